@@ -1,0 +1,25 @@
+#pragma once
+// Clock and sleeper that tests can replace, and the platform's DoEvents.
+#include <QDateTime>
+#include <functional>
+
+namespace Reloj {
+QDateTime Ahora();                         // local date and time
+double Timer();                            // seconds since midnight, with fractions
+void Dormir(int milisegundos);             // the platform's Sleep
+void InstalarAhora(std::function<QDateTime()> f);   // nullptr restores the real clock
+void InstalarDormir(std::function<void(int)> f);    // nullptr restores real sleeping
+}  // namespace Reloj
+
+// Lets pending events run (the platform's DoEvents). While `RetenerEntrada` is on,
+// user input (keys, mouse) is held back so that a second command cannot start inside the first.
+void DoEvents();
+class RetenerEntrada {
+public:
+    RetenerEntrada();
+    ~RetenerEntrada();
+    static bool Activa();
+private:
+    RetenerEntrada(const RetenerEntrada&) = delete;
+    RetenerEntrada& operator=(const RetenerEntrada&) = delete;
+};

@@ -1,0 +1,18 @@
+#pragma once
+// Ending the program from any depth (the platform's End). The program exits the
+// process; tests install a handler that throws FinDelPrograma and catch it.
+#include <functional>
+#include <stdexcept>
+
+struct FinDelPrograma : std::runtime_error {
+    explicit FinDelPrograma(int c) : std::runtime_error("fin del programa"), codigo(c) {}
+    int codigo;
+};
+
+namespace Salida {
+[[noreturn]] void Terminar(int codigo = 0);
+// The handler must not return; nullptr restores the default (process exit).
+void InstalarManejador(std::function<void(int)> manejador);
+// Called before the process exits (close connections, flush logs).
+void AlTerminar(std::function<void()> limpieza);
+}  // namespace Salida

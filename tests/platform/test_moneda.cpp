@@ -1,0 +1,41 @@
+#include "platform/Currency.h"
+#include "platform/Variant.h"
+
+#include <gtest/gtest.h>
+
+TEST(Currency, ParsesAndRoundsHalfToEvenAtFourDecimals) {
+    struct Caso { const char* texto; int64_t escalado; };
+    const Caso casos[] = {
+        {"1234.5", 12345000}, {"-0.25", -2500}, {" 7 ", 70000}, {"0.00005", 0}, {"0.00015", 2},
+        {"0.000151", 2}, {"1.23456", 12346}, {".5", 5000},
+    };
+    for (const auto& c : casos) {
+        auto v = Currency::Parse(QString::fromLatin1(c.texto));
+        ASSERT_TRUE(v.has_value()) << c.texto;
+        EXPECT_EQ(v->Scaled(), c.escalado) << c.texto;
+    }
+    EXPECT_FALSE(Currency::Parse(u"abc").has_value());
+    EXPECT_FALSE(Currency::Parse(u"").has_value());
+    EXPECT_FALSE(Currency::Parse(u"1.2.3").has_value());
+}
+
+TEST(Currency, TextAndIntegerRounding) {
+    EXPECT_EQ(Currency::FromScaled(12345000).ToString(), "1234.5");
+    EXPECT_EQ(Currency::FromScaled(12345000).ToFixed(2), "1234.50");
+    EXPECT_EQ(Currency::FromScaled(-5).ToFixed(2), "0.00");
+    EXPECT_EQ(Currency::FromScaled(25000).RoundToInteger(), 2);   // 2.5 -> 2
+    EXPECT_EQ(Currency::FromScaled(35000).RoundToInteger(), 4);   // 3.5 -> 4
+    EXPECT_EQ(Currency::FromScaled(-25000).RoundToInteger(), -2);
+    EXPECT_EQ((Currency(3) / Currency(2)).ToString(), "1.5");
+    EXPECT_EQ(Currency::FromDouble(0.1 + 0.2).ToString(), "0.3");
+}
+
+TEST(Variant, ConvertsLikeThePlatform) {
+    EXPECT_EQ(Variant::Null().toString(), "");
+    EXPECT_EQ(Variant(true).toString(), "True");
+    EXPECT_EQ(Variant(QString("12.5")).toCurrency().Scaled(), 125000);
+    EXPECT_EQ(Variant(QString("x")).toCurrency().Scaled(), 0);
+    EXPECT_TRUE(Variant(QString(" 3 ")).IsNumeric());
+    EXPECT_FALSE(Variant(QString("3a")).IsNumeric());
+    EXPECT_EQ(Variant(QDate(2024, 3, 5)).toString(), "05/03/2024");
+}
