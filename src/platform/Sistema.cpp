@@ -1,0 +1,102 @@
+#include "platform/Sistema.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHostInfo>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <cerrno>
+#include <cstdlib>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#ifndef FONDERO_EXE_NAME
+#define FONDERO_EXE_NAME "fondero"
+#endif
+
+namespace {
+QString SinBarraFinal(QString s) {
+    while (s.size() > 1 && (s.endsWith(u'/') || s.endsWith(u'\\'))) s.chop(1);
+    return s;
+}
+
+// True when `ruta` is a real folder (not a link) owned by us; tightens its mode to 0700.
+bool CarpetaPrivada(const QByteArray& ruta) {
+    struct stat st {};
+    if (lstat(ruta.constData(), &st) != 0) return false;
+    if (!S_ISDIR(st.st_mode) || st.st_uid != geteuid()) return false;
+    if ((st.st_mode & 0777) != 0700 && chmod(ruta.constData(), 0700) != 0) return false;
+    return true;
+}
+}  // namespace
+
+namespace Sistema {
+
+QString Entorno(const QString& nombre) {
+    return QString::fromLocal8Bit(qgetenv(nombre.toLocal8Bit().constData()));
+}
+
+QString NombreEquipo() {
+    QString n = Entorno(QStringLiteral("COMPUTERNAME")).trimmed();
+    if (!n.isEmpty()) return n;
+    n = QHostInfo::localHostName();
+    if (n.isEmpty()) {
+        char buf[256] = {};
+        if (gethostname(buf, sizeof buf - 1) == 0) n = QString::fromLocal8Bit(buf);
+    }
+    return n;
+}
+
+QString UsuarioWindows() {
+    QString n = Entorno(QStringLiteral("USERNAME")).trimmed();
+    if (!n.isEmpty()) return n;
+    if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_name) return QString::fromLocal8Bit(pw->pw_name);
+    n = Entorno(QStringLiteral("USER")).trimmed();
+    if (!n.isEmpty()) return n;
+    n = Entorno(QStringLiteral("LOGNAME")).trimmed();
+    return n;
+}
+
+QString CarpetaTemporal() {
+    static QMutex m;
+    static QString hecha;
+    QMutexLocker lock(&m);
+    if (!hecha.isEmpty() && CarpetaPrivada(QFile::encodeName(hecha))) return hecha;
+
+    const QString base = SinBarraFinal(QDir::tempPath());
+    const QString nombre = base + QStringLiteral("/fondero-") + QString::number(geteuid());
+    const QByteArray ruta = QFile::encodeName(nombre);
+    if (mkdir(ruta.constData(), 0700) == 0 || errno == EEXIST) {
+        if (CarpetaPrivada(ruta)) { hecha = nombre; return hecha; }
+    }
+    // The fixed name is taken by someone else or is a link: a fresh unpredictable folder.
+    QByteArray plantilla = ruta + "-XXXXXX";
+    if (char* r = mkdtemp(plantilla.data())) {
+        hecha = QFile::decodeName(r);
+        return hecha;
+    }
+    return base;  // nothing better is possible; callers still get a usable folder
+}
+
+QString NombreEjecutable() { return QStringLiteral(FONDERO_EXE_NAME); }
+
+QString CarpetaPrograma() {
+    QString c = Entorno(QStringLiteral("FONDERO_CARPETA")).trimmed();
+    if (!c.isEmpty()) return SinBarraFinal(QDir::cleanPath(QDir(c).absolutePath()));
+    if (QCoreApplication::instance()) return SinBarraFinal(QCoreApplication::applicationDirPath());
+    QFileInfo exe(QStringLiteral("/proc/self/exe"));
+    QString destino = exe.symLinkTarget();
+    if (!destino.isEmpty()) return SinBarraFinal(QFileInfo(destino).absolutePath());
+    return SinBarraFinal(QDir::currentPath());
+}
+
+QString CarpetaDatos() {
+    QString c = Entorno(QStringLiteral("FONDERO_DATOS")).trimmed();
+    if (!c.isEmpty()) return SinBarraFinal(QDir::cleanPath(QDir(c).absolutePath()));
+    return CarpetaPrograma();
+}
+
+}  // namespace Sistema
