@@ -1,0 +1,205 @@
+#pragma once
+// The program's database connection object: one ADO connection and the settings it was
+// opened with; every query, statement, lookup and schema test runs on an instance.
+#include "platform/Variant.h"
+#include "platform/ado/Ado.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class Q2FileDialog;
+class Q2Util;
+class frmReconectar;
+class QWidget;
+
+class DB_Dll {
+public:
+    DB_Dll();
+    ~DB_Dll();
+    DB_Dll(const DB_Dll&) = delete;
+    DB_Dll& operator=(const DB_Dll&) = delete;
+
+    // ---- Public fields, in declaration order ----
+    std::unique_ptr<Q2FileDialog> CmdDlg;       // open-file dialog of OpenLocalADODB; made on first use
+    bool gOpenFlag = false;                     // the connection counts as open
+    Variant gIgnoraPassWord;                    // true: a refused local password is answered with gUserPassWord
+    std::unique_ptr<ado::Connection> gCnn;      // made on first use (see Cnn())
+    std::unique_ptr<ado::Recordset> glrcs;      // not read by the program
+    Variant gCursorLocation;                    // not read by the program
+    QString gProveedor;                         // provider name ("SQLOLEDB", "OraOLEDB.Oracle.1", ...)
+    QString gDsn;                               // not read by the program
+    QString gServidor;                          // a "#" anywhere selects Oracle
+    QString gDBName;                            // database; Oracle data source; local file path
+    QString gUsuario;                           // database login
+    bool gEsAdmin = false;                      // administrator: no per-user synonyms
+    QString gUserPassWord;                      // database password
+    QString gConnString;                        // connection string in use
+    QString gExtended;                          // appended to the built server connection string
+    QString gLogErr;                            // error-log file path; empty: VLERR.LOG in the program folder
+    bool ParametrosSQL = false;                 // not read by the program
+
+    // The connection, made empty on first use.
+    ado::Connection& Cnn();
+
+    // Provider names.
+    static QString pJETOLEDB40() { return QStringLiteral("Microsoft.Jet.OLEDB.4.0"); }
+    static QString pJETOLEDB35() { return QStringLiteral("Microsoft.Jet.OLEDB.3.51"); }
+    static QString pSQLOLEDB() { return QStringLiteral("SQLOLEDB"); }
+
+    // ---- Connecting ----
+    // Opens gCnn on a server; the outcome is gOpenFlag (and gEsAdmin).
+    void OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString& ConnString, bool ValidaAdmin,
+                         bool MuestraError);
+    // Opens gCnn on a local database file; CadenaID/CadenaPWD name the login attributes.
+    void OpenLocalADODB(const QString& ConnString, const QString& CadenaID, const QString& CadenaPWD);
+    // The server connection string of the current fields (what OpenServerADODB builds).
+    QString ArmarConnString() const;
+
+    // ---- Recordsets and statements ----
+    // Opens LRCS on the query; SentenciaSQL is left holding the text with the synonyms applied.
+    // Never raises: after a failure that was not retried LRCS is closed.
+    void AbrirRecordset(QString& SentenciaSQL, ado::Recordset& LRCS, ado::Connection* Conexionactiva = nullptr,
+                        int CursorType = ado::adOpenForwardOnly, int LockType = ado::adLockReadOnly,
+                        int Options = -1, bool ConvOracle = false);
+    void AbrirRecordset(const QString& SentenciaSQL, ado::Recordset& LRCS, ado::Connection* Conexionactiva = nullptr,
+                        int CursorType = ado::adOpenForwardOnly, int LockType = ado::adLockReadOnly,
+                        int Options = -1, bool ConvOracle = false);
+    void CierraRecordset(ado::Recordset& LrcsTemp);
+    // Executes a statement or batch. Never raises: the outcome is the error list of
+    // gDbPrincipal()'s connection (empty = success). SentenciaSQL is changed in place.
+    // LRCS, when given, receives the rows the statement returns.
+    void EjecutaConsultaSQL(QString& SentenciaSQL, long& RecordsAffected,
+                            std::unique_ptr<ado::Recordset>* LRCS = nullptr);
+    void EjecutaConsultaSQL(const QString& SentenciaSQL);
+    // Variant of the executor that reads gDbRemota()'s error list and reports errors itself.
+    void EjecutaConsultaRSQL(QString& SentenciaSQL, long& RecordsAffected,
+                             std::unique_ptr<ado::Recordset>* LRCS = nullptr);
+
+    // ---- Error dialog of the data layer ----
+    // Shows the error (Abort/Retry/Ignore by default), logs the answer; returns the answer code,
+    // 0 when the error number is 0.
+    short TratamientoErrores(const ado::Error& CodErr, int Botones = 18, const QString& Rutina = QString());
+    QString ArchivoErrores() const { return gLogErr; }
+    void SetArchivoErrores(const Variant& v) { gLogErr = v.toString(); }
+
+    // ---- Connection loss ----
+    bool AsegurarConexion();
+    bool ReintentaConectar();
+    // 0 = not a lost connection (ordinary error dialog), 1 = reconnected (retry), 2 = give up (end).
+    long EvaluaErrorConexion(long NumeroError, short& Contador, const QString& Rutina);
+    bool ReconectarConDialogo(short Intentos, const QString& Rutina);
+
+    // ---- Lookups ----
+    bool ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, const QString& Campo = QStringLiteral("Codigo"),
+                       ado::Recordset* LRCS = nullptr, const Variant& Tipodato = Variant(8),
+                       const QString& Condicion = QString(), bool SoloLectura = true);
+    bool ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado, const QString& Campo = QStringLiteral("Codigo"),
+                         ado::Recordset* LRCS = nullptr, const Variant& Tipodato = Variant(8),
+                         const QString& Condicion = QString(), bool SoloLectura = false);
+    // The column of the first row with the key, as text; "" when no row or no connection.
+    QString DatosTabla(const QString& Tabla, const QString& ValorBuscado, const QString& CampoDevuelto,
+                       const QString& Campo = QStringLiteral("Codigo"), const Variant& Tipodato = Variant(8),
+                       const QString& Condicion = QString(), bool UsaTrim = true, bool IgnoraError = false);
+    // Largest/smallest value as a number (Tipo 7: the value as read); Empty when no row.
+    // BuscaMaximo over V_MA_ARTICULOS may add a filter to *Condicion.
+    Variant BuscaMaximo(const QString& QueTabla, const QString& QueCampo, const Variant& Tipo = Variant(),
+                        QString* Condicion = nullptr);
+    Variant BuscaMinimo(const QString& QueTabla, const QString& QueCampo, const Variant& Tipo = Variant(),
+                        const QString& Condicion = QString());
+    Variant BuscaUltimoCodigo(const QString& QueTabla, const QString& QueCampo, const Variant& Tipo = Variant(8),
+                              const QString& Condicion = QString());
+
+    // ---- Per-user synonyms and Oracle ----
+    QString SS_TSinonimos(const QString& sql) const;
+    QString ORACLE_Dicc(const QString& valor);
+
+    // ---- SQL literals ----
+    // "@" number ("." decimal point, at most four decimals, Null gives 0); "'" text or date
+    // (quotes doubled, Null gives NULL); any other kind: the value's text as it stands.
+    QString SQLValue(const Variant& valor, const QString& Tipo = QStringLiteral("'")) const;
+    QString SQLValue2(const Variant& valor, const QString& Tipo = QStringLiteral("'")) const;
+    // Type predicates over ADO data type numbers.
+    static bool adodate(long Qtype);
+    static bool ADOText(long Qtype);
+    static bool ADONumeric(long Qtype);
+    static bool ADOCurrency(long Qtype);
+    static bool ADOBoolean(long Qtype);
+    static QString ADOComilla(long Qtype);
+    // The date literal 'YYYY-MM-DDTHH:MM:SS' (the one form in which dates reach SQL).
+    static QString adodate(const QDateTime& fecha);
+    // Object-name and path helpers.
+    static QString stSTF(QString& rsName, short rnPart);
+    static QString AddBrackets(const QString& rObjName);
+    static QString StripConnect(const QString& rsTblName);
+    static QString StripBrackets(const QString& rsObjName);
+    static QString StripOwner(QString& rsTblName);
+    static QString StripFileName(const QString& rsFileName);
+    void QConsulta() {}
+    void QGridConsulta() {}
+
+    // ---- Schema tests ----
+    bool ExisteTablaDB(const QString& Tabla);
+    bool ExisteCampoDB(const QString& Tabla, const QString& Campo);
+    // ValorDefault Empty: no default clause.
+    void AddField(const QString& Tabla, const QString& Campo, const QString& Tipo, bool PermiteNulos,
+                  const Variant& ValorDefault = Variant());
+    bool VerCampoDB(const QString& Tabla, const QString& Campo, bool Agregar = true, const QString& Tipo = QString(),
+                    bool PermiteNulos = false, const Variant& ValorDefault = Variant());
+
+private:
+    void MostrarDialogoAcceso();
+    void EjecutaLoteOracle(QString& SentenciaSQL, long& RecordsAffected);
+    QString QuitaSentenciasNoOracle(QString& SentenciaSQL);
+    bool EsOracle() const;
+    Q2Util& Util();
+    int ErrorDeConsulta(const ado::Error& e, short& contador, const QString& rutina);
+
+    std::unique_ptr<Q2Util> util_;
+    short contadorAbrir_ = 0;      // reconnections of AbrirRecordset
+    short contadorAsegurar_ = 0;   // reconnections of AsegurarConexion
+    bool preguntando_ = false;     // the lost-connection question is on screen
+};
+
+// ---- The instances: each made on first use and kept until the end ----
+DB_Dll& gDbPrincipal();
+DB_Dll& gDbStats();
+DB_Dll& gDbRemota();
+DB_Dll& gDbConsultas();
+DB_Dll& gDbGrupo();
+// Tests: drop every instance (the next use makes a fresh one).
+void ReiniciarInstanciasDB();
+
+// ---- Hooks registered by start-up ----
+
+// What the log-in dialog exchanges with OpenServerADODB.
+struct DatosAcceso {
+    QString TxtDbName;
+    QString TxtServidor;
+    QString TxtUserId;          // application user (in and out)
+    QString TxtUserPassword;    // application password (in and out)
+    int CboPlataformaDB = 0;    // 0 SQL Server; above 0 Oracle
+    bool Aceptar = false;       // Conectar pressed
+};
+// Shows the log-in dialog modally. Until start-up registers it, a stand-in asks the
+// server and database through input boxes of the dialog service.
+void RegistrarDialogoAcceso(std::function<void(DatosAcceso&)> dialogo);
+
+// The user context the data layer reads (owned by start-up).
+struct ContextoUsuarioDatos {
+    std::function<QString()> UsuarioActual;      // gUsuarioActual
+    std::function<QString()> ClaveActual;        // gClaveActual
+    std::function<bool()> Confidencialidad;      // gConfidencialidad (SS_CONFIDENCIALIDAD = "SI")
+    // The log-in dialog publishes the application user and password through this.
+    std::function<void(const QString& usuario, const QString& clave)> PublicarUsuario;
+};
+void RegistrarContextoUsuario(ContextoUsuarioDatos contexto);
+const ContextoUsuarioDatos& ContextoUsuario();
+
+// Applies the form theme to the reconnect dialog (start-up registers AplicaEstilo).
+void RegistrarEstiloReconectar(std::function<void(QWidget&)> estilo);
+
+// Executable names exempted from the depot (first) and families (second) synonym groups.
+void RegistrarExencionesSinonimos(QStringList depositos, QStringList familias);

@@ -1,0 +1,80 @@
+#pragma once
+// Shared procedures of the data layer: the statement-list runner, the statement builders,
+// the shared-module error dialogs and the error model every routine follows.
+#include "platform/Variant.h"
+#include "platform/ado/Ado.h"
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+// ---- The error model ----
+// What a routine does after an error dialog's answer: 4 retries the failing step,
+// 5 goes on with the next step, anything else leaves the routine.
+enum class TrasError { Reintentar, Continuar, Salir };
+TrasError SegunRespuesta(int respuesta);
+
+// The error a failed step raised, as the platform's error object (ado::AdoError keeps its
+// entry; any other exception becomes number 5 with its text).
+ado::Error ErrorDe(std::exception_ptr e);
+
+// Runs one step of a routine under the error model: a failure is handed to `dialogo`, whose
+// answer decides (4 runs the step again, 5 skips it). Returns false when the routine must leave.
+bool PasoConErrores(const std::function<void()>& paso, const std::function<int(const ado::Error&)>& dialogo);
+
+// ---- Error dialog of the shared module ----
+// Shows the error (Abort/Retry/Ignore + critical by default), appends the answer to VLERR.LOG
+// in the private temporary folder; returns the answer code, 0 when the error number is 0.
+short InformarError(const ado::Error& error, int botones = 18, const QString& rutina = QString());
+
+// The article form's save-error message; returns 4, 5, 3 or 0.
+short ErrorActualizarDatos(const ado::Error& error, const QString& columna);
+
+// ---- Statement-list runner ----
+// Lower bound 0; empty or blank elements carry no statement. An empty vector is a list that
+// was never dimensioned.
+using ListaSentencias = std::vector<QString>;
+
+struct ResultadoScript {
+    bool Fallo = false;          // the batch failed (and was rolled back)
+    long ErrorNativo = 0;        // native number of the first reported error; 0 on success
+    QString TextoEjecutado;      // the batch as built
+    QString TextoError;          // the reported errors (or the bare description of one let pass)
+};
+
+// Runs the list as one transaction on gDbPrincipal().
+void GActualizarDatoScript(const ListaSentencias& ListaDeSentencias, bool& Fallo, long& ErrorNativo,
+                           bool PasaDuplicados, bool PasaRestricciones, QString& TextoEjecutado,
+                           QString& TextoError, bool MostrarMensaje);
+ResultadoScript GActualizarDatoScript(const ListaSentencias& ListaDeSentencias, bool PasaDuplicados = false,
+                                      bool PasaRestricciones = false, bool MostrarMensaje = true);
+
+// Writes the failed batch to AUX_ERR (start-up registers it; by default nothing is written).
+using GrabaErrorAuxFn = std::function<void(const QString& sentencia, const QString& programa, long errorNativo,
+                                           const QString& descripcion)>;
+void RegistrarGrabaErrorAux(GrabaErrorAuxFn fn);
+
+// ---- Statement builders ----
+struct CampoValor {
+    QString Campo;
+    QString Valor;   // the finished SQL literal
+};
+// The shared field/value list (empty = never dimensioned).
+std::vector<CampoValor>& gCamposValores();
+
+// Adds one pair; the start flag begins a new statement. The text NULL (any case) means SQL Null.
+void AgregarCampoValor(const QString& campo, const QString& valor, const QString& tipo, bool inicio);
+// Adds one pair typed by the recordset's field of that column; brackets are removed from `campo`.
+void AgregaCampoTipado(ado::Recordset& rs, QString& campo, const QString& valor, bool inicio);
+// Appends an INSERT (actualizar false) or UPDATE to the list; " WHERE " is put in front of a
+// condition that lacks it. Unless `mantener`, the pair list is reset to one empty pair.
+void ArmarSentenciaSQL(std::vector<CampoValor>& pares, ListaSentencias& lista, const QString& tabla,
+                       bool actualizar, QString& condicion, bool mantener = false);
+void ArmarSentenciaSQL(std::vector<CampoValor>& pares, ListaSentencias& lista, const QString& tabla,
+                       bool actualizar = false, const QString& condicion = QString(), bool mantener = false);
+// Appends "(cols) VALUES (vals)" to the text; `borrar` empties the pair list.
+void ArmarListaInsert(QString& texto, std::vector<CampoValor>& pares, bool borrar);
+
+// ---- Oracle ----
+// Reduced rewrite for SELECT TOP n * FROM table on an Oracle main connection.
+QString AdaptarSQLOracle(const QString& sql);
