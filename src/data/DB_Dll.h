@@ -23,7 +23,7 @@ public:
     DB_Dll& operator=(const DB_Dll&) = delete;
 
     // ---- Public fields, in declaration order ----
-    std::unique_ptr<Q2FileDialog> CmdDlg;       // open-file dialog of OpenLocalADODB; made on first use
+    std::shared_ptr<Q2FileDialog> CmdDlg;       // open-file dialog of OpenLocalADODB; made on first use
     bool gOpenFlag = false;                     // the connection counts as open
     Variant gIgnoraPassWord;                    // true: a refused local password is answered with gUserPassWord
     std::unique_ptr<ado::Connection> gCnn;      // made on first use (see Cnn())
@@ -150,14 +150,18 @@ public:
                     bool PermiteNulos = false, const Variant& ValorDefault = Variant());
 
 private:
-    void MostrarDialogoAcceso();
+    void MostrarDialogoAcceso(const QString& usuarioDb, const QString& claveDb);
     void EjecutaLoteOracle(QString& SentenciaSQL, long& RecordsAffected);
     QString QuitaSentenciasNoOracle(QString& SentenciaSQL);
-    bool EsOracle() const;
-    Q2Util& Util();
-    int ErrorDeConsulta(const ado::Error& e, short& contador, const QString& rutina);
+    bool EsOracle();
+    // The instance's own general-functions error dialog (support library).
+    int MostrarErrorUtil(const ado::Error& e, const QString& rutina);
+    // The open-file dialog of OpenLocalADODB; false when cancelled.
+    bool BuscarBaseDatos();
+    int ErrorDeBusqueda(const ado::Error& e, int& contador, bool variosIntentos);
+    QString ConsultaSinonimosYOracle(const QString& sql, bool oracle);
 
-    std::unique_ptr<Q2Util> util_;
+    std::shared_ptr<Q2Util> util_;   // made on first use
     short contadorAbrir_ = 0;      // reconnections of AbrirRecordset
     short contadorAsegurar_ = 0;   // reconnections of AsegurarConexion
     bool preguntando_ = false;     // the lost-connection question is on screen

@@ -1,0 +1,275 @@
+// Lookup queries: does a row exist, one column of a row, largest and smallest values.
+#include "data/DB_Dll.h"
+#include "data/ModGlobal.h"
+
+#include "platform/Conversiones.h"
+#include "platform/Dialogos.h"
+#include "platform/Salida.h"
+
+#include <QLocale>
+
+namespace {
+
+double NumeroInicial(const QString& texto) { return Conv::Val(texto); }
+
+QString NumeroSQL(double d) { return QString::number(d, 'g', QLocale::FloatingPointShortest); }
+
+QString Comillas(QString v) {
+    v.replace(u'\'', QStringLiteral("''"));
+    return v;
+}
+
+int TipoDato(const Variant& t) {
+    if (t.texto() && *t.texto() == u"'") return 8;
+    if (t.IsEmpty() || t.IsNull()) return 8;
+    return t.toInt();
+}
+
+// The key test of ExisteEnTabla and ExisteEnTablaST for the non-text kinds.
+QString PruebaNoTexto(int tipo, const QString& campo, const QString& valor) {
+    if (tipo == 7) return campo + QStringLiteral(" = ") + valor.trimmed() + u' ';
+    if (tipo == 3 || tipo == 4 || tipo == 5) return campo + QStringLiteral(" = ") + NumeroSQL(NumeroInicial(valor));
+    return campo + QStringLiteral(" = ") + valor;
+}
+
+// A field's value read as a number (a text by the leading-number rule).
+double ComoNumero(const Variant& v) {
+    switch (v.tipo()) {
+    case Variant::Tipo::Entero: case Variant::Tipo::Moneda: case Variant::Tipo::Doble: return v.toDouble();
+    default: return NumeroInicial(v.toString());
+    }
+}
+
+const QString CRLF = QStringLiteral("\r\n");
+
+}  // namespace
+
+int DB_Dll::ErrorDeBusqueda(const ado::Error& e, int& contador, bool variosIntentos) {
+    const ado::Errors& errs = gDbPrincipal().Cnn().Errors();
+    if (errs.Count() > 0 && errs.Item(0).NativeError == 11) {
+        ReintentaConectar();
+        if (gOpenFlag) {
+            if (++contador < 3) return vbRetry;
+        } else {
+            bool ok = false;
+            if (variosIntentos) {
+                while (contador < 3 && !ok) {
+                    ok = ReintentaConectar();
+                    if (!ok) ++contador;
+                }
+            } else if (ReintentaConectar()) {
+                ++contador;
+                ok = true;
+            }
+            if (ok) return vbRetry;
+            const QString texto = CRLF + CRLF + CRLF + QStringLiteral("Se perdio la conexion con la base de datos ") +
+                                  gDbPrincipal().gDBName + CRLF + QStringLiteral(" Servidor ") +
+                                  gDbPrincipal().gServidor + CRLF + CRLF +
+                                  QStringLiteral("Elija SI para reintentar conectarse") + CRLF +
+                                  QStringLiteral("Elija NO para cerrar la aplicacion") + CRLF + CRLF + CRLF;
+            for (;;) {
+                if (MsgBox(texto, vbYesNo + vbCritical, QStringLiteral("AVISO AL OPERADOR")) != vbYes)
+                    Salida::Terminar(0);
+                if (ReintentaConectar()) return vbRetry;
+            }
+        }
+    }
+    return MsgBox(e.Description, vbAbortRetryIgnore + vbCritical, QStringLiteral("Aviso al Operador"));
+}
+
+bool DB_Dll::ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
+                           ado::Recordset* LRCS, const Variant& Tipodato, const QString& Condicion, bool SoloLectura) {
+    const int tipo = TipoDato(Tipodato);
+    QString sql;
+    if (!Condicion.isEmpty()) {
+        sql = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + QStringLiteral(" with(nolock) ") +
+              (Condicion.contains(QStringLiteral(" WHERE "), Qt::CaseInsensitive) ? QStringLiteral(" ")
+                                                                                  : QStringLiteral(" WHERE ")) +
+              Condicion;
+    } else if (tipo == 8) {
+        sql = QStringLiteral("SELECT TOP 1  * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE ") +
+              QStringLiteral("LTRIM(RTRIM(") + Campo + QStringLiteral(")) ='") + Comillas(ValorBuscado.trimmed()) +
+              u'\'';
+    } else {
+        sql = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE ") +
+              PruebaNoTexto(tipo, Campo, ValorBuscado);
+    }
+    sql = SS_TSinonimos(sql);
+    bool resultado = false;
+    int contador = 0;
+    PasoConErrores(
+        [&] {
+            if (LRCS) {
+                if (LRCS->State() != ado::adStateClosed) LRCS->Close();
+                if (SoloLectura) LRCS->Open(sql, Cnn(), ado::adOpenForwardOnly, ado::adLockReadOnly);
+                else LRCS->Open(sql, Cnn(), LRCS->CursorType, LRCS->LockType);
+                resultado = !LRCS->Bof();
+            } else {
+                ado::Recordset rs;
+                rs.Open(ORACLE_Dicc(sql), Cnn(), ado::adOpenForwardOnly, ado::adLockReadOnly);
+                resultado = !rs.Bof();
+                rs.Close();
+            }
+        },
+        [&](const ado::Error& e) { return ErrorDeBusqueda(e, contador, false); });
+    return resultado;
+}
+
+bool DB_Dll::ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
+                             ado::Recordset* LRCS, const Variant& Tipodato, const QString& Condicion,
+                             bool SoloLectura) {
+    const int tipo = TipoDato(Tipodato);
+    QString sql;
+    if (!Condicion.isEmpty()) {
+        sql = QStringLiteral("SELECT * FROM ") + Tabla + QStringLiteral(" with(nolock)  ") +
+              (Condicion.contains(QStringLiteral(" WHERE "), Qt::CaseInsensitive) ? QStringLiteral(" ")
+                                                                                  : QStringLiteral(" WHERE ")) +
+              Condicion;
+    } else {
+        sql = QStringLiteral("SELECT * FROM ") + Tabla + QStringLiteral(" with(nolock)   WHERE ") +
+              (tipo == 8 ? Campo + QStringLiteral(" ='") + Comillas(ValorBuscado) + u'\''
+                         : PruebaNoTexto(tipo, Campo, ValorBuscado));
+    }
+    ado::Connection& cnn = gDbPrincipal().Cnn();
+    bool resultado = false;
+    int contador = 0;
+    PasoConErrores(
+        [&] {
+            if (LRCS) {
+                if (LRCS->State() != ado::adStateClosed) LRCS->Close();
+                if (SoloLectura) LRCS->Open(sql, cnn, ado::adOpenForwardOnly, ado::adLockReadOnly);
+                else LRCS->Open(sql, cnn, LRCS->CursorType, LRCS->LockType);
+                resultado = !LRCS->Bof();
+            } else {
+                ado::Recordset rs;
+                rs.Open(sql, cnn, ado::adOpenForwardOnly, ado::adLockReadOnly);
+                resultado = !rs.Bof();
+                rs.Close();
+            }
+        },
+        [&](const ado::Error& e) { return ErrorDeBusqueda(e, contador, false); });
+    return resultado;
+}
+
+QString DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, const QString& CampoDevuelto,
+                           const QString& Campo, const Variant& Tipodato, const QString& Condicion, bool UsaTrim,
+                           bool IgnoraError) {
+    const int tipo = TipoDato(Tipodato);
+    QString prueba;
+    if (tipo == 8) {
+        prueba = UsaTrim ? QStringLiteral("LTRIM(RTRIM(") + Campo + QStringLiteral(")) ='") +
+                               Comillas(ValorBuscado.trimmed()) + QStringLiteral("' ")
+                         : Campo + QStringLiteral(" ='") + Comillas(ValorBuscado) + QStringLiteral("' ");
+    } else if (tipo == 7) {
+        // Dates reach SQL only through the one date literal.
+        prueba = Campo + QStringLiteral(" = ") + adodate(Variant(ValorBuscado.trimmed()).toDateTime()) + u' ';
+    } else {
+        prueba = PruebaNoTexto(tipo, Campo, ValorBuscado);
+    }
+    QString sql = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE ") + prueba;
+    if (!Condicion.trimmed().isEmpty()) sql += QStringLiteral(" AND ") + Condicion;
+
+    QString resultado;
+    ado::Recordset rs;
+    if (IgnoraError) {
+        try {
+            QString texto = SS_TSinonimos(sql);
+            rs.CursorLocation = ado::adUseClient;
+            rs.Open(EsOracle() ? ORACLE_Dicc(texto) : texto, Cnn(), ado::adOpenForwardOnly, ado::adLockReadOnly);
+            if (!rs.Bof()) resultado = rs.Fields().Item(CampoDevuelto).Value().toString();
+            rs.Close();
+        } catch (const FinDelPrograma&) {
+            throw;
+        } catch (...) {
+            return QString();
+        }
+        return resultado;
+    }
+    int contador = 0;
+    bool sinConexion = false;
+    PasoConErrores(
+        [&] {
+            AbrirRecordset(sql, rs, &Cnn(), ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
+            if (!gOpenFlag) {
+                sinConexion = true;
+                return;
+            }
+            // A query the opener could not open has already been reported there.
+            if (rs.State() == ado::adStateClosed) return;
+            if (!rs.Bof()) resultado = rs.Fields().Item(CampoDevuelto).Value().toString();
+            CierraRecordset(rs);
+        },
+        [&](const ado::Error& e) {
+            resultado.clear();
+            return ErrorDeBusqueda(e, contador, true);
+        });
+    if (sinConexion) return QString();
+    return resultado;
+}
+
+Variant DB_Dll::BuscaMaximo(const QString& QueTabla, const QString& QueCampo, const Variant& Tipo, QString* Condicion) {
+    auto armar = [&] {
+        QString sql = QStringLiteral("SELECT MAX(") + QueCampo + QStringLiteral(") AS MAYOR FROM ") + QueTabla;
+        if (Condicion && !Condicion->trimmed().isEmpty()) sql += QStringLiteral(" WHERE ") + Condicion->trimmed();
+        return sql;
+    };
+    const bool tipo7 = !Tipo.IsEmpty() && !Tipo.IsNull() && Tipo.toInt() == 7;
+    QString filtroLocal;
+    bool filtrado = false;
+    for (;;) {
+        ado::Recordset rs;
+        rs.Open(armar(), Cnn(), ado::adOpenForwardOnly, ado::adLockReadOnly);
+        if (rs.Bof()) {
+            rs.Close();
+            return Variant();
+        }
+        rs.MoveFirst();
+        const Variant valor = rs.Fields().Item(QStringLiteral("MAYOR")).Value();
+        rs.Close();
+        // Article codes beginning with "0" do not count for the maximum (one filtered run only).
+        if (!filtrado && QueTabla.compare(u"V_MA_ARTICULOS", Qt::CaseInsensitive) == 0 &&
+            valor.toString().trimmed().startsWith(u'0')) {
+            filtrado = true;
+            const QString filtro = QStringLiteral(" substring(ltrim(idarticulo),1,1)<>'0'");
+            if (!Condicion) Condicion = &filtroLocal;
+            if (Condicion->isEmpty()) *Condicion = filtro;
+            else *Condicion += QStringLiteral(" and ") + filtro;
+            continue;
+        }
+        if (tipo7) return Variant(valor.toString());
+        return Variant(ComoNumero(valor));
+    }
+}
+
+Variant DB_Dll::BuscaMinimo(const QString& QueTabla, const QString& QueCampo, const Variant& /*Tipo*/,
+                            const QString& Condicion) {
+    QString sql = QStringLiteral("SELECT MIN(") + QueCampo + QStringLiteral(") AS MENOR FROM ") + QueTabla +
+                  QStringLiteral("  with(nolock) ");
+    if (!Condicion.trimmed().isEmpty()) sql += QStringLiteral(" WHERE ") + Condicion.trimmed();
+    ado::Recordset rs;
+    rs.Open(sql, Cnn(), ado::adOpenForwardOnly, ado::adLockReadOnly);
+    if (rs.Bof()) {
+        rs.Close();
+        return Variant();
+    }
+    rs.MoveFirst();
+    const Variant valor = rs.Fields().Item(QStringLiteral("MENOR")).Value();
+    rs.Close();
+    return Variant(ComoNumero(valor));
+}
+
+Variant DB_Dll::BuscaUltimoCodigo(const QString& QueTabla, const QString& QueCampo, const Variant& /*Tipo*/,
+                                  const QString& Condicion) {
+    QString sql = QStringLiteral("SELECT MAX(") + QueCampo + QStringLiteral(") AS MAYOR FROM ") + QueTabla;
+    if (!Condicion.trimmed().isEmpty()) sql += QStringLiteral(" WHERE ") + Condicion;
+    ado::Recordset rs;
+    rs.Open(sql, Cnn(), ado::adOpenForwardOnly, ado::adLockReadOnly);
+    if (rs.Bof()) {
+        rs.Close();
+        return Variant();
+    }
+    rs.MoveFirst();
+    const Variant valor = rs.Fields().Item(QStringLiteral("MAYOR")).Value();
+    rs.Close();
+    return Variant(ComoNumero(valor));
+}

@@ -1,0 +1,189 @@
+// Recordsets and statement execution.
+#include "data/DB_Dll.h"
+
+#include "data/ModGlobal.h"
+#include "platform/Dialogos.h"
+#include "platform/Reloj.h"
+#include "platform/Salida.h"
+
+#include <cstdint>
+
+namespace {
+
+constexpr int32_t SIN_CONEXION = int32_t(0x80040001);
+
+bool Contiene(const QString& s, const QString& t) { return s.contains(t, Qt::CaseInsensitive); }
+
+int32_t Num32(long n) { return int32_t(uint32_t(uint64_t(n))); }
+
+// "@Admin_" marks a read of the real table; the server never sees it.
+void QuitarAdmin(QString& s) { s.remove(QStringLiteral("@Admin_"), Qt::CaseInsensitive); }
+
+const QString CRLF = QStringLiteral("\r\n");
+
+QString TextoConexionPerdida() {
+    return CRLF + CRLF + CRLF + QStringLiteral("Se perdio la conexion con la base de datos ") + gDbPrincipal().gDBName +
+           CRLF + QStringLiteral(" Servidor ") + gDbPrincipal().gServidor + CRLF + CRLF +
+           QStringLiteral("Elija SI para reintentar conectarse") + CRLF +
+           QStringLiteral("Elija NO para cerrar la aplicacion") + CRLF + CRLF + CRLF;
+}
+
+}  // namespace
+
+void DB_Dll::AbrirRecordset(const QString& SentenciaSQL, ado::Recordset& LRCS, ado::Connection* Conexionactiva,
+                            int CursorType, int LockType, int Options, bool ConvOracle) {
+    QString copia = SentenciaSQL;
+    AbrirRecordset(copia, LRCS, Conexionactiva, CursorType, LockType, Options, ConvOracle);
+}
+
+void DB_Dll::AbrirRecordset(QString& SentenciaSQL, ado::Recordset& LRCS, ado::Connection* Conexionactiva,
+                            int CursorType, int LockType, int /*Options*/, bool ConvOracle) {
+    const QString rutina = QStringLiteral("AbrirRecordset");
+    auto dialogo = [&](const ado::Error& e) -> int {
+        switch (EvaluaErrorConexion(e.Number, contadorAbrir_, rutina)) {
+        case 1: return vbRetry;
+        case 2: Salida::Terminar(0);
+        default: return MostrarErrorUtil(e, rutina);
+        }
+    };
+    QString texto;
+    const std::function<void()> pasos[] = {
+        [&] { CierraRecordset(LRCS); },
+        [&] { LRCS.CursorLocation = ado::adUseClient; },
+        [&] { SentenciaSQL = SS_TSinonimos(SentenciaSQL); },
+        [&] {
+            if (!AsegurarConexion()) {
+                ado::Error e;
+                e.Number = SIN_CONEXION;
+                e.Description = QStringLiteral("No hay conexión con la base de datos.");
+                e.Source = QStringLiteral("DB_Dll");
+                throw ado::AdoError(e);
+            }
+        },
+        [&] {
+            texto = (ConvOracle && Cnn().ConnectionString.indexOf(QStringLiteral("ORACLE"), 0, Qt::CaseInsensitive) > 0)
+                        ? ORACLE_Dicc(SentenciaSQL)
+                        : SentenciaSQL;
+        },
+        [&] {
+            LRCS.Open(texto, Conexionactiva ? *Conexionactiva : Cnn(), ado::CursorTypeEnum(CursorType),
+                      ado::LockTypeEnum(LockType));
+        },
+        [&] {
+            // Pending events may run, but no user input: a second command must not start inside this one.
+            RetenerEntrada retener;
+            DoEvents();
+        },
+    };
+    for (const auto& paso : pasos)
+        if (!PasoConErrores(paso, dialogo)) return;
+}
+
+void DB_Dll::CierraRecordset(ado::Recordset& LrcsTemp) {
+    PasoConErrores(
+        [&] {
+            if (LrcsTemp.State() != ado::adStateClosed) LrcsTemp.Close();
+        },
+        [&](const ado::Error& e) -> int {
+            if (e.Number == ado::adErrIllegalOperation) {
+                try {
+                    LrcsTemp.CancelUpdate();
+                } catch (...) {
+                }
+                try {
+                    if (LrcsTemp.State() != ado::adStateClosed) LrcsTemp.Close();
+                } catch (...) {
+                }
+                return vbIgnore;
+            }
+            return TratamientoErrores(e, 18, QStringLiteral("CierraRecordset"));
+        });
+}
+
+void DB_Dll::EjecutaConsultaSQL(const QString& SentenciaSQL) {
+    QString s = SentenciaSQL;
+    long n = 0;
+    EjecutaConsultaSQL(s, n, nullptr);
+}
+
+namespace {
+// Prepares the text of a statement for the server (step shared by both executors).
+void PrepararSentencia(DB_Dll& db, QString& s) {
+    const bool createDrop = Contiene(s, QStringLiteral("CREATE")) && Contiene(s, QStringLiteral("DROP"));
+    if (!createDrop) {
+        QuitarAdmin(s);
+    } else if (Contiene(s, QStringLiteral("DELETE"))) {
+        if (Contiene(s, QStringLiteral("@ADMIN_"))) QuitarAdmin(s);
+    } else if (Contiene(s, QStringLiteral("@ADMIN_"))) {
+        QuitarAdmin(s);
+    } else {
+        s = db.SS_TSinonimos(s);
+    }
+}
+}  // namespace
+
+void DB_Dll::EjecutaConsultaSQL(QString& SentenciaSQL, long& RecordsAffected, std::unique_ptr<ado::Recordset>* LRCS) {
+    PrepararSentencia(*this, SentenciaSQL);
+    int intentos = 0;
+    for (;;) {
+        try {
+            if (EsOracle()) {
+                EjecutaLoteOracle(SentenciaSQL, RecordsAffected);
+            } else if (LRCS) {
+                *LRCS = Cnn().ExecuteRecordset(SentenciaSQL);
+            } else {
+                Cnn().Execute(SentenciaSQL, &RecordsAffected);
+            }
+            // A statement refused for truncation keeps its error: its row was not written.
+            return;
+        } catch (const FinDelPrograma&) {
+            throw;
+        } catch (...) {
+            const ado::Errors& errs = gDbPrincipal().Cnn().Errors();
+            if (errs.Count() == 0 || Contiene(SentenciaSQL, QStringLiteral("TRANS"))) return;
+            if (errs.Item(0).NativeError != 11) return;
+            // General network error: reconnect and run the statement again.
+            if (ReintentaConectar()) {
+                if (++intentos < 3) continue;
+                return;
+            }
+            ++intentos;
+            bool reconectado = false;
+            while (intentos < 3 && !reconectado) {
+                reconectado = ReintentaConectar();
+                if (!reconectado) ++intentos;
+            }
+            while (!reconectado) {
+                if (MsgBox(TextoConexionPerdida(), vbYesNo + vbCritical, QStringLiteral("AVISO AL OPERADOR")) != vbYes)
+                    Salida::Terminar(0);
+                reconectado = ReintentaConectar();
+            }
+        }
+    }
+}
+
+void DB_Dll::EjecutaConsultaRSQL(QString& SentenciaSQL, long& RecordsAffected, std::unique_ptr<ado::Recordset>* LRCS) {
+    PrepararSentencia(*this, SentenciaSQL);
+    try {
+        if (EsOracle()) {
+            EjecutaLoteOracle(SentenciaSQL, RecordsAffected);
+            return;
+        }
+        if (!AsegurarConexion()) {
+            MsgBox(QStringLiteral("No hay conexión con el servidor. Intentá de nuevo en unos segundos."), vbExclamation);
+            return;
+        }
+        if (LRCS) *LRCS = Cnn().ExecuteRecordset(SentenciaSQL);
+        else Cnn().Execute(SentenciaSQL, &RecordsAffected);
+    } catch (const FinDelPrograma&) {
+        throw;
+    } catch (...) {
+        const ado::Error e = ErrorDe(std::current_exception());
+        if (Contiene(SentenciaSQL, QStringLiteral("TRANS"))) return;
+        const int32_t n = Num32(e.Number);
+        if (n == int32_t(0x80004005) || n == int32_t(0x80040E2F) || n == int32_t(0x80040E37) ||
+            n == int32_t(0x80040E14))
+            return;
+        MsgBox(e.Description, vbCritical, QStringLiteral("Aviso al operador!!!"));
+    }
+}

@@ -1,0 +1,104 @@
+// Per-user synonyms: a user who is not an administrator reads some tables through "SS_" objects.
+#include "data/DB_Dll.h"
+
+#include "platform/Sistema.h"
+
+namespace {
+
+struct Grupo {
+    const char* tabla;
+    const char* restringida;
+    int exencion;  // 0 none, 1 depots list, 2 families list
+};
+
+// In the order they are processed; the last name is the database object's own spelling.
+constexpr Grupo GRUPOS[] = {
+    {"MA_CUENTAS", "SS_MA_CUENTAS", 0},
+    {"V_TA_DEPOSITO", "SS_V_TA_DEPOSITO", 1},
+    {"MV_ASIENTOS", "SS_MV_ASIENTOS", 0},
+    {"V_TA_FAMILIAS", "SS_V_TA_FAMILIAS", 2},
+    {"V_TA_CAJAS", "SS_V_TA_CAJAS", 0},
+    {"AC_CUENTASDIARIO", "SS_AC_CUENTASDIARIO", 0},
+    {"AC_CUENTASDIARIO_CCOSTO", "SS_AC_CUENTAS_DIARIO_CCOSTO", 0},
+};
+
+QStringList& Exentos(int lista) {
+    static QStringList depositos, familias;
+    return lista == 1 ? depositos : familias;
+}
+
+bool CaracterDeNombre(QChar c) {
+    return c.isLetterOrNumber() || c == u'_' || c == u'@' || c == u'#' || c == u'$';
+}
+
+}  // namespace
+
+void RegistrarExencionesSinonimos(QStringList depositos, QStringList familias) {
+    Exentos(1) = std::move(depositos);
+    Exentos(2) = std::move(familias);
+}
+
+QString DB_Dll::SS_TSinonimos(const QString& sql) const {
+    const QString admin = QStringLiteral("@Admin_");
+    QString r = sql;
+    const auto& ctx = ContextoUsuario();
+    const bool confidencialidad = ctx.Confidencialidad && ctx.Confidencialidad();
+    if (gEsAdmin || (sql.contains(QStringLiteral("MV_ASIENTOS"), Qt::CaseInsensitive) && !confidencialidad)) {
+        r.remove(admin, Qt::CaseInsensitive);
+        return r;
+    }
+    const QString programa = Sistema::NombreEjecutable();
+    // A statement marked "@Admin_" anywhere reads the real accounts table everywhere.
+    const bool marcaAdmin = sql.contains(admin, Qt::CaseInsensitive);
+    auto activo = [&](const Grupo& g, size_t indice) {
+        if (indice == 0 && marcaAdmin) return false;
+        if (g.exencion != 0 && Exentos(g.exencion).contains(programa, Qt::CaseInsensitive)) return false;
+        return true;
+    };
+
+    // Whole names only, outside string literals: "@Admin_X", "SS_X" or "X_USUARIOS" are other names.
+    QString salida;
+    salida.reserve(r.size() + 16);
+    const qsizetype n = r.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = r[i];
+        if (c == u'\'') {
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (r[j] == u'\'') {
+                    if (j + 1 < n && r[j + 1] == u'\'') {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            const qsizetype fin = j < n ? j + 1 : n;
+            salida += r.mid(i, fin - i);
+            i = fin;
+            continue;
+        }
+        if (!CaracterDeNombre(c)) {
+            salida += c;
+            ++i;
+            continue;
+        }
+        qsizetype j = i;
+        while (j < n && CaracterDeNombre(r[j])) ++j;
+        const QString nombre = r.mid(i, j - i);
+        QString reemplazo = nombre;
+        for (size_t g = 0; g < std::size(GRUPOS); ++g) {
+            if (nombre.compare(QLatin1String(GRUPOS[g].tabla), Qt::CaseInsensitive) != 0) continue;
+            // In a report selection formula ({T.campo}) only the accounts are read through their synonym.
+            if (g != 0 && i > 0 && r[i - 1] == u'{') break;
+            if (activo(GRUPOS[g], g)) reemplazo = QLatin1String(GRUPOS[g].restringida);
+            break;
+        }
+        salida += reemplazo;
+        i = j;
+    }
+    salida.remove(admin, Qt::CaseInsensitive);
+    return salida;
+}

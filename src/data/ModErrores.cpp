@@ -1,0 +1,157 @@
+// The error model and the two error dialogs of this program, with their log VLERR.LOG.
+#include "data/DB_Dll.h"
+#include "data/ErrorLog.h"
+#include "data/ModGlobal.h"
+
+#include "platform/Conversiones.h"
+#include "platform/Dialogos.h"
+#include "platform/Reloj.h"
+#include "platform/Salida.h"
+#include "platform/Sistema.h"
+#include "platform/Texto1252.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdint>
+#include <fcntl.h>
+#include <unistd.h>
+
+TrasError SegunRespuesta(int respuesta) {
+    if (respuesta == vbRetry) return TrasError::Reintentar;
+    if (respuesta == vbIgnore) return TrasError::Continuar;
+    return TrasError::Salir;
+}
+
+ado::Error ErrorDe(std::exception_ptr e) {
+    try {
+        if (e) std::rethrow_exception(e);
+    } catch (const ado::AdoError& a) {
+        return a.error();
+    } catch (const ErrVb& v) {
+        ado::Error r;
+        r.Number = v.Number();
+        r.Description = v.Description();
+        r.Source = Sistema::NombreEjecutable();
+        return r;
+    } catch (const std::exception& x) {
+        ado::Error r;
+        r.Number = 5;  // invalid procedure call or argument
+        r.Description = QString::fromUtf8(x.what());
+        r.Source = Sistema::NombreEjecutable();
+        return r;
+    } catch (...) {
+        ado::Error r;
+        r.Number = 5;
+        r.Source = Sistema::NombreEjecutable();
+        return r;
+    }
+    return {};
+}
+
+bool PasoConErrores(const std::function<void()>& paso, const std::function<int(const ado::Error&)>& dialogo) {
+    for (;;) {
+        try {
+            paso();
+            return true;
+        } catch (const FinDelPrograma&) {
+            throw;
+        } catch (...) {
+            switch (SegunRespuesta(dialogo(ErrorDe(std::current_exception())))) {
+            case TrasError::Reintentar: continue;
+            case TrasError::Continuar: return true;
+            case TrasError::Salir: return false;
+            }
+        }
+    }
+}
+
+namespace ErrorLog {
+
+QString NumeroError(long numero) {
+    // Provider numbers are 32-bit HRESULTs: 0x80004005 is written -2147467259.
+    return QString::number(int32_t(uint32_t(uint64_t(numero))));
+}
+
+QString PalabraRespuesta(int respuesta, bool conAcento) {
+    switch (respuesta) {
+    case vbRetry: return QStringLiteral("Reintentar");
+    case vbIgnore: return QStringLiteral("Ignorar");
+    case vbAbort: return QStringLiteral("Abortar");
+    case vbCancel: return QStringLiteral("Cancelar");
+    case vbYes: return conAcento ? QStringLiteral("Sí") : QStringLiteral("Si");
+    case vbNo: return QStringLiteral("No");
+    default: return QString();
+    }
+}
+
+QString Linea(const QString& rutina, const QString& mensaje, const QString& etiqueta, const QString& palabra) {
+    const QDateTime ahora = Reloj::Ahora();
+    const QString parteRutina = rutina.isEmpty() ? QString() : (QStringLiteral(" - ") + rutina).trimmed();
+    return ahora.toString(QStringLiteral("MM-dd-yyyy")) + u' ' + ahora.toString(QStringLiteral("HH:mm:ss")) +
+           QStringLiteral(" Rutina: ") + parteRutina + QStringLiteral(" Mensaje ") + mensaje.trimmed() + etiqueta +
+           palabra;
+}
+
+int Abrir(const QString& ruta) {
+    // Append only, never through a link, private to the user when created.
+    return ::open(QFile::encodeName(ruta).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
+                  0600);
+}
+
+void Escribir(int fd, const QString& linea) {
+    if (fd < 0) return;
+    const QByteArray b = Texto1252::Codificar(linea) + QByteArrayLiteral("\r\n");
+    if (::write(fd, b.constData(), size_t(b.size())) < 0) return;
+}
+
+void Cerrar(int fd) {
+    if (fd >= 0) ::close(fd);
+}
+
+}  // namespace ErrorLog
+
+namespace {
+
+QString MensajeError(const ado::Error& e) {
+    return QStringLiteral("Ha ocurrido el Siguiente Error (") + ErrorLog::NumeroError(e.Number).trimmed() +
+           QStringLiteral(") ") + e.Description.trimmed();
+}
+
+QString TituloError(const ado::Error& e, const QString& rutina, const QString& fin) {
+    return e.Source + (rutina.isEmpty() ? QString() : QStringLiteral(" - ") + rutina) + fin;
+}
+
+}  // namespace
+
+short InformarError(const ado::Error& error, int botones, const QString& rutina) {
+    // The private per-user temporary folder: a shared folder would let others plant or read the log.
+    const QString ruta = QDir(Sistema::CarpetaTemporal()).filePath(QStringLiteral("VLERR.LOG"));
+    const QString mensaje = MensajeError(error);
+    const QString titulo = TituloError(error, rutina, QStringLiteral(" Aviso al operador!!! - 2 "));
+    const int fd = ErrorLog::Abrir(ruta);
+    if (error.Number == 0) {
+        ErrorLog::Cerrar(fd);
+        return 0;
+    }
+    const int respuesta = MsgBox(mensaje, botones, titulo);
+    ErrorLog::Escribir(fd, ErrorLog::Linea(rutina, mensaje, QStringLiteral(" Respondio : "),
+                                           ErrorLog::PalabraRespuesta(respuesta, false)));
+    ErrorLog::Cerrar(fd);
+    return short(respuesta);
+}
+
+short DB_Dll::TratamientoErrores(const ado::Error& CodErr, int Botones, const QString& Rutina) {
+    const QString ruta = !gLogErr.isEmpty()
+                             ? gLogErr
+                             : QDir(Sistema::CarpetaPrograma()).filePath(QStringLiteral("VLERR.LOG"));
+    const QString mensaje = MensajeError(CodErr);
+    const QString titulo = TituloError(CodErr, Rutina, QStringLiteral(" Aviso al operador!!! - 5 "));
+    if (CodErr.Number == 0) return 0;
+    const int respuesta = MsgBox(mensaje, Botones, titulo);
+    const int fd = ErrorLog::Abrir(ruta);
+    ErrorLog::Escribir(fd, ErrorLog::Linea(Rutina, mensaje, QStringLiteral(" Respondió : "),
+                                           ErrorLog::PalabraRespuesta(respuesta, true)));
+    ErrorLog::Cerrar(fd);
+    return short(respuesta);
+}

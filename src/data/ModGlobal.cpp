@@ -1,0 +1,272 @@
+// The statement-list runner, the statement builders and the save-error message.
+#include "data/ModGlobal.h"
+
+#include "data/DB_Dll.h"
+#include "platform/Conversiones.h"
+#include "platform/Dialogos.h"
+#include "platform/Salida.h"
+#include "platform/Sistema.h"
+
+namespace {
+
+GrabaErrorAuxFn& GrabaErrorAux() {
+    static GrabaErrorAuxFn f;
+    return f;
+}
+
+[[noreturn]] void FueraDeIntervalo() {
+    ado::Error e;
+    e.Number = 9;
+    e.Description = QStringLiteral("Subíndice fuera del intervalo");
+    throw ado::AdoError(e);
+}
+
+const QString CRLF = QStringLiteral("\r\n");
+
+}  // namespace
+
+void RegistrarGrabaErrorAux(GrabaErrorAuxFn fn) { GrabaErrorAux() = std::move(fn); }
+
+// ---- Statement-list runner ----
+
+void GActualizarDatoScript(const ListaSentencias& ListaDeSentencias, bool& Fallo, long& ErrorNativo,
+                           bool PasaDuplicados, bool PasaRestricciones, QString& TextoEjecutado, QString& TextoError,
+                           bool MostrarMensaje) {
+    const QString rutina = QStringLiteral("GActualizarDatoScript");
+    auto dialogo = [&](const ado::Error& e) { return InformarError(e, 18, rutina); };
+    Fallo = false;
+    QString unido;
+    QString lote;
+    QString mensaje;
+    long nativo = 0;
+    bool terminar = false;
+    DB_Dll& db = gDbPrincipal();
+
+    const std::function<void()> pasos[] = {
+        [&] {
+            if (ListaDeSentencias.empty()) FueraDeIntervalo();
+            unido.clear();
+            for (const QString& s : ListaDeSentencias) {
+                // Only blanks count as empty.
+                qsizetype i = 0;
+                while (i < s.size() && s[i] == u' ') ++i;
+                if (i == s.size()) continue;
+                unido += u'\r' + s;
+            }
+            if (unido.isEmpty()) terminar = true;
+        },
+        [&] {
+            lote = QStringLiteral("BEGIN TRANSACTION ") + QStringLiteral("\r\r") + unido + u'\r';
+            TextoEjecutado = lote;
+        },
+        [&] {
+            long n = 0;
+            try {
+                db.EjecutaConsultaSQL(lote, n, nullptr);
+            } catch (const FinDelPrograma&) {
+                throw;
+            } catch (...) {
+            }
+        },
+        [&] {
+            ado::Errors& errs = db.Cnn().Errors();
+            if (errs.Count() == 0) return;
+            nativo = errs.Item(0).NativeError;
+            Fallo = true;
+            mensaje.clear();
+            const int ultimo = errs.Count() == 1 ? 0 : errs.Count() - 2;
+            for (int i = 0; i <= ultimo; ++i)
+                mensaje += QString::number(errs.Item(i).NativeError) + QStringLiteral(" : ") + errs.Item(i).Description +
+                           CRLF;
+            TextoError = mensaje;
+            if ((PasaDuplicados && nativo == 2627) || (PasaRestricciones && nativo == 547)) {
+                TextoError = errs.Item(0).Description;
+                mensaje.clear();
+            }
+            errs.Clear();
+        },
+        [&] {
+            if (Fallo) {
+                try {
+                    db.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
+                } catch (const FinDelPrograma&) {
+                    throw;
+                } catch (...) {
+                }
+                Fallo = true;
+                if (GrabaErrorAux()) GrabaErrorAux()(lote, Sistema::NombreEjecutable(), nativo, mensaje);
+                if (!mensaje.trimmed().isEmpty() && MostrarMensaje)
+                    MsgBox(mensaje, vbCritical + vbOKOnly, QStringLiteral("Aviso al Operador!"));
+            } else {
+                db.EjecutaConsultaSQL(QStringLiteral("COMMIT TRANSACTION"));
+            }
+        },
+        [&] { ErrorNativo = nativo; },
+    };
+    for (const auto& paso : pasos) {
+        if (!PasoConErrores(paso, dialogo)) return;
+        if (terminar) return;
+    }
+}
+
+ResultadoScript GActualizarDatoScript(const ListaSentencias& ListaDeSentencias, bool PasaDuplicados,
+                                      bool PasaRestricciones, bool MostrarMensaje) {
+    ResultadoScript r;
+    GActualizarDatoScript(ListaDeSentencias, r.Fallo, r.ErrorNativo, PasaDuplicados, PasaRestricciones,
+                          r.TextoEjecutado, r.TextoError, MostrarMensaje);
+    return r;
+}
+
+short ErrorActualizarDatos(const ado::Error& error, const QString& columna) {
+    const QString conversion = QStringLiteral("Verifique las siguientes opciones: ") + CRLF + CRLF +
+                               QStringLiteral("1) Ha ingresado letras donde debe ingresar numeros") + CRLF + CRLF +
+                               QStringLiteral("2) Debe ingresar una fecha y el formato es incorrecto") + CRLF + CRLF +
+                               QStringLiteral("En el campo: ") + columna;
+    if (error.Number == ado::adErrDataConversion) {
+        MsgBox(conversion, vbCritical, QStringLiteral("Error en conversion de datos"));
+        return 0;
+    }
+    ado::Errors& errs = gDbPrincipal().Cnn().Errors();
+    if (errs.Count() > 0) {
+        const ado::Error& p = errs.Item(0);
+        const QString descripcion = QStringLiteral("Descripcion del Error: ") + QString::number(p.NativeError) +
+                                    QStringLiteral(" - ") + p.Description;
+        bool mostrado = true;
+        switch (p.NativeError) {
+        case 1010:
+            MsgBox(conversion, vbCritical + vbOKOnly, QStringLiteral("Error en conversion de datos "));
+            break;
+        case 515:
+            MsgBox(descripcion, vbCritical + vbOKOnly,
+                   QStringLiteral("Error en conversion de datos - NULOS NO PERMITIDO"));
+            break;
+        case 2627:
+            MsgBox(descripcion + CRLF + CRLF +
+                       QStringLiteral("La grabacion se ha cancelado... Cambie el campo principal e intente grabar "
+                                      "nuevamente"),
+                   vbCritical + vbOKOnly, QStringLiteral("Clave Duplicada"));
+            break;
+        default:
+            mostrado = false;
+        }
+        if (mostrado) {
+            errs.Clear();
+            return 0;
+        }
+    }
+    const short r = InformarError(error, 18, QStringLiteral("Actualizar Datos"));
+    return (r == vbRetry || r == vbIgnore || r == vbAbort) ? r : short(0);
+}
+
+// ---- Statement builders ----
+
+std::vector<CampoValor>& gCamposValores() {
+    static std::vector<CampoValor> v;
+    return v;
+}
+
+namespace {
+// Adds one finished literal to the list.
+void AgregarLiteral(const QString& campo, const QString& literal, bool inicio) {
+    auto& pares = gCamposValores();
+    if (inicio) {
+        pares.assign(1, CampoValor{});
+    } else {
+        if (pares.empty()) FueraDeIntervalo();
+        pares.emplace_back();
+    }
+    pares.back().Campo = campo;
+    pares.back().Valor = literal;
+}
+
+// A code fitted to its column: right-aligned with blanks to the width.
+QString FormatoCodigoDatos(const QString& codigo, int ancho) {
+    return Conv::Trim(codigo).rightJustified(ancho, u' ', true);
+}
+
+// Yes/no words: with a true default only a false word gives false, and the reverse.
+bool ValorLogicoDatos(const QString& texto, bool defecto) {
+    QString t = texto.toUpper();
+    if (t.isEmpty()) t = QStringLiteral("0");
+    static const QStringList falsos{"FALSE", "FALSO", "0", "NO", "N"};
+    static const QStringList verdaderos{"TRUE", "VERDADERO", "-1", "1", "SI", "S"};
+    return defecto ? !falsos.contains(t) : verdaderos.contains(t);
+}
+}  // namespace
+
+void AgregarCampoValor(const QString& campo, const QString& valor, const QString& tipo, bool inicio) {
+    // Quotes stay in the value: the literal doubles them, so O'Neil is stored as O'Neil.
+    if (valor.toUpper() == u"NULL") {
+        AgregarLiteral(campo, QStringLiteral("Null"), inicio);
+        return;
+    }
+    AgregarLiteral(campo, gDbPrincipal().SQLValue(Variant(valor), tipo), inicio);
+}
+
+void AgregaCampoTipado(ado::Recordset& rs, QString& campo, const QString& valor, bool inicio) {
+    campo.remove(u'[');
+    campo.remove(u']');
+    ado::Field& f = rs.Fields().Item(campo);
+    const long t = f.Type();
+    if (DB_Dll::ADOText(t)) {
+        QString v;
+        if (Conv::Trim(valor).isEmpty()) v = QStringLiteral("Null");
+        else if (f.DefinedSize() < 30) v = FormatoCodigoDatos(valor, int(f.DefinedSize()));
+        else v = Conv::Trim(valor);
+        AgregarCampoValor(campo, v, QStringLiteral("'"), inicio);
+    } else if (DB_Dll::ADONumeric(t) || DB_Dll::ADOCurrency(t)) {
+        AgregarCampoValor(campo, valor, QStringLiteral("@"), inicio);
+    } else if (DB_Dll::ADOBoolean(t)) {
+        AgregarCampoValor(campo, ValorLogicoDatos(valor, true) ? QStringLiteral("1") : QStringLiteral("0"),
+                          QStringLiteral("'"), inicio);
+    } else if (DB_Dll::adodate(t)) {
+        // A date goes in through the one date literal; what does not read as a date is Null.
+        const auto fecha = Conv::LeerFecha(valor);
+        AgregarLiteral(campo, fecha ? DB_Dll::adodate(*fecha) : QStringLiteral("Null"), inicio);
+    } else {
+        AgregarCampoValor(campo, valor, QStringLiteral("'"), inicio);
+    }
+}
+
+static QString Unir(const std::vector<CampoValor>& pares, bool campos) {
+    QString r;
+    for (size_t i = 0; i < pares.size(); ++i) {
+        if (i) r += u',';
+        r += campos ? pares[i].Campo : pares[i].Valor;
+    }
+    return r;
+}
+
+void ArmarSentenciaSQL(std::vector<CampoValor>& pares, ListaSentencias& lista, const QString& tabla, bool actualizar,
+                       QString& condicion, bool mantener) {
+    if (pares.empty() || lista.empty()) FueraDeIntervalo();
+    QString sentencia;
+    if (!actualizar) {
+        sentencia = QStringLiteral("INSERT INTO ") + tabla + u' ' + u'(' + Unir(pares, true) + u')' +
+                    QStringLiteral(" VALUES (") + Unir(pares, false) + u')';
+    } else {
+        QString asignaciones;
+        for (size_t i = 0; i < pares.size(); ++i) {
+            if (i) asignaciones += u',';
+            asignaciones += pares[i].Campo + QStringLiteral(" = ") + pares[i].Valor;
+        }
+        if (!condicion.contains(QStringLiteral("WHERE"), Qt::CaseInsensitive))
+            condicion = QStringLiteral(" WHERE ") + condicion;
+        sentencia = QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET ") + asignaciones + u' ' + condicion;
+    }
+    lista.push_back(sentencia);
+    lista.emplace_back();
+    if (!mantener) pares.assign(1, CampoValor{});
+}
+
+void ArmarSentenciaSQL(std::vector<CampoValor>& pares, ListaSentencias& lista, const QString& tabla, bool actualizar,
+                       const QString& condicion, bool mantener) {
+    QString c = condicion;
+    ArmarSentenciaSQL(pares, lista, tabla, actualizar, c, mantener);
+}
+
+void ArmarListaInsert(QString& texto, std::vector<CampoValor>& pares, bool borrar) {
+    if (pares.empty()) FueraDeIntervalo();
+    texto += u'(' + Unir(pares, true) + u')' + QStringLiteral(" VALUES (") + Unir(pares, false) + u')';
+    if (borrar) pares.clear();
+}
