@@ -1,0 +1,146 @@
+#include "startup/BarraEstado.h"
+
+#include "data/DB_Dll.h"
+#include "startup/ContextoUsuario.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+QString PanelBarra::Text() const { return etiqueta_->text(); }
+void PanelBarra::SetText(const QString& t) { etiqueta_->setText(t); }
+QString PanelBarra::ToolTipText() const { return etiqueta_->toolTip(); }
+void PanelBarra::SetToolTipText(const QString& t) { etiqueta_->setToolTip(t); }
+int PanelBarra::Width() const { return etiqueta_->width(); }
+void PanelBarra::SetWidth(int w) { etiqueta_->setFixedWidth(qMax(0, w)); }
+
+BarraEstado::BarraEstado(QWidget* padre) : QStatusBar(padre) {
+    setObjectName(QStringLiteral("sbStatusBar"));
+    setSizeGripEnabled(false);
+}
+
+BarraEstado::~BarraEstado() = default;
+
+PanelBarra& BarraEstado::Agregar(const QString& clave) {
+    auto* etiqueta = new QLabel(this);
+    etiqueta->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    etiqueta->setObjectName(clave.isEmpty() ? QStringLiteral("Panel%1").arg(paneles_.size() + 1) : clave);
+    addPermanentWidget(etiqueta);
+    paneles_.push_back(std::make_unique<PanelBarra>(etiqueta, clave));
+    return *paneles_.back();
+}
+
+PanelBarra* BarraEstado::Panel(int posicion) {
+    if (posicion < 1 || posicion > Count()) return nullptr;
+    return paneles_[size_t(posicion - 1)].get();
+}
+
+PanelBarra* BarraEstado::Panel(const QString& clave) {
+    if (clave.isEmpty()) return nullptr;
+    for (auto& p : paneles_)
+        if (p->Key().compare(clave, Qt::CaseInsensitive) == 0) return p.get();
+    return nullptr;
+}
+
+void ArmarPanelesPrincipales(BarraEstado& barra) {
+    for (const char* clave : {"VERSION", "SERVER", "BASEDEDATOS", "USUARIO", "CAJA", "", "MENSAJE"})
+        barra.Agregar(QString::fromLatin1(clave));
+}
+
+namespace {
+
+void PonerTexto(BarraEstado& barra, const QString& clave, const QString& texto) {
+    if (auto* p = barra.Panel(clave)) p->SetText(texto);
+}
+
+QString RellenarIzquierda(const QString& codigo, int ancho) {
+    const QString c = codigo.trimmed();
+    return c.size() >= ancho ? c : QString(ancho - c.size(), u' ') + c;
+}
+
+// The description of the cash box; nullopt when the lookup itself failed, "" when no row.
+std::optional<QString> DescripcionCaja(const QString& tabla, const QString& caja, bool* hayFila = nullptr) {
+    DB_Dll& db = gDbPrincipal();
+    QString sql = QStringLiteral("SELECT Descripcion FROM ") + tabla +
+                  QStringLiteral(" with(nolock) WHERE LTRIM(RTRIM(IdCajas)) = ") +
+                  db.SQLValue(Variant(caja.trimmed()), QStringLiteral("'"));
+    ado::Recordset rs;
+    db.AbrirRecordset(sql, rs);
+    if (rs.State() != ado::adStateOpen) return std::nullopt;
+    QString desc;
+    const bool fila = !rs.Eof();
+    if (fila) desc = rs.Fields().Item(0).Value().toString();
+    db.CierraRecordset(rs);
+    if (hayFila) *hayFila = fila;
+    return desc;
+}
+
+QString TextoVersion() {
+    QStringList partes = QCoreApplication::applicationVersion().split(u'.');
+    while (partes.size() < 3) partes << QStringLiteral("0");
+    return QStringLiteral("V.") + partes[0] + u'.' + partes[1] + u'.' + partes[2];
+}
+
+}  // namespace
+
+void ActualizaBarraEstado(BarraEstado& barra, const QString& mensaje) {
+    const int ancho = barra.Width();
+    PonerTexto(barra, QStringLiteral("MENSAJE"), mensaje);
+    if (auto* srv = barra.Panel(QStringLiteral("SERVER")); srv && !srv->Text().isEmpty()) return;
+
+    static const double fracciones[] = {0.05, 0.15, 0.15, 0.15, 0.10, 0.10, 0.30};
+    for (int i = 1; i <= 7; ++i)
+        if (auto* p = barra.Panel(i)) p->SetWidth(int(ancho * fracciones[i - 1]));
+
+    DB_Dll& db = gDbPrincipal();
+    PonerTexto(barra, QStringLiteral("SERVER"), QStringLiteral("Srv: ") + db.gServidor);
+    const QString usuario = gUsuarioActual;
+    PonerTexto(barra, QStringLiteral("USUARIO"), QStringLiteral("Uid: ") + (usuario.isEmpty() ? db.gUsuario : usuario));
+    if (auto* p = barra.Panel(QStringLiteral("BASEDEDATOS"))) {
+        p->SetText(QStringLiteral("Db: ") + db.gDBName);
+        p->SetToolTipText(p->Text());
+    }
+
+    QString caja = gCajaActual;
+    if (caja.isEmpty()) {
+        caja = QStringLiteral("1");
+        gCajaActual = caja;
+    }
+    // A failed lookup says nothing about the row: only a lookup that found no row creates it.
+    bool hayFila = true;
+    auto real = DescripcionCaja(QStringLiteral("@Admin_V_TA_Cajas"), caja, &hayFila);
+    if (real && !hayFila) {
+        db.EjecutaConsultaSQL(QStringLiteral("INSERT INTO @Admin_V_TA_Cajas (IDCAJAS, DESCRIPCION) VALUES (") +
+                              db.SQLValue(Variant(RellenarIzquierda(caja, 4)), QStringLiteral("'")) +
+                              QStringLiteral(", ") +
+                              db.SQLValue(Variant(QStringLiteral("CAJA ") + caja), QStringLiteral("'")) +
+                              QStringLiteral(")"));
+    }
+    auto vista = DescripcionCaja(QStringLiteral("V_TA_Cajas"), caja);
+    PonerTexto(barra, QStringLiteral("CAJA"), caja + u' ' + vista.value_or(QString()));
+    PonerTexto(barra, QStringLiteral("VERSION"), TextoVersion());
+
+    for (const char* clave : {"SERVER", "USUARIO", "CAJA"})
+        if (auto* p = barra.Panel(QString::fromLatin1(clave))) p->SetToolTipText(p->Text());
+}
+
+FormaBarraEstado::FormaBarraEstado(QWidget* padre) : QWidget(padre) {
+    setObjectName(QStringLiteral("FrmFdx"));
+    auto* caja = new QVBoxLayout(this);
+    caja->setContentsMargins(0, 0, 0, 0);
+    lblTotal = new QLabel(QStringLiteral("0.00"), this);
+    lblTotal->setObjectName(QStringLiteral("lblTotal"));
+    lblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblTotal->setStyleSheet(QStringLiteral("background-color: black; color: #00ff00;"));
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSizeF(8.25);
+    f.setBold(true);
+    lblTotal->setFont(f);
+    lblTotal->setAutoFillBackground(true);
+    caja->addWidget(lblTotal);
+    caja->addStretch(1);
+    sbStatusBar = new BarraEstado(this);
+    ArmarPanelesPrincipales(*sbStatusBar);
+    caja->addWidget(sbStatusBar);
+}

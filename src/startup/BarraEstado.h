@@ -1,0 +1,59 @@
+#pragma once
+// The main form's status bar: panels with a key, a text, a tool tip and a width, addressed by
+// key or by position (1-based), and the service that fills it after start-up.
+#include <QString>
+#include <QStatusBar>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+class QLabel;
+
+class PanelBarra {
+public:
+    explicit PanelBarra(QLabel* etiqueta, QString clave) : etiqueta_(etiqueta), clave_(std::move(clave)) {}
+    const QString& Key() const { return clave_; }
+    QString Text() const;
+    void SetText(const QString& t);
+    QString ToolTipText() const;
+    void SetToolTipText(const QString& t);
+    int Width() const;
+    void SetWidth(int w);
+    QLabel* Etiqueta() const { return etiqueta_; }
+private:
+    QLabel* etiqueta_;
+    QString clave_;
+};
+
+class BarraEstado : public QStatusBar {
+    Q_OBJECT
+public:
+    explicit BarraEstado(QWidget* padre = nullptr);
+    ~BarraEstado() override;
+
+    PanelBarra& Agregar(const QString& clave = QString());
+    int Count() const { return int(paneles_.size()); }
+    PanelBarra* Panel(int posicion);            // 1-based; nullptr when out of range
+    PanelBarra* Panel(const QString& clave);    // case-insensitive; nullptr when no such key
+    int Width() const { return width(); }
+
+private:
+    std::vector<std::unique_ptr<PanelBarra>> paneles_;
+};
+
+// Builds the seven panels of the main form: VERSION, SERVER, BASEDEDATOS, USUARIO, CAJA,
+// a date panel without key, MENSAJE.
+void ArmarPanelesPrincipales(BarraEstado& barra);
+
+// Sets MENSAJE; on the first call (SERVER still empty) also the widths, server, user,
+// database, cash box (creating its row when the cash box has none) and version.
+void ActualizaBarraEstado(BarraEstado& barra, const QString& mensaje);
+
+// Stands in for the main form until it exists: just the status bar and the total label.
+class FormaBarraEstado : public QWidget {
+    Q_OBJECT
+public:
+    explicit FormaBarraEstado(QWidget* padre = nullptr);
+    BarraEstado* sbStatusBar;
+    QLabel* lblTotal;
+};

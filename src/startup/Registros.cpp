@@ -1,0 +1,133 @@
+#include "startup/Registros.h"
+
+#include "data/DB_Dll.h"
+#include "data/ModGlobal.h"
+#include "data/Q2Sistema.h"
+#include "data/Q2Util.h"
+#include "platform/Reloj.h"
+#include "platform/Sistema.h"
+#include "startup/ContextoUsuario.h"
+
+#include <QFileInfo>
+
+namespace {
+
+QString RecortarBlancos(const QString& s) {
+    qsizetype i = 0, j = s.size();
+    while (i < j && s.at(i) == u' ') ++i;
+    while (j > i && s.at(j - 1) == u' ') --j;
+    return s.mid(i, j - i);
+}
+
+QString AjustarLargo(const QString& s, int n) { return gUtil().AjustarLargo(s, n); }
+
+QString Ejecutable() { return QFileInfo(Sistema::NombreEjecutable()).completeBaseName(); }
+
+QString Texto(const QString& v) { return gDbPrincipal().SQLValue(Variant(v), QStringLiteral("'")); }
+
+}  // namespace
+
+QString UsuarioSupervisor() { return QStringLiteral("SUPERVISOR VELARCO KT"); }
+
+void RegistraAccionCpte(const QString& TC, const QString& IdComprobante, QString& IdComplemento, bool Nuevo,
+                        bool Modificado, const QString& Detalle, const QString& Cuenta, bool EsError) {
+    try {
+        if (IdComplemento.isEmpty()) IdComplemento = QStringLiteral("0");
+        const QString accion = EsError ? QStringLiteral("ER")
+                             : Nuevo   ? QStringLiteral("A")
+                             : Modificado ? QStringLiteral("M")
+                                          : QStringLiteral("B");
+        DB_Dll& db = gDbPrincipal();
+        const QString proceso =
+            AjustarLargo(RecortarBlancos(Ejecutable()) + u' ' + gParametroAdicional, 255);
+        const std::pair<QString, QString> pares[] = {
+            {QStringLiteral("TC"), Texto(gUtil().FormatoCodigo(RecortarBlancos(TC), 4))},
+            {QStringLiteral("IdComprobante"), Texto(IdComprobante)},
+            {QStringLiteral("IdComplemento"), db.SQLValue(Variant(IdComplemento), QStringLiteral("@"))},
+            {QStringLiteral("Tipo_accion"), Texto(accion)},
+            {QStringLiteral("FECHAHORA"), DB_Dll::adodate(Reloj::Ahora())},
+            {QStringLiteral("Usuario"), Texto(gUsuarioActual)},
+            {QStringLiteral("PC"), Texto(gSistema().NombreEquipo())},
+            {QStringLiteral("SYSTEMUSER"), Texto(RecortarBlancos(AjustarLargo(Detalle, 255)))},
+            {QStringLiteral("Proceso"), Texto(proceso)},
+            {QStringLiteral("ProcesoLote"), Texto(QString())},
+            {QStringLiteral("Cuenta"), Texto(RecortarBlancos(AjustarLargo(RecortarBlancos(Cuenta), 15)))},
+        };
+        QStringList campos, valores;
+        for (const auto& [c, v] : pares) { campos << c; valores << v; }
+        db.EjecutaConsultaSQL(QStringLiteral(" INSERT INTO V_MV_CPTEACCIONES (") + campos.join(u',') +
+                              QStringLiteral(") VALUES (") + valores.join(u',') + u')');
+    } catch (...) {
+    }
+}
+
+void GrabaErrorAux(const QString& Sentencia, const QString& Proceso, long ErrorNativo, const QString& Descripcion) {
+    try {
+        DB_Dll& db = gDbPrincipal();
+        ado::Recordset rs;
+        db.AbrirRecordset(QStringLiteral("select  top 1 * from AUX_ERR  with(nolock) "), rs, nullptr,
+                          ado::adOpenDynamic, ado::adLockOptimistic);
+        if (rs.State() != ado::adStateOpen) return;
+        rs.AddNew();
+        auto poner = [&](const char* campo, const Variant& v) {
+            try { rs.Fields().Item(QString::fromLatin1(campo)).SetValue(v); } catch (...) {}
+        };
+        poner("Proceso", Variant(Proceso.isEmpty() ? Ejecutable() : Proceso));
+        poner("fecha", Variant(Reloj::Ahora()));
+        poner("Error", Variant(int64_t(ErrorNativo)));
+        poner("Descripcion", Variant(AjustarLargo(Descripcion, 250)));
+        poner("sql", Variant(Sentencia));
+        poner("PC", Variant(gSistema().NombreEquipo()));
+        poner("Usuario", Variant(gUsuarioActual));
+        try { rs.Update(); } catch (...) {}
+        db.CierraRecordset(rs);
+    } catch (...) {
+    }
+}
+
+void RegistraIngresoTarea(const QString& Proceso) {
+    try {
+        DB_Dll& db = gDbPrincipal();
+        const QString proceso = Proceso.isEmpty() ? Ejecutable() : Proceso;
+        if (gUsuarioActual.isEmpty()) gUsuarioActual = db.gUsuario;
+        const QString usuario = gUsuarioActual;
+
+        QString tarea;
+        QString sql = QStringLiteral(
+                          "SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave, TA_MENU.Nombre "
+                          "FROM TA_TAREAS with(nolock) INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave "
+                          "WHERE TA_TAREAS.USUARIO = ") +
+                      Texto(usuario) + QStringLiteral(" AND TA_MENU.Proceso LIKE ") +
+                      Texto(u'%' + proceso + u'%');
+        ado::Recordset rs;
+        db.AbrirRecordset(sql, rs);
+        bool hayFila = false;
+        if (rs.State() == ado::adStateOpen) {
+            if (!rs.Eof()) {
+                hayFila = true;
+                try { tarea = gUtil().LeerCampo(rs.Fields().Item(QStringLiteral("Nombre"))).toString(); } catch (...) {}
+            }
+        }
+        if (!hayFila && (db.gUsuario.compare(db.gDBName, Qt::CaseInsensitive) == 0 ||
+                         db.gUsuario == UsuarioSupervisor()))
+            tarea = Ejecutable();
+        if (rs.State() == ado::adStateOpen) db.CierraRecordset(rs);
+
+        const QString ahora = DB_Dll::adodate(Reloj::Ahora());
+        AgregarCampoValor(QStringLiteral("Maquina"), RecortarBlancos(gSistema().NombreEquipo()).toUpper(),
+                          QStringLiteral("'"), true);
+        AgregarCampoValor(QStringLiteral("Usuario"), RecortarBlancos(usuario).toUpper(), QStringLiteral("'"), false);
+        AgregarCampoValor(QStringLiteral("Formulario"), RecortarBlancos(proceso).toUpper(), QStringLiteral("'"), false);
+        AgregarCampoValor(QStringLiteral("Tarea"), RecortarBlancos(tarea).toUpper(), QStringLiteral("'"), false);
+        AgregarCampoValor(QStringLiteral("Ingreso"), ahora, QString(), false);
+        AgregarCampoValor(QStringLiteral("NombreUsuario"), usuario, QStringLiteral("'"), false);
+        ListaSentencias lista;
+        ArmarSentenciaSQL(gCamposValores(), lista, QStringLiteral("Control_Acceso"));
+        GActualizarDatoScript(lista, false, false, true);
+    } catch (...) {
+    }
+}
+
+void RegistrarGrabaErrorAuxEnRunner() {
+    RegistrarGrabaErrorAux([](const QString& s, const QString& p, long n, const QString& d) { GrabaErrorAux(s, p, n, d); });
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The rows that let the suite's administrators trace what happened: audit rows of voucher
+// actions (V_MV_CPTEACCIONES), failed batches (AUX_ERR) and program entries (Control_Acceso).
+// None of the writers shows anything or raises to its caller.
+#include <QString>
+
+// Action kind: the error flag gives 'ER', else new 'A', else modified 'M', else 'B'.
+// An empty complement becomes "0" in the caller's variable.
+void RegistraAccionCpte(const QString& TC, const QString& IdComprobante, QString& IdComplemento, bool Nuevo,
+                        bool Modificado, const QString& Detalle, const QString& Cuenta, bool EsError);
+
+// One AUX_ERR row for a batch that the database refused; an empty process name stands for
+// this program.
+void GrabaErrorAux(const QString& Sentencia, const QString& Proceso, long ErrorNativo, const QString& Descripcion);
+
+// The access row of this entry; an empty process name stands for this program.
+void RegistraIngresoTarea(const QString& Proceso);
+
+// Hands GrabaErrorAux to the statement-list runner.
+void RegistrarGrabaErrorAuxEnRunner();
+
+// The login user that names its task by the executable name when no task row matches.
+QString UsuarioSupervisor();
