@@ -1,0 +1,179 @@
+#include "data/BaseDemo.h"
+
+#include "data/Q2Util.h"
+#include "platform/ado/Ado.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace {
+
+QString Unir(const QString& carpeta, const QString& nombre) {
+    return QDir(carpeta).absoluteFilePath(nombre + ".sqlite");
+}
+
+bool LeerScript(const QString& nombre, QString& texto, QString* error) {
+    QFile f(QDir(BaseDemo::CarpetaScripts()).filePath(nombre));
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error) *error = QStringLiteral("No se puede leer el script %1").arg(f.fileName());
+        return false;
+    }
+    texto = QString::fromUtf8(f.readAll());
+    return true;
+}
+
+// Passwords stand in the scripts as '@@CLAVE(text)@@': they are stored as the program stores
+// them, encoded.
+QString CodificarClaves(const QString& sql) {
+    static const QRegularExpression re(QStringLiteral("'@@CLAVE\\(([^)']*)\\)@@'"));
+    QString salida;
+    qsizetype desde = 0;
+    auto it = re.globalMatch(sql);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        salida += sql.mid(desde, m.capturedStart() - desde);
+        QString cod = gUtil().Codificar(m.captured(1));
+        salida += u'\'' + cod.replace(u'\'', QStringLiteral("''")) + u'\'';
+        desde = m.capturedEnd();
+    }
+    salida += sql.mid(desde);
+    return salida;
+}
+
+// A script is a list of batches closed by GO lines, as the server's tools send them.
+QStringList Lotes(const QString& script) {
+    static const QRegularExpression go(QStringLiteral("^[ \\t]*GO[ \\t]*\\r?$"),
+                                       QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+    QStringList lotes;
+    for (const QString& l : script.split(go))
+        if (!l.trimmed().isEmpty()) lotes << l;
+    return lotes;
+}
+
+void Borrar(const QString& archivo) {
+    for (const char* sufijo : {"", "-wal", "-shm", "-journal"}) QFile::remove(archivo + QLatin1String(sufijo));
+}
+
+QString Primeras(const QString& lote) {
+    QString s = lote.simplified();
+    return s.size() > 160 ? s.left(160) + "..." : s;
+}
+
+// A new database file made by running the scripts in one transaction.
+bool CrearBase(const QString& archivo, const QStringList& scripts, QString* error) {
+    Borrar(archivo);
+    {
+        // The engine opens existing files only; an empty file is an empty database.
+        QFile f(archivo);
+        if (!f.open(QIODevice::WriteOnly)) {
+            if (error) *error = QStringLiteral("No se puede crear %1").arg(archivo);
+            return false;
+        }
+    }
+    ado::Connection cn;
+    QString lote;
+    try {
+        cn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite;Database =%1;").arg(archivo));
+        cn.BeginTrans();
+        for (const QString& script : scripts) {
+            for (const QString& l : Lotes(script)) {
+                lote = l;
+                cn.Execute(l);
+            }
+        }
+        lote.clear();
+        cn.CommitTrans();
+        cn.Close();
+    } catch (const ado::AdoError& e) {
+        if (error) {
+            *error = QStringLiteral("%1: %2 (%3)").arg(QDir::toNativeSeparators(archivo), e.Description())
+                         .arg(e.error().NativeError);
+            if (!lote.isEmpty()) *error += QStringLiteral(" en: ") + Primeras(lote);
+        }
+        if (cn.State() == ado::adStateOpen) {
+            try {
+                cn.RollbackTrans();
+                cn.Close();
+            } catch (const ado::AdoError&) {
+            }
+        }
+        Borrar(archivo);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+namespace BaseDemo {
+
+QString Conexion(const QString& carpeta, const QString& nombre) {
+    return QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite;Database =%1;").arg(Unir(carpeta, nombre));
+}
+
+QString CarpetaScripts() { return QStringLiteral(FONDERO_DB_DIR); }
+
+}  // namespace BaseDemo
+
+bool CrearBasesDemo(const QString& carpeta, QString* error) {
+    if (!QDir().mkpath(carpeta)) {
+        if (error) *error = QStringLiteral("No se puede crear la carpeta %1").arg(carpeta);
+        return false;
+    }
+    QString esquema, demo, estadisticas;
+    if (!LeerScript(QStringLiteral("schema.sql"), esquema, error) || !LeerScript(QStringLiteral("demo.sql"), demo, error) ||
+        !LeerScript(QStringLiteral("estadisticas.sql"), estadisticas, error))
+        return false;
+    return CrearBase(Unir(carpeta, BaseDemo::kPrincipal), {esquema, CodificarClaves(demo)}, error) &&
+           CrearBase(Unir(carpeta, BaseDemo::kEstadisticas), {CodificarClaves(estadisticas)}, error) &&
+           CrearBase(Unir(carpeta, BaseDemo::kPuntoDeVenta), {esquema}, error) &&
+           CrearBase(Unir(carpeta, BaseDemo::kGrupo), {esquema}, error);
+}
+
+namespace {
+
+// The databases made once per process; each BaseDemoTemporal copies them.
+struct Molde {
+    QTemporaryDir dir{QDir::tempPath() + "/fondero-demo-XXXXXX"};
+    QString error;
+    Molde() {
+        if (!dir.isValid()) error = QStringLiteral("No se puede crear una carpeta temporal");
+        else CrearBasesDemo(dir.path(), &error);
+    }
+};
+
+Molde& ElMolde() {
+    static Molde m;
+    return m;
+}
+
+}  // namespace
+
+BaseDemoTemporal::BaseDemoTemporal() : dir_(QDir::tempPath() + "/fondero-demo-XXXXXX") {
+    habiaDatos_ = qEnvironmentVariableIsSet("FONDERO_DATOS");
+    datosAntes_ = qgetenv("FONDERO_DATOS");
+    if (!dir_.isValid()) {
+        error_ = QStringLiteral("No se puede crear una carpeta temporal");
+        return;
+    }
+    Molde& m = ElMolde();
+    if (!m.error.isEmpty()) {
+        error_ = m.error;
+        return;
+    }
+    for (const char* n : {BaseDemo::kPrincipal, BaseDemo::kEstadisticas, BaseDemo::kPuntoDeVenta, BaseDemo::kGrupo}) {
+        const QString nombre = QString::fromLatin1(n);
+        if (!QFile::copy(Unir(m.dir.path(), nombre), Unir(dir_.path(), nombre))) {
+            error_ = QStringLiteral("No se puede copiar la base %1").arg(nombre);
+            return;
+        }
+    }
+    qputenv("FONDERO_DATOS", QFile::encodeName(dir_.path()));
+}
+
+BaseDemoTemporal::~BaseDemoTemporal() {
+    if (habiaDatos_) qputenv("FONDERO_DATOS", datosAntes_);
+    else qunsetenv("FONDERO_DATOS");
+}
