@@ -91,7 +91,7 @@ INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR, VALORAUX, Descripcion) VALUES
 ('DATOS', 'NOM_PCLASE8', 'LISTA 8', NULL, NULL),
 ('DATOS', 'NOMBRE', 'DEMO S.A.', NULL, NULL),
 ('DATOS', 'NROINGRESOSBRUTOS', '901-123456-7', NULL, NULL),
-('DATOS', 'NUM_TRF', 'EC', NULL, NULL),
+('DATOS', 'NUM_ECN', 'EC', NULL, NULL),
 ('DATOS', 'NUMERO', '742', NULL, NULL),
 ('DATOS', 'PERIODO', '4', NULL, NULL),
 ('DATOS', 'PideClave_LimiteCredito', 'NO', NULL, NULL),
@@ -317,6 +317,7 @@ INSERT INTO TA_COMPROBANTES (CODIGO, DESCRIPCION, SISTEMA, TALONARIO, ModificaNu
 ('  VJ', 'VIAJE', 'CONTABLE', 1, 0, 1, 1),
 (' AGO', 'TALONARIO AGOTADO', 'CONTABLE', 1, 0, 1, 50),
 (' DEP', 'DEPOSITO DE CHEQUES', 'CONTABLE', 1, 0, 1, 2),
+(' ECN', 'EGRESO DE CAJA NORTE', 'CONTABLE', 1, 0, 1, 1),
 (' EXT', 'NUMERACION EXTERNA', 'CONTABLE', 1, 0, 1, 1),
 (' NCT', 'NO CONTABLE', 'CONTABLE', 1, 0, 1, 1),
 (' TRF', 'TRANSFERENCIAS', 'CONTABLE', 1, 1, 1, 1),
@@ -328,7 +329,8 @@ GO
 
 -- One book per movement type for letters A, B and X at point of sale 1 (counter = next
 -- number), plus: a book of unit 2, an expired one, one used up, an external one, a free
--- numbering one and one outside the accounting system. SL has no book.
+-- numbering one and one outside the accounting system. SL has no book; ECN numbers with
+-- the books of EC (NUM_ECN).
 INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, EXTERNO, UNEGOCIO, LETRAS, Modificanumeracion, Sistema,
     A_SUC_DEFAULT, A_NRO_DESDE, A_NRO_HASTA, A_ULTIMO_NRO,
     B_SUC_DEFAULT, B_NRO_DESDE, B_NRO_HASTA, B_ULTIMO_NRO,
@@ -364,18 +366,19 @@ INSERT INTO MA_SUBDIARIOS (CODIGO, DESCRIPCION) VALUES
 ('CAJA', 'SUBDIARIO CAJA')
 GO
 
--- NCT has no journal; TRF names a journal that does not exist.
+-- NCT has no journal; VEN names a journal that does not exist.
 INSERT INTO MA_SUBDIARIOSCOMPROBANTES (TC, SUBDIARIO) VALUES
+(' VEN', 'BANC'),
 ('  EC', 'CAJA'),
 ('  IC', 'CAJA'),
 (' AGO', 'CAJA'),
 (' DEP', 'CAJA'),
+(' ECN', 'CAJA'),
 (' EXT', 'CAJA'),
-(' VEN', 'CAJA'),
+(' TRF', 'CAJA'),
 ('CBAN', 'CAJA'),
 ('CBFP', 'CAJA'),
-('DBAN', 'CAJA'),
-(' TRF', 'BANC')
+('DBAN', 'CAJA')
 GO
 
 -- Other document families.
