@@ -1,5 +1,6 @@
 // SQL literals and object-name helpers.
 #include "data/DB_Dll.h"
+#include "data/Q2Util.h"
 
 #include <initializer_list>
 
@@ -26,9 +27,8 @@ QString DB_Dll::adodate(const QDateTime& fecha) {
 QString DB_Dll::SQLValue(const Variant& valor, const QString& Tipo) const {
     if (Tipo == u"@") {
         // Four decimals at most, "." whatever the locale; what is not a number is 0.
-        if (valor.IsNull() || valor.IsEmpty()) return QStringLiteral("0");
-        if (valor.tipo() == Variant::Tipo::Texto && !valor.IsNumeric()) return QStringLiteral("0");
-        return valor.toCurrency().ToString();
+        if (valor.IsNull()) return QStringLiteral("0");
+        return gUtil().ValorNumero(valor).ToString().replace(u',', u'.');
     }
     if (valor.IsNull()) return QStringLiteral("NULL");
     if (valor.tipo() == Variant::Tipo::Fecha) return adodate(valor.toDateTime());

@@ -2,6 +2,7 @@
 #include "data/ModGlobal.h"
 
 #include "data/DB_Dll.h"
+#include "data/Q2Util.h"
 #include "platform/Conversiones.h"
 #include "platform/Dialogos.h"
 #include "platform/Salida.h"
@@ -179,11 +180,6 @@ void AgregarLiteral(const QString& campo, const QString& literal, bool inicio) {
     pares.back().Valor = literal;
 }
 
-// A code fitted to its column: right-aligned with blanks to the width.
-QString FormatoCodigoDatos(const QString& codigo, int ancho) {
-    return Conv::Trim(codigo).rightJustified(ancho, u' ', true);
-}
-
 // Yes/no words: with a true default only a false word gives false, and the reverse.
 bool ValorLogicoDatos(const QString& texto, bool defecto) {
     QString t = texto.toUpper();
@@ -211,7 +207,7 @@ void AgregaCampoTipado(ado::Recordset& rs, QString& campo, const QString& valor,
     if (DB_Dll::ADOText(t)) {
         QString v;
         if (Conv::Trim(valor).isEmpty()) v = QStringLiteral("Null");
-        else if (f.DefinedSize() < 30) v = FormatoCodigoDatos(valor, int(f.DefinedSize()));
+        else if (f.DefinedSize() < 30) v = gUtil().FormatoCodigo(valor, int(f.DefinedSize()));
         else v = Conv::Trim(valor);
         AgregarCampoValor(campo, v, QStringLiteral("'"), inicio);
     } else if (DB_Dll::ADONumeric(t) || DB_Dll::ADOCurrency(t)) {

@@ -1,0 +1,50 @@
+#pragma once
+// A real SQLite database in a temporary folder, opened on the main instance.
+#include "data/DB_Dll.h"
+#include "data/ModGlobal.h"
+
+#include "support/CarpetaTemporal.h"
+#include "platform/ado/Motores.h"
+
+#include <gtest/gtest.h>
+
+class BaseDePrueba : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ReiniciarInstanciasDB();
+        RegistrarContextoUsuario({});
+        ado::prueba::Restablece();
+        Abrir(gDbPrincipal());
+    }
+    void TearDown() override {
+        ado::prueba::Restablece();
+        ReiniciarInstanciasDB();
+        RegistrarContextoUsuario({});
+        RegistrarGrabaErrorAux(nullptr);
+        gCamposValores().clear();
+    }
+    QString Archivo() const { return carpeta.Archivo("prueba.sqlite"); }
+    void Abrir(DB_Dll& db) {
+        db.gServidor = "sqlite";
+        db.gDBName = Archivo();
+        db.gUsuario = "sa";
+        db.gUserPassWord = "clave";
+        db.OpenServerADODB(false, 3, QString(), false, false);
+        ASSERT_TRUE(db.gOpenFlag);
+    }
+    // Runs T-SQL directly on the main connection (test set-up).
+    void Sql(const QString& sql) { gDbPrincipal().Cnn().Execute(sql); }
+    // First column of the first row.
+    Variant Valor(const QString& sql) {
+        auto rs = gDbPrincipal().Cnn().ExecuteRecordset(sql);
+        if (rs->Eof()) return Variant();
+        return rs->Fields().Item(0).Value();
+    }
+    void UsuarioActual(const QString& u, bool confidencial = false) {
+        ContextoUsuarioDatos c;
+        c.UsuarioActual = [u] { return u; };
+        c.Confidencialidad = [confidencial] { return confidencial; };
+        RegistrarContextoUsuario(c);
+    }
+    CarpetaTemporal carpeta;
+};
