@@ -125,6 +125,11 @@ public:
 
     // For the objects of this folder.
     Motor* motor() const { return motor_.get(); }
+    // Starts a command: clears the error list, hands the engine the command time-out and returns
+    // it; a closed connection raises `siCerrada` (3709 for Execute/Open, 3704 otherwise).
+    Motor& IniciaComando(long siCerrada = adErrInvalidConnection);
+    // Raises the first entry of the error list when it is not empty.
+    void LanzaSiHayErrores() const;
 
 private:
     std::unique_ptr<Motor> motor_;
@@ -211,6 +216,9 @@ public:
     Field& operator[](int i) { return Fields().Item(i); }
     // The value of a field of the current row (no current row raises 3021).
     const Variant& Valor(int campo) const;
+    // Writes a field of the current row or of the new row (updatable form only; a value that
+    // does not convert to the field's type raises 3421).
+    void Escribe(int campo, const Variant& v);
 
     // Updatable form over one base table (LockType optimistic or pessimistic).
     void AddNew();

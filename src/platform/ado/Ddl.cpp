@@ -1,0 +1,335 @@
+// Table definitions written in T-SQL, translated for the embedded engine.
+//
+// Accepted subset (what the database scripts may write):
+//   CREATE TABLE [db.][dbo.]name ( column, ... [, table constraint, ...] ) [ON [PRIMARY]] [TEXTIMAGE_ON ...]
+//   ALTER TABLE [dbo.]name ADD column [, column ...]
+//   column:  name type [IDENTITY[(seed, step)]] [NULL | NOT NULL] [CONSTRAINT c] [DEFAULT literal | DEFAULT (expr)]
+//            [PRIMARY KEY [CLUSTERED|NONCLUSTERED]] [UNIQUE] [CHECK (expr)] [REFERENCES t (c)] [COLLATE x]
+//   type:    char(n) nchar(n) varchar(n|max) nvarchar(n|max) text ntext int smallint tinyint bigint bit
+//            money smallmoney decimal(p,s) numeric(p,s) float real datetime smalldatetime date image varbinary(n)
+//   table constraint: [CONSTRAINT c] PRIMARY KEY [CLUSTERED|NONCLUSTERED] (cols) | UNIQUE (cols)
+//            | FOREIGN KEY (cols) REFERENCES t (cols) | CHECK (expr); WITH (...) index options are ignored.
+// What each column becomes:
+//   - the declared type text stays (column metadata reads it back);
+//   - text columns: COLLATE TSQL_CI_AS; char/varchar(n): CHECK "len_<col>" (width, trailing blanks
+//     not counted) -> 8152; char(n) is blank-padded to n on write by the table's "pad_" triggers;
+//   - datetime columns: CHECK "dt_<col>" for the form 'YYYY-MM-DDTHH:MM:SS[.mmm]' -> 241;
+//   - int types: CHECK "int_<col>" (no text) -> 245; money/decimal/float: "num_<col>" -> 8114;
+//     bit: "bit_<col>" (0 or 1) -> 245;
+//   - IDENTITY: INTEGER PRIMARY KEY AUTOINCREMENT (a table's other primary key becomes UNIQUE);
+//   - other CHECK and FOREIGN KEY failures -> 547; PRIMARY KEY / UNIQUE duplicates -> 2627.
+//   Check names starting len_, dt_, int_, num_ or bit_ are reserved for these.
+#include "platform/ado/Tsql.h"
+
+#include "platform/ado/TsqlLexico.h"
+
+#include <QRegularExpression>
+#include <climits>
+
+namespace ado::tsql {
+
+namespace {
+
+QString Cita(const QString& n) {
+    QString s = n;
+    s.replace('"', "\"\"");
+    return '"' + s + '"';
+}
+
+QString Une(const std::vector<Tok>& v, int a, int b) {
+    QString s;
+    for (int i = a; i < b; ++i) {
+        if (i > a && v[i].espacio) s += ' ';
+        if ((v[i].k == K::Palabra || v[i].k == K::Ident) && v[i].nombre().compare("dbo", Qt::CaseInsensitive) == 0 &&
+            i + 1 < b && v[i + 1].k == K::Punto) {
+            ++i;
+            continue;
+        }
+        s += v[i].t;
+    }
+    return s;
+}
+
+int Cierre(const std::vector<Tok>& v, int abre) {
+    for (int j = abre + 1; j < int(v.size()); ++j)
+        if (v[j].k == K::Cierra && v[j].prof == v[abre].prof) return j;
+    return int(v.size()) - 1;
+}
+
+struct Columna {
+    QString nombre, tipo, sqlite;
+    bool identidad = false;
+};
+
+// One column definition [a, b) of the token list.
+Columna TraduceColumna(const std::vector<Tok>& v, int a, int b, QString& error) {
+    Columna c;
+    c.nombre = v[a].nombre();
+    int i = a + 1;
+    if (i >= b || v[i].k != K::Palabra) {
+        error = QString("Incorrect syntax near '%1'.").arg(c.nombre);
+        return c;
+    }
+    c.tipo = v[i].t.toString().toLower();
+    ++i;
+    if (i < b && v[i].k == K::Abre) {
+        const int f = Cierre(v, i);
+        c.tipo += Une(v, i, f + 1).remove(' ');
+        i = f + 1;
+    }
+    QString resto;
+    bool noNulo = false;
+    for (; i < b; ++i) {
+        const Tok& t = v[i];
+        if (t.es("IDENTITY")) {
+            c.identidad = true;
+            if (i + 1 < b && v[i + 1].k == K::Abre) i = Cierre(v, i + 1);
+        } else if (t.es("NOT") && i + 1 < b && v[i + 1].es("NULL")) {
+            noNulo = true;
+            ++i;
+        } else if (t.es("NULL")) {
+        } else if (t.es("CONSTRAINT")) {
+            ++i;  // the name of a default or key constraint is not kept
+        } else if (t.es("DEFAULT")) {
+            if (i + 1 >= b) break;
+            if (v[i + 1].k == K::Abre) {
+                const int f = Cierre(v, i + 1);
+                resto += " DEFAULT " + Une(v, i + 1, f + 1);
+                i = f;
+            } else if (v[i + 1].esOp('-') && i + 2 < b) {
+                resto += " DEFAULT (-" + v[i + 2].t.toString() + ")";
+                i += 2;
+            } else {
+                resto += " DEFAULT " + v[i + 1].t.toString();
+                ++i;
+            }
+        } else if (t.es("PRIMARY") && i + 1 < b && v[i + 1].es("KEY")) {
+            ++i;
+            if (!c.identidad) resto += " PRIMARY KEY";
+        } else if (t.es("UNIQUE")) {
+            resto += " UNIQUE";
+        } else if (t.es("CHECK") && i + 1 < b && v[i + 1].k == K::Abre) {
+            const int f = Cierre(v, i + 1);
+            resto += " CHECK " + Une(v, i + 1, f + 1);
+            i = f;
+        } else if (t.es("REFERENCES")) {
+            int f = i + 1;
+            while (f < b && v[f].k != K::Abre) ++f;
+            if (f < b) f = Cierre(v, f);
+            resto += " REFERENCES " + Une(v, i + 1, std::min(f + 1, b));
+            i = f;
+        } else if (t.es("COLLATE")) {
+            ++i;
+        } else if (t.es("CLUSTERED") || t.es("NONCLUSTERED") || t.es("ASC") || t.es("DESC") || t.es("ROWGUIDCOL")) {
+        } else {
+            error = QString("Incorrect syntax near '%1'.").arg(t.t.toString());
+            return c;
+        }
+    }
+    const QString n = Cita(c.nombre);
+    if (c.identidad) {
+        c.sqlite = n + " INTEGER PRIMARY KEY AUTOINCREMENT" + (noNulo ? " NOT NULL" : "") + resto;
+        return c;
+    }
+    c.sqlite = n + ' ' + c.tipo + (noNulo ? " NOT NULL" : "") + resto;
+    const TipoAdo t = TipoDeclarado(c.tipo);
+    const QString nombreCheck = c.nombre;
+    switch (t.tipo) {
+    case 129: case 130: case 200: case 202: case 201: case 203:
+        c.sqlite += " COLLATE TSQL_CI_AS";
+        if ((t.tipo == 129 || t.tipo == 130 || t.tipo == 200 || t.tipo == 202) && t.tamano > 0)
+            c.sqlite += QString(" CONSTRAINT %1 CHECK (length(rtrim(%2,' ')) <= %3)")
+                            .arg(Cita("len_" + nombreCheck), n)
+                            .arg(t.tamano);
+        break;
+    case 135: case 133:
+        c.sqlite += QString(" CONSTRAINT %1 CHECK (%2 IS NULL OR %2 GLOB "
+                            "'[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]T[0-2][0-9]:[0-5][0-9]:[0-5][0-9]*')")
+                        .arg(Cita("dt_" + nombreCheck), n);
+        break;
+    case 2: case 3: case 17: case 20:
+        c.sqlite += QString(" CONSTRAINT %1 CHECK (typeof(%2) <> 'text')").arg(Cita("int_" + nombreCheck), n);
+        break;
+    case 4: case 5: case 6: case 131:
+        c.sqlite += QString(" CONSTRAINT %1 CHECK (typeof(%2) <> 'text')").arg(Cita("num_" + nombreCheck), n);
+        break;
+    case 11:
+        c.sqlite += QString(" CONSTRAINT %1 CHECK (%2 IN (0,1))").arg(Cita("bit_" + nombreCheck), n);
+        break;
+    default:
+        break;
+    }
+    return c;
+}
+
+// The names of a column list "(a, b DESC)" starting at `abre`.
+QStringList Lista(const std::vector<Tok>& v, int abre) {
+    QStringList r;
+    const int f = Cierre(v, abre);
+    for (int j = abre + 1; j < f; ++j)
+        if (v[j].k == K::Palabra || v[j].k == K::Ident) {
+            if (v[j].es("ASC") || v[j].es("DESC")) continue;
+            r << v[j].nombre();
+        }
+    return r;
+}
+
+QString ListaCitada(const QStringList& l) {
+    QStringList r;
+    for (const QString& s : l) r << Cita(s);
+    return '(' + r.join(", ") + ')';
+}
+
+}  // namespace
+
+TipoAdo TipoDeclarado(const QString& decl) {
+    static const QRegularExpression re(QStringLiteral("^\\s*([a-z0-9_ ]*?)\\s*(?:\\(\\s*(\\d+|max)\\s*(?:,\\s*(\\d+)\\s*)?\\))?\\s*$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(decl);
+    const QString n = (m.hasMatch() ? m.captured(1) : decl).trimmed().toLower();
+    const bool max = m.hasMatch() && m.captured(2).compare("max", Qt::CaseInsensitive) == 0;
+    const int p = m.hasMatch() && !max && m.capturedLength(2) ? m.captured(2).toInt() : -1;
+    const int s = m.hasMatch() && m.capturedLength(3) ? m.captured(3).toInt() : -1;
+    if (n == "int" || n == "integer") return {3, 4, 10, 0};
+    if (n == "smallint") return {2, 2, 5, 0};
+    if (n == "tinyint") return {17, 1, 3, 0};
+    if (n == "bigint") return {20, 8, 19, 0};
+    if (n == "real") return {4, 4, 7, 0};
+    if (n == "float" || n == "double") return {5, 8, 15, 0};
+    if (n == "money") return {6, 8, 19, 4};
+    if (n == "smallmoney") return {6, 4, 10, 4};
+    if (n == "bit") return {11, 2, 1, 0};
+    if (n == "decimal" || n == "numeric") return {131, 19, p < 0 ? 18 : p, s < 0 ? 0 : s};
+    if (n == "datetime" || n == "smalldatetime" || n == "datetime2") return {135, 16, 23, 3};
+    if (n == "date") return {133, 6, 10, 0};
+    if (n == "char" || n == "character") return {129, p < 0 ? 1 : p, 0, 0};
+    if (n == "nchar") return {130, p < 0 ? 1 : p, 0, 0};
+    if (n == "varchar") return max ? TipoAdo{201, INT_MAX, 0, 0} : TipoAdo{200, p < 0 ? 1 : p, 0, 0};
+    if (n == "nvarchar") return max ? TipoAdo{203, INT_MAX / 2, 0, 0} : TipoAdo{202, p < 0 ? 1 : p, 0, 0};
+    if (n == "text") return {201, INT_MAX, 0, 0};
+    if (n == "ntext") return {203, INT_MAX / 2, 0, 0};
+    if (n == "image") return {205, INT_MAX, 0, 0};
+    if (n == "varbinary") return {204, max || p < 0 ? INT_MAX : p, 0, 0};
+    if (n == "binary") return {128, p < 0 ? 1 : p, 0, 0};
+    if (n == "blob") return {205, INT_MAX, 0, 0};
+    if (n == "uniqueidentifier") return {72, 16, 0, 0};
+    return {200, 255, 0, 0};
+}
+
+QString TraduceCrearTabla(const QString& tsql, QString& tabla, QString& error) {
+    const std::vector<Tok> v = Tokeniza(tsql);
+    const int n = int(v.size());
+    const bool alter = n > 0 && v[0].es("ALTER");
+    int i = 2;
+    if (n < 4) {
+        error = "Incorrect syntax near 'TABLE'.";
+        return {};
+    }
+    tabla = v[i].nombre();
+    while (i + 2 < n && v[i + 1].k == K::Punto) {
+        i += 2;
+        tabla = v[i].nombre();
+    }
+    ++i;
+    if (alter) {
+        // ALTER TABLE t ADD col, col: one ADD COLUMN per column.
+        if (i >= n || !v[i].es("ADD")) {
+            error = "Incorrect syntax near 'ALTER'.";
+            return {};
+        }
+        QStringList partes;
+        int ini = i + 1;
+        for (int j = i + 1; j <= n; ++j) {
+            if (j == n || (v[j].k == K::Coma && v[j].prof == 0)) {
+                if (j > ini) {
+                    const Columna c = TraduceColumna(v, ini, j, error);
+                    if (!error.isEmpty()) return {};
+                    partes << QString("ALTER TABLE %1 ADD COLUMN %2").arg(Cita(tabla), c.sqlite);
+                }
+                ini = j + 1;
+            }
+        }
+        return partes.join(QChar(0x1e));
+    }
+    if (i >= n || v[i].k != K::Abre) {
+        error = QString("Incorrect syntax near '%1'.").arg(tabla);
+        return {};
+    }
+    const int abre = i, cierra = Cierre(v, i);
+    std::vector<Columna> columnas;
+    QStringList restricciones;
+    QStringList pkTabla;
+    QString nombrePk;
+    int ini = abre + 1;
+    for (int j = abre + 1; j <= cierra; ++j) {
+        if (!(j == cierra || (v[j].k == K::Coma && v[j].prof == v[abre].prof + 1))) continue;
+        if (j > ini) {
+            int a = ini;
+            QString nombre;
+            if (v[a].es("CONSTRAINT") && a + 1 < j) {
+                nombre = v[a + 1].nombre();
+                a += 2;
+            }
+            if (v[a].es("PRIMARY") || v[a].es("UNIQUE")) {
+                int k = a + 1;
+                while (k < j && v[k].k != K::Abre) ++k;
+                const QStringList cols = k < j ? Lista(v, k) : QStringList();
+                if (v[a].es("PRIMARY")) {
+                    pkTabla = cols;
+                    nombrePk = nombre;
+                } else {
+                    restricciones << QString("%1UNIQUE %2").arg(nombre.isEmpty() ? QString() : "CONSTRAINT " + Cita(nombre) + ' ', ListaCitada(cols));
+                }
+            } else if (v[a].es("FOREIGN") || v[a].es("CHECK")) {
+                int f = j;
+                for (int k = a; k < j; ++k)
+                    if (v[k].es("WITH") && k + 1 < j && v[k + 1].k == K::Abre) { f = k; break; }
+                restricciones << (nombre.isEmpty() ? QString() : "CONSTRAINT " + Cita(nombre) + ' ') + Une(v, a, f);
+            } else {
+                columnas.push_back(TraduceColumna(v, ini, j, error));
+                if (!error.isEmpty()) return {};
+            }
+        }
+        ini = j + 1;
+    }
+    if (!pkTabla.isEmpty()) {
+        bool esIdentidad = false;
+        for (const Columna& c : columnas)
+            if (c.identidad && pkTabla.size() == 1 && pkTabla[0].compare(c.nombre, Qt::CaseInsensitive) == 0) esIdentidad = true;
+        bool hayIdentidad = false;
+        for (const Columna& c : columnas) hayIdentidad = hayIdentidad || c.identidad;
+        const QString pre = nombrePk.isEmpty() ? QString() : "CONSTRAINT " + Cita(nombrePk) + ' ';
+        if (!esIdentidad) restricciones.prepend(pre + (hayIdentidad ? "UNIQUE " : "PRIMARY KEY ") + ListaCitada(pkTabla));
+    }
+    QStringList defs;
+    for (const Columna& c : columnas) defs << c.sqlite;
+    defs << restricciones;
+    return QString("CREATE TABLE %1 (\n  %2\n)").arg(Cita(tabla), defs.join(",\n  "));
+}
+
+QStringList TriggersDeRelleno(const QString& tabla, const std::vector<std::pair<QString, QString>>& columnas) {
+    QStringList sets, cond, nombres;
+    for (const auto& [nombre, tipo] : columnas) {
+        const TipoAdo t = TipoDeclarado(tipo);
+        if ((t.tipo != 129 && t.tipo != 130) || t.tamano <= 0) continue;
+        const QString c = Cita(nombre);
+        const QString blancos = "'" + QString(int(t.tamano), ' ') + "'";
+        sets << QString("%1 = CASE WHEN length(%1) < %2 THEN substr(%1 || %3, 1, %2) ELSE %1 END")
+                    .arg(c)
+                    .arg(t.tamano)
+                    .arg(blancos);
+        cond << QString("length(NEW.%1) < %2").arg(c).arg(t.tamano);
+        nombres << c;
+    }
+    const QString t = Cita(tabla);
+    const QString ins = Cita("pad_ins_" + tabla), upd = Cita("pad_upd_" + tabla);
+    QStringList r{QString("DROP TRIGGER IF EXISTS %1").arg(ins), QString("DROP TRIGGER IF EXISTS %1").arg(upd)};
+    if (sets.isEmpty()) return r;
+    const QString cuerpo = QString("BEGIN UPDATE %1 SET %2 WHERE _rowid_ = NEW._rowid_; END").arg(t, sets.join(", "));
+    r << QString("CREATE TRIGGER %1 AFTER INSERT ON %2 WHEN %3 %4").arg(ins, t, cond.join(" OR "), cuerpo);
+    r << QString("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 WHEN %4 %5")
+             .arg(upd, nombres.join(", "), t, cond.join(" OR "), cuerpo);
+    return r;
+}
+
+}  // namespace ado::tsql

@@ -1,0 +1,408 @@
+// The collation TSQL_CI_AS and the T-SQL functions that SQLite lacks, registered on every
+// connection of the embedded engine.
+#include "platform/ado/MotorSqlite.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace ado {
+
+namespace {
+
+// Sort key of one character: case folded, its base letter first and the accent after it, so
+// accented letters sort next to their base letter and ñ right after n.
+uint32_t Clave(char32_t c) {
+    if (c < 0x80) {
+        if (c >= 'A' && c <= 'Z') c += 32;
+        return uint32_t(c) << 5;
+    }
+    QString s = QString::fromUcs4(&c, 1).toLower();
+    const char32_t bajo = s.size() == 1 ? s.at(0).unicode() : c;
+    if (bajo > 0xFFFF) return uint32_t(bajo) << 5;
+    const QString d = QChar(char16_t(bajo)).decomposition();
+    if (d.size() >= 2 && QChar(d.at(0)).isLetter()) {
+        uint32_t rango = 7;
+        switch (d.at(1).unicode()) {
+        case 0x301: rango = 1; break;
+        case 0x300: rango = 2; break;
+        case 0x302: rango = 3; break;
+        case 0x308: rango = 4; break;
+        case 0x303: rango = 5; break;
+        case 0x327: rango = 6; break;
+        default: rango = 7 + (d.at(1).unicode() & 0x17); break;
+        }
+        return (uint32_t(d.at(0).toLower().unicode()) << 5) | rango;
+    }
+    return uint32_t(bajo) << 5;
+}
+
+// UTF-8 decoding of one code point; advances i.
+char32_t Siguiente(const unsigned char* p, int n, int& i) {
+    const unsigned char b = p[i++];
+    if (b < 0x80) return b;
+    int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
+    char32_t c = b & (0x3F >> extra);
+    while (extra-- > 0 && i < n) c = (c << 6) | (p[i++] & 0x3F);
+    return c;
+}
+
+int Recorta(const void* p, int n) {
+    const auto* s = static_cast<const unsigned char*>(p);
+    while (n > 0 && s[n - 1] == ' ') --n;
+    return n;
+}
+
+int ComparaUtf8(const unsigned char* a, int na, const unsigned char* b, int nb) {
+    na = Recorta(a, na);
+    nb = Recorta(b, nb);
+    int i = 0, j = 0;
+    while (i < na && j < nb) {
+        if (a[i] < 0x80 && b[j] < 0x80) {
+            unsigned char x = a[i], y = b[j];
+            if (x >= 'A' && x <= 'Z') x += 32;
+            if (y >= 'A' && y <= 'Z') y += 32;
+            if (x != y) return x < y ? -1 : 1;
+            ++i; ++j;
+            continue;
+        }
+        const uint32_t x = Clave(Siguiente(a, na, i)), y = Clave(Siguiente(b, nb, j));
+        if (x != y) return x < y ? -1 : 1;
+    }
+    if (i < na) return 1;
+    if (j < nb) return -1;
+    return 0;
+}
+
+int Colacion(void*, int na, const void* a, int nb, const void* b) {
+    return ComparaUtf8(static_cast<const unsigned char*>(a), na, static_cast<const unsigned char*>(b), nb);
+}
+
+QString Texto(sqlite3_value* v) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+}
+void DaTexto(sqlite3_context* c, const QString& s) {
+    const QByteArray b = s.toUtf8();
+    sqlite3_result_text(c, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+}
+void DaError(sqlite3_context* c, int nativo, const QString& texto) {
+    const QByteArray b = QString("#%1#%2").arg(nativo).arg(texto).toUtf8();
+    sqlite3_result_error(c, b.constData(), int(b.size()));
+}
+
+bool Igual(QChar a, QChar b) { return a == b || a.toLower() == b.toLower(); }
+
+// T-SQL LIKE on one value: %, _, [..], [^..] and ranges, case folded as the collation.
+bool Like(const QString& p, int i, const QString& v, int j, QChar esc) {
+    while (i < p.size()) {
+        const QChar c = p.at(i);
+        if (!esc.isNull() && c == esc && i + 1 < p.size()) {
+            if (j >= v.size() || !Igual(p.at(i + 1), v.at(j))) return false;
+            i += 2; ++j;
+            continue;
+        }
+        if (c == '%') {
+            while (i < p.size() && p.at(i) == '%') ++i;
+            if (i == p.size()) return true;
+            for (int k = j; k <= v.size(); ++k)
+                if (Like(p, i, v, k, esc)) return true;
+            return false;
+        }
+        if (j >= v.size()) return false;
+        if (c == '_') { ++i; ++j; continue; }
+        if (c == '[') {
+            const int cierre = p.indexOf(']', i + 2);
+            if (cierre > 0) {
+                int k = i + 1;
+                bool niega = false;
+                if (p.at(k) == '^') { niega = true; ++k; }
+                bool dentro = false;
+                const QChar x = v.at(j), xl = x.toLower(), xu = x.toUpper();
+                for (; k < cierre; ++k) {
+                    if (k + 2 < cierre && p.at(k + 1) == '-') {
+                        const QChar lo = p.at(k), hi = p.at(k + 2);
+                        auto en = [&](QChar y) { return y >= lo && y <= hi; };
+                        if (en(x) || en(xl) || en(xu)) dentro = true;
+                        k += 2;
+                    } else if (Igual(p.at(k), x)) {
+                        dentro = true;
+                    }
+                }
+                if (dentro == niega) return false;
+                i = cierre + 1; ++j;
+                continue;
+            }
+        }
+        if (!Igual(c, v.at(j))) return false;
+        ++i; ++j;
+    }
+    return j == v.size();
+}
+
+void FnLike(sqlite3_context* c, int n, sqlite3_value** a) {
+    if (sqlite3_value_type(a[0]) == SQLITE_NULL || sqlite3_value_type(a[1]) == SQLITE_NULL) {
+        sqlite3_result_null(c);
+        return;
+    }
+    QChar esc;
+    if (n == 3 && sqlite3_value_type(a[2]) != SQLITE_NULL) {
+        const QString e = Texto(a[2]);
+        if (!e.isEmpty()) esc = e.at(0);
+    }
+    sqlite3_result_int(c, LikeTsql(Texto(a[0]), Texto(a[1]), esc) ? 1 : 0);
+}
+
+void FnLen(sqlite3_context* c, int, sqlite3_value** a) {
+    if (sqlite3_value_type(a[0]) == SQLITE_NULL) return sqlite3_result_null(c);
+    QString s = Texto(a[0]);
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == ' ') --n;
+    sqlite3_result_int64(c, n);
+}
+
+void FnDatalength(sqlite3_context* c, int, sqlite3_value** a) {
+    switch (sqlite3_value_type(a[0])) {
+    case SQLITE_NULL: return sqlite3_result_null(c);
+    case SQLITE_BLOB: return sqlite3_result_int(c, sqlite3_value_bytes(a[0]));
+    case SQLITE_INTEGER: return sqlite3_result_int(c, 4);
+    case SQLITE_FLOAT: return sqlite3_result_int(c, 8);
+    default: return sqlite3_result_int64(c, Texto(a[0]).size());  // one byte per character in CP1252
+    }
+}
+
+void FnCharindex(sqlite3_context* c, int n, sqlite3_value** a) {
+    if (sqlite3_value_type(a[0]) == SQLITE_NULL || sqlite3_value_type(a[1]) == SQLITE_NULL) return sqlite3_result_null(c);
+    const QString s = Texto(a[0]), x = Texto(a[1]);
+    qsizetype desde = n == 3 ? sqlite3_value_int(a[2]) - 1 : 0;
+    if (desde < 0) desde = 0;
+    if (s.isEmpty()) return sqlite3_result_int(c, 0);
+    const qsizetype p = x.indexOf(s, desde, Qt::CaseInsensitive);
+    sqlite3_result_int64(c, p < 0 ? 0 : p + 1);
+}
+
+void FnReplicate(sqlite3_context* c, int, sqlite3_value** a) {
+    if (sqlite3_value_type(a[0]) == SQLITE_NULL || sqlite3_value_type(a[1]) == SQLITE_NULL) return sqlite3_result_null(c);
+    const int n = sqlite3_value_int(a[1]);
+    if (n < 0) return sqlite3_result_null(c);
+    DaTexto(c, Texto(a[0]).repeated(n));
+}
+
+void FnSpace(sqlite3_context* c, int, sqlite3_value** a) {
+    if (sqlite3_value_type(a[0]) == SQLITE_NULL) return sqlite3_result_null(c);
+    const int n = sqlite3_value_int(a[0]);
+    if (n < 0) return sqlite3_result_null(c);
+    DaTexto(c, QString(n, ' '));
+}
+
+void FnGetdate(sqlite3_context* c, int, sqlite3_value**) {
+    const QDateTime f = QDateTime::currentDateTime();
+    QString s = f.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    if (f.time().msec() != 0) s += QString::asprintf(".%03d", f.time().msec());
+    DaTexto(c, s);
+}
+
+void FnLeft(sqlite3_context* c, int, sqlite3_value** a) {
+    if (sqlite3_value_type(a[0]) == SQLITE_NULL || sqlite3_value_type(a[1]) == SQLITE_NULL) return sqlite3_result_null(c);
+    const int n = sqlite3_value_int(a[1]);
+    DaTexto(c, Texto(a[0]).left(std::max(0, n)));
+}
+void FnRight(sqlite3_context* c, int, sqlite3_value** a) {
+    if (sqlite3_value_type(a[0]) == SQLITE_NULL || sqlite3_value_type(a[1]) == SQLITE_NULL) return sqlite3_result_null(c);
+    const int n = sqlite3_value_int(a[1]);
+    DaTexto(c, Texto(a[0]).right(std::max(0, n)));
+}
+void FnUpper(sqlite3_context* c, int, sqlite3_value** a) {
+    if (sqlite3_value_type(a[0]) == SQLITE_NULL) return sqlite3_result_null(c);
+    DaTexto(c, Texto(a[0]).toUpper());
+}
+void FnLower(sqlite3_context* c, int, sqlite3_value** a) {
+    if (sqlite3_value_type(a[0]) == SQLITE_NULL) return sqlite3_result_null(c);
+    DaTexto(c, Texto(a[0]).toLower());
+}
+
+struct TipoConv { QString nombre; int n = -1; int s = -1; };
+TipoConv ParseaTipo(const QString& t) {
+    TipoConv r;
+    static const QRegularExpression re(QStringLiteral("^\\s*([a-z]+)\\s*(?:\\(\\s*(\\d+|max)\\s*(?:,\\s*(\\d+)\\s*)?\\))?\\s*$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(t);
+    if (!m.hasMatch()) { r.nombre = t.trimmed().toLower(); return r; }
+    r.nombre = m.captured(1).toLower();
+    if (m.capturedLength(2)) r.n = m.captured(2).compare("max", Qt::CaseInsensitive) == 0 ? 0 : m.captured(2).toInt();
+    if (m.capturedLength(3)) r.s = m.captured(3).toInt();
+    return r;
+}
+
+bool FechaDeTexto(const QString& t, QDateTime& f) {
+    const QString s = t.trimmed();
+    for (const char* fmt : {"yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz",
+                            "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd", "yyyyMMdd"}) {
+        f = QDateTime::fromString(s, QString::fromLatin1(fmt));
+        if (f.isValid()) return true;
+    }
+    return false;
+}
+
+QString FechaConEstilo(const QDateTime& f, int estilo) {
+    switch (estilo) {
+    case 103: return f.toString("dd/MM/yyyy");
+    case 3: return f.toString("dd/MM/yy");
+    case 101: return f.toString("MM/dd/yyyy");
+    case 1: return f.toString("MM/dd/yy");
+    case 112: return f.toString("yyyyMMdd");
+    case 108: return f.toString("HH:mm:ss");
+    case 23: return f.toString("yyyy-MM-dd");
+    case 120: return f.toString("yyyy-MM-dd HH:mm:ss");
+    case 121: return f.toString("yyyy-MM-dd HH:mm:ss.zzz");
+    case 126: return f.toString("yyyy-MM-ddTHH:mm:ss");
+    default: {
+        static const char* const meses[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+        const int h = f.time().hour() % 12 == 0 ? 12 : f.time().hour() % 12;
+        return QString("%1 %2 %3 %4:%5%6")
+            .arg(QLatin1String(meses[f.date().month() - 1]))
+            .arg(f.date().day(), 2)
+            .arg(f.date().year())
+            .arg(h, 2)
+            .arg(f.time().minute(), 2, 10, QChar('0'))
+            .arg(f.time().hour() < 12 ? "AM" : "PM");
+    }
+    }
+}
+
+bool EsTipoFecha(const QString& t) { return t.contains("date") || t.contains("time"); }
+bool EsTipoTexto(const QString& t) { return t.contains("char") || t == "text" || t == "ntext"; }
+
+// The text form of a value as CONVERT gives it; `origen` is the declared type of the source
+// column when known.
+QString ComoTexto(sqlite3_value* v, int estilo, const TipoConv& origen) {
+    const int t = sqlite3_value_type(v);
+    if (t == SQLITE_TEXT) {
+        const QString s = Texto(v);
+        QDateTime f;
+        if (estilo >= 0 && (EsTipoFecha(origen.nombre) || origen.nombre.isEmpty()) && FechaDeTexto(s, f))
+            return FechaConEstilo(f, estilo);
+        return s;
+    }
+    const bool dinero = origen.nombre == "money" || origen.nombre == "smallmoney";
+    const bool decimal = origen.nombre == "decimal" || origen.nombre == "numeric";
+    const double d = sqlite3_value_double(v);
+    if (dinero) {
+        if (estilo == 1) {
+            QString s = QString::number(std::abs(d), 'f', 2);
+            const qsizetype punto = s.indexOf('.');
+            for (qsizetype k = punto - 3; k > 0; k -= 3) s.insert(k, ',');
+            return (d < 0 ? "-" : "") + s;
+        }
+        if (estilo == 2) return QString::number(d, 'f', 4);
+        return QString::number(d, 'f', 2);
+    }
+    if (decimal) return QString::number(d, 'f', origen.s < 0 ? 0 : origen.s);
+    if (t == SQLITE_INTEGER) return QString::number(sqlite3_value_int64(v));
+    return QString::number(d, 'g', 6);
+}
+
+// tsql_convert(type, value[, style[, source type]]): CONVERT and CAST as the server does them.
+void FnConvert(sqlite3_context* c, int n, sqlite3_value** a) {
+    if (sqlite3_value_type(a[1]) == SQLITE_NULL) return sqlite3_result_null(c);
+    const TipoConv tipo = ParseaTipo(Texto(a[0]));
+    const int estilo = n >= 3 && sqlite3_value_type(a[2]) != SQLITE_NULL ? sqlite3_value_int(a[2]) : -1;
+    const TipoConv origen = n >= 4 ? ParseaTipo(Texto(a[3])) : TipoConv();
+    sqlite3_value* v = a[1];
+    const int t = sqlite3_value_type(v);
+    const QString& nom = tipo.nombre;
+    if (EsTipoTexto(nom)) {
+        QString s = ComoTexto(v, estilo < 0 ? 0 : estilo, origen);
+        const int ancho = tipo.n < 0 ? 30 : tipo.n;
+        if (ancho > 0 && s.size() > ancho) s.truncate(ancho);
+        if (nom == "char" || nom == "nchar") s = s.leftJustified(ancho, ' ');
+        return DaTexto(c, s);
+    }
+    if (nom == "int" || nom == "integer" || nom == "smallint" || nom == "bigint" || nom == "tinyint") {
+        if (t == SQLITE_INTEGER) return sqlite3_result_int64(c, sqlite3_value_int64(v));
+        if (t == SQLITE_FLOAT) return sqlite3_result_int64(c, int64_t(std::trunc(sqlite3_value_double(v))));
+        bool ok = false;
+        const QString s = Texto(v);
+        const qlonglong x = s.trimmed().toLongLong(&ok);
+        if (!ok) return DaError(c, 245, QString("Conversion failed when converting the varchar value '%1' to data type int.").arg(s));
+        return sqlite3_result_int64(c, x);
+    }
+    if (nom == "decimal" || nom == "numeric" || nom == "money" || nom == "smallmoney" || nom == "float" ||
+        nom == "real") {
+        double d = 0;
+        if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) {
+            d = sqlite3_value_double(v);
+        } else {
+            bool ok = false;
+            d = Texto(v).trimmed().toDouble(&ok);
+            if (!ok) return DaError(c, 8114, "Error converting data type varchar to numeric.");
+        }
+        int escala = -1;
+        if (nom == "decimal" || nom == "numeric") escala = tipo.s < 0 ? 0 : tipo.s;
+        if (nom == "money" || nom == "smallmoney") escala = 4;
+        if (escala >= 0) {
+            const double m = std::pow(10.0, escala);
+            d = std::round(d * m) / m;  // half away from zero, as the server rounds
+        }
+        return sqlite3_result_double(c, d);
+    }
+    if (EsTipoFecha(nom)) {
+        if (t != SQLITE_TEXT) return DaError(c, 241, "Conversion failed when converting date and/or time from character string.");
+        const QString s = Texto(v).trimmed();
+        QDateTime f;
+        bool ok = FechaDeTexto(s, f);
+        if (!ok && (estilo == 103 || estilo == 3)) {
+            f = QDateTime(QDate::fromString(s, estilo == 103 ? "dd/MM/yyyy" : "dd/MM/yy"), QTime(0, 0));
+            ok = f.isValid();
+        }
+        if (!ok) return DaError(c, 241, "Conversion failed when converting date and/or time from character string.");
+        QString r = f.toString("yyyy-MM-ddTHH:mm:ss");
+        if (f.time().msec()) r += QString::asprintf(".%03d", f.time().msec());
+        return DaTexto(c, r);
+    }
+    if (nom == "bit") {
+        if (t == SQLITE_TEXT) {
+            const QString s = Texto(v).trimmed();
+            if (s.compare("true", Qt::CaseInsensitive) == 0) return sqlite3_result_int(c, 1);
+            if (s.compare("false", Qt::CaseInsensitive) == 0) return sqlite3_result_int(c, 0);
+        }
+        return sqlite3_result_int(c, sqlite3_value_double(v) != 0.0 ? 1 : 0);
+    }
+    sqlite3_result_value(c, v);
+}
+
+}  // namespace
+
+int ComparaTsql(const QString& a, const QString& b) {
+    const QByteArray x = a.toUtf8(), y = b.toUtf8();
+    return ComparaUtf8(reinterpret_cast<const unsigned char*>(x.constData()), int(x.size()),
+                       reinterpret_cast<const unsigned char*>(y.constData()), int(y.size()));
+}
+
+bool LikeTsql(const QString& patron, const QString& valor, QChar escape) {
+    qsizetype n = valor.size();
+    while (n > 0 && valor.at(n - 1) == ' ') --n;
+    return Like(patron, 0, valor.left(n), 0, escape);
+}
+
+void RegistraFuncionesTsql(sqlite3* db) {
+    sqlite3_create_collation(db, "TSQL_CI_AS", SQLITE_UTF8, nullptr, &Colacion);
+    const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    struct F { const char* n; int args; void (*f)(sqlite3_context*, int, sqlite3_value**); int banderas; };
+    const F fs[] = {
+        {"like", 2, FnLike, det}, {"like", 3, FnLike, det},
+        {"len", 1, FnLen, det}, {"datalength", 1, FnDatalength, det},
+        {"charindex", 2, FnCharindex, det}, {"charindex", 3, FnCharindex, det},
+        {"replicate", 2, FnReplicate, det}, {"space", 1, FnSpace, det},
+        {"getdate", 0, FnGetdate, SQLITE_UTF8},
+        {"tsql_left", 2, FnLeft, det}, {"tsql_right", 2, FnRight, det},
+        {"upper", 1, FnUpper, det}, {"lower", 1, FnLower, det},
+        {"tsql_convert", 2, FnConvert, det}, {"tsql_convert", 3, FnConvert, det}, {"tsql_convert", 4, FnConvert, det},
+    };
+    for (const F& f : fs) sqlite3_create_function(db, f.n, f.args, f.banderas, nullptr, f.f, nullptr, nullptr);
+}
+
+}  // namespace ado

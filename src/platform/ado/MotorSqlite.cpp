@@ -1,0 +1,1017 @@
+#include "platform/ado/MotorSqlite.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+#include <climits>
+
+namespace ado {
+
+namespace {
+
+constexpr long kIntegridad = long(0x80040E2F);
+constexpr long kTruncado = long(0x80040E57);
+constexpr long kConversion = long(0x80040E07);
+constexpr long kSinObjeto = long(0x80040E37);
+constexpr long kComando = long(0x80040E14);
+constexpr long kTiempo = long(0x80040E31);
+const char* const kFuente = "Proveedor SQLite";
+constexpr int kMaxCache = 400;
+
+Error Entrada(long numero, long nativo, const char* estado, const QString& texto) {
+    Error e;
+    e.Number = numero;
+    e.NativeError = nativo;
+    e.SQLState = QString::fromLatin1(estado);
+    e.Description = texto;
+    e.Source = kFuente;
+    return e;
+}
+
+// What a column's values become when read.
+enum class Cat { Texto, Entero, Moneda, Doble, Bit, Fecha, Binario, Auto };
+
+Cat CategoriaDe(int tipo) {
+    switch (tipo) {
+    case adSmallInt: case adInteger: case adTinyInt: case adBigInt: return Cat::Entero;
+    case adCurrency: case adNumeric: case adDecimal: return Cat::Moneda;
+    case adSingle: case adDouble: return Cat::Doble;
+    case adBoolean: return Cat::Bit;
+    case adDate: case adDBDate: case adDBTimeStamp: return Cat::Fecha;
+    case adBinary: case adVarBinary: case adLongVarBinary: return Cat::Binario;
+    default: return Cat::Texto;
+    }
+}
+
+int Dig(const char* p, int n) {
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        if (p[i] < '0' || p[i] > '9') return -1;
+        v = v * 10 + (p[i] - '0');
+    }
+    return v;
+}
+
+// 'YYYY-MM-DDTHH:MM:SS[.mmm]' (or a blank for the T, or the date alone) into a date value.
+bool LeeFechaIso(const char* s, int n, QDateTime& out) {
+    if (n != 10 && n != 19 && n != 23) return false;
+    if (s[4] != '-' || s[7] != '-') return false;
+    const int y = Dig(s, 4), mo = Dig(s + 5, 2), d = Dig(s + 8, 2);
+    if (y < 0 || mo < 0 || d < 0) return false;
+    int h = 0, mi = 0, se = 0, ms = 0;
+    if (n >= 19) {
+        if ((s[10] != 'T' && s[10] != ' ') || s[13] != ':' || s[16] != ':') return false;
+        h = Dig(s + 11, 2); mi = Dig(s + 14, 2); se = Dig(s + 17, 2);
+        if (h < 0 || mi < 0 || se < 0) return false;
+        if (n == 23) {
+            if (s[19] != '.') return false;
+            ms = Dig(s + 20, 3);
+            if (ms < 0) return false;
+        }
+    }
+    const QDate fd(y, mo, d);
+    const QTime ft(h, mi, se, ms);
+    if (!fd.isValid() || !ft.isValid()) return false;
+    out = QDateTime(fd, ft);
+    return true;
+}
+
+QString TextoDe(sqlite3_stmt* st, int i) {
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+    return QString::fromUtf8(t, sqlite3_column_bytes(st, i));
+}
+
+Variant LeeValor(sqlite3_stmt* st, int i, Cat cat, int escala) {
+    const int t = sqlite3_column_type(st, i);
+    if (t == SQLITE_NULL) return Variant::Null();
+    switch (cat) {
+    case Cat::Entero:
+        if (t == SQLITE_INTEGER) return Variant(int64_t(sqlite3_column_int64(st, i)));
+        if (t == SQLITE_FLOAT) return Variant(int64_t(sqlite3_column_int64(st, i)));
+        break;
+    case Cat::Moneda: {
+        Currency c;
+        if (t == SQLITE_INTEGER) c = Currency::FromScaled(int64_t(sqlite3_column_int64(st, i)) * Currency::Escala);
+        else if (t == SQLITE_FLOAT) c = Currency::FromDouble(sqlite3_column_double(st, i));
+        else break;
+        if (escala >= 0 && escala < 4) c = c.Round(escala);
+        return Variant(c);
+    }
+    case Cat::Doble:
+        if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) return Variant(sqlite3_column_double(st, i));
+        break;
+    case Cat::Bit:
+        if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) return Variant(sqlite3_column_double(st, i) != 0.0);
+        break;
+    case Cat::Fecha:
+        if (t == SQLITE_TEXT) {
+            QDateTime f;
+            if (LeeFechaIso(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i), f))
+                return Variant(f);
+        }
+        break;
+    case Cat::Auto:
+        if (t == SQLITE_TEXT) {
+            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            const int n = sqlite3_column_bytes(st, i);
+            QDateTime f;
+            if ((n == 19 || n == 23) && p[10] == 'T' && LeeFechaIso(p, n, f)) return Variant(f);
+        }
+        break;
+    case Cat::Texto: case Cat::Binario:
+        break;
+    }
+    switch (t) {
+    case SQLITE_INTEGER: return Variant(int64_t(sqlite3_column_int64(st, i)));
+    case SQLITE_FLOAT: return Variant(sqlite3_column_double(st, i));
+    case SQLITE_BLOB: {
+        const auto* b = static_cast<const char*>(sqlite3_column_blob(st, i));
+        return Variant(QByteArray(b, sqlite3_column_bytes(st, i)));
+    }
+    default: return Variant(TextoDe(st, i));
+    }
+}
+
+QString FechaIso(const QDateTime& f) {
+    QString s = f.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    if (f.time().msec() != 0) s += QString::asprintf(".%03d", f.time().msec());
+    return s;
+}
+
+void Vincula(sqlite3_stmt* st, int i, const Variant& v) {
+    using T = Variant::Tipo;
+    switch (v.tipo()) {
+    case T::Empty: case T::Null: sqlite3_bind_null(st, i); break;
+    case T::Texto: {
+        const QByteArray b = v.texto()->toUtf8();
+        sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case T::Entero: sqlite3_bind_int64(st, i, v.toInt64()); break;
+    case T::Moneda: {
+        const Currency c = v.toCurrency();
+        if (c.Scaled() % Currency::Escala == 0) sqlite3_bind_int64(st, i, c.Scaled() / Currency::Escala);
+        else sqlite3_bind_double(st, i, c.ToDouble());
+        break;
+    }
+    case T::Doble: sqlite3_bind_double(st, i, v.toDouble()); break;
+    case T::Booleano: sqlite3_bind_int(st, i, v.toBool() ? 1 : 0); break;
+    case T::Fecha: {
+        const QByteArray b = FechaIso(v.toDateTime()).toUtf8();
+        sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case T::Binario: {
+        const QByteArray b = v.toBytes();
+        sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+}
+
+QString Citado(const QString& nombre) {
+    QString n = nombre;
+    n.replace('"', "\"\"");
+    return '"' + n + '"';
+}
+
+bool EsErrorSintaxis(const QString& m) {
+    return m.contains("syntax error") || m.contains("incomplete input") || m.contains("unrecognized token");
+}
+
+// Columns from the rows: types of expressions come from their first value.
+void TipaExpresiones(Recordset::Datos& d, const std::vector<bool>& automatica) {
+    for (size_t c = 0; c < d.columnas.size(); ++c) {
+        if (!automatica[c]) continue;
+        Columna& col = d.columnas[c];
+        col.tipo = adVarChar;
+        col.tamano = 255;
+        for (const auto& fila : d.filas) {
+            const Variant& v = fila[c];
+            if (v.IsNull()) continue;
+            switch (v.tipo()) {
+            case Variant::Tipo::Entero: col.tipo = adInteger; col.tamano = 4; col.precision = 10; break;
+            case Variant::Tipo::Doble: col.tipo = adDouble; col.tamano = 8; col.precision = 15; break;
+            case Variant::Tipo::Fecha: col.tipo = adDBTimeStamp; col.tamano = 16; break;
+            case Variant::Tipo::Binario: col.tipo = adLongVarBinary; col.tamano = INT_MAX; break;
+            default: break;
+            }
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+struct MotorSqlite::Salida {
+    long afectadas = 0;
+    std::unique_ptr<Recordset::Datos>* filas = nullptr;  // wanted: the first result set
+    bool actualizable = false;
+};
+
+int ProgresoSqlite(void* p) {
+    auto* m = static_cast<MotorSqlite*>(p);
+    return m->hayLimite_ && std::chrono::steady_clock::now() > m->limite_ ? 1 : 0;
+}
+
+MotorSqlite::MotorSqlite() {
+    ctx_.columnas = [this](const QString& t) -> const QHash<QString, QString>& { return columnasDe(t); };
+}
+
+MotorSqlite::~MotorSqlite() { cerrar(); }
+
+bool MotorSqlite::abrir(const ParametrosConexion& p, const Destino& d, int, Errors& err) {
+    nombreBase_ = d.archivoLocal ? QFileInfo(d.archivo).completeBaseName() : p.baseDatos();
+    if (nombreBase_.isEmpty()) nombreBase_ = QFileInfo(d.archivo).completeBaseName();
+    return abreArchivo(d.archivo, d.archivoLocal, err);
+}
+
+bool MotorSqlite::abreArchivo(const QString& archivo, bool local, Errors& err) {
+    const QFileInfo fi(archivo);
+    auto falla = [&](const char* estadoLocal, long nativo, const QString& texto) {
+        err.Append(Entrada(E_FAIL_PROVEEDOR, nativo, local ? estadoLocal : "42000", texto));
+        return false;
+    };
+    // A database that is not there is refused: creating an empty file would hide the mistake.
+    if (archivo.trimmed().isEmpty() || !fi.exists()) {
+        if (local && !fi.absoluteDir().exists())
+            return falla("3044", 0, QString("'%1' is not a valid path.").arg(archivo));
+        return falla("3024", 4060,
+                     QString("Cannot open database \"%1\" requested by the login. The login failed.")
+                         .arg(local ? archivo : nombreBase_));
+    }
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(archivo).constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close(db);
+        return falla("3051", 4060, QString("Cannot open database \"%1\".").arg(archivo));
+    }
+    // WAL lets several programs share the file; FULL makes a commit survive a power loss.
+    char* msg = nullptr;
+    const int rc2 = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;",
+                                 nullptr, nullptr, &msg);
+    if (rc2 != SQLITE_OK) {
+        const QString m = QString::fromUtf8(msg ? msg : "");
+        sqlite3_free(msg);
+        sqlite3_close(db);
+        return falla("3051", 4060, QString("Cannot open database \"%1\": %2").arg(archivo, m));
+    }
+    db_ = db;
+    archivo_ = archivo;
+    RegistraFuncionesTsql(db_);
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_progress_handler(db_, 20000, &ProgresoSqlite, this);
+    tiempoComando(tiempoComando_);
+    ctx_.baseDatos = nombreBase_;
+    nivel_ = 0;
+    return true;
+}
+
+void MotorSqlite::cerrar() {
+    if (!db_) return;
+    for (sqlite3_stmt* st : std::as_const(preparadas_)) sqlite3_finalize(st);
+    preparadas_.clear();
+    lotes_.clear();
+    columnas_.clear();
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    nivel_ = 0;
+}
+
+bool MotorSqlite::cambiaBaseDatos(const QString& nombre, Errors& err) {
+    const QString n = nombre.trimmed();
+    if (n.isEmpty() || n.compare(nombreBase_, Qt::CaseInsensitive) == 0) return true;
+    const QString archivo = ArchivoDeBase(n);
+    if (QFileInfo(archivo) == QFileInfo(archivo_)) return true;
+    if (!QFileInfo::exists(archivo)) {
+        err.Append(Entrada(E_FAIL_PROVEEDOR, 911, "08004",
+                           QString("Database '%1' does not exist. Make sure that the name is entered correctly.").arg(n)));
+        return false;
+    }
+    const QString antes = nombreBase_;
+    cerrar();
+    nombreBase_ = n;
+    if (abreArchivo(archivo, false, err)) return true;
+    nombreBase_ = antes;
+    return false;
+}
+
+void MotorSqlite::tiempoComando(int segundos) {
+    tiempoComando_ = segundos;
+    if (db_) sqlite3_busy_timeout(db_, segundos <= 0 ? INT_MAX : segundos * 1000);
+}
+
+void MotorSqlite::empiezaComando() {
+    hayLimite_ = tiempoComando_ > 0;
+    if (hayLimite_) limite_ = std::chrono::steady_clock::now() + std::chrono::seconds(tiempoComando_);
+}
+
+void MotorSqlite::sincronizaNivel() {
+    if (db_ && sqlite3_get_autocommit(db_)) nivel_ = 0;
+}
+
+const QHash<QString, QString>& MotorSqlite::columnasDe(const QString& tabla) {
+    const QString clave = tabla.toLower();
+    auto it = columnas_.find(clave);
+    if (it != columnas_.end()) return *it;
+    QHash<QString, QString> cols;
+    sqlite3_stmt* st = nullptr;
+    const QByteArray q = "SELECT name, type FROM pragma_table_info(?1)";
+    if (sqlite3_prepare_v2(db_, q.constData(), -1, &st, nullptr) == SQLITE_OK) {
+        const QByteArray t = tabla.toUtf8();
+        sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(st) == SQLITE_ROW) cols.insert(TextoDe(st, 0).toLower(), TextoDe(st, 1));
+    }
+    sqlite3_finalize(st);
+    return *columnas_.insert(clave, cols);
+}
+
+void MotorSqlite::olvidaEsquema() {
+    lotes_.clear();
+    columnas_.clear();
+}
+
+std::shared_ptr<const tsql::Lote> MotorSqlite::lote(const QString& texto) {
+    auto it = lotes_.find(texto);
+    if (it != lotes_.end()) return *it;
+    auto l = std::make_shared<const tsql::Lote>(tsql::Traduce(texto, ctx_));
+    if (lotes_.size() >= kMaxCache) lotes_.clear();
+    lotes_.insert(texto, l);
+    return l;
+}
+
+sqlite3_stmt* MotorSqlite::prepara(const QString& sql, Errors& err, Clase& clase) {
+    auto it = preparadas_.find(sql);
+    if (it != preparadas_.end()) return *it;
+    if (preparadas_.size() >= kMaxCache) {
+        for (sqlite3_stmt* s : std::as_const(preparadas_)) sqlite3_finalize(s);
+        preparadas_.clear();
+    }
+    sqlite3_stmt* st = nullptr;
+    const QByteArray u = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(db_, u.constData(), int(u.size()), &st, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(st);
+        clase = fallo(rc, err, sql);
+        return nullptr;
+    }
+    if (!st) {  // only blanks or comments
+        clase = Clase::Ninguna;
+        return nullptr;
+    }
+    preparadas_.insert(sql, st);
+    return st;
+}
+
+void MotorSqlite::libera(sqlite3_stmt* st) {
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+}
+
+MotorSqlite::Clase MotorSqlite::fallo(int rc, Errors& err, const QString& sqlTexto) {
+    const QString m = QString::fromUtf8(sqlite3_errmsg(db_));
+    const int ext = sqlite3_extended_errcode(db_);
+    const int base = rc & 0xff;
+    auto tabla = [&](QString t) { return t.section('.', 0, 0).trimmed(); };
+    auto termina = [&](long numero, long nativo, const char* estado, const QString& texto) {
+        err.Append(Entrada(numero, nativo, estado, texto));
+        err.Append(Entrada(numero, 3621, "01000", "The statement has been terminated."));
+        return Clase::Termina;
+    };
+    if (base == SQLITE_CONSTRAINT) {
+        const QString detalle = m.section(':', 1).trimmed();
+        switch (ext) {
+        case SQLITE_CONSTRAINT_PRIMARYKEY: {
+            const QString t = tabla(detalle);
+            return termina(kIntegridad, 2627, "23000",
+                           QString("Violation of PRIMARY KEY constraint 'PK_%1'. Cannot insert duplicate key in object '%1'.")
+                               .arg(t));
+        }
+        case SQLITE_CONSTRAINT_UNIQUE: {
+            const QString t = tabla(detalle);
+            return termina(kIntegridad, 2627, "23000",
+                           QString("Violation of UNIQUE KEY constraint 'UQ_%1'. Cannot insert duplicate key in object '%1'.")
+                               .arg(t));
+        }
+        case SQLITE_CONSTRAINT_NOTNULL: {
+            const QString t = tabla(detalle), c = detalle.section('.', 1);
+            return termina(kIntegridad, 515, "23000",
+                           QString("Cannot insert the value NULL into column '%1', table '%2'; column does not allow nulls.")
+                               .arg(c, t));
+        }
+        case SQLITE_CONSTRAINT_CHECK: {
+            const QString nombre = detalle;
+            const QString prefijo = nombre.section('_', 0, 0).toLower();
+            if (prefijo == "len") return termina(kTruncado, 8152, "22001", "String or binary data would be truncated.");
+            if (prefijo == "dt") {
+                err.Append(Entrada(kConversion, 241, "22007",
+                                   "Conversion failed when converting date and/or time from character string."));
+                return Clase::AbortaLote;
+            }
+            if (prefijo == "int" || prefijo == "bit") {
+                err.Append(Entrada(kConversion, 245, "22018",
+                                   QString("Conversion failed when converting a varchar value to data type %1.")
+                                       .arg(prefijo == "bit" ? "bit" : "int")));
+                return Clase::AbortaLote;
+            }
+            if (prefijo == "num") {
+                err.Append(Entrada(kConversion, 8114, "42000", "Error converting data type varchar to numeric."));
+                return Clase::AbortaLote;
+            }
+            return termina(kIntegridad, 547, "23000",
+                           QString("The statement conflicted with the CHECK constraint \"%1\".").arg(nombre));
+        }
+        case SQLITE_CONSTRAINT_FOREIGNKEY:
+            return termina(kIntegridad, 547, "23000", "The statement conflicted with a FOREIGN KEY constraint.");
+        default:
+            return termina(kIntegridad, 547, "23000", m);
+        }
+    }
+    if (base == SQLITE_BUSY || base == SQLITE_LOCKED) {
+        err.Append(Entrada(kTiempo, 1222, "HYT00", "Lock request time out period exceeded."));
+        return Clase::Termina;
+    }
+    if (base == SQLITE_INTERRUPT) {
+        err.Append(Entrada(kTiempo, 0, "HYT00", "Query timeout expired"));
+        return Clase::AbortaLote;
+    }
+    if (base == SQLITE_IOERR || base == SQLITE_NOTADB || base == SQLITE_CANTOPEN || base == SQLITE_CORRUPT) {
+        err.Append(Entrada(E_FAIL_PROVEEDOR, 11, "08S01", "General network error. Check your network documentation."));
+        return Clase::AbortaLote;
+    }
+    // Errors raised by our functions carry the server's number: "#245#text".
+    static const QRegularExpression reNum(QStringLiteral("^#(\\d+)#(.*)$"));
+    const auto mn = reNum.match(m);
+    if (mn.hasMatch()) {
+        const long n = mn.captured(1).toLong();
+        const char* estado = n == 241 ? "22007" : (n == 245 ? "22018" : "42000");
+        err.Append(Entrada(n == 2812 ? kComando : kConversion, n, estado, mn.captured(2)));
+        return n == 2812 ? Clase::AbortaAmbito : Clase::AbortaLote;
+    }
+    auto tras = [&](const QString& pref) { return m.mid(m.indexOf(pref) + pref.size()).trimmed(); };
+    if (m.startsWith("no such table") || m.startsWith("no such view")) {
+        err.Append(Entrada(kSinObjeto, 208, "42S02", QString("Invalid object name '%1'.").arg(tras(":"))));
+        return Clase::AbortaAmbito;
+    }
+    if (m.startsWith("no such column")) {
+        err.Append(Entrada(kComando, 207, "42S22", QString("Invalid column name '%1'.").arg(tras(":").section('.', -1))));
+        return Clase::AbortaAmbito;
+    }
+    if (m.startsWith("ambiguous column name")) {
+        err.Append(Entrada(kComando, 209, "42000", QString("Ambiguous column name '%1'.").arg(tras(":").section('.', -1))));
+        return Clase::AbortaAmbito;
+    }
+    if (m.startsWith("no such function") || m.startsWith("wrong number of arguments")) {
+        err.Append(Entrada(kComando, 195, "42000",
+                           QString("'%1' is not a recognized built-in function name.").arg(tras(":"))));
+        return Clase::AbortaAmbito;
+    }
+    if (EsErrorSintaxis(m)) {
+        QString cerca = m;
+        static const QRegularExpression reCerca(QStringLiteral("near \"(.*)\""));
+        const auto mc = reCerca.match(m);
+        if (mc.hasMatch()) cerca = mc.captured(1);
+        Q_UNUSED(sqlTexto);
+        err.Append(Entrada(kComando, 102, "42000", QString("Incorrect syntax near '%1'.").arg(cerca)));
+        return Clase::Compila;
+    }
+    if (m.contains("already exists")) {
+        err.Append(Entrada(kComando, 2714, "42S01", QString("There is already an object named %1 in the database.")
+                                                         .arg(m.section(' ', 1, 1))));
+        return Clase::AbortaAmbito;
+    }
+    err.Append(Entrada(kComando, 50000 + base, "42000", m));
+    return Clase::AbortaAmbito;
+}
+
+bool MotorSqlite::exec(const char* sql, Errors& err) {
+    char* msg = nullptr;
+    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &msg);
+    sqlite3_free(msg);
+    if (rc != SQLITE_OK) {
+        fallo(rc, err);
+        return false;
+    }
+    return true;
+}
+
+int MotorSqlite::leeFilas(sqlite3_stmt* st, Recordset::Datos& d, int primera, bool hayFila) {
+    const int n = sqlite3_column_count(st);
+    std::vector<Cat> cats;
+    std::vector<int> escalas;
+    std::vector<bool> automatica;
+    QString tabla;
+    bool unaTabla = d.actualizable;
+    for (int i = primera; i < n; ++i) {
+        Columna c;
+        c.nombre = QString::fromUtf8(sqlite3_column_name(st, i));
+        const char* decl = sqlite3_column_decltype(st, i);
+        if (decl) {
+            c.tipoDeclarado = QString::fromUtf8(decl);
+            const tsql::TipoAdo t = tsql::TipoDeclarado(c.tipoDeclarado);
+            c.tipo = DataTypeEnum(t.tipo);
+            c.tamano = t.tamano;
+            c.precision = t.precision;
+            c.escala = t.escala;
+            cats.push_back(CategoriaDe(t.tipo));
+            escalas.push_back(c.tipo == adCurrency ? 4 : t.escala);
+            automatica.push_back(false);
+        } else {
+            cats.push_back(Cat::Auto);
+            escalas.push_back(4);
+            automatica.push_back(true);
+        }
+        if (d.actualizable) {
+            const char* t = sqlite3_column_table_name(st, i);
+            const char* o = sqlite3_column_origin_name(st, i);
+            if (t && o) {
+                const QString tt = QString::fromUtf8(t);
+                if (tabla.isEmpty()) tabla = tt;
+                else if (tabla.compare(tt, Qt::CaseInsensitive) != 0) unaTabla = false;
+                c.columnaBase = QString::fromUtf8(o);
+            }
+        }
+        d.columnas.push_back(std::move(c));
+    }
+    if (d.actualizable) {
+        d.actualizable = unaTabla && !tabla.isEmpty();
+        d.tablaBase = tabla;
+    }
+    const size_t m = d.columnas.size();
+    int rc = hayFila ? SQLITE_ROW : SQLITE_DONE;
+    while (rc == SQLITE_ROW) {
+        std::vector<Variant> fila;
+        fila.reserve(m);
+        for (int i = primera; i < n; ++i) fila.push_back(LeeValor(st, i, cats[size_t(i - primera)], escalas[size_t(i - primera)]));
+        if (primera > 0) d.claves.push_back(sqlite3_column_int64(st, 0));
+        d.filas.push_back(std::move(fila));
+        rc = sqlite3_step(st);
+    }
+    TipaExpresiones(d, automatica);
+    return rc;
+}
+
+MotorSqlite::Clase MotorSqlite::correSql(const QString& sql, Errors& err, Salida& salida) {
+    Clase clase = Clase::Ninguna;
+    sqlite3_stmt* st = nullptr;
+    bool conClave = false;
+    const bool quiereFilas = salida.filas && !*salida.filas;
+    if (quiereFilas && salida.actualizable) {
+        // The updatable form keeps each row's key in a first hidden column.
+        static const QRegularExpression reSelect(QStringLiteral("^\\s*select\\s"), QRegularExpression::CaseInsensitiveOption);
+        const auto mt = reSelect.match(sql);
+        if (mt.hasMatch()) {
+            Errors descarte;
+            Clase c2 = Clase::Ninguna;
+            st = prepara(sql.left(mt.capturedEnd()) + "_rowid_ AS \"~fila\", " + sql.mid(mt.capturedEnd()), descarte, c2);
+            conClave = st != nullptr;
+        }
+    }
+    if (!st) st = prepara(sql, err, clase);
+    if (!st) return clase;
+    int rc = sqlite3_step(st);
+    if (quiereFilas && sqlite3_column_count(st) > 0 && (rc == SQLITE_ROW || rc == SQLITE_DONE)) {
+        auto d = std::make_unique<Recordset::Datos>();
+        d->actualizable = conClave;
+        // No rows: the columns still describe the recordset.
+        rc = leeFilas(st, *d, conClave ? 1 : 0, rc == SQLITE_ROW);
+        *salida.filas = std::move(d);
+    } else {
+        while (rc == SQLITE_ROW) rc = sqlite3_step(st);
+    }
+    if (rc != SQLITE_DONE) {
+        rc = sqlite3_reset(st);
+        clase = fallo(rc, err, sql);
+        sqlite3_clear_bindings(st);
+        sincronizaNivel();
+        return clase;
+    }
+    if (!sqlite3_stmt_readonly(st)) salida.afectadas = long(sqlite3_changes(db_));
+    libera(st);
+    return Clase::Ninguna;
+}
+
+MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Salida& salida) {
+    using T = tsql::Sentencia::Tipo;
+    switch (s.tipo) {
+    case T::Nada:
+        return Clase::Ninguna;
+    case T::Sql: {
+        const Clase c = correSql(s.sql, err, salida);
+        if (s.esquema) olvidaEsquema();
+        return c;
+    }
+    case T::CreaTabla: {
+        Clase c = Clase::Ninguna;
+        for (const QString& parte : s.sql.split(QChar(0x1e))) {
+            c = correSql(parte, err, salida);
+            if (c != Clase::Ninguna) break;
+        }
+        olvidaEsquema();
+        if (c != Clase::Ninguna) return c;
+        std::vector<std::pair<QString, QString>> cols;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, "SELECT name, type FROM pragma_table_info(?1)", -1, &st, nullptr) == SQLITE_OK) {
+            const QByteArray t = s.tabla.toUtf8();
+            sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            while (sqlite3_step(st) == SQLITE_ROW) cols.emplace_back(TextoDe(st, 0), TextoDe(st, 1));
+        }
+        sqlite3_finalize(st);
+        for (const QString& q : tsql::TriggersDeRelleno(s.tabla, cols)) {
+            c = correSql(q, err, salida);
+            if (c != Clase::Ninguna) return c;
+        }
+        for (sqlite3_stmt* p : std::as_const(preparadas_)) sqlite3_finalize(p);
+        preparadas_.clear();
+        return Clase::Ninguna;
+    }
+    case T::Comienza:
+        if (nivel_ == 0) {
+            sincronizaNivel();
+            if (!sqlite3_get_autocommit(db_)) {
+                nivel_ = 1;
+            } else if (!exec("BEGIN IMMEDIATE", err)) {
+                return Clase::AbortaAmbito;
+            }
+        }
+        ++nivel_;
+        return Clase::Ninguna;
+    case T::Confirma:
+        sincronizaNivel();
+        if (nivel_ == 0) {
+            err.Append(Entrada(kComando, 3902, "25000",
+                               "The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION."));
+            return Clase::Termina;
+        }
+        if (nivel_ == 1) {
+            if (!exec("COMMIT", err)) {
+                sincronizaNivel();
+                return Clase::AbortaAmbito;
+            }
+        }
+        --nivel_;
+        return Clase::Ninguna;
+    case T::Deshace:
+        sincronizaNivel();
+        if (nivel_ == 0) {
+            err.Append(Entrada(kComando, 3903, "25000",
+                               "The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION."));
+            return Clase::Termina;
+        }
+        exec("ROLLBACK", err);
+        nivel_ = 0;
+        return Clase::Ninguna;
+    case T::SiExiste: {
+        Clase clase = Clase::Ninguna;
+        sqlite3_stmt* st = prepara(s.sql, err, clase);
+        if (!st) return clase;
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_ROW) {
+            const int r2 = sqlite3_reset(st);
+            return fallo(r2, err, s.sql);
+        }
+        const bool existe = sqlite3_column_int(st, 0) != 0;
+        libera(st);
+        if (existe != s.negado && s.interior) return corre(*s.interior, err, salida);
+        return Clase::Ninguna;
+    }
+    case T::Procedimiento: {
+        std::vector<Parameter> ps;
+        for (const QString& a : s.argumentos) {
+            Parameter p;
+            p.Value = Variant(a);
+            ps.push_back(p);
+        }
+        auto d = procedimiento(s.nombre, ps, err);
+        if (!d) return Clase::AbortaAmbito;
+        if (salida.filas && !*salida.filas) *salida.filas = std::move(d);
+        return Clase::Ninguna;
+    }
+    case T::Error: {
+        const char* estado = s.nativo == 208 ? "42S02" : "42000";
+        err.Append(Entrada(s.nativo == 208 ? kSinObjeto : kComando, s.nativo, estado, s.mensaje));
+        return Clase::AbortaAmbito;
+    }
+    }
+    return Clase::Ninguna;
+}
+
+MotorSqlite::Clase MotorSqlite::correLote(const tsql::Lote& l, Errors& err, Salida& salida) {
+    if (l.nativo) {
+        err.Append(Entrada(kComando, l.nativo, "42000", l.mensaje));
+        return Clase::Compila;
+    }
+    // The server compiles the whole batch first: a syntax error anywhere runs nothing.
+    if (l.sentencias.size() > 1) {
+        for (const auto& s : l.sentencias) {
+            if (s.tipo != tsql::Sentencia::Tipo::Sql && s.tipo != tsql::Sentencia::Tipo::SiExiste) continue;
+            Errors prueba;
+            Clase c = Clase::Ninguna;
+            if (!prepara(s.sql, prueba, c) && c == Clase::Compila) {
+                for (const Error& e : prueba) err.Append(e);
+                return Clase::Compila;
+            }
+        }
+    }
+    Clase peor = Clase::Ninguna;
+    for (const auto& s : l.sentencias) {
+        const Clase c = corre(s, err, salida);
+        if (c == Clase::Ninguna) continue;
+        peor = c;
+        if (c == Clase::Termina) continue;  // the next statements still run
+        if (c == Clase::AbortaLote) {
+            sincronizaNivel();
+            if (nivel_ > 0) {
+                Errors descarte;
+                exec("ROLLBACK", descarte);
+                nivel_ = 0;
+            }
+        }
+        break;
+    }
+    return peor;
+}
+
+bool MotorSqlite::ejecutar(const QString& sql, Errors& err, long* afectadas) {
+    empiezaComando();
+    const auto l = lote(sql);
+    Salida salida;
+    const Clase c = correLote(*l, err, salida);
+    if (afectadas) *afectadas = salida.afectadas;
+    return c == Clase::Ninguna && err.Count() == 0;
+}
+
+std::unique_ptr<Recordset::Datos> MotorSqlite::consultar(const QString& sql, bool actualizable, Errors& err) {
+    empiezaComando();
+    const auto l = lote(sql);
+    std::unique_ptr<Recordset::Datos> d;
+    Salida salida;
+    salida.filas = &d;
+    salida.actualizable = actualizable && l->sentencias.size() == 1;
+    correLote(*l, err, salida);
+    if (err.Count() > 0) return nullptr;
+    if (!d) d = std::make_unique<Recordset::Datos>();
+    return d;
+}
+
+long MotorSqlite::iniciaTransaccion(Errors& err) {
+    empiezaComando();
+    tsql::Sentencia s;
+    s.tipo = tsql::Sentencia::Tipo::Comienza;
+    Salida salida;
+    if (corre(s, err, salida) != Clase::Ninguna) return -1;
+    return nivel_;
+}
+
+bool MotorSqlite::confirmaTransaccion(Errors& err) {
+    empiezaComando();
+    tsql::Sentencia s;
+    s.tipo = tsql::Sentencia::Tipo::Confirma;
+    Salida salida;
+    return corre(s, err, salida) == Clase::Ninguna;
+}
+
+bool MotorSqlite::deshaceTransaccion(Errors& err) {
+    sincronizaNivel();
+    if (nivel_ == 0) return true;  // nothing open: nothing to undo
+    exec("ROLLBACK", err);
+    nivel_ = 0;
+    return err.Count() == 0;
+}
+
+// ---------------------------------------------------------------- schema rowsets
+
+std::unique_ptr<Recordset::Datos> MotorSqlite::esquema(SchemaEnum s, const QStringList& criterios, Errors& err) {
+    auto d = std::make_unique<Recordset::Datos>();
+    auto col = [&](const char* nombre, DataTypeEnum tipo, long tam) {
+        Columna c;
+        c.nombre = QString::fromLatin1(nombre);
+        c.tipo = tipo;
+        c.tamano = tam;
+        d->columnas.push_back(c);
+    };
+    auto criterio = [&](int i) { return i < criterios.size() ? criterios[i].trimmed() : QString(); };
+    // Another database's catalogue lists nothing.
+    if (!criterio(0).isEmpty() && criterio(0).compare(nombreBase_, Qt::CaseInsensitive) != 0) {
+        if (s == adSchemaColumns) {
+            for (const char* n : {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "COLUMN_NAME"}) col(n, adVarWChar, 128);
+        } else {
+            for (const char* n : {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "TABLE_TYPE"}) col(n, adVarWChar, 128);
+        }
+        return d;
+    }
+    const QString tablaBuscada = criterio(2);
+    sqlite3_stmt* st = nullptr;
+    auto prepara2 = [&](const char* q) {
+        if (sqlite3_prepare_v2(db_, q, -1, &st, nullptr) != SQLITE_OK) {
+            fallo(sqlite3_errcode(db_), err);
+            sqlite3_finalize(st);
+            st = nullptr;
+            return false;
+        }
+        return true;
+    };
+    if (s == adSchemaTables || s == adSchemaViews) {
+        for (const char* n : {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "TABLE_TYPE"}) col(n, adVarWChar, 128);
+        if (s == adSchemaViews) col("VIEW_DEFINITION", adLongVarWChar, INT_MAX);
+        if (!prepara2("SELECT name, type, sql FROM sqlite_master WHERE type IN ('table','view') "
+                      "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY type, name"))
+            return nullptr;
+        const QString tipoBuscado = criterio(3);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const QString nombre = TextoDe(st, 0);
+            const QString tipo = TextoDe(st, 1) == "view" ? "VIEW" : "TABLE";
+            if (s == adSchemaViews && tipo != "VIEW") continue;
+            if (!tablaBuscada.isEmpty() && nombre.compare(tablaBuscada, Qt::CaseInsensitive) != 0) continue;
+            if (!tipoBuscado.isEmpty() && tipo.compare(tipoBuscado, Qt::CaseInsensitive) != 0) continue;
+            std::vector<Variant> fila{Variant(nombreBase_), Variant("dbo"), Variant(nombre), Variant(tipo)};
+            if (s == adSchemaViews) fila.push_back(Variant(TextoDe(st, 2)));
+            d->filas.push_back(std::move(fila));
+        }
+        sqlite3_finalize(st);
+        return d;
+    }
+    if (s == adSchemaColumns) {
+        for (const char* n : {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "COLUMN_NAME"}) col(n, adVarWChar, 128);
+        col("ORDINAL_POSITION", adInteger, 4);
+        col("COLUMN_HASDEFAULT", adBoolean, 2);
+        col("COLUMN_DEFAULT", adVarWChar, 255);
+        col("IS_NULLABLE", adBoolean, 2);
+        col("DATA_TYPE", adSmallInt, 2);
+        col("CHARACTER_MAXIMUM_LENGTH", adInteger, 4);
+        col("NUMERIC_PRECISION", adSmallInt, 2);
+        col("NUMERIC_SCALE", adSmallInt, 2);
+        if (!prepara2("SELECT m.name, p.name, p.cid, p.dflt_value, p.\"notnull\", p.type, p.pk "
+                      "FROM sqlite_master m, pragma_table_info(m.name) p "
+                      "WHERE m.type IN ('table','view') AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                      "ORDER BY m.name, p.cid"))
+            return nullptr;
+        const QString columnaBuscada = criterio(3);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const QString tabla = TextoDe(st, 0), nombre = TextoDe(st, 1);
+            if (!tablaBuscada.isEmpty() && tabla.compare(tablaBuscada, Qt::CaseInsensitive) != 0) continue;
+            if (!columnaBuscada.isEmpty() && nombre.compare(columnaBuscada, Qt::CaseInsensitive) != 0) continue;
+            const tsql::TipoAdo t = tsql::TipoDeclarado(TextoDe(st, 5));
+            const bool texto = CategoriaDe(t.tipo) == Cat::Texto;
+            const bool conDefecto = sqlite3_column_type(st, 3) != SQLITE_NULL;
+            d->filas.push_back({Variant(nombreBase_), Variant("dbo"), Variant(tabla), Variant(nombre),
+                                Variant(int64_t(sqlite3_column_int(st, 2) + 1)), Variant(conDefecto),
+                                conDefecto ? Variant(TextoDe(st, 3)) : Variant::Null(),
+                                Variant(sqlite3_column_int(st, 4) == 0 && sqlite3_column_int(st, 6) == 0),
+                                Variant(int64_t(t.tipo)),
+                                texto ? Variant(int64_t(t.tamano)) : Variant::Null(),
+                                texto ? Variant::Null() : Variant(int64_t(t.precision)),
+                                texto ? Variant::Null() : Variant(int64_t(t.escala))});
+        }
+        sqlite3_finalize(st);
+        return d;
+    }
+    err.Append(Entrada(long(0x80040E53), 0, "HY000", "Object or data matching the name, range, or selection criteria was not found within the scope of this operation."));
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- stored procedures
+
+std::unique_ptr<Recordset::Datos> MotorSqlite::procedimiento(const QString& nombre, const std::vector<Parameter>& params,
+                                                            Errors& err) {
+    empiezaComando();
+    QString n = nombre.trimmed();
+    if (n.startsWith("dbo.", Qt::CaseInsensitive)) n = n.mid(4);
+    if (n.compare("sp1_getCfg", Qt::CaseInsensitive) != 0) {
+        err.Append(Entrada(kComando, 2812, "42000", QString("Could not find stored procedure '%1'.").arg(n)));
+        return nullptr;
+    }
+    Clase clase = Clase::Ninguna;
+    sqlite3_stmt* st = prepara(
+        "SELECT VALOR AS Valor, VALORAUX AS ValorAux FROM TA_CONFIGURACION WHERE CLAVE = trim(?1) COLLATE TSQL_CI_AS LIMIT 1",
+        err, clase);
+    if (!st) return nullptr;
+    // The parameter is char(50): it arrives blank-padded.
+    Vincula(st, 1, params.empty() ? Variant::Null() : Variant(params.front().Value.toString()));
+    auto d = std::make_unique<Recordset::Datos>();
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE) leeFilas(st, *d, 0, rc == SQLITE_ROW);
+    const int r2 = sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    if (r2 != SQLITE_OK) {
+        fallo(r2, err);
+        return nullptr;
+    }
+    return d;
+}
+
+// ---------------------------------------------------------------- updatable recordsets
+
+namespace {
+struct Sentencia1 {
+    sqlite3_stmt* st = nullptr;
+    ~Sentencia1() { sqlite3_finalize(st); }
+};
+}  // namespace
+
+bool MotorSqlite::insertaFila(Recordset::Datos& d, const std::vector<Variant>& fila, const std::vector<bool>& cambiados,
+                              int64_t& clave, std::vector<Variant>& releida, Errors& err) {
+    empiezaComando();
+    QStringList cols, marcas;
+    std::vector<const Variant*> valores;
+    for (size_t i = 0; i < d.columnas.size(); ++i) {
+        if (!cambiados[i] || d.columnas[i].columnaBase.isEmpty()) continue;
+        cols << Citado(d.columnas[i].columnaBase);
+        marcas << QString("?%1").arg(cols.size());
+        valores.push_back(&fila[i]);
+    }
+    const QString q = cols.isEmpty() ? QString("INSERT INTO %1 DEFAULT VALUES").arg(Citado(d.tablaBase))
+                                     : QString("INSERT INTO %1 (%2) VALUES (%3)")
+                                           .arg(Citado(d.tablaBase), cols.join(','), marcas.join(','));
+    Sentencia1 s;
+    const QByteArray u = q.toUtf8();
+    if (sqlite3_prepare_v2(db_, u.constData(), -1, &s.st, nullptr) != SQLITE_OK) {
+        fallo(sqlite3_errcode(db_), err);
+        return false;
+    }
+    for (size_t i = 0; i < valores.size(); ++i) Vincula(s.st, int(i + 1), *valores[i]);
+    const int rc = sqlite3_step(s.st);
+    if (rc != SQLITE_DONE) {
+        fallo(sqlite3_reset(s.st), err);
+        sincronizaNivel();
+        return false;
+    }
+    clave = sqlite3_last_insert_rowid(db_);
+    std::vector<Variant> nada;
+    return actualizaFila(d, clave, fila, std::vector<bool>(d.columnas.size(), false), releida, err);
+}
+
+bool MotorSqlite::actualizaFila(Recordset::Datos& d, int64_t clave, const std::vector<Variant>& fila,
+                                const std::vector<bool>& cambiados, std::vector<Variant>& releida, Errors& err) {
+    empiezaComando();
+    QStringList sets;
+    std::vector<const Variant*> valores;
+    for (size_t i = 0; i < d.columnas.size(); ++i) {
+        if (!cambiados[i] || d.columnas[i].columnaBase.isEmpty()) continue;
+        valores.push_back(&fila[i]);
+        sets << QString("%1 = ?%2").arg(Citado(d.columnas[i].columnaBase)).arg(valores.size());
+    }
+    if (!sets.isEmpty()) {
+        Sentencia1 s;
+        const QString q = QString("UPDATE %1 SET %2 WHERE _rowid_ = ?%3")
+                              .arg(Citado(d.tablaBase), sets.join(", "))
+                              .arg(valores.size() + 1);
+        const QByteArray u = q.toUtf8();
+        if (sqlite3_prepare_v2(db_, u.constData(), -1, &s.st, nullptr) != SQLITE_OK) {
+            fallo(sqlite3_errcode(db_), err);
+            return false;
+        }
+        for (size_t i = 0; i < valores.size(); ++i) Vincula(s.st, int(i + 1), *valores[i]);
+        sqlite3_bind_int64(s.st, int(valores.size() + 1), clave);
+        if (sqlite3_step(s.st) != SQLITE_DONE) {
+            fallo(sqlite3_reset(s.st), err);
+            sincronizaNivel();
+            return false;
+        }
+    }
+    // Read the row back: defaults, identity and padding as the table keeps them.
+    QStringList sel;
+    for (const Columna& c : d.columnas) sel << (c.columnaBase.isEmpty() ? QString("NULL") : Citado(c.columnaBase));
+    Sentencia1 s;
+    const QByteArray u =
+        QString("SELECT %1 FROM %2 WHERE _rowid_ = ?1").arg(sel.join(','), Citado(d.tablaBase)).toUtf8();
+    if (sqlite3_prepare_v2(db_, u.constData(), -1, &s.st, nullptr) != SQLITE_OK) {
+        fallo(sqlite3_errcode(db_), err);
+        return false;
+    }
+    sqlite3_bind_int64(s.st, 1, clave);
+    releida.clear();
+    if (sqlite3_step(s.st) == SQLITE_ROW) {
+        for (size_t i = 0; i < d.columnas.size(); ++i) {
+            const Columna& c = d.columnas[i];
+            releida.push_back(c.columnaBase.isEmpty()
+                                  ? fila[i]
+                                  : LeeValor(s.st, int(i), CategoriaDe(c.tipo), c.tipo == adCurrency ? 4 : c.escala));
+        }
+    } else {
+        releida = fila;
+    }
+    return true;
+}
+
+bool MotorSqlite::borraFila(Recordset::Datos& d, int64_t clave, Errors& err) {
+    empiezaComando();
+    Sentencia1 s;
+    const QByteArray u = QString("DELETE FROM %1 WHERE _rowid_ = ?1").arg(Citado(d.tablaBase)).toUtf8();
+    if (sqlite3_prepare_v2(db_, u.constData(), -1, &s.st, nullptr) != SQLITE_OK) {
+        fallo(sqlite3_errcode(db_), err);
+        return false;
+    }
+    sqlite3_bind_int64(s.st, 1, clave);
+    if (sqlite3_step(s.st) != SQLITE_DONE) {
+        fallo(sqlite3_reset(s.st), err);
+        sincronizaNivel();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace ado

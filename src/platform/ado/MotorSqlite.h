@@ -1,0 +1,86 @@
+#pragma once
+// The embedded engine: one SQLite file per database, the suite's T-SQL rewritten (Tsql.h),
+// SQL Server's batch semantics and native error numbers.
+#include "platform/ado/Motores.h"
+#include "platform/ado/Tsql.h"
+
+#include <QHash>
+#include <chrono>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace ado {
+
+// Collation and functions registered on every connection (Funciones.cpp).
+void RegistraFuncionesTsql(sqlite3* db);
+// The collation's comparison, for tests and the engine's own use.
+int ComparaTsql(const QString& a, const QString& b);
+bool LikeTsql(const QString& patron, const QString& valor, QChar escape = QChar());
+
+class MotorSqlite final : public Motor {
+public:
+    MotorSqlite();
+    ~MotorSqlite() override;
+
+    bool abrir(const ParametrosConexion& p, const Destino& d, int tiempoConexion, Errors& err) override;
+    void cerrar() override;
+    bool abierto() const override { return db_ != nullptr; }
+    QString baseDatos() const override { return nombreBase_; }
+    bool cambiaBaseDatos(const QString& nombre, Errors& err) override;
+    void tiempoComando(int segundos) override;
+
+    bool ejecutar(const QString& sql, Errors& err, long* afectadas) override;
+    std::unique_ptr<Recordset::Datos> consultar(const QString& sql, bool actualizable, Errors& err) override;
+
+    long iniciaTransaccion(Errors& err) override;
+    bool confirmaTransaccion(Errors& err) override;
+    bool deshaceTransaccion(Errors& err) override;
+    int nivelTransaccion() const override { return nivel_; }
+
+    std::unique_ptr<Recordset::Datos> esquema(SchemaEnum s, const QStringList& criterios, Errors& err) override;
+    std::unique_ptr<Recordset::Datos> procedimiento(const QString& nombre, const std::vector<Parameter>& params,
+                                                   Errors& err) override;
+
+    bool insertaFila(Recordset::Datos& d, const std::vector<Variant>& fila, const std::vector<bool>& cambiados,
+                     int64_t& clave, std::vector<Variant>& releida, Errors& err) override;
+    bool actualizaFila(Recordset::Datos& d, int64_t clave, const std::vector<Variant>& fila,
+                       const std::vector<bool>& cambiados, std::vector<Variant>& releida, Errors& err) override;
+    bool borraFila(Recordset::Datos& d, int64_t clave, Errors& err) override;
+
+    // How a failed statement affects the rest of its batch, as on SQL Server.
+    enum class Clase { Ninguna, Termina, AbortaAmbito, AbortaLote, Compila };
+
+private:
+    struct Salida;
+    bool abreArchivo(const QString& archivo, bool local, Errors& err);
+    std::shared_ptr<const tsql::Lote> lote(const QString& texto);
+    sqlite3_stmt* prepara(const QString& sql, Errors& err, Clase& clase);
+    void libera(sqlite3_stmt* st);
+    Clase corre(const tsql::Sentencia& s, Errors& err, Salida& salida);
+    Clase correSql(const QString& sql, Errors& err, Salida& salida);
+    Clase correLote(const tsql::Lote& l, Errors& err, Salida& salida);
+    Clase fallo(int rc, Errors& err, const QString& sqlTexto = QString());
+    int leeFilas(sqlite3_stmt* st, Recordset::Datos& d, int primera, bool hayFila);
+    const QHash<QString, QString>& columnasDe(const QString& tabla);
+    void olvidaEsquema();
+    bool exec(const char* sql, Errors& err);
+    void empiezaComando();
+    void sincronizaNivel();
+
+    sqlite3* db_ = nullptr;
+    QString archivo_;
+    QString nombreBase_;
+    int tiempoComando_ = 30;
+    int nivel_ = 0;
+    QHash<QString, std::shared_ptr<const tsql::Lote>> lotes_;
+    QHash<QString, sqlite3_stmt*> preparadas_;
+    QHash<QString, QHash<QString, QString>> columnas_;
+    tsql::Contexto ctx_;
+    std::chrono::steady_clock::time_point limite_;
+    bool hayLimite_ = false;
+
+    friend int ProgresoSqlite(void*);
+};
+
+}  // namespace ado

@@ -1,0 +1,677 @@
+// T-SQL batches for SQLite: split without ";" as the server does, then each statement rewritten
+// token by token (literals, identifiers and comments are never touched by the rewrite).
+#include "platform/ado/Tsql.h"
+
+#include "platform/ado/TsqlLexico.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+namespace ado::tsql {
+
+namespace {
+
+bool EnLista(const Tok& t, std::initializer_list<const char*> l) {
+    if (t.k != K::Palabra) return false;
+    for (const char* p : l)
+        if (t.es(p)) return true;
+    return false;
+}
+
+bool EsOpcionSesion(const Tok& t) {
+    return EnLista(t, {"QUOTED_IDENTIFIER", "ANSI_NULLS", "ANSI_PADDING", "ANSI_WARNINGS", "ARITHABORT",
+                       "CONCAT_NULL_YIELDS_NULL", "NUMERIC_ROUNDABORT", "NOCOUNT", "XACT_ABORT", "DATEFORMAT",
+                       "LANGUAGE", "TRANSACTION", "IMPLICIT_TRANSACTIONS", "ROWCOUNT", "LOCK_TIMEOUT",
+                       "DEADLOCK_PRIORITY", "ANSI_NULL_DFLT_ON", "CURSOR_CLOSE_ON_COMMIT", "TEXTSIZE",
+                       "ANSI_DEFAULTS", "DATEFIRST", "FMTONLY", "NOEXEC", "STATISTICS", "SHOWPLAN_ALL",
+                       "SHOWPLAN_TEXT", "FORCEPLAN", "IDENTITY_INSERT", "CONTEXT_INFO", "ANSI_NULL_DFLT_OFF"});
+}
+
+bool EsInicio(const Tok& t) {
+    return EnLista(t, {"INSERT", "UPDATE", "DELETE", "BEGIN", "COMMIT", "ROLLBACK", "CREATE", "DROP", "ALTER", "EXEC",
+                       "EXECUTE", "TRUNCATE"});
+}
+
+bool EsPalabraClave(const Tok& t) {
+    return EnLista(t, {"WHERE", "INNER", "LEFT", "RIGHT", "FULL", "OUTER", "CROSS", "JOIN", "ON", "GROUP", "ORDER",
+                       "HAVING", "UNION", "WITH", "SET", "VALUES", "AS", "AND", "OR", "SELECT", "FROM", "LIMIT",
+                       "EXCEPT", "INTERSECT", "NATURAL", "USING", "DEFAULT", "NOT", "IN", "IS", "LIKE", "BETWEEN",
+                       "EXISTS", "CASE", "WHEN", "THEN", "ELSE", "END", "INTO", "DISTINCT", "TOP", "BY", "DESC",
+                       "ASC", "NULL", "OUTPUT"});
+}
+
+// Statement ranges of a batch: [first, last) token indexes.
+std::vector<std::pair<int, int>> Divide(const std::vector<Tok>& tk) {
+    std::vector<std::pair<int, int>> r;
+    const int n = int(tk.size());
+    int ini = 0;
+    enum class Tipo { Otro, Insert, Vista, Si } tipo = Tipo::Otro;
+    bool valores = false, select = false, esperaCierre = false;
+    auto corta = [&](int i, int siguiente) {
+        if (i > ini) r.emplace_back(ini, i);
+        ini = siguiente;
+        valores = select = esperaCierre = false;
+        tipo = Tipo::Otro;
+    };
+    auto tipoDe = [&](int i) {
+        if (tk[i].es("INSERT")) tipo = Tipo::Insert;
+        else if (tk[i].es("IF")) tipo = Tipo::Si;
+        else if (tk[i].es("CREATE") && i + 1 < n && tk[i + 1].es("VIEW")) tipo = Tipo::Vista;
+        else tipo = Tipo::Otro;
+    };
+    for (int i = 0; i < n; ++i) {
+        const Tok& t = tk[i];
+        if (t.prof != 0) continue;
+        if (t.k == K::PuntoComa) { corta(i, i + 1); continue; }
+        if (t.es("GO") && t.inicioLinea && (i + 1 == n || tk[i + 1].inicioLinea)) { corta(i, i + 1); continue; }
+        if (tipo == Tipo::Si) {
+            if (t.k == K::Abre && i > 0 && tk[i - 1].es("EXISTS")) esperaCierre = true;
+            else if (t.k == K::Cierra && esperaCierre) { corta(i + 1, i + 1); continue; }
+        }
+        if (t.k != K::Palabra) continue;
+        if (i == ini) { tipoDe(i); continue; }
+        const Tok& ant = tk[i - 1];
+        bool nueva = false;
+        if (EsInicio(t)) {
+            nueva = !(ant.es("ON") || ant.es("FOR") || ant.es("OF") || ant.es("INSTEAD") ||
+                      (t.es("BEGIN") && tipo == Tipo::Otro && false));
+        } else if (t.es("IF")) {
+            nueva = !EnLista(ant, {"TABLE", "VIEW", "INDEX", "TRIGGER", "PROCEDURE"});
+        } else if (t.es("SET")) {
+            nueva = i + 1 < n && EsOpcionSesion(tk[i + 1]);
+        } else if (t.es("SELECT")) {
+            if (EnLista(ant, {"UNION", "ALL", "EXCEPT", "INTERSECT"})) nueva = false;
+            else if ((tipo == Tipo::Insert && !valores && !select) || (tipo == Tipo::Vista && !select)) select = true;
+            else nueva = true;
+        } else if (t.es("VALUES")) {
+            valores = true;
+        }
+        if (nueva) {
+            corta(i, i);
+            tipoDe(i);
+        }
+    }
+    corta(n, n);
+    return r;
+}
+
+QString SinComillas(QStringView t) {
+    QString s = t.mid(1, t.size() - 2).toString();
+    s.replace(QLatin1String("''"), QLatin1String("'"));
+    return s;
+}
+
+const char* const kMensaje264 =
+    "The column name '%1' is specified more than once in the SET clause or column list of an INSERT. A column "
+    "cannot be assigned more than one value in the same clause. Modify the clause to make sure that a column is "
+    "updated only once. If this statement updates or inserts columns into a view, column aliasing can conceal the "
+    "duplication in your code.";
+
+// One statement rewritten for SQLite.
+class Reescritura {
+public:
+    Reescritura(const std::vector<Tok>& fuente, int a, int b, const Contexto& ctx) : ctx_(ctx) {
+        limpia(fuente, a, b);
+    }
+
+    // Returns the SQLite text; a statement that cannot run gets nativo/mensaje instead.
+    QString texto(long& nativo, QString& mensaje, long& compila, QString& mensajeCompila) {
+        nativo = nativo_;
+        mensaje = mensaje_;
+        tablas();
+        duplicadas(compila, mensajeCompila);
+        const int n = int(v_.size());
+        rep_.assign(size_t(n), QString());
+        cambia_.assign(size_t(n), false);
+        antes_.assign(size_t(n), QString());
+        despues_.assign(size_t(n), QString());
+        const bool soloValores = n > 0 && v_[0].es("INSERT") && !tiene("SELECT");
+        for (int i = 0; i < n; ++i) {
+            const Tok& t = v_[i];
+            if (t.k == K::Palabra) {
+                const bool llamada = i + 1 < n && v_[i + 1].k == K::Abre;
+                if (t.es("SELECT")) top(i);
+                else if (llamada && t.es("ISNULL")) pone(i, "ifnull");
+                else if (llamada && t.es("LEFT")) pone(i, "tsql_left");
+                else if (llamada && t.es("RIGHT")) pone(i, "tsql_right");
+                else if (llamada && t.es("CONVERT")) convierte(i);
+                else if (llamada && t.es("CAST")) cast(i);
+                else if (t.es("DELETE") && i == 0 && i + 1 < n && !v_[i + 1].es("FROM")) antes_[1] = "FROM ";
+            } else if (t.k == K::Op && t.esOp('+')) {
+                concatena(i);
+            } else if (t.k == K::Cadena && !soloValores) {
+                const bool alias = i > 0 && v_[i - 1].es("AS");
+                const bool yaTiene = i + 1 < n && v_[i + 1].es("COLLATE");
+                if (!alias && !yaTiene) despues_[i] += " COLLATE TSQL_CI_AS";
+            }
+        }
+        QString s;
+        s.reserve(n * 8);
+        for (int i = 0; i < n; ++i) {
+            if (i > 0 && v_[i].espacio) s += ' ';
+            s += antes_[i];
+            if (cambia_[i]) s += rep_[i];
+            else s += v_[i].t;
+            s += despues_[i];
+        }
+        return s;
+    }
+
+    const std::vector<Tok>& tokens() const { return v_; }
+
+private:
+    enum class Clase { Desconocida, Texto, Numero, Fecha };
+
+    bool tiene(const char* palabra) const {
+        for (const Tok& t : v_)
+            if (t.es(palabra)) return true;
+        return false;
+    }
+    void pone(int i, const QString& s) { rep_[i] = s; cambia_[i] = true; }
+    void quita(int i) { pone(i, QString()); }
+
+    // First pass: table hints, owner prefixes and the per-user prefix leave the token list.
+    void limpia(const std::vector<Tok>& f, int a, int b) {
+        v_.reserve(size_t(b - a));
+        for (int i = a; i < b; ++i) {
+            const Tok& t = f[i];
+            if (t.es("WITH") && i + 1 < b && f[i + 1].k == K::Abre) {
+                int j = i + 2;
+                bool pistas = j < b && f[j].k == K::Palabra;
+                while (j < b && f[j].k != K::Cierra) {
+                    if (!(f[j].k == K::Coma || EsPista(f[j]))) pistas = false;
+                    ++j;
+                }
+                if (pistas && j < b) { i = j; continue; }
+            }
+            if (t.k == K::Abre && i + 2 < b && EsPista(f[i + 1]) && f[i + 2].k == K::Cierra && i > a &&
+                (f[i - 1].k == K::Palabra || f[i - 1].k == K::Ident) && !EsPalabraClave(f[i - 1])) {
+                i += 2;
+                continue;
+            }
+            if ((t.k == K::Palabra || t.k == K::Ident) && t.nombre().compare("dbo", Qt::CaseInsensitive) == 0 &&
+                i + 1 < b && f[i + 1].k == K::Punto) {
+                // [db].dbo.table: this database's name goes, another database's is an error.
+                if (!v_.empty() && v_.back().k == K::Punto && v_.size() >= 2 &&
+                    (v_[v_.size() - 2].k == K::Ident || v_[v_.size() - 2].k == K::Palabra)) {
+                    const QString db = v_[v_.size() - 2].nombre();
+                    if (db.compare(ctx_.baseDatos, Qt::CaseInsensitive) != 0 && nativo_ == 0) {
+                        nativo_ = 208;
+                        mensaje_ = QString("Invalid object name '%1.dbo.%2'.")
+                                       .arg(db, i + 2 < b ? f[i + 2].nombre() : QString());
+                    }
+                    const bool esp = v_[v_.size() - 2].espacio;
+                    v_.pop_back();
+                    v_.pop_back();
+                    ++i;
+                    if (i + 1 < b) {
+                        Tok sig = f[i + 1];
+                        sig.espacio = esp;
+                        v_.push_back(sig);
+                        ++i;
+                    }
+                    continue;
+                }
+                const bool esp = t.espacio;
+                ++i;
+                if (i + 1 < b) {
+                    Tok sig = f[i + 1];
+                    sig.espacio = esp;
+                    v_.push_back(sig);
+                    ++i;
+                }
+                continue;
+            }
+            if (t.k == K::Variable && t.t.startsWith(QLatin1String("@admin_"), Qt::CaseInsensitive)) {
+                Tok x = t;
+                x.k = K::Palabra;
+                x.t = t.t.mid(7);
+                v_.push_back(x);
+                continue;
+            }
+            v_.push_back(t);
+        }
+    }
+
+    static bool EsPista(const Tok& t) {
+        return EnLista(t, {"NOLOCK", "NOEXPAND", "READUNCOMMITTED", "READPAST", "ROWLOCK", "UPDLOCK", "HOLDLOCK",
+                           "TABLOCK", "TABLOCKX", "PAGLOCK", "XLOCK", "NOWAIT", "READCOMMITTED", "SERIALIZABLE",
+                           "REPEATABLEREAD"});
+    }
+
+    // The tables the statement names, and their aliases.
+    void tablas() {
+        const int n = int(v_.size());
+        for (int i = 0; i < n; ++i) {
+            const Tok& t = v_[i];
+            if (!(t.es("FROM") || t.es("JOIN") || t.es("UPDATE") || t.es("INTO"))) continue;
+            int j = i + 1;
+            while (j < n) {
+                if (!(v_[j].k == K::Palabra || v_[j].k == K::Ident) || EsPalabraClave(v_[j])) break;
+                QString tabla = v_[j].nombre();
+                while (j + 2 < n && v_[j + 1].k == K::Punto) {
+                    j += 2;
+                    tabla = v_[j].nombre();
+                }
+                ++j;
+                tablas_ << tabla;
+                if (j < n && v_[j].es("AS")) ++j;
+                if (j < n && (v_[j].k == K::Ident || (v_[j].k == K::Palabra && !EsPalabraClave(v_[j])))) {
+                    alias_.insert(v_[j].nombre().toLower(), tabla);
+                    ++j;
+                }
+                if (j < n && v_[j].k == K::Coma && t.es("FROM")) { ++j; continue; }
+                break;
+            }
+        }
+        for (int i = 0; i + 2 < n; ++i)  // a derived table "( ... ) AS X" has no columns of its own to look up
+            if (v_[i].k == K::Cierra && v_[i + 1].es("AS")) alias_.insert(v_[i + 2].nombre().toLower(), QString());
+    }
+
+    void duplicadas(long& compila, QString& mensaje) {
+        const int n = int(v_.size());
+        QSet<QString> vistas;
+        auto anota = [&](const QString& c) {
+            const QString k = c.toLower();
+            if (vistas.contains(k) && compila == 0) {
+                compila = 264;
+                mensaje = QString::fromLatin1(kMensaje264).arg(c);
+            }
+            vistas.insert(k);
+        };
+        if (n > 3 && v_[0].es("INSERT")) {
+            int i = 1;
+            while (i < n && v_[i].k != K::Abre && !v_[i].es("VALUES") && !v_[i].es("SELECT")) ++i;
+            if (i < n && v_[i].k == K::Abre) {
+                for (int j = i + 1; j < n && v_[j].k != K::Cierra; ++j)
+                    if ((v_[j].k == K::Palabra || v_[j].k == K::Ident) && v_[j].prof == v_[i].prof + 1 &&
+                        (j + 1 >= n || v_[j + 1].k != K::Punto))
+                        anota(v_[j].nombre());
+            }
+        } else if (n > 3 && v_[0].es("UPDATE")) {
+            bool enSet = false;
+            for (int j = 1; j < n; ++j) {
+                const Tok& t = v_[j];
+                if (t.prof != 0) continue;
+                if (t.es("SET")) { enSet = true; continue; }
+                if (t.es("WHERE") || t.es("FROM")) enSet = false;
+                if (!enSet || !(t.k == K::Palabra || t.k == K::Ident)) continue;
+                if (j + 1 < n && v_[j + 1].esOp('=') && (v_[j - 1].es("SET") || v_[j - 1].k == K::Coma ||
+                                                         v_[j - 1].k == K::Punto))
+                    anota(t.nombre());
+            }
+        }
+    }
+
+    int cierreDe(int abre) const {
+        for (int j = abre + 1; j < int(v_.size()); ++j)
+            if (v_[j].k == K::Cierra && v_[j].prof == v_[abre].prof) return j;
+        return int(v_.size()) - 1;
+    }
+    int abreDe(int cierre) const {
+        for (int j = cierre - 1; j >= 0; --j)
+            if (v_[j].k == K::Abre && v_[j].prof == v_[cierre].prof) return j;
+        return 0;
+    }
+
+    // TOP n [PERCENT] leaves; LIMIT n goes at the end of that SELECT.
+    void top(int s) {
+        const int n = int(v_.size());
+        int j = s + 1;
+        if (j < n && (v_[j].es("DISTINCT") || v_[j].es("ALL"))) ++j;
+        if (j >= n || !v_[j].es("TOP")) return;
+        const int t0 = j;
+        QString cuenta;
+        ++j;
+        if (j < n && v_[j].k == K::Abre) {
+            const int c = cierreDe(j);
+            for (int k = j + 1; k < c; ++k) cuenta += v_[k].t;
+            j = c + 1;
+        } else if (j < n) {
+            cuenta = v_[j].t.toString();
+            ++j;
+        }
+        bool porciento = false;
+        if (j < n && v_[j].es("PERCENT")) { porciento = true; ++j; }
+        for (int k = t0; k < j; ++k) quita(k);
+        if (porciento) return;  // TOP 100 PERCENT (what views use) limits nothing
+        const int d = v_[s].prof;
+        int fin = s + 1;
+        while (fin < n && v_[fin].prof >= d) ++fin;
+        despues_[fin - 1] += " LIMIT " + cuenta;
+    }
+
+    // The declared type of a column reference ending at `fin` (a.b or b).
+    QString declaradoDe(int ini, int fin) const {
+        const QString col = v_[fin].nombre().toLower();
+        if (fin - ini >= 2 && v_[fin - 1].k == K::Punto) {
+            const QString q = v_[fin - 2].nombre().toLower();
+            QString tabla = alias_.contains(q) ? alias_.value(q) : v_[fin - 2].nombre();
+            if (tabla.isEmpty()) return QString();
+            return ctx_.columnas ? ctx_.columnas(tabla).value(col) : QString();
+        }
+        if (!ctx_.columnas) return QString();
+        for (const QString& t : tablas_) {
+            const QString d = ctx_.columnas(t).value(col);
+            if (!d.isEmpty()) return d;
+        }
+        return QString();
+    }
+
+    static Clase ClaseDe(const QString& decl) {
+        const QString d = decl.toLower();
+        if (d.isEmpty()) return Clase::Desconocida;
+        if (d.contains("char") || d.contains("text")) return Clase::Texto;
+        if (d.contains("date") || d.contains("time")) return Clase::Fecha;
+        return Clase::Numero;
+    }
+
+    static Clase ClaseTipo(const QString& tipo) {
+        const QString d = tipo.toLower();
+        if (d.contains("char") || d.contains("text")) return Clase::Texto;
+        if (d.contains("date") || d.contains("time")) return Clase::Fecha;
+        return Clase::Numero;
+    }
+
+    // The first argument range of a call whose "(" is at `abre`.
+    std::pair<int, int> argumento(int abre, int numero) const {
+        const int c = cierreDe(abre);
+        int ini = abre + 1, k = 0;
+        for (int j = abre + 1; j <= c; ++j) {
+            if (j == c || (v_[j].k == K::Coma && v_[j].prof == v_[abre].prof + 1)) {
+                if (k == numero) return {ini, j};
+                ++k;
+                ini = j + 1;
+            }
+        }
+        return {c, c};
+    }
+
+    Clase claseFuncion(int f) const {
+        const Tok& t = v_[f];
+        const int abre = f + 1;
+        if (EnLista(t, {"LTRIM", "RTRIM", "TRIM", "SUBSTRING", "SUBSTR", "LEFT", "RIGHT", "UPPER", "LOWER", "REPLACE",
+                        "REPLICATE", "SPACE", "CHAR", "NCHAR", "STR", "STUFF", "REVERSE"}))
+            return Clase::Texto;
+        if (EnLista(t, {"ISNULL", "IFNULL", "COALESCE", "NULLIF", "MAX", "MIN"})) {
+            auto [a, b] = argumento(abre, 0);
+            Clase c = claseRango(a, b);
+            if (c == Clase::Desconocida && !t.es("NULLIF")) {
+                auto [a2, b2] = argumento(abre, 1);
+                c = claseRango(a2, b2);
+            }
+            return c;
+        }
+        if (t.es("CONVERT")) {
+            auto [a, b] = argumento(abre, 0);
+            return a < b ? ClaseTipo(v_[a].t.toString()) : Clase::Desconocida;
+        }
+        if (t.es("CAST")) {
+            const int c = cierreDe(abre);
+            for (int j = c - 1; j > abre; --j)
+                if (v_[j].es("AS") && v_[j].prof == v_[abre].prof + 1) return ClaseTipo(v_[j + 1].t.toString());
+            return Clase::Desconocida;
+        }
+        if (EnLista(t, {"LEN", "CHARINDEX", "DATALENGTH", "COUNT", "SUM", "AVG", "ABS", "ROUND", "FLOOR", "CEILING",
+                        "YEAR", "MONTH", "DAY", "DATEPART", "PATINDEX", "DATEDIFF"}))
+            return Clase::Numero;
+        if (EnLista(t, {"GETDATE", "DATEADD"})) return Clase::Fecha;
+        return Clase::Desconocida;
+    }
+
+    // The class of the expression [a, b): its first operand, else any text literal in it.
+    Clase claseRango(int a, int b) const {
+        if (a >= b) return Clase::Desconocida;
+        int fin = a;
+        Clase c = operandoDerecho(a, fin);
+        if (c != Clase::Desconocida) return c;
+        for (int j = a; j < b; ++j)
+            if (v_[j].k == K::Cadena && v_[j].prof == v_[a].prof) return Clase::Texto;
+        return Clase::Desconocida;
+    }
+
+    Clase operandoDerecho(int j, int& fin) const {
+        const int n = int(v_.size());
+        if (j >= n) return Clase::Desconocida;
+        const Tok& t = v_[j];
+        fin = j;
+        switch (t.k) {
+        case K::Cadena: return Clase::Texto;
+        case K::Numero: return Clase::Numero;
+        case K::Op: return (t.esOp('-') || t.esOp('+')) ? Clase::Numero : Clase::Desconocida;
+        case K::Abre: {
+            const int c = cierreDe(j);
+            fin = c;
+            return claseRango(j + 1, c);
+        }
+        case K::Palabra: case K::Ident: {
+            if (t.k == K::Palabra && j + 1 < n && v_[j + 1].k == K::Abre) {
+                fin = cierreDe(j + 1);
+                return claseFuncion(j);
+            }
+            if (t.es("NULL") || t.es("CASE")) return Clase::Desconocida;
+            int k = j;
+            while (k + 2 < n && v_[k + 1].k == K::Punto) k += 2;
+            fin = k;
+            return ClaseDe(declaradoDe(j, k));
+        }
+        default: return Clase::Desconocida;
+        }
+    }
+
+    Clase operandoIzquierdo(int i) const {
+        if (i <= 0) return Clase::Desconocida;
+        const Tok& t = v_[i - 1];
+        switch (t.k) {
+        case K::Cadena: return Clase::Texto;
+        case K::Numero: return Clase::Numero;
+        case K::Cierra: {
+            const int a = abreDe(i - 1);
+            if (a > 0 && v_[a - 1].k == K::Palabra && !EsPalabraClave(v_[a - 1])) return claseFuncion(a - 1);
+            return claseRango(a + 1, i - 1);
+        }
+        case K::Palabra: case K::Ident: {
+            int k = i - 1;
+            while (k >= 2 && v_[k - 1].k == K::Punto) k -= 2;
+            return ClaseDe(declaradoDe(k, i - 1));
+        }
+        default: return Clase::Desconocida;
+        }
+    }
+
+    // "+" joins texts when neither side is a number and one side is text.
+    void concatena(int i) {
+        const Clase izq = operandoIzquierdo(i);
+        if (izq == Clase::Numero || izq == Clase::Fecha) return;
+        int fin = i;
+        const Clase der = operandoDerecho(i + 1, fin);
+        if (der == Clase::Numero || der == Clase::Fecha) return;
+        if (izq == Clase::Texto || der == Clase::Texto) pone(i, "||");
+    }
+
+    QString textoTipo(int a, int b) const {
+        QString s;
+        for (int k = a; k < b; ++k) s += v_[k].t;
+        return s.toLower();
+    }
+
+    // A single column reference [a, b): its declared type, else "".
+    QString origen(int a, int b) const {
+        if (a >= b) return QString();
+        for (int k = a; k < b; ++k) {
+            const bool nombre = (k - a) % 2 == 0;
+            if (nombre && !(v_[k].k == K::Palabra || v_[k].k == K::Ident)) return QString();
+            if (!nombre && v_[k].k != K::Punto) return QString();
+        }
+        if ((b - a) % 2 == 0) return QString();
+        return declaradoDe(a, b - 1);
+    }
+
+    // CONVERT(type, x[, style]) -> tsql_convert('type', x, style, 'source type')
+    void convierte(int f) {
+        const int abre = f + 1;
+        const int c = cierreDe(abre);
+        auto [ta, tb] = argumento(abre, 0);
+        auto [xa, xb] = argumento(abre, 1);
+        auto [ea, eb] = argumento(abre, 2);
+        if (ta >= tb) return;
+        pone(f, "tsql_convert");
+        pone(ta, "'" + textoTipo(ta, tb) + "'");
+        for (int k = ta + 1; k < tb; ++k) quita(k);
+        const QString o = origen(xa, xb);
+        if (!o.isEmpty()) antes_[c] += (ea < eb ? ", '" : ", NULL, '") + o + "'";
+    }
+
+    // CAST(x AS type) -> tsql_convert('type', x, NULL, 'source type')
+    void cast(int f) {
+        const int abre = f + 1;
+        const int c = cierreDe(abre);
+        int as = -1;
+        for (int j = c - 1; j > abre; --j)
+            if (v_[j].es("AS") && v_[j].prof == v_[abre].prof + 1) { as = j; break; }
+        if (as < 0) return;
+        pone(f, "tsql_convert");
+        despues_[abre] += "'" + textoTipo(as + 1, c) + "', ";
+        for (int k = as; k < c; ++k) quita(k);
+        const QString o = origen(abre + 1, as);
+        if (!o.isEmpty()) antes_[c] += ", NULL, '" + o + "'";
+    }
+
+    const Contexto& ctx_;
+    std::vector<Tok> v_;
+    std::vector<QString> rep_, antes_, despues_;
+    std::vector<bool> cambia_;
+    QStringList tablas_;
+    QHash<QString, QString> alias_;
+    long nativo_ = 0;
+    QString mensaje_;
+};
+
+QString Fuente(const QString& texto, const std::vector<Tok>& tk, int a, int b) {
+    const qsizetype ini = tk[a].t.data() - texto.constData();
+    const qsizetype fin = tk[b - 1].t.data() + tk[b - 1].t.size() - texto.constData();
+    return texto.mid(ini, fin - ini);
+}
+
+Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int b, const Contexto& ctx, Lote& l) {
+    Sentencia s;
+    const Tok& t = tk[a];
+    auto compila = [&](long n, const QString& m) {
+        if (l.nativo == 0) { l.nativo = n; l.mensaje = m; }
+    };
+    if (t.es("BEGIN")) {
+        if (a + 1 < b && !(tk[a + 1].es("TRANSACTION") || tk[a + 1].es("TRAN")))
+            compila(102, "Incorrect syntax near 'BEGIN'.");
+        s.tipo = Sentencia::Tipo::Comienza;
+        return s;
+    }
+    if (t.es("COMMIT")) { s.tipo = Sentencia::Tipo::Confirma; return s; }
+    if (t.es("ROLLBACK")) { s.tipo = Sentencia::Tipo::Deshace; return s; }
+    if (t.es("SET")) {
+        if (a + 1 < b && EsOpcionSesion(tk[a + 1])) { s.tipo = Sentencia::Tipo::Nada; return s; }
+    }
+    const bool esExec = t.es("EXEC") || t.es("EXECUTE");
+    if (esExec || (a == 0 && b - a >= 1 && t.k == K::Palabra && !EsInicio(t) && !t.es("SELECT") && !t.es("IF") &&
+                   !t.es("SET") && !t.es("WITH") && (b - a == 1 || tk[a + 1].k == K::Cadena || tk[a + 1].k == K::Numero ||
+                                                     tk[a + 1].k == K::Variable || tk[a + 1].k == K::Punto))) {
+        int j = esExec ? a + 1 : a;
+        QString nombre;
+        while (j < b && (tk[j].k == K::Palabra || tk[j].k == K::Ident || tk[j].k == K::Punto)) {
+            if (tk[j].k != K::Punto) nombre = tk[j].nombre();
+            ++j;
+        }
+        s.tipo = Sentencia::Tipo::Procedimiento;
+        s.nombre = nombre;
+        s.devuelveFilas = true;
+        for (; j < b; ++j) {
+            const Tok& x = tk[j];
+            if (x.k == K::Variable && j + 1 < b && tk[j + 1].esOp('=')) { ++j; continue; }
+            if (x.k == K::Cadena) s.argumentos << SinComillas(x.t);
+            else if (x.k == K::Numero) s.argumentos << x.t.toString();
+            else if (x.es("NULL")) s.argumentos << QString();
+        }
+        return s;
+    }
+    if (t.es("CREATE") && a + 1 < b && tk[a + 1].es("TABLE")) {
+        QString error;
+        s.tipo = Sentencia::Tipo::CreaTabla;
+        s.esquema = true;
+        s.sql = TraduceCrearTabla(Fuente(texto, tk, a, b), s.tabla, error);
+        if (!error.isEmpty()) compila(102, error);
+        return s;
+    }
+    if (t.es("ALTER") && a + 3 < b && tk[a + 1].es("TABLE")) {
+        // ALTER TABLE t ADD column: the column gets the same checks as in CREATE TABLE.
+        int j = a + 2;
+        while (j + 1 < b && tk[j + 1].k == K::Punto) j += 2;
+        if (j + 1 < b && tk[j + 1].es("ADD") && !(j + 2 < b && EnLista(tk[j + 2], {"CONSTRAINT", "PRIMARY", "UNIQUE",
+                                                                                     "FOREIGN", "CHECK"}))) {
+            QString error;
+            s.tipo = Sentencia::Tipo::CreaTabla;
+            s.esquema = true;
+            s.sql = TraduceCrearTabla(Fuente(texto, tk, a, b), s.tabla, error);
+            if (!error.isEmpty()) compila(102, error);
+            return s;
+        }
+    }
+    if (t.es("TRUNCATE") && a + 2 < b && tk[a + 1].es("TABLE")) {
+        Reescritura r(tk, a + 2, b, ctx);
+        long nat = 0, cmp = 0;
+        QString m, mc;
+        s.sql = "DELETE FROM " + r.texto(nat, m, cmp, mc);
+        return s;
+    }
+    Reescritura r(tk, a, b, ctx);
+    long nat = 0, cmp = 0;
+    QString m, mc;
+    s.sql = r.texto(nat, m, cmp, mc);
+    if (cmp) compila(cmp, mc);
+    if (nat) {
+        s.tipo = Sentencia::Tipo::Error;
+        s.nativo = nat;
+        s.mensaje = m;
+    }
+    s.esquema = t.es("CREATE") || t.es("DROP") || t.es("ALTER");
+    s.devuelveFilas = t.es("SELECT") || t.k == K::Abre;
+    if (s.esquema) {
+        // CLUSTERED/NONCLUSTERED index options mean nothing here.
+        static const QRegularExpression re(QStringLiteral("\\b(NON)?CLUSTERED\\b"), QRegularExpression::CaseInsensitiveOption);
+        s.sql.remove(re);
+    }
+    return s;
+}
+
+}  // namespace
+
+Lote Traduce(const QString& texto, const Contexto& ctx) {
+    Lote l;
+    const std::vector<Tok> tk = Tokeniza(texto);
+    const auto partes = Divide(tk);
+    for (size_t k = 0; k < partes.size(); ++k) {
+        const auto [a, b] = partes[k];
+        if (tk[a].es("IF")) {
+            int j = a + 1;
+            bool negado = false;
+            if (j < b && tk[j].es("NOT")) { negado = true; ++j; }
+            if (!(j + 1 < b && tk[j].es("EXISTS") && tk[j + 1].k == K::Abre && k + 1 < partes.size())) {
+                if (l.nativo == 0) { l.nativo = 102; l.mensaje = "Incorrect syntax near 'IF'."; }
+                continue;
+            }
+            Sentencia s;
+            s.tipo = Sentencia::Tipo::SiExiste;
+            s.negado = negado;
+            Reescritura r(tk, j + 2, b - 1, ctx);
+            long nat = 0, cmp = 0;
+            QString m, mc;
+            s.sql = "SELECT EXISTS(" + r.texto(nat, m, cmp, mc) + ")";
+            ++k;
+            s.interior = std::make_shared<Sentencia>(Construye(texto, tk, partes[k].first, partes[k].second, ctx, l));
+            l.sentencias.push_back(std::move(s));
+            continue;
+        }
+        l.sentencias.push_back(Construye(texto, tk, a, b, ctx, l));
+    }
+    return l;
+}
+
+}  // namespace ado::tsql

@@ -1,0 +1,64 @@
+#pragma once
+// The suite's T-SQL turned into SQLite statements: a batch is tokenized once, split into
+// statements (without ";" as the server does), and each statement rewritten.
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace ado::tsql {
+
+struct Sentencia {
+    enum class Tipo {
+        Sql,            // `sql` runs as it is
+        Comienza,       // BEGIN TRANSACTION
+        Confirma,       // COMMIT TRANSACTION
+        Deshace,        // ROLLBACK TRANSACTION
+        Nada,           // session options (SET ... ON/OFF), nothing to do
+        SiExiste,       // IF [NOT] EXISTS (q) stmt: `sql` = SELECT EXISTS(q), `interior` the stmt
+        Procedimiento,  // EXEC name args: `nombre`, `argumentos` (literal texts)
+        CreaTabla,      // CREATE TABLE / ALTER TABLE ADD: `sql` translated, `tabla` gets its triggers
+        Error,          // a statement that fails when it runs (another database named)
+    };
+    Tipo tipo = Tipo::Sql;
+    QString sql;
+    bool negado = false;
+    bool esquema = false;   // changes the schema: caches are stale afterwards
+    bool devuelveFilas = false;
+    QString tabla;
+    QString nombre;
+    QStringList argumentos;
+    std::shared_ptr<Sentencia> interior;
+    long nativo = 0;        // Tipo::Error
+    QString mensaje;
+};
+
+struct Lote {
+    std::vector<Sentencia> sentencias;
+    // A compile error of the batch (102, 264): nothing of it runs.
+    long nativo = 0;
+    QString mensaje;
+};
+
+// What the rewrite needs to know of the database: the declared types of a table's columns
+// (lower-case column name -> declared type, empty when the table is unknown) and its name.
+struct Contexto {
+    std::function<const QHash<QString, QString>&(const QString& tabla)> columnas;
+    QString baseDatos;
+};
+
+Lote Traduce(const QString& texto, const Contexto& ctx);
+
+// The T-SQL data-definition subset, translated for SQLite (see Ddl.cpp).
+QString TraduceCrearTabla(const QString& tsql, QString& tabla, QString& error);
+// The triggers that pad char(n) columns of a table, from its declared column types
+// (name, declared type in column order). Empty when the table has no char(n) column.
+QStringList TriggersDeRelleno(const QString& tabla, const std::vector<std::pair<QString, QString>>& columnas);
+
+// Declared type text -> ADO type and size.
+struct TipoAdo { int tipo; long tamano; int precision; int escala; };
+TipoAdo TipoDeclarado(const QString& decl);
+
+}  // namespace ado::tsql

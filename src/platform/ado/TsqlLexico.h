@@ -1,0 +1,137 @@
+#pragma once
+// Tokens of T-SQL text: words, [..] and ".." identifiers, '..' literals (doubled quotes, N
+// prefix), numbers, @variables, punctuation. Comments and blanks only mark a gap.
+#include <QString>
+#include <QStringView>
+#include <vector>
+
+namespace ado::tsql {
+
+enum class K { Palabra, Ident, Cadena, Numero, Variable, Abre, Cierra, Coma, PuntoComa, Punto, Op };
+
+struct Tok {
+    K k;
+    QStringView t;          // the source text (for Cadena without the N prefix)
+    bool espacio = false;   // blanks or a comment stand before it
+    bool inicioLinea = false;
+    int prof = 0;           // parenthesis depth (an Abre has the depth outside it)
+    bool es(const char* palabra) const {  // a word, compared without regard to case
+        return k == K::Palabra && t.compare(QLatin1String(palabra), Qt::CaseInsensitive) == 0;
+    }
+    bool esOp(char c) const { return k == K::Op && t.size() == 1 && t.at(0) == QLatin1Char(c); }
+    // The name of a word or identifier without brackets or quotes.
+    QString nombre() const {
+        if (k == K::Ident && t.size() >= 2) return t.mid(1, t.size() - 2).toString();
+        return t.toString();
+    }
+};
+
+inline std::vector<Tok> Tokeniza(QStringView s) {
+    std::vector<Tok> v;
+    v.reserve(size_t(s.size() / 4 + 4));
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    bool espacio = false, linea = true;
+    int prof = 0;
+    auto esIdent = [](QChar c) { return c.isLetterOrNumber() || c == '_' || c == '#' || c == '$' || c == '@'; };
+    while (i < n) {
+        const QChar c = s[i];
+        if (c == '\n' || c == '\r') { linea = true; espacio = true; ++i; continue; }
+        if (c.isSpace()) { espacio = true; ++i; continue; }
+        if (c == '-' && i + 1 < n && s[i + 1] == '-') {
+            while (i < n && s[i] != '\n' && s[i] != '\r') ++i;
+            espacio = true;
+            continue;
+        }
+        if (c == '/' && i + 1 < n && s[i + 1] == '*') {
+            const qsizetype f = s.indexOf(QLatin1String("*/"), i + 2);
+            i = f < 0 ? n : f + 2;
+            espacio = true;
+            continue;
+        }
+        Tok t;
+        t.espacio = espacio;
+        t.inicioLinea = linea;
+        t.prof = prof;
+        espacio = false;
+        linea = false;
+        const qsizetype ini = i;
+        if (c == '\'' || ((c == 'N' || c == 'n') && i + 1 < n && s[i + 1] == '\'')) {
+            const qsizetype q = c == '\'' ? i : i + 1;
+            qsizetype j = q + 1;
+            while (j < n) {
+                if (s[j] == '\'') {
+                    if (j + 1 < n && s[j + 1] == '\'') { j += 2; continue; }
+                    break;
+                }
+                ++j;
+            }
+            t.k = K::Cadena;
+            t.t = s.mid(q, std::min(j + 1, n) - q);
+            i = std::min(j + 1, n);
+        } else if (c == '[') {
+            qsizetype j = s.indexOf(QLatin1Char(']'), i + 1);
+            if (j < 0) j = n - 1;
+            t.k = K::Ident;
+            t.t = s.mid(i, j + 1 - i);
+            i = j + 1;
+        } else if (c == '"') {
+            qsizetype j = s.indexOf(QLatin1Char('"'), i + 1);
+            if (j < 0) j = n - 1;
+            t.k = K::Ident;
+            t.t = s.mid(i, j + 1 - i);
+            i = j + 1;
+        } else if (c.isDigit() || (c == '.' && i + 1 < n && s[i + 1].isDigit())) {
+            qsizetype j = i;
+            while (j < n && (s[j].isDigit() || s[j] == '.')) ++j;
+            if (j < n && (s[j] == 'e' || s[j] == 'E') && j + 1 < n &&
+                (s[j + 1].isDigit() || ((s[j + 1] == '-' || s[j + 1] == '+') && j + 2 < n && s[j + 2].isDigit()))) {
+                j += 2;
+                while (j < n && s[j].isDigit()) ++j;
+            }
+            t.k = K::Numero;
+            t.t = s.mid(i, j - i);
+            i = j;
+        } else if (c == '@') {
+            qsizetype j = i + 1;
+            while (j < n && esIdent(s[j])) ++j;
+            t.k = K::Variable;
+            t.t = s.mid(i, j - i);
+            i = j;
+        } else if (c.isLetter() || c == '_' || c == '#') {
+            qsizetype j = i + 1;
+            while (j < n && esIdent(s[j])) ++j;
+            t.k = K::Palabra;
+            t.t = s.mid(i, j - i);
+            i = j;
+        } else if (c == '(') {
+            t.k = K::Abre; t.t = s.mid(i, 1); ++i; ++prof;
+        } else if (c == ')') {
+            if (prof > 0) --prof;
+            t.k = K::Cierra; t.t = s.mid(i, 1); t.prof = prof; ++i;
+        } else if (c == ',') {
+            t.k = K::Coma; t.t = s.mid(i, 1); ++i;
+        } else if (c == ';') {
+            t.k = K::PuntoComa; t.t = s.mid(i, 1); ++i;
+        } else if (c == '.') {
+            t.k = K::Punto; t.t = s.mid(i, 1); ++i;
+        } else {
+            // Two-character operators stay together.
+            qsizetype j = i + 1;
+            if (j < n) {
+                const QChar d = s[j];
+                if ((c == '<' && (d == '>' || d == '=')) || (c == '>' && d == '=') || (c == '!' && (d == '=' || d == '<' || d == '>')) ||
+                    (c == '|' && d == '|'))
+                    ++j;
+            }
+            t.k = K::Op;
+            t.t = s.mid(i, j - i);
+            i = j;
+        }
+        Q_UNUSED(ini);
+        v.push_back(t);
+    }
+    return v;
+}
+
+}  // namespace ado::tsql

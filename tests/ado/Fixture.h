@@ -1,0 +1,47 @@
+#pragma once
+// A fresh SQLite database file for each test, reached through a connection text.
+#include "support/CarpetaTemporal.h"
+#include "platform/ado/Ado.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+class BaseSqlite : public ::testing::Test {
+protected:
+    void SetUp() override {
+        archivo_ = carpeta_.Archivo("prueba.sqlite");
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(archivo_).constData(), &db), SQLITE_OK);
+        sqlite3_close(db);
+        cn.Open(Texto());
+    }
+    QString Texto() const {
+        return "PROVIDER=SQLOLEDB;Server=sqlite;Database =" + archivo_ + ";UId=sa;Pwd=x;Connect Timeout=5;";
+    }
+    // Runs a statement and returns the error natives of the list (empty = success).
+    std::vector<long> Nativos(const QString& sql, ado::Connection* c = nullptr) {
+        ado::Connection& k = c ? *c : cn;
+        try {
+            k.Execute(sql);
+        } catch (const ado::AdoError&) {
+        }
+        std::vector<long> r;
+        for (const ado::Error& e : k.Errors()) r.push_back(e.NativeError);
+        return r;
+    }
+    // First column of every row, as text.
+    QStringList Columna(const QString& sql, ado::Connection* c = nullptr) {
+        ado::Recordset rs;
+        rs.Open(sql, c ? *c : cn);
+        QStringList r;
+        while (!rs.Eof()) {
+            r << rs[0].Value().toString();
+            rs.MoveNext();
+        }
+        return r;
+    }
+    CarpetaTemporal carpeta_;
+    QString archivo_;
+    ado::Connection cn;
+};

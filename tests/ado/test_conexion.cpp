@@ -1,0 +1,90 @@
+#include "Fixture.h"
+
+#include "platform/ado/Motores.h"
+
+using namespace ado;
+
+namespace {
+
+TEST(Motores, EligeElMotorPorElServidor) {
+    qputenv("FONDERO_DATOS", "/datos");
+    struct Caso { const char* texto; Destino::Tipo tipo; const char* archivo; };
+    const Caso casos[] = {
+        {"PROVIDER=SQLOLEDB;Server=sqlite;Database =demo;UId=sa;Pwd=x;Connect Timeout=5;", Destino::SQLite, "/datos/demo.sqlite"},
+        {"provider=sqloledb; SERVER = SQLite ;database=Demo", Destino::SQLite, "/datos/Demo.sqlite"},
+        {"PROVIDER=SQLOLEDB;Server=sqlite;Database =/tmp/x.db;", Destino::SQLite, "/tmp/x.db"},
+        {"PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source =/tmp/local.mdb;User Id=admin;Password=;", Destino::SQLite, "/tmp/local.mdb"},
+        {"PROVIDER=SQLOLEDB;Server=SRV01;Database =demo;UId=sa;Pwd=x;", Destino::Odbc, ""},
+        {"Provider=OraOLEDB.Oracle.1;Data Source=PROD;User Id=u;Password=p;", Destino::Odbc, ""},
+    };
+    for (const Caso& c : casos) {
+        const Destino d = EligeMotor(ParseaConexion(c.texto));
+        EXPECT_EQ(d.tipo, c.tipo) << c.texto;
+        EXPECT_EQ(d.archivo, QString(c.archivo)) << c.texto;
+    }
+    qunsetenv("FONDERO_DATOS");
+}
+
+TEST(Motores, SinMotorOdbcLaConexionFallaConErrorDeConexion) {
+    Connection c;
+    try {
+        c.Open("PROVIDER=SQLOLEDB;Server=SRV01;Database =demo;UId=sa;Pwd=x;");
+        FAIL();
+    } catch (const AdoError& e) {
+        EXPECT_EQ(e.Number(), E_FAIL_PROVEEDOR);
+    }
+    EXPECT_EQ(c.State(), adStateClosed);
+    ASSERT_EQ(c.Errors().Count(), 1);
+    EXPECT_EQ(c.Errors()[0].SQLState, "08001");
+}
+
+TEST(Motores, UnaBaseQueNoExisteNoSeCrea) {
+    CarpetaTemporal t;
+    Connection c;
+    EXPECT_THROW(c.Open("PROVIDER=SQLOLEDB;Server=sqlite;Database =" + t.Archivo("nada") + ";"), AdoError);
+    EXPECT_EQ(c.Errors()[0].NativeError, 4060);
+    EXPECT_FALSE(QFile::exists(t.Archivo("nada")));
+    // The local-file form reports the file states as text.
+    EXPECT_THROW(c.Open("PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source =" + t.Archivo("no.mdb") + ";"), AdoError);
+    EXPECT_EQ(c.Errors()[0].SQLState, "3024");
+    EXPECT_THROW(c.Open("PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source =" + t.Archivo("falta/no.mdb") + ";"), AdoError);
+    EXPECT_EQ(c.Errors()[0].SQLState, "3044");
+}
+
+using Conexion = BaseSqlite;
+
+TEST_F(Conexion, AbreEjecutaYLeeUnRecordset) {
+    EXPECT_EQ(cn.State(), adStateOpen);
+    cn.Execute("CREATE TABLE T (CODIGO varchar(10) NOT NULL PRIMARY KEY, IMPORTE money NULL, N int NULL)");
+    long n = 0;
+    cn.Execute("INSERT INTO T (CODIGO, IMPORTE, N) VALUES ('a', 10.25, 1)", &n);
+    EXPECT_EQ(n, 1);
+    Recordset rs;
+    rs.Open("SELECT * FROM T", cn);
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs["codigo"].Value().toString(), "a");
+    EXPECT_EQ(rs["IMPORTE"].Value().tipo(), Variant::Tipo::Moneda);
+    EXPECT_EQ(rs["IMPORTE"].Value().toCurrency(), Currency::FromScaled(102500));
+    EXPECT_EQ(rs["CODIGO"].Type(), adVarChar);
+    EXPECT_EQ(rs["CODIGO"].DefinedSize(), 10);
+    rs.MoveNext();
+    EXPECT_TRUE(rs.Eof());
+    try {
+        rs["nada"];
+        FAIL();
+    } catch (const AdoError& e) {
+        EXPECT_EQ(e.Number(), adErrItemNotFound);
+    }
+}
+
+TEST_F(Conexion, EstadosYErroresAdo) {
+    try { cn.Open(Texto()); FAIL(); } catch (const AdoError& e) { EXPECT_EQ(e.Number(), adErrObjectOpen); }
+    cn.Close();
+    try { cn.Close(); FAIL(); } catch (const AdoError& e) { EXPECT_EQ(e.Number(), adErrObjectClosed); }
+    try { cn.Execute("SELECT 1"); FAIL(); } catch (const AdoError& e) { EXPECT_EQ(e.Number(), adErrInvalidConnection); }
+    Recordset rs;
+    try { rs.Close(); FAIL(); } catch (const AdoError& e) { EXPECT_EQ(e.Number(), adErrObjectClosed); }
+    try { rs.Open("SELECT 1", cn); FAIL(); } catch (const AdoError& e) { EXPECT_EQ(e.Number(), adErrInvalidConnection); }
+}
+
+}  // namespace
