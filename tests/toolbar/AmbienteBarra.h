@@ -1,0 +1,71 @@
+#pragma once
+// Environment of one toolbar test: a program folder of its own (where rt500mx.ini lives), and
+// the user, computer and database variables pinned; everything restored afterwards.
+#include "support/CarpetaTemporal.h"
+#include "platform/Texto1252.h"
+#include "toolbar/UtilQuim.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QString>
+#include <map>
+#include <optional>
+
+class AmbienteBarra {
+public:
+    AmbienteBarra() {
+        for (const char* v : {"FONDERO_CARPETA", "USERNAME", "COMPUTERNAME", "ZKT_DBNAME", "GDBNAME", "DBNAME"})
+            anteriores_[v] = qEnvironmentVariableIsSet(v) ? std::optional<QByteArray>(qgetenv(v)) : std::nullopt;
+        qputenv("FONDERO_CARPETA", carpeta_.Ruta().toLocal8Bit());
+        qputenv("USERNAME", "JUAN");
+        qputenv("COMPUTERNAME", "PC1");
+        for (const char* v : {"ZKT_DBNAME", "GDBNAME", "DBNAME"}) qunsetenv(v);
+    }
+    ~AmbienteBarra() {
+        for (const auto& [v, valor] : anteriores_) {
+            if (valor) qputenv(v.c_str(), *valor);
+            else qunsetenv(v.c_str());
+        }
+    }
+    void Ini(const QString& texto) const { Texto1252::EscribirTexto(carpeta_.Archivo("rt500mx.ini"), texto); }
+    QString Ruta() const { return carpeta_.Ruta(); }
+    QString Archivo(const QString& n) const { return carpeta_.Archivo(n); }
+
+private:
+    CarpetaTemporal carpeta_;
+    std::map<std::string, std::optional<QByteArray>> anteriores_;
+};
+
+// The pixel point at the centre of a rectangle in twips.
+inline QPointF CentroEnPixeles(const QRectF& twips) {
+    const double e = UtilQuim::TwipsPorPixel();
+    return QPointF(twips.center().x() / e, twips.center().y() / e);
+}
+
+inline void Raton(QWidget& w, QEvent::Type tipo, const QPointF& p) {
+    QMouseEvent ev(tipo, p, w.mapToGlobal(p), tipo == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                   tipo == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &ev);
+}
+
+inline void PulsarItem(UtilQuim& b, int i) {
+    const QPointF p = CentroEnPixeles(b.GeometriaItem(i));
+    Raton(b, QEvent::MouseButtonPress, p);
+    Raton(b, QEvent::MouseButtonRelease, p);
+}
+
+// A toolbar with the default catalogue, laid out as a horizontal row.
+struct BarraDePrueba {
+    AmbienteBarra ambiente;
+    UtilQuim barra;
+    QStringList eventos;
+    BarraDePrueba() {
+        barra.resize(1400, 60);
+        barra.InitProperties();
+        QObject::connect(&barra, &UtilQuim::click, [this](const QString& k) { eventos << "click:" + k; });
+        QObject::connect(&barra, &UtilQuim::CheckClick, [this](bool c, const QString& cap) {
+            eventos << QString("CheckClick:%1:%2").arg(c ? "1" : "0", cap);
+        });
+    }
+};
