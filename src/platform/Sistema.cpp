@@ -61,22 +61,24 @@ QString UsuarioWindows() {
 }
 
 QString CarpetaTemporal() {
+    // Worked out on every call (a mkdir and an lstat) so that a change of TMPDIR, as tests
+    // make, is followed, and a folder removed meanwhile is made again.
     static QMutex m;
-    static QString hecha;
     QMutexLocker lock(&m);
-    if (!hecha.isEmpty() && CarpetaPrivada(QFile::encodeName(hecha))) return hecha;
-
     const QString base = SinBarraFinal(QDir::tempPath());
     const QString nombre = base + QStringLiteral("/fondero-") + QString::number(geteuid());
     const QByteArray ruta = QFile::encodeName(nombre);
     if (mkdir(ruta.constData(), 0700) == 0 || errno == EEXIST) {
-        if (CarpetaPrivada(ruta)) { hecha = nombre; return hecha; }
+        if (CarpetaPrivada(ruta)) return nombre;
     }
-    // The fixed name is taken by someone else or is a link: a fresh unpredictable folder.
+    // The fixed name is taken by someone else or is a link: a fresh unpredictable folder,
+    // kept for the rest of the run.
+    static QString propia;
+    if (!propia.isEmpty() && propia.startsWith(nombre + u'-') && CarpetaPrivada(QFile::encodeName(propia))) return propia;
     QByteArray plantilla = ruta + "-XXXXXX";
     if (char* r = mkdtemp(plantilla.data())) {
-        hecha = QFile::decodeName(r);
-        return hecha;
+        propia = QFile::decodeName(r);
+        return propia;
     }
     return base;  // nothing better is possible; callers still get a usable folder
 }

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 QByteArray Bytes(const QString& ruta) {
@@ -194,4 +195,28 @@ TEST(Texto1252, UndefinedBytesMapToTheirControlCodes) {
     EXPECT_EQ(d[1].unicode(), 0x20AC);
     EXPECT_EQ(d[2].unicode(), 0x8D);
     EXPECT_EQ(Texto1252::Codificar(d), QByteArray("\x81\x80\x8D"));
+}
+
+TEST(Sistema, TemporaryFolderDoesNotFollowALinkNorTakeAnotherUsersFolder) {
+    CarpetaTemporal base, otra;
+    QByteArray antes = qgetenv("TMPDIR");
+    bool habia = qEnvironmentVariableIsSet("TMPDIR");
+    qputenv("TMPDIR", base.Ruta().toLocal8Bit());
+    const QString fija = base.Ruta() + "/fondero-" + QString::number(getuid());
+    // Someone planted a link with our folder's name.
+    ASSERT_TRUE(QFile::link(otra.Ruta(), fija));
+    const QString t = Sistema::CarpetaTemporal();
+    EXPECT_NE(t, fija);
+    EXPECT_TRUE(t.startsWith(fija + "-")) << t.toStdString();
+    QFileInfo fi(t);
+    EXPECT_TRUE(fi.isDir());
+    EXPECT_FALSE(fi.isSymLink());
+    EXPECT_EQ(Sistema::CarpetaTemporal(), t);  // the same fresh folder for the rest of the run
+    // An existing folder of ours with loose rights is tightened to 0700.
+    QFile::remove(fija);
+    ASSERT_TRUE(QDir().mkdir(fija));
+    QFile::setPermissions(fija, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    EXPECT_EQ(Sistema::CarpetaTemporal(), fija);
+    EXPECT_EQ(QFileInfo(fija).permissions() & (QFile::ReadOther | QFile::ExeOther), QFile::Permissions());
+    if (habia) qputenv("TMPDIR", antes); else qunsetenv("TMPDIR");
 }
