@@ -6,7 +6,11 @@
 #include "support/CarpetaTemporal.h"
 #include "platform/ado/Motores.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 class BaseDePrueba : public ::testing::Test {
 protected:
@@ -14,6 +18,10 @@ protected:
         ReiniciarInstanciasDB();
         RegistrarContextoUsuario({});
         ado::prueba::Restablece();
+        // An empty file is an empty database.
+        QFile f(Archivo());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
         Abrir(gDbPrincipal());
     }
     void TearDown() override {
