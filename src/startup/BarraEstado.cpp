@@ -1,6 +1,7 @@
 #include "startup/BarraEstado.h"
 
 #include "data/DB_Dll.h"
+#include "platform/Salida.h"
 #include "startup/ContextoUsuario.h"
 
 #include <QCoreApplication>
@@ -59,21 +60,27 @@ QString RellenarIzquierda(const QString& codigo, int ancho) {
     return c.size() >= ancho ? c : QString(ancho - c.size(), u' ') + c;
 }
 
-// The description of the cash box; nullopt when the lookup itself failed, "" when no row.
+// The description of the cash box; nullopt when the lookup itself failed. Failures are
+// passed over silently, as the status bar must never stop the start.
 std::optional<QString> DescripcionCaja(const QString& tabla, const QString& caja, bool* hayFila = nullptr) {
     DB_Dll& db = gDbPrincipal();
-    QString sql = QStringLiteral("SELECT Descripcion FROM ") + tabla +
-                  QStringLiteral(" with(nolock) WHERE LTRIM(RTRIM(IdCajas)) = ") +
-                  db.SQLValue(Variant(caja.trimmed()), QStringLiteral("'"));
-    ado::Recordset rs;
-    db.AbrirRecordset(sql, rs);
-    if (rs.State() != ado::adStateOpen) return std::nullopt;
-    QString desc;
-    const bool fila = !rs.Eof();
-    if (fila) desc = rs.Fields().Item(0).Value().toString();
-    db.CierraRecordset(rs);
-    if (hayFila) *hayFila = fila;
-    return desc;
+    const QString sql = QStringLiteral("SELECT TOP 1 Descripcion FROM ") + tabla +
+                        QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(IdCajas)) = ") +
+                        db.SQLValue(Variant(caja.trimmed()), QStringLiteral("'"));
+    try {
+        ado::Recordset rs;
+        rs.CursorLocation = ado::adUseClient;
+        rs.Open(db.SS_TSinonimos(sql), db.Cnn(), ado::adOpenForwardOnly, ado::adLockReadOnly);
+        const bool fila = !rs.Eof();
+        const QString desc = fila ? rs.Fields().Item(0).Value().toString() : QString();
+        rs.Close();
+        if (hayFila) *hayFila = fila;
+        return desc;
+    } catch (const FinDelPrograma&) {
+        throw;
+    } catch (...) {
+        return std::nullopt;
+    }
 }
 
 QString TextoVersion() {

@@ -5,6 +5,7 @@
 #include "data/Q2Sistema.h"
 #include "data/Q2Util.h"
 #include "platform/Reloj.h"
+#include "platform/Salida.h"
 #include "platform/Sistema.h"
 #include "startup/ContextoUsuario.h"
 
@@ -57,6 +58,8 @@ void RegistraAccionCpte(const QString& TC, const QString& IdComprobante, QString
         for (const auto& [c, v] : pares) { campos << c; valores << v; }
         db.EjecutaConsultaSQL(QStringLiteral(" INSERT INTO V_MV_CPTEACCIONES (") + campos.join(u',') +
                               QStringLiteral(") VALUES (") + valores.join(u',') + u')');
+    } catch (const FinDelPrograma&) {
+        throw;
     } catch (...) {
     }
 }
@@ -64,10 +67,11 @@ void RegistraAccionCpte(const QString& TC, const QString& IdComprobante, QString
 void GrabaErrorAux(const QString& Sentencia, const QString& Proceso, long ErrorNativo, const QString& Descripcion) {
     try {
         DB_Dll& db = gDbPrincipal();
+        // Opened directly: a failure here must not lead to a dialog or to another row.
         ado::Recordset rs;
-        db.AbrirRecordset(QStringLiteral("select  top 1 * from AUX_ERR  with(nolock) "), rs, nullptr,
-                          ado::adOpenDynamic, ado::adLockOptimistic);
-        if (rs.State() != ado::adStateOpen) return;
+        rs.CursorLocation = ado::adUseClient;
+        rs.Open(db.SS_TSinonimos(QStringLiteral("select  top 1 * from AUX_ERR  with(nolock) ")), db.Cnn(),
+                ado::adOpenDynamic, ado::adLockOptimistic);
         rs.AddNew();
         auto poner = [&](const char* campo, const Variant& v) {
             try { rs.Fields().Item(QString::fromLatin1(campo)).SetValue(v); } catch (...) {}
@@ -80,7 +84,9 @@ void GrabaErrorAux(const QString& Sentencia, const QString& Proceso, long ErrorN
         poner("PC", Variant(gSistema().NombreEquipo()));
         poner("Usuario", Variant(gUsuarioActual));
         try { rs.Update(); } catch (...) {}
-        db.CierraRecordset(rs);
+        rs.Close();
+    } catch (const FinDelPrograma&) {
+        throw;
     } catch (...) {
     }
 }
@@ -124,6 +130,8 @@ void RegistraIngresoTarea(const QString& Proceso) {
         ListaSentencias lista;
         ArmarSentenciaSQL(gCamposValores(), lista, QStringLiteral("Control_Acceso"));
         GActualizarDatoScript(lista, false, false, true);
+    } catch (const FinDelPrograma&) {
+        throw;
     } catch (...) {
     }
 }

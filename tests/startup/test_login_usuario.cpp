@@ -1,0 +1,177 @@
+// The application user check and the audit, failed-batch and access rows, on the demo database.
+#include "data/ModGlobal.h"
+#include "platform/Reloj.h"
+#include "startup/Registros.h"
+#include "startup/UsuarioValido.h"
+#include "support/DialogosGuion.h"
+#include "test_login_comun.h"
+
+namespace {
+
+using LoginUsuario = LoginConDemo;
+
+TEST_F(LoginUsuario, ClavesYSistemas) {
+    struct Caso { const char* usuario; const char* clave; bool valido; bool admin; };
+    const Caso casos[] = {
+        {"CAJERO", "cajero", true, false},
+        {"CAJERO", "CaJeRo", true, false},   // passwords compare without regard to case
+        {" CAJERO ", "cajero", true, false}, // looked up trimmed
+        {"ADMIN", "admin", true, true},
+        {"O'BRIEN", "obrien", true, false},  // the quote is doubled in the statement
+        {"CAJERO", "otra", false, false},
+        {"ADMIN", "", false, true},
+    };
+    for (const auto& c : casos) {
+        gUsuarioActual.clear();
+        EXPECT_EQ(UsuarioValido(QString::fromLatin1(c.usuario), QString::fromLatin1(c.clave)), c.valido) << c.usuario;
+        // The row's user and flags are taken even when the password is wrong.
+        EXPECT_EQ(gUsuarioActual, QString::fromLatin1(c.usuario)) << c.usuario;
+        EXPECT_EQ(gEsAdministrador, c.admin) << c.usuario;
+        EXPECT_EQ(gDbPrincipal().gEsAdmin, c.admin) << c.usuario;
+    }
+}
+
+TEST_F(LoginUsuario, SinFilaDeEsteSistemaNoCambiaNada) {
+    gUsuarioActual = QStringLiteral("previo");
+    gEsAdministrador = true;
+    gDbPrincipal().gEsAdmin = true;
+    EXPECT_FALSE(UsuarioValido(QStringLiteral("OTRO"), QStringLiteral("otro")));  // only a GESTION row
+    EXPECT_FALSE(UsuarioValido(QStringLiteral("NADIE"), QString()));
+    EXPECT_FALSE(UsuarioValido(QStringLiteral("x' OR '1'='1"), QStringLiteral("x")));
+    EXPECT_EQ(gUsuarioActual, QStringLiteral("previo"));
+    EXPECT_TRUE(gEsAdministrador);
+    EXPECT_TRUE(gDbPrincipal().gEsAdmin);
+}
+
+TEST(LoginAdministrador, EnBlancoONuloNoEsAdministrador) {
+    struct Caso { Variant valor; bool admin; };
+    const Caso casos[] = {
+        {Variant::Null(), false}, {Variant(), false}, {Variant(""), false}, {Variant("  "), false},
+        {Variant("0"), false}, {Variant("1"), true}, {Variant(" 1 "), true}, {Variant(1), true},
+        {Variant(true), true}, {Variant(false), false}, {Variant("abc"), false},
+    };
+    for (const auto& c : casos) EXPECT_EQ(EsAdministradorSegunCampo(c.valor), c.admin) << c.valor.toString().toStdString();
+}
+
+const QDateTime kAhora(QDate(2026, 3, 9), QTime(14, 5, 7));
+
+class LoginRegistros : public LoginConDemo {
+protected:
+    void SetUp() override {
+        LoginConDemo::SetUp();
+        Reloj::InstalarAhora([] { return kAhora; });
+    }
+    static QDateTime Fecha(const QString& sql) {
+        auto rs = gDbPrincipal().Cnn().ExecuteRecordset(sql);
+        return rs->Eof() ? QDateTime() : rs->Fields().Item(0).Value().toDateTime();
+    }
+    void TearDown() override {
+        Reloj::InstalarAhora(nullptr);
+        RegistrarGrabaErrorAux(nullptr);
+        LoginConDemo::TearDown();
+    }
+};
+
+TEST_F(LoginRegistros, AccionesDeComprobante) {
+    struct Caso { bool nuevo, modificado, error; const char* tipo; };
+    const Caso casos[] = {
+        {true, true, true, "ER"}, {true, false, false, "A"}, {false, true, false, "M"}, {false, false, false, "B"},
+    };
+    gUsuarioActual = QStringLiteral("O'BRIEN");
+    for (const auto& c : casos) {
+        Ejecutar(QStringLiteral("DELETE FROM V_MV_CPTEACCIONES"));
+        QString complemento;
+        RegistraAccionCpte(QStringLiteral(" FC"), QStringLiteral("000100000012X"), complemento, c.nuevo, c.modificado,
+                           QString(300, u'd'), QString(20, u'9'), c.error);
+        EXPECT_EQ(complemento, QStringLiteral("0"));
+        const auto filas = Filas(QStringLiteral(
+            "SELECT TC, IdComprobante, IdComplemento, Tipo_accion, FECHAHORA, Usuario, SYSTEMUSER, Proceso, "
+            "ProcesoLote, Cuenta FROM V_MV_CPTEACCIONES"));
+        ASSERT_EQ(filas.size(), 1) << c.tipo;
+        const QStringList& f = filas[0];
+        EXPECT_EQ(f[0], QStringLiteral("  FC"));
+        EXPECT_EQ(f[1], QStringLiteral("000100000012X"));
+        EXPECT_EQ(f[2], QStringLiteral("0"));
+        EXPECT_EQ(f[3], QString::fromLatin1(c.tipo));
+        EXPECT_EQ(Fecha(QStringLiteral("SELECT FECHAHORA FROM V_MV_CPTEACCIONES")), kAhora);
+        EXPECT_EQ(f[5], QStringLiteral("O'BRIEN"));
+        EXPECT_EQ(f[6].size(), 255);
+        EXPECT_TRUE(f[7].startsWith(QStringLiteral("fondero "))) << f[7].toStdString();
+        EXPECT_EQ(f[8], QString());
+        EXPECT_EQ(f[9], QString(15, u'9'));
+    }
+}
+
+TEST_F(LoginRegistros, IntentoFallidoDeInicio) {
+    QString complemento;
+    RegistraAccionCpte(QString(), QString(), complemento, true, false,
+                       QStringLiteral("Intento de inicio de sesion fallido"), QString(), false);
+    const auto f = Filas(QStringLiteral(
+        "SELECT LTRIM(RTRIM(ISNULL(TC,''))), IdComprobante, IdComplemento, Tipo_accion, SYSTEMUSER FROM V_MV_CPTEACCIONES"));
+    ASSERT_EQ(f.size(), 1);
+    EXPECT_EQ(f[0], (QStringList{"", "", "0", "A", "Intento de inicio de sesion fallido"}));
+}
+
+TEST_F(LoginRegistros, LoteFallidoQuedaEnAuxErr) {
+    RegistrarGrabaErrorAuxEnRunner();
+    gUsuarioActual = QStringLiteral("CAJERO");
+    DialogosGuion guion;
+    guion.EsperaMsgBox(vbOK, QString(), QStringLiteral("Aviso al Operador!"));
+    const ListaSentencias lista{QStringLiteral("INSERT INTO V_TA_CAJAS (IdCajas, Descripcion) VALUES ('  90', 'X')"),
+                                QStringLiteral("INSERT INTO V_TA_CAJAS (IdCajas, Descripcion) VALUES ('   1', 'Y')")};
+    const ResultadoScript r = GActualizarDatoScript(lista);
+    ASSERT_TRUE(r.Fallo);
+    EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM V_TA_CAJAS WHERE IdCajas = '  90'"))[0][0], QStringLiteral("0"));
+    const auto f = Filas(QStringLiteral("SELECT Proceso, fecha, Error, sql, Usuario FROM AUX_ERR"));
+    ASSERT_EQ(f.size(), 1);
+    EXPECT_EQ(f[0][0], QStringLiteral("fondero"));
+    EXPECT_EQ(Fecha(QStringLiteral("SELECT fecha FROM AUX_ERR")), kAhora);
+    EXPECT_EQ(f[0][2], QStringLiteral("2627"));
+    EXPECT_TRUE(f[0][3].contains(QStringLiteral("'   1', 'Y'"))) << f[0][3].toStdString();
+    EXPECT_EQ(f[0][4], QStringLiteral("CAJERO"));
+}
+
+TEST_F(LoginRegistros, GrabaErrorAuxNombreDeProceso) {
+    GrabaErrorAux(QStringLiteral("SELECT 1"), QString(), 547, QString(300, u'e'));
+    GrabaErrorAux(QStringLiteral("SELECT 2"), QStringLiteral("fondero/REMOTO"), 8152, QStringLiteral("x"));
+    const auto f = Filas(QStringLiteral("SELECT Proceso, Error, LEN(Descripcion) FROM AUX_ERR ORDER BY Error"));
+    ASSERT_EQ(f.size(), 2);
+    EXPECT_EQ(f[0], (QStringList{"fondero", "547", "250"}));
+    EXPECT_EQ(f[1][0], QStringLiteral("fondero/REMOTO"));
+}
+
+TEST_F(LoginRegistros, FilaDeAccesoYNombreDeTarea) {
+    struct Caso { const char* usuario; const char* loginDb; const char* tarea; };
+    const Caso casos[] = {
+        {"CAJERO", "sa", "MOVIMIENTOS DE FONDOS"},     // a task row names it
+        {"ADMIN", "sa", ""},                           // no task row, ordinary login
+        {"ADMIN", "demo", "FONDERO"},                  // login equal to the database name
+        {"ADMIN", "SUPERVISOR VELARCO KT", "FONDERO"}, // the supervisor login
+    };
+    for (const auto& c : casos) {
+        Ejecutar(QStringLiteral("DELETE FROM Control_Acceso"));
+        gUsuarioActual = QString::fromLatin1(c.usuario);
+        gDbPrincipal().gUsuario = QString::fromLatin1(c.loginDb);
+        RegistraIngresoTarea(QString());
+        const auto f = Filas(QStringLiteral(
+            "SELECT Maquina, Usuario, Formulario, ISNULL(Tarea, ''), Ingreso, NombreUsuario FROM Control_Acceso"));
+        ASSERT_EQ(f.size(), 1) << c.usuario << " " << c.loginDb;
+        EXPECT_EQ(f[0][1], QString::fromLatin1(c.usuario));
+        EXPECT_EQ(f[0][2], QStringLiteral("FONDERO"));
+        EXPECT_EQ(f[0][3], QString::fromLatin1(c.tarea)) << c.usuario << " " << c.loginDb;
+        EXPECT_EQ(Fecha(QStringLiteral("SELECT Ingreso FROM Control_Acceso")), kAhora);
+        EXPECT_EQ(f[0][0], f[0][0].trimmed().toUpper());
+    }
+}
+
+TEST_F(LoginRegistros, FilaDeAccesoSinUsuarioTomaElLoginYGuardaComillas) {
+    gUsuarioActual.clear();
+    gDbPrincipal().gUsuario = QStringLiteral("o'brien");
+    RegistraIngresoTarea(QString());
+    EXPECT_EQ(gUsuarioActual, QStringLiteral("o'brien"));
+    const auto f = Filas(QStringLiteral("SELECT Usuario, NombreUsuario FROM Control_Acceso"));
+    ASSERT_EQ(f.size(), 1);
+    EXPECT_EQ(f[0], (QStringList{"O'BRIEN", "o'brien"}));
+}
+
+}  // namespace
