@@ -1,0 +1,222 @@
+// Recordsets, statements, and surviving a lost connection.
+#include "BaseDePrueba.h"
+
+#include "data/frmReconectar.h"
+#include "platform/Reloj.h"
+#include "platform/Salida.h"
+#include "support/DialogosGuion.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+frmReconectar* FormaAbierta() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<frmReconectar*>(w); f && f->isVisible()) return f;
+    return nullptr;
+}
+}  // namespace
+
+class ConsultasTest : public BaseDePrueba {
+protected:
+    void SetUp() override {
+        BaseDePrueba::SetUp();
+        Sql("CREATE TABLE MA_CUENTAS (CODIGO varchar(10), NOMBRE varchar(3))");
+        Sql("CREATE TABLE SS_MA_CUENTAS (CODIGO varchar(10), NOMBRE varchar(3))");
+        Sql("CREATE TABLE MV_ASIENTOS (NUMERO int)");
+        Sql("INSERT INTO MA_CUENTAS VALUES ('1', 'A'), ('2', 'B')");
+        Sql("INSERT INTO SS_MA_CUENTAS VALUES ('1', 'A')");
+        Reloj::InstalarDormir([this](int ms) {
+            dormido += ms;
+            if (alDormir) alDormir();
+        });
+    }
+    void TearDown() override {
+        Reloj::InstalarDormir(nullptr);
+        BaseDePrueba::TearDown();
+    }
+    long Filas(const QString& sql) {
+        ado::Recordset rs;
+        gDbPrincipal().AbrirRecordset(sql, rs, nullptr, 0, 1, -1, false);
+        return rs.State() == ado::adStateOpen ? rs.RecordCount() : -1;
+    }
+    int dormido = 0;
+    std::function<void()> alDormir;
+};
+
+TEST_F(ConsultasTest, AbrirRecordsetAplicaSinonimosYDevuelveElTexto) {
+    DB_Dll& db = gDbPrincipal();
+    db.gEsAdmin = false;
+    QString sql = "SELECT * FROM MA_CUENTAS";
+    ado::Recordset rs;
+    db.AbrirRecordset(sql, rs, nullptr, 0, 1, -1, false);
+    EXPECT_EQ(sql, "SELECT * FROM SS_MA_CUENTAS");
+    EXPECT_EQ(rs.RecordCount(), 1);
+    // An open recordset passed in is closed first.
+    QString real = "SELECT * FROM @Admin_MA_CUENTAS";
+    db.AbrirRecordset(real, rs, nullptr, 0, 1, -1, false);
+    EXPECT_EQ(rs.RecordCount(), 2);
+    db.gEsAdmin = true;
+    EXPECT_EQ(Filas("SELECT * FROM MA_CUENTAS"), 2);
+}
+
+TEST_F(ConsultasTest, ConsultaRechazadaDejaElRecordsetCerrado) {
+    DialogosGuion d;
+    d.EsperaMsgBoxCon(vbRetry, "Ha ocurrido el Siguiente Error (").EsperaMsgBoxCon(vbAbort, "Ha ocurrido");
+    EXPECT_EQ(Filas("SELECT * FROM NO_EXISTE"), -1);
+    EXPECT_TRUE(d.Mostrados().at(0).titulo.contains("AbrirRecordset")) << d.Mostrados().at(0).titulo.toStdString();
+}
+
+TEST_F(ConsultasTest, CierraRecordsetSobreCerradoNoHaceNada) {
+    DialogosGuion d;
+    ado::Recordset nunca;
+    gDbPrincipal().CierraRecordset(nunca);
+    ado::Recordset rs;
+    gDbPrincipal().AbrirRecordset("SELECT * FROM MA_CUENTAS", rs);
+    gDbPrincipal().CierraRecordset(rs);
+    gDbPrincipal().CierraRecordset(rs);
+    EXPECT_EQ(rs.State(), ado::adStateClosed);
+}
+
+TEST_F(ConsultasTest, EntradaRetenidaMientrasCorrenEventos) {
+    bool retenida = false;
+    QTimer::singleShot(0, [&] { retenida = RetenerEntrada::Activa(); });
+    EXPECT_EQ(Filas("SELECT * FROM MA_CUENTAS"), 2);
+    EXPECT_TRUE(retenida);
+    EXPECT_FALSE(RetenerEntrada::Activa());
+}
+
+TEST_F(ConsultasTest, PrefijoAdminYSinonimosEnLotes) {
+    DB_Dll& db = gDbPrincipal();
+    db.gEsAdmin = false;
+    UsuarioActual("ANA", true);
+    QString ins = "INSERT INTO @Admin_MV_ASIENTOS (NUMERO) VALUES (7)";
+    long n = 0;
+    db.EjecutaConsultaSQL(ins, n);
+    EXPECT_EQ(ins, "INSERT INTO MV_ASIENTOS (NUMERO) VALUES (7)");
+    EXPECT_EQ(db.Cnn().Errors().Count(), 0);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM MV_ASIENTOS").toInt(), 1);
+
+    QString lote = "DROP TABLE IF EXISTS TMP_X\rCREATE TABLE TMP_X (C varchar(10))\rINSERT INTO TMP_X SELECT CODIGO FROM MA_CUENTAS ";
+    db.EjecutaConsultaSQL(lote, n);
+    EXPECT_TRUE(lote.contains("FROM SS_MA_CUENTAS ")) << lote.toStdString();
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM TMP_X").toInt(), 1);
+    QString conDelete = "DROP TABLE IF EXISTS TMP_X\rCREATE TABLE TMP_X (C varchar(10))\rINSERT INTO TMP_X SELECT CODIGO FROM MA_CUENTAS \rDELETE FROM TMP_X WHERE 1=0";
+    db.EjecutaConsultaSQL(conDelete, n);
+    EXPECT_TRUE(conDelete.contains("FROM MA_CUENTAS "));
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM TMP_X").toInt(), 2);
+}
+
+TEST_F(ConsultasTest, TruncamientoConservaSuError) {
+    DB_Dll& db = gDbPrincipal();
+    db.gEsAdmin = true;
+    QString sql = "INSERT INTO MA_CUENTAS (CODIGO, NOMBRE) VALUES ('9', 'DEMASIADO LARGO')";
+    long n = 0;
+    db.EjecutaConsultaSQL(sql, n);
+    ASSERT_GE(db.Cnn().Errors().Count(), 1);
+    EXPECT_EQ(db.Cnn().Errors().Item(0).NativeError, 8152);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM MA_CUENTAS WHERE CODIGO = '9'").toInt(), 0);
+    // A clean statement afterwards reports success.
+    db.EjecutaConsultaSQL("UPDATE MA_CUENTAS SET NOMBRE = 'Z' WHERE CODIGO = '1'");
+    EXPECT_EQ(db.Cnn().Errors().Count(), 0);
+}
+
+TEST_F(ConsultasTest, ReconexionSilenciosaTras3709) {
+    DialogosGuion d;  // nothing shown
+    ado::prueba::FallaProximos(gDbPrincipal().Cnn(), ado::adErrInvalidConnection);
+    EXPECT_EQ(Filas("SELECT * FROM MA_CUENTAS"), 2);
+    EXPECT_TRUE(gDbPrincipal().gOpenFlag);
+    for (long numero : {long(ado::adErrObjectClosed), ado::E_FAIL_PROVEEDOR}) {
+        ado::prueba::FallaProximos(gDbPrincipal().Cnn(), numero);
+        EXPECT_EQ(Filas("SELECT * FROM MA_CUENTAS"), 2) << numero;
+    }
+}
+
+TEST_F(ConsultasTest, ServidorCaidoPreguntaYNoTermina) {
+    DialogosGuion d;
+    gDbPrincipal().gServidor = "SRV1";
+    const QString pregunta = "SE PERDIÓ LA CONEXION CON EL SERVIDOR. (SRV1) \r\n\r\n¿Querés que intentemos reconectar (Sí) "
+                             "\r\no cerrar la aplicación (No)?";
+    d.EsperaMsgBox(vbNo, pregunta, "Conexión a la base de datos");
+    ado::prueba::FallaProximos(gDbPrincipal().Cnn(), ado::adErrInvalidConnection);
+    ado::prueba::ServidorCaido(true);
+    EXPECT_THROW(Filas("SELECT * FROM MA_CUENTAS"), FinDelPrograma);
+    EXPECT_EQ(d.Mostrados().at(0).botones, vbYesNo + vbCritical);
+}
+
+TEST_F(ConsultasTest, SerieDeIntentosYCerrarSistema) {
+    DialogosGuion d;
+    d.EsperaMsgBoxCon(vbYes, "SE PERDIÓ LA CONEXION");
+    ado::prueba::FallaProximos(gDbPrincipal().Cnn(), ado::adErrInvalidConnection);
+    ado::prueba::ServidorCaido(true);
+    std::vector<int> progreso;
+    std::vector<bool> reintentar;
+    QString mensaje;
+    alDormir = [&] {
+        frmReconectar* f = FormaAbierta();
+        ASSERT_NE(f, nullptr);
+        progreso.push_back(f->prgIntentos->value());
+        reintentar.push_back(f->CmdReintentar->isEnabled());
+        mensaje = f->lblMensaje->text();
+        EXPECT_EQ(f->cmdCancelar->text(), "Cerrar Sistema");
+        if (progreso.size() == 10) f->cmdCancelar->click();
+    };
+    QElapsedTimer reloj;
+    reloj.start();
+    EXPECT_THROW(Filas("SELECT * FROM MA_CUENTAS"), FinDelPrograma);
+    EXPECT_LT(reloj.elapsed(), 1000);
+    EXPECT_EQ(progreso, (std::vector<int>{10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
+    EXPECT_EQ(reintentar, (std::vector<bool>{false, false, false, false, false, false, false, false, false, true}));
+    EXPECT_EQ(mensaje, "Intentando reconectar con el servidor...\r\nAbrirRecordset");
+    EXPECT_EQ(dormido, 5000);
+    EXPECT_EQ(FormaAbierta(), nullptr);
+}
+
+TEST_F(ConsultasTest, ReintentarEmpiezaOtraSerieYElServidorVuelve) {
+    DialogosGuion d;
+    d.EsperaMsgBoxCon(vbYes, "SE PERDIÓ LA CONEXION");
+    ado::prueba::FallaProximos(gDbPrincipal().Cnn(), ado::adErrInvalidConnection);
+    ado::prueba::ServidorCaido(true);
+    int veces = 0;
+    alDormir = [&] {
+        ++veces;
+        if (veces == 2) FormaAbierta()->CmdReintentar->click();  // the series ends; a new one starts
+        if (veces == 4) ado::prueba::ServidorCaido(false);
+    };
+    EXPECT_EQ(Filas("SELECT * FROM MA_CUENTAS"), 2);
+    EXPECT_EQ(veces, 4);
+    EXPECT_EQ(FormaAbierta(), nullptr);
+}
+
+TEST_F(ConsultasTest, ReglasDeReconexion) {
+    DB_Dll& db = gDbPrincipal();
+    short contador = 1;
+    EXPECT_EQ(db.EvaluaErrorConexion(3021, contador, "X"), 0);
+    EXPECT_EQ(contador, 1);
+
+    DB_Dll vacia;
+    EXPECT_FALSE(vacia.ReintentaConectar());
+    EXPECT_FALSE(vacia.gOpenFlag);
+
+    db.gConnString = "PROVIDER=SQLOLEDB;Server=sqlite;Database =" + Archivo();
+    EXPECT_TRUE(db.ReintentaConectar());
+    EXPECT_TRUE(db.Cnn().ConnectionString.endsWith(";Connect Timeout=5")) << db.Cnn().ConnectionString.toStdString();
+    EXPECT_EQ(db.gConnString, "PROVIDER=SQLOLEDB;Server=sqlite;Database =" + Archivo());
+    db.gConnString += ";Connect Timeout=9;";
+    EXPECT_TRUE(db.ReintentaConectar());
+    EXPECT_EQ(db.Cnn().ConnectionString, db.gConnString);
+    EXPECT_EQ(db.Cnn().ConnectionTimeout, 5);
+    EXPECT_EQ(db.Cnn().CommandTimeout, 10);
+
+    // Two silent attempts, then the question.
+    ado::prueba::ServidorCaido(true);
+    DialogosGuion d;
+    d.EsperaMsgBoxCon(vbNo, "SE PERDIÓ");
+    contador = 2;
+    EXPECT_EQ(db.EvaluaErrorConexion(ado::adErrInvalidConnection, contador, "X"), 2);
+    EXPECT_EQ(contador, 2);
+}
