@@ -223,8 +223,9 @@ MotorSqlite::MotorSqlite() {
 MotorSqlite::~MotorSqlite() { cerrar(); }
 
 bool MotorSqlite::abrir(const ParametrosConexion& p, const Destino& d, int, Errors& err) {
-    nombreBase_ = d.archivoLocal ? QFileInfo(d.archivo).completeBaseName() : p.baseDatos();
-    if (nombreBase_.isEmpty()) nombreBase_ = QFileInfo(d.archivo).completeBaseName();
+    // A database named by its path answers to the file's name, as a server database would.
+    nombreBase_ = d.archivoLocal || QDir::isAbsolutePath(p.baseDatos().trimmed()) ? QFileInfo(d.archivo).completeBaseName()
+                                                                                : p.baseDatos().trimmed();
     return abreArchivo(d.archivo, d.archivoLocal, err);
 }
 

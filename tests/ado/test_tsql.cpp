@@ -1,0 +1,265 @@
+// The suite's T-SQL on the embedded engine: each case is a statement and the result the server
+// gives (rows, or the native numbers of the error list).
+#include "Fixture.h"
+
+using namespace ado;
+
+namespace {
+
+class Tsql : public BaseSqlite {
+protected:
+    void SetUp() override {
+        BaseSqlite::SetUp();
+        cn.Execute(
+            "CREATE TABLE dbo.TA_CONFIGURACION (GRUPO varchar(20) NULL, CLAVE varchar(50) NOT NULL, VALOR varchar(255) NULL,\n"
+            "  VALORAUX varchar(255) NULL, CONSTRAINT PK_TA_CONFIGURACION PRIMARY KEY CLUSTERED (CLAVE)) ON [PRIMARY]\n"
+            "GO\n"
+            "CREATE TABLE MA_CUENTAS (CODIGO varchar(20) NOT NULL PRIMARY KEY, DESCRIPCION varchar(50) NULL,\n"
+            "  TipoVista char(2) NULL, MedioDePago char(2) NULL, SALDO money NULL DEFAULT (0))\n"
+            "CREATE TABLE ma_destinatarios (Cliente char(4) NOT NULL, Codigo varchar(16) NOT NULL, Sucursal char(6) NOT NULL,\n"
+            "  TELEFONO varchar(30) NULL, RAZON_SOCIAL varchar(60) NULL,\n"
+            "  CONSTRAINT PK_ma_destinatarios PRIMARY KEY (Cliente, Codigo, Sucursal))\n"
+            "CREATE TABLE V_ChequesEnCartera (CUENTA varchar(20) NULL, NroComprobanteBancario varchar(20) NULL,\n"
+            "  IdBanco varchar(10) NULL, importe money NULL, VENCIMIENTO datetime NULL)\n"
+            "CREATE TABLE TA_CONFIG_FORM (ID int IDENTITY(1,1) NOT NULL, FORMULARIO varchar(50) NOT NULL,\n"
+            "  USUARIO varchar(20) NOT NULL, VALOR varchar(100) NULL, CONSTRAINT PK_TA_CONFIG_FORM PRIMARY KEY (ID))\n"
+            "CREATE TABLE V_MA_ARTICULOS (IDARTICULO varchar(25) NOT NULL PRIMARY KEY, DESCRIPCION varchar(60) NULL,\n"
+            "  SUSPENDIDO bit NULL, FHALTA datetime NULL, CANTIDAD numeric(15,3) NULL, N int NULL)\n"
+            "CREATE TABLE V_TA_FAMILIAS (IdFamilia varchar(10) NOT NULL PRIMARY KEY, Descripcion varchar(40) NULL)\n"
+            "CREATE VIEW SS_FAMILIAS AS SELECT TOP 100 PERCENT IdFamilia, Descripcion FROM dbo.V_TA_FAMILIAS with(nolock)\n");
+        cn.Execute(
+            "INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR, VALORAUX) VALUES ('G', 'COLOR', 'rojo', NULL)\n"
+            "INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR, VALORAUX) VALUES ('G', 'COLOR_ART_1', 'azul', 'x')\n"
+            "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista, MedioDePago) VALUES ('1.1', 'ÑANDÚ  ', 'BC', 'EF')\n"
+            "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista, MedioDePago) VALUES ('1.2', 'Caja Roja grande', 'bc', 'CH')\n"
+            "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista, MedioDePago) VALUES ('1.3', 'nandu', 'XX', 'TJ')\n"
+            "INSERT INTO ma_destinatarios VALUES ('C1', 'D01', 'S1', '555-1234', 'Pérez')\n"
+            "INSERT INTO ma_destinatarios VALUES ('C2', 'D02', 'S2', '12AB', '  ')\n"
+            "INSERT INTO V_ChequesEnCartera VALUES ('1.1', '000123', 'BCO', 1234.5, '2024-03-15T00:00:00')\n"
+            "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, SUSPENDIDO, CANTIDAD) VALUES (' 001', 'Tornillo', 0, 3.456)\n"
+            "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, SUSPENDIDO, CANTIDAD) VALUES ('9AB', 'Tuerca', 1, NULL)\n"
+            "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, SUSPENDIDO, CANTIDAD) VALUES ('A1', 'Arandela e', 0, 2)\n"
+            "INSERT INTO V_TA_FAMILIAS VALUES ('01', 'Uno')\n"
+            "INSERT INTO V_TA_FAMILIAS VALUES ('0101', 'Uno uno')\n"
+            "INSERT INTO V_TA_FAMILIAS VALUES ('02', 'Dos')\n"
+            "INSERT INTO TA_CONFIG_FORM (FORMULARIO, USUARIO, VALOR) VALUES ('F','U','a'),('F','U','b'),('F','U','c')\n");
+    }
+    // Every row as its values joined by ",", rows joined by "|".
+    QString Filas(const QString& sql) {
+        Recordset rs;
+        rs.Open(sql, cn);
+        QStringList filas;
+        while (!rs.Eof()) {
+            QStringList v;
+            for (int i = 0; i < rs.Fields().Count(); ++i) v << rs[i].Value().toString();
+            filas << v.join(',');
+            rs.MoveNext();
+        }
+        return filas.join('|');
+    }
+};
+
+struct CasoConsulta { const char* sql; const char* filas; };
+
+TEST_F(Tsql, ConsultasDanLoQueDaElServidor) {
+    const CasoConsulta casos[] = {
+        // table hints, any case and spacing, after a table or an alias, in joins
+        {"SELECT VALOR, valoraux FROM TA_CONFIGURACION with(nolock)  WHERE CLAVE = 'color'", "rojo,"},
+        {"SELECT c.CODIGO FROM MA_CUENTAS c WITH ( NOLOCK )   inner join ma_destinatarios d with(nolock) on 1=1 "
+         "WHERE c.CODIGO='1.1' AND d.Cliente='C1'", "1.1"},
+        {"SELECT CODIGO FROM MA_CUENTAS (nolock) WHERE CODIGO = '1.3'", "1.3"},
+        // TOP n, TOP in a correlated sub-query with its own ORDER BY, TOP 100 PERCENT, the per-user prefix
+        {"select  top 1 VALOR from TA_CONFIG_FORM  with(nolock) order by ID desc", "c"},
+        {"SELECT TOP 2 IdFamilia FROM V_TA_FAMILIAS ORDER BY IdFamilia DESC", "02|0101"},
+        {"SELECT     TOP 100 PERCENT IdFamilia, (SELECT     TOP 1 idfamilia FROM @Admin_v_ta_familias a "
+         " WHERE a.IdFamilia < b.IdFamilia ORDER BY idfamilia DESC) AS [relative] FROM dbo.V_TA_FAMILIAS b "
+         "Where IdFamilia<>'' ORDER BY IdFamilia", "01,|0101,01|02,0101"},
+        {"SELECT COUNT(*) FROM (SELECT TOP 2 * FROM MA_CUENTAS ORDER BY CODIGO) AS X", "2"},
+        // ISNULL, LEFT, N'' literals
+        {"SELECT ISNULL(VALORAUX, VALOR) FROM TA_CONFIGURACION WHERE CLAVE = 'COLOR'", "rojo"},
+        {"select IDARTICULO from V_MA_ARTICULOS where (left(IDARTICULO,1) = ' ' or left(IDARTICULO,1) = '9') "
+         "ORDER BY IDARTICULO ASC", " 001|9AB"},
+        {"SELECT CODIGO From MA_CUENTAS WHERE (TipoVista = N'bc') ORDER BY CODIGO", "1.1|1.2"},
+        // "+" joins texts when the operands are texts, adds numbers otherwise
+        {"SELECT Cliente + Codigo + Sucursal AS Id From ma_destinatarios WHERE Cliente = 'C1'", "C1  D01S1    "},
+        {"SELECT (V_ChequesEnCartera.CUENTA + '/' + V_ChequesEnCartera.NroComprobanteBancario + '/' + "
+         "V_ChequesEnCartera.IdBanco) + '/' +  CONVERT(CHAR,V_ChequesEnCartera.importe,0) as Clave  "
+         "FROM dbo.V_ChequesEnCartera", "1.1/000123/BCO/1234.50                       "},
+        {"SELECT (TELEFONO + ISNULL(' - ' + NULLIF(LTRIM(RTRIM(RAZON_SOCIAL)), ''), '')) AS TELEFONO "
+         "FROM ma_destinatarios ORDER BY Cliente", "555-1234 - Pérez|12AB"},
+        {"SELECT N + 1, '1' + '/' + '2' FROM V_MA_ARTICULOS WHERE IDARTICULO = 'A1'", ",1/2"},
+        {"SELECT 2 + 3", "5"},
+        // CONVERT and CAST
+        {"SELECT ISNULL(CAST(CANTIDAD AS decimal(15,2)),0) AS Stock FROM V_MA_ARTICULOS ORDER BY IDARTICULO", "3.46|0|2"},
+        {"SELECT CONVERT(INT, '0012'), CONVERT(varchar(10), VENCIMIENTO, 103) FROM V_ChequesEnCartera", "12,15/03/2024"},
+        // text functions
+        {"SELECT len('ab  '), len(ltrim(rtrim('  x  '))), DATALENGTH('ab  '), CHARINDEX('e', 'ABCE', 1), "
+         "REPLICATE('0', 3) + 'x', '[' + SPACE(2) + ']'", "2,1,4,4,000x,[  ]"},
+        {"SELECT MAX(IDARTICULO) AS MAXIMO FROM V_MA_ARTICULOS WHERE SUBSTRING(IDARTICULO,1,1) = ' ' AND "
+         "CHARINDEX('e',IDARTIculo,1) = 0", " 001"},
+        // collation: case, accents, ñ, trailing blanks; function results compared with literals
+        {"SELECT CODIGO FROM MA_CUENTAS WHERE DESCRIPCION = 'ñandú' ORDER BY CODIGO", "1.1"},
+        {"SELECT CODIGO FROM MA_CUENTAS where ltrim(rtrim(DESCRIPCION)) = 'ñandú'", "1.1"},
+        {"SELECT CODIGO FROM MA_CUENTAS WHERE CODIGO = '1.2   '", "1.2"},
+        {"SELECT COUNT(*) FROM MA_CUENTAS WHERE '   1' = '1   '", "0"},
+        {"SELECT CODIGO FROM MA_CUENTAS Where MedioDePago = 'ef' or MedioDePago = 'CH' ORDER BY CODIGO", "1.1|1.2"},
+        {"SELECT CODIGO FROM MA_CUENTAS WHERE MedioDePago IN ('ef','tj') ORDER BY CODIGO", "1.1|1.3"},
+        {"SELECT DISTINCT TipoVista FROM MA_CUENTAS WHERE TipoVista <> 'XX'", "BC"},
+        {"SELECT CODIGO FROM MA_CUENTAS ORDER BY DESCRIPCION", "1.2|1.3|1.1"},
+        // LIKE with classes, case folded, value's trailing blanks ignored
+        {"SELECT Cliente FROM ma_destinatarios WHERE TELEFONO NOT LIKE '%[a-zA-Z]%'", "C1  "},
+        {"SELECT CODIGO FROM MA_CUENTAS WHERE Descripcion like '%caja%roja%'", "1.2"},
+        {"SELECT CODIGO FROM MA_CUENTAS WHERE DESCRIPCION LIKE 'ñan%'", "1.1"},
+        {"SELECT CODIGO FROM MA_CUENTAS WHERE DESCRIPCION LIKE '%dú'", "1.1"},
+        {"SELECT CLAVE FROM TA_CONFIGURACION WHERE CLAVE LIKE 'COLOR[_]ART[_]%'", "COLOR_ART_1"},
+        // owner prefixes, this database's three-part names, views
+        {"SELECT dbo.V_TA_FAMILIAS.IdFamilia FROM dbo.V_TA_FAMILIAS ORDER BY dbo.V_TA_FAMILIAS.IdFamilia", "01|0101|02"},
+        {"SELECT IdFamilia FROM [prueba].DBO.V_TA_FAMILIAS WHERE IdFamilia = '02'", "02"},
+        {"SELECT Descripcion FROM SS_FAMILIAS WHERE IdFamilia = '0101'", "Uno uno"},
+        // session options before the query; char(n) blank padded
+        {"SET QUOTED_IDENTIFIER ON; SET ANSI_NULLS ON; SET NOCOUNT ON; SELECT VALOR FROM TA_CONFIGURACION "
+         "WHERE CLAVE='COLOR'", "rojo"},
+        {"SELECT '[' + TipoVista + ']' FROM MA_CUENTAS WHERE CODIGO = '1.1'", "[BC]"},
+        {"SELECT '[' + Sucursal + ']' FROM ma_destinatarios WHERE Cliente = 'c1'", "[S1    ]"},
+        // an unqualified column of one table in a join; derived table; union
+        {"select top 100 TELEFONO,CODIGO from (SELECT TELEFONO, Codigo FROM ma_destinatarios UNION "
+         "SELECT CODIGO, CODIGO FROM MA_CUENTAS WHERE CODIGO = '1.3') AS X where (CODIGO <> 'D02') ORDER BY CODIGO",
+         "1.3,1.3|555-1234,D01"},
+    };
+    for (const CasoConsulta& c : casos) {
+        try {
+            EXPECT_EQ(Filas(QString::fromUtf8(c.sql)), QString::fromUtf8(c.filas)) << c.sql;
+        } catch (const AdoError& e) {
+            ADD_FAILURE() << c.sql << "\n  -> " << e.what();
+        }
+    }
+}
+
+struct CasoError { const char* sql; std::vector<long> nativos; };
+
+TEST_F(Tsql, ErroresConSusNumerosNativos) {
+    const CasoError casos[] = {
+        {"INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('color ', 'x')", {2627, 3621}},
+        {"INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES (NULL, 'x')", {515, 3621}},
+        {"INSERT INTO MA_CUENTAS (CODIGO, TipoVista) VALUES ('9', 'ABC')", {8152, 3621}},
+        {"INSERT INTO MA_CUENTAS (CODIGO, TipoVista) VALUES ('9', 'AB  ')", {}},
+        {"INSERT INTO V_ChequesEnCartera (CUENTA, VENCIMIENTO) VALUES ('x', '15/03/2024')", {241}},
+        {"INSERT INTO V_MA_ARTICULOS (IDARTICULO, N) VALUES ('Z', 'abc')", {245}},
+        {"INSERT INTO V_MA_ARTICULOS (IDARTICULO, N) VALUES ('Z2', ' 5')", {}},
+        {"INSERT INTO V_MA_ARTICULOS (IDARTICULO, SUSPENDIDO) VALUES ('Z3', 'True')", {245}},
+        {"INSERT INTO V_MA_ARTICULOS (IDARTICULO, CANTIDAD) VALUES ('Z4', '')", {8114}},
+        {"SELECT * FROM NO_EXISTE", {208}},
+        {"SELECT NADA FROM MA_CUENTAS", {207}},
+        {"SELECT CODIGO FROM MA_CUENTAS, V_TA_FAMILIAS, ma_destinatarios WHERE Descripcion = 'x'", {209}},
+        {"SELECT FROM WHERE", {102}},
+        {"COMMIT TRANSACTION", {3902}},
+        {"ROLLBACK TRANSACTION", {3903}},
+        {"SELECT * FROM [otra].DBO.MA_CUENTAS", {208}},
+        {"UPDATE MA_CUENTAS SET DESCRIPCION = 'a', descripcion = 'b' WHERE CODIGO = '1.1'", {264}},
+        {"INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, Descripcion) VALUES ('7', 'a', 'b')", {264}},
+        {"EXEC sp_otro 'x'", {2812}},
+    };
+    for (const CasoError& c : casos) EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
+    // Nothing of the failed statements stayed.
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM MA_CUENTAS WHERE CODIGO IN ('7')"), "0");
+    EXPECT_EQ(Filas("SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = '1.1'"), "ÑANDÚ  ");
+}
+
+TEST_F(Tsql, LoteSinPuntoYComaSigueTrasUnErrorComoElServidor) {
+    // Eight inserts without a transaction: the failing one alone is missing.
+    QString lote;
+    for (int i = 0; i < 8; ++i)
+        lote += QString("\r\nINSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('%1', 'd')").arg(i == 4 ? "1.1" : QString("L%1").arg(i));
+    EXPECT_EQ(Nativos(lote), (std::vector<long>{2627, 3621}));
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM MA_CUENTAS WHERE CODIGO LIKE 'L%'"), "7");
+    // Two failures accumulate in order.
+    EXPECT_EQ(Nativos("INSERT INTO MA_CUENTAS (CODIGO) VALUES ('1.1')\nINSERT INTO TA_CONFIGURACION (CLAVE) VALUES (NULL)\n"
+                      "INSERT INTO MA_CUENTAS (CODIGO) VALUES ('M1')"),
+              (std::vector<long>{2627, 3621, 515, 3621}));
+    EXPECT_EQ(Filas("SELECT CODIGO FROM MA_CUENTAS WHERE CODIGO = 'M1'"), "M1");
+    // A compile error anywhere runs nothing.
+    EXPECT_EQ(Nativos("INSERT INTO MA_CUENTAS (CODIGO) VALUES ('M2')\nSELECT FROM WHERE"), (std::vector<long>{102}));
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM MA_CUENTAS WHERE CODIGO = 'M2'"), "0");
+    // A missing table stops the batch; a conversion error also rolls the transaction back.
+    EXPECT_EQ(Nativos("INSERT INTO MA_CUENTAS (CODIGO) VALUES ('M3')\nINSERT INTO NADA VALUES (1)\n"
+                      "INSERT INTO MA_CUENTAS (CODIGO) VALUES ('M4')"),
+              (std::vector<long>{208}));
+    EXPECT_EQ(Filas("SELECT CODIGO FROM MA_CUENTAS WHERE CODIGO IN ('M3','M4')"), "M3");
+    EXPECT_EQ(Nativos("BEGIN TRANSACTION \r\r\rINSERT INTO MA_CUENTAS (CODIGO) VALUES ('M5')\r"
+                      "INSERT INTO V_ChequesEnCartera (VENCIMIENTO) VALUES ('15/03/2024 10:22:33')\r"
+                      "INSERT INTO MA_CUENTAS (CODIGO) VALUES ('M6')\rCOMMIT TRANSACTION"),
+              (std::vector<long>{241}));
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM MA_CUENTAS WHERE CODIGO IN ('M5','M6')"), "0");
+    EXPECT_THROW(cn.CommitTrans(), AdoError);  // nothing stayed open
+}
+
+TEST_F(Tsql, SentenciasDeEscritura) {
+    // DELETE without FROM; IF [NOT] EXISTS with the statement on the same or the next line.
+    cn.Execute("DELETE TA_CONFIGURACION WHERE CLAVE = 'COLOR_ART_1' AND GRUPO= 'G'");
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM TA_CONFIGURACION"), "1");
+    const QString si = "IF NOT EXISTS(SELECT 1 FROM TA_CONFIGURACION WHERE CLAVE = 'DORNIX_IDBASE') "
+                       "INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', 'DORNIX_IDBASE', '7')";
+    cn.Execute(si);
+    cn.Execute(si);
+    EXPECT_EQ(Filas("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'dornix_idbase'"), "7");
+    cn.Execute("if exists (select * from V_TA_FAMILIAS where IdFamilia = '01')\r\nupdate V_TA_FAMILIAS set "
+               "descripcion = 'Primera' where IdFamilia = '01'\r\n"
+               "if exists (select * from V_TA_FAMILIAS where IdFamilia = 'zz')\r\nupdate V_TA_FAMILIAS set "
+               "descripcion = 'Nunca' where IdFamilia = '02'");
+    EXPECT_EQ(Filas("SELECT Descripcion FROM V_TA_FAMILIAS ORDER BY IdFamilia"), "Primera|Uno uno|Dos");
+    // INSERT ... SELECT is one statement; TRUNCATE; the identity goes on after deletes.
+    cn.Execute("INSERT INTO V_TA_FAMILIAS (IdFamilia, Descripcion)\nSELECT CODIGO, DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = '1.3'");
+    EXPECT_EQ(Filas("SELECT Descripcion FROM V_TA_FAMILIAS WHERE IdFamilia = '1.3'"), "nandu");
+    cn.Execute("DELETE FROM TA_CONFIG_FORM");
+    cn.Execute("INSERT INTO TA_CONFIG_FORM (FORMULARIO, USUARIO) VALUES ('G', 'U')");
+    EXPECT_EQ(Filas("SELECT ID FROM TA_CONFIG_FORM"), "4");
+    // ALTER TABLE as the schema helper writes it: the new column gets its width check.
+    cn.Execute("ALTER TABLE dbo.MA_CUENTAS ADD Y int Not Null  CONSTRAINT DF_MA_CUENTAS_Y DEFAULT (0)");
+    cn.Execute("ALTER TABLE dbo.MA_CUENTAS ADD Z varchar(3) Null ");
+    EXPECT_EQ(Filas("SELECT Y FROM MA_CUENTAS WHERE CODIGO = '1.1'"), "0");
+    EXPECT_EQ(Nativos("UPDATE MA_CUENTAS SET Z = 'abcd'"), (std::vector<long>{8152, 3621}));
+    // char(n) padded on update too
+    cn.Execute("UPDATE MA_CUENTAS SET TipoVista = 'Q' WHERE CODIGO = '1.3'");
+    EXPECT_EQ(Filas("SELECT TipoVista + '|' FROM MA_CUENTAS WHERE CODIGO = '1.3'"), "Q |");
+}
+
+TEST_F(Tsql, ProcedimientoDeConfiguracion) {
+    Command cmd;
+    cmd.ActiveConnection = &cn;
+    cmd.CommandText = "sp1_getCfg";
+    cmd.CommandType = adCmdStoredProc;
+    cmd.Parameters.push_back(cmd.CreateParameter("@Campo", adChar, adParamInput, 50, QString("color").leftJustified(50)));
+    auto rs = cmd.Execute();
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_EQ(rs->Fields()["Valor"].Value().toString(), "rojo");
+    EXPECT_TRUE(rs->Fields()["ValorAux"].Value().IsNull());
+    EXPECT_EQ(Filas("EXEC sp1_getCfg 'COLOR_ART_1'"), "azul,x");
+}
+
+TEST_F(Tsql, TiposDeLosCampos) {
+    Recordset rs;
+    rs.Open("SELECT a.*, getdate() AS fecha, COUNT(*) OVER () AS n, 1.5 AS d FROM V_MA_ARTICULOS a "
+            "LEFT JOIN V_ChequesEnCartera c ON 1=0 WHERE IDARTICULO = 'A1'", cn);
+    struct Esperado { const char* campo; DataTypeEnum tipo; long tam; Variant::Tipo valor; };
+    const Esperado es[] = {
+        {"IDARTICULO", adVarChar, 25, Variant::Tipo::Texto}, {"SUSPENDIDO", adBoolean, 2, Variant::Tipo::Booleano},
+        {"FHALTA", adDBTimeStamp, 16, Variant::Tipo::Null}, {"CANTIDAD", adNumeric, 19, Variant::Tipo::Moneda},
+        {"N", adInteger, 4, Variant::Tipo::Null}, {"fecha", adDBTimeStamp, 16, Variant::Tipo::Fecha},
+        {"n", adInteger, 4, Variant::Tipo::Null},  // the first of two names that differ in case
+        {"d", adDouble, 8, Variant::Tipo::Doble},
+    };
+    for (const Esperado& e : es) {
+        Field& f = rs[e.campo];
+        EXPECT_EQ(f.Type(), e.tipo) << e.campo;
+        EXPECT_EQ(f.DefinedSize(), e.tam) << e.campo;
+        EXPECT_EQ(f.Value().tipo(), e.valor) << e.campo;
+    }
+    EXPECT_EQ(rs["CANTIDAD"].Value().toCurrency(), Currency::FromScaled(20000));
+    Recordset r2;
+    r2.Open("SELECT VENCIMIENTO, importe, SUM(importe) AS t FROM V_ChequesEnCartera", cn);
+    EXPECT_EQ(r2["VENCIMIENTO"].Value().toDateTime(), QDateTime(QDate(2024, 3, 15), QTime(0, 0)));
+    EXPECT_EQ(r2["importe"].Type(), adCurrency);
+    EXPECT_EQ(r2["importe"].Value().toCurrency(), Currency::FromScaled(12345000));
+}
+
+}  // namespace
