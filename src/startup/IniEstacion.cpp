@@ -3,10 +3,7 @@
 #include "platform/Conversiones.h"
 #include "platform/Ini.h"
 #include "platform/Sistema.h"
-#include "platform/Texto1252.h"
-#include "startup/LineaParametros.h"
 
-#include <cmath>
 
 namespace IniEstacion {
 
@@ -77,72 +74,6 @@ QString LeerStyles(const QString& usuario, const QString& db) {
 
 QString LeerPathSistema(const QString& carpetaPrograma) {
     return Leer(QStringLiteral("Larvento"), QStringLiteral("PathSistema"), carpetaPrograma);
-}
-
-NombresBarra NombresBarra::DelEntorno(const QString& lineaComando) {
-    NombresBarra n;
-    n.Usuario = Sistema::Entorno(QStringLiteral("USERNAME")).trimmed();
-    if (n.Usuario.isEmpty()) n.Usuario = QStringLiteral("DEFAULT");
-    n.Db = LeerItemLinea(lineaComando, QStringLiteral("@dbname"));
-    for (const char* var : {"ZKT_DBNAME", "GDBNAME", "DBNAME"}) {
-        if (!n.Db.isEmpty()) break;
-        n.Db = Sistema::Entorno(QString::fromLatin1(var)).trimmed();
-    }
-    if (n.Db.isEmpty()) n.Db = QStringLiteral("DEFAULT");
-    n.Usuario = n.Usuario.toUpper();
-    n.Db = n.Db.toUpper();
-    n.Equipo = Sistema::Entorno(QStringLiteral("COMPUTERNAME")).toUpper();
-    return n;
-}
-
-QStringList SeccionesEstiloBarra(const NombresBarra& n) {
-    const QString st = QStringLiteral("Styles");
-    return {n.Usuario + st, n.Equipo + u'|' + n.Usuario + st, n.Usuario + u'_' + n.Db + st,
-            n.Equipo + u'|' + n.Usuario + u'_' + n.Db + st, n.Db + u'_' + n.Db + st};
-}
-
-namespace {
-// The toolbar's reader: the platform's profile rules with a 1024-character buffer.
-QString LeerBarra(const QString& seccion, const QString& clave, const QString& defecto, const QString& archivo) {
-    return GetPrivateProfileString(seccion, clave, defecto, archivo, 1024);
-}
-
-bool EstiloValido(const QString& valor) {
-    if (valor.trimmed().isEmpty()) return false;
-    const double v = std::nearbyint(Conv::Val(valor));
-    return v >= 0 && v <= 99;
-}
-
-// The first section of the file whose name ends in "STYLES".
-QString PrimeraSeccionStyles(const QString& archivo) {
-    const auto lineas = Texto1252::LeerLineas(RutaIni(archivo));
-    if (!lineas) return QString();
-    for (const QString& l : *lineas) {
-        const QString t = l.trimmed();
-        if (!t.startsWith(u'[')) continue;
-        const qsizetype fin = t.indexOf(u']');
-        if (fin < 0) continue;
-        const QString nombre = t.mid(1, fin - 1).trimmed();
-        if (nombre.endsWith(QStringLiteral("STYLES"), Qt::CaseInsensitive)) return nombre;
-    }
-    return QString();
-}
-}  // namespace
-
-QString SeccionEstiloBarra(const NombresBarra& n, const QString& archivo) {
-    for (const QString& s : SeccionesEstiloBarra(n))
-        if (EstiloValido(LeerBarra(s, QStringLiteral("Styles"), QString(), archivo))) return s;
-    return PrimeraSeccionStyles(archivo);
-}
-
-QString EstiloBarra(const NombresBarra& n, const QString& archivo) {
-    QString v = LeerBarra(SeccionEstiloBarra(n, archivo), QStringLiteral("Styles"), QString(), archivo);
-    if (v.isEmpty())
-        v = GetPrivateProfileString(Sistema::UsuarioWindows().toUpper() + QStringLiteral("Styles"),
-                                    QStringLiteral("Styles"), QStringLiteral("0"), archivo);
-    if (v.isEmpty()) v = LeerBarra(QStringLiteral("UtilQuimBar_") + n.Db, QStringLiteral("Estilo"), QString(), archivo);
-    if (v.isEmpty()) v = QStringLiteral("4");
-    return v;
 }
 
 }  // namespace IniEstacion

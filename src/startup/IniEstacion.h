@@ -2,7 +2,6 @@
 // The workstation INI file rt500mx.ini shared with the suite: the names of its sections,
 // its keys and their defaults. Every reader of the file in the program comes through here.
 #include <QString>
-#include <QStringList>
 
 namespace IniEstacion {
 
@@ -49,19 +48,8 @@ QString LeerStyles(const QString& usuario, const QString& db);     // "4"
 // The suite's system folder (section "Larvento"); default the program folder.
 QString LeerPathSistema(const QString& carpetaPrograma);
 
-// ---- The toolbar control's style ----
-// Its own building blocks: USER from USERNAME ("DEFAULT" when empty), DB from the command
-// line's @dbname item or ZKT_DBNAME, GDBNAME, DBNAME ("DEFAULT"), COMPUTERNAME; upper-cased.
-struct NombresBarra {
-    QString Usuario, Db, Equipo;
-    static NombresBarra DelEntorno(const QString& lineaComando);
-};
-// The candidate sections in the order they are tried.
-QStringList SeccionesEstiloBarra(const NombresBarra& n);
-// The chosen style section: the first candidate whose Styles lies in 0..99 (rounded),
-// else the first section of the file ending in "STYLES"; "" when none.
-QString SeccionEstiloBarra(const NombresBarra& n, const QString& archivo = Archivo());
-// The toolbar's style code, with its fallbacks down to "4".
-QString EstiloBarra(const NombresBarra& n, const QString& archivo = Archivo());
+// The toolbar control reads its own style sections (USER/DB from the environment and the
+// command line, five candidate sections, then the first "...STYLES" one) in
+// toolbar/ModUtilQuimBar, the one place of that rule.
 
 }  // namespace IniEstacion

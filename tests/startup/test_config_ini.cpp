@@ -1,4 +1,4 @@
-// The workstation INI file: defaults, section names and the toolbar's style section.
+// The workstation INI file: defaults and section names.
 #include "startup/IniEstacion.h"
 
 #include "support/CarpetaTemporal.h"
@@ -50,18 +50,4 @@ TEST_F(ConfigIni, ConmutadorDeImpresionPersiste) {
 TEST_F(ConfigIni, EstiloDeFormulariosDelUsuario) {
     Escribir("[ANA_DEMOStyles]\r\nStyles=2\r\n");
     EXPECT_EQ(IniEstacion::LeerStyles("ANA", "DEMO"), "2");
-}
-
-TEST_F(ConfigIni, SeccionDeEstiloDeLaBarra) {
-    const IniEstacion::NombresBarra n{"ANA", "DEMO", "PC"};
-    EXPECT_EQ(IniEstacion::SeccionesEstiloBarra(n),
-              QStringList({"ANAStyles", "PC|ANAStyles", "ANA_DEMOStyles", "PC|ANA_DEMOStyles", "DEMO_DEMOStyles"}));
-    // 150 is out of range, a blank does not count: the third candidate wins.
-    Escribir("[ANAStyles]\r\nStyles=150\r\n[PC|ANAStyles]\r\nStyles=\r\n[ANA_DEMOStyles]\r\nStyles=3\r\n");
-    EXPECT_EQ(IniEstacion::SeccionEstiloBarra(n), "ANA_DEMOStyles");
-    EXPECT_EQ(IniEstacion::EstiloBarra(n), "3");
-    // None qualifies: the first section whose name ends in STYLES.
-    Escribir("[Otra]\r\nx=1\r\n[juanstyles]\r\nStyles=5\r\n");
-    EXPECT_EQ(IniEstacion::SeccionEstiloBarra(n), "juanstyles");
-    EXPECT_EQ(IniEstacion::EstiloBarra(n), "5");
 }
