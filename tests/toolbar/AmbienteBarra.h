@@ -11,6 +11,7 @@
 #include <QString>
 #include <map>
 #include <optional>
+#include <ostream>
 
 class AmbienteBarra {
 public:
@@ -55,12 +56,16 @@ inline void PulsarItem(UtilQuim& b, int i) {
     Raton(b, QEvent::MouseButtonRelease, p);
 }
 
-// A toolbar with the default catalogue, laid out as a horizontal row.
+// A toolbar with the default catalogue, laid out as a horizontal row. It sits on a shown host
+// so that a resize lays it out at once.
 struct BarraDePrueba {
     AmbienteBarra ambiente;
-    UtilQuim barra;
+    QWidget anfitrion;
+    UtilQuim barra{&anfitrion};
     QStringList eventos;
     BarraDePrueba() {
+        anfitrion.resize(2000, 1200);
+        anfitrion.show();
         barra.resize(1400, 60);
         barra.InitProperties();
         QObject::connect(&barra, &UtilQuim::click, [this](const QString& k) { eventos << "click:" + k; });
@@ -69,3 +74,12 @@ struct BarraDePrueba {
         });
     }
 };
+
+// Readable values in failure messages.
+inline void PrintTo(const QRectF& r, std::ostream* os) {
+    *os << "(" << r.x() << ", " << r.y() << ", " << r.width() << " x " << r.height() << ")";
+}
+inline void PrintTo(const QPointF& p, std::ostream* os) { *os << "(" << p.x() << ", " << p.y() << ")"; }
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
