@@ -1,0 +1,167 @@
+// The statement-list runner and the save-error message.
+#include "BaseDePrueba.h"
+
+#include "support/DialogosGuion.h"
+
+namespace {
+struct FilaAux {
+    QString sentencia, programa, descripcion;
+    long nativo = 0;
+};
+}  // namespace
+
+class ScriptTest : public BaseDePrueba {
+protected:
+    void SetUp() override {
+        BaseDePrueba::SetUp();
+        gDbPrincipal().gEsAdmin = true;
+        Sql("CREATE TABLE T (ID int PRIMARY KEY, NOMBRE varchar(20))");
+        Sql("CREATE TABLE H (ID int PRIMARY KEY, T_ID int REFERENCES T(ID))");
+        RegistrarGrabaErrorAux([this](const QString& s, const QString& p, long n, const QString& d) {
+            aux.push_back({s, p, d, n});
+        });
+    }
+    int Cuenta(const QString& tabla) { return Valor("SELECT COUNT(*) FROM " + tabla).toInt(); }
+    std::vector<FilaAux> aux;
+};
+
+TEST_F(ScriptTest, TextoDelLoteYExito) {
+    ListaSentencias l = {"INSERT INTO T VALUES (1, 'a')", "  ", "INSERT INTO T VALUES (2, 'b')", "",
+                         "INSERT INTO T VALUES (3, 'c')"};
+    ResultadoScript r;
+    r.TextoError = "previo";
+    GActualizarDatoScript(l, r.Fallo, r.ErrorNativo, false, false, r.TextoEjecutado, r.TextoError, true);
+    EXPECT_FALSE(r.Fallo);
+    EXPECT_EQ(r.ErrorNativo, 0);
+    EXPECT_EQ(r.TextoEjecutado, "BEGIN TRANSACTION \r\r\rINSERT INTO T VALUES (1, 'a')\rINSERT INTO T VALUES (2, 'b')"
+                                "\rINSERT INTO T VALUES (3, 'c')\r");
+    EXPECT_EQ(r.TextoError, "previo");
+    EXPECT_EQ(Cuenta("T"), 3);
+    EXPECT_TRUE(aux.empty());
+}
+
+TEST_F(ScriptTest, ListaVaciaNoEnviaNada) {
+    ResultadoScript r;
+    r.ErrorNativo = 99;
+    r.TextoEjecutado = "x";
+    r.TextoError = "y";
+    GActualizarDatoScript({"", "   "}, r.Fallo, r.ErrorNativo, false, false, r.TextoEjecutado, r.TextoError, true);
+    EXPECT_FALSE(r.Fallo);
+    EXPECT_EQ(r.ErrorNativo, 99);
+    EXPECT_EQ(r.TextoEjecutado, "x");
+    EXPECT_EQ(r.TextoError, "y");
+}
+
+TEST_F(ScriptTest, ListaSinDimensionarVaAlDialogo) {
+    DialogosGuion d;
+    d.EsperaMsgBoxCon(vbAbort, "(9)", "");
+    ResultadoScript r = GActualizarDatoScript({});
+    EXPECT_FALSE(r.Fallo);
+    EXPECT_TRUE(d.Mostrados().at(0).titulo.contains("GActualizarDatoScript"));
+}
+
+TEST_F(ScriptTest, ClaveDuplicadaDeshaceTodo) {
+    Sql("INSERT INTO T VALUES (2, 'viejo')");
+    const ListaSentencias l = {"INSERT INTO T VALUES (1, 'a')", "INSERT INTO T VALUES (2, 'dup')",
+                               "INSERT INTO T VALUES (3, 'c')"};
+    {
+        DialogosGuion d;
+        d.EsperaMsgBoxCon(vbOK, "2627 : ", "Aviso al Operador!");
+        ResultadoScript r = GActualizarDatoScript(l, false, false, true);
+        EXPECT_TRUE(r.Fallo);
+        EXPECT_EQ(r.ErrorNativo, 2627);
+        EXPECT_TRUE(r.TextoError.startsWith("2627 : ")) << r.TextoError.toStdString();
+        EXPECT_TRUE(r.TextoError.endsWith("\r\n"));
+        // The engine reports the key error and the statement's end; the last entry is left out.
+        if (gDbPrincipal().Cnn().Errors().Count() == 0) EXPECT_EQ(r.TextoError.count("\r\n"), 1);
+        EXPECT_EQ(d.Mostrados().at(0).botones, vbCritical);
+        EXPECT_EQ(d.Mostrados().at(0).texto, r.TextoError);
+    }
+    EXPECT_EQ(Cuenta("T"), 1);
+    EXPECT_EQ(gDbPrincipal().Cnn().Errors().Count(), 0);
+    ASSERT_EQ(aux.size(), 1u);
+    EXPECT_EQ(aux[0].nativo, 2627);
+    EXPECT_TRUE(aux[0].sentencia.startsWith("BEGIN TRANSACTION "));
+    EXPECT_FALSE(aux[0].descripcion.isEmpty());
+
+    // Let pass: no message, still rolled back, the row with an empty description.
+    DialogosGuion d;
+    ResultadoScript r = GActualizarDatoScript(l, true, false, true);
+    EXPECT_TRUE(r.Fallo);
+    EXPECT_EQ(r.ErrorNativo, 2627);
+    EXPECT_FALSE(r.TextoError.startsWith("2627"));
+    EXPECT_FALSE(r.TextoError.isEmpty());
+    EXPECT_EQ(Cuenta("T"), 1);
+    ASSERT_EQ(aux.size(), 2u);
+    EXPECT_TRUE(aux[1].descripcion.isEmpty());
+    // The transaction is over: the next run commits.
+    EXPECT_FALSE(GActualizarDatoScript({"INSERT INTO T VALUES (5, 'e')"}).Fallo);
+    EXPECT_EQ(Cuenta("T"), 2);
+}
+
+TEST_F(ScriptTest, RestriccionSoloPasaConSuBandera) {
+    const ListaSentencias l = {"INSERT INTO T VALUES (1, 'a')", "INSERT INTO H VALUES (1, 99)"};
+    {
+        DialogosGuion d;
+        d.EsperaMsgBoxCon(vbOK, "547 : ", "Aviso al Operador!");
+        ResultadoScript r = GActualizarDatoScript(l, true, false, true);
+        EXPECT_EQ(r.ErrorNativo, 547);
+    }
+    {
+        DialogosGuion d;
+        ResultadoScript r = GActualizarDatoScript(l, false, true, true);
+        EXPECT_TRUE(r.Fallo);
+        EXPECT_EQ(r.ErrorNativo, 547);
+    }
+    {
+        DialogosGuion d;  // show-message false: nothing shown, the row still written
+        ResultadoScript r = GActualizarDatoScript(l, false, false, false);
+        EXPECT_TRUE(r.Fallo);
+    }
+    EXPECT_EQ(Cuenta("T"), 0);
+    EXPECT_EQ(aux.size(), 3u);
+}
+
+TEST_F(ScriptTest, TruncamientoEsUnFallo) {
+    DialogosGuion d;
+    d.EsperaMsgBoxCon(vbOK, "8152 : ");
+    ResultadoScript r = GActualizarDatoScript({"INSERT INTO T VALUES (1, 'a')",
+                                               "INSERT INTO T VALUES (2, 'un nombre demasiado largo para entrar')"});
+    EXPECT_TRUE(r.Fallo);
+    EXPECT_EQ(r.ErrorNativo, 8152);
+    EXPECT_EQ(Cuenta("T"), 0);
+}
+
+TEST_F(ScriptTest, ErrorActualizarDatos) {
+    ado::Error conv;
+    conv.Number = 3421;
+    DialogosGuion d;
+    d.EsperaMsgBox(vbOK,
+                   "Verifique las siguientes opciones: \r\n\r\n1) Ha ingresado letras donde debe ingresar numeros\r\n\r\n"
+                   "2) Debe ingresar una fecha y el formato es incorrecto\r\n\r\nEn el campo: PRECIO",
+                   "Error en conversion de datos");
+    EXPECT_EQ(ErrorActualizarDatos(conv, "PRECIO"), 0);
+
+    // A duplicate key on the main connection: explained, and the list cleared.
+    gDbPrincipal().EjecutaConsultaSQL("INSERT INTO T VALUES (1, 'a')");
+    gDbPrincipal().EjecutaConsultaSQL("INSERT INTO T VALUES (1, 'a')");
+    ASSERT_GE(gDbPrincipal().Cnn().Errors().Count(), 1);
+    const QString desc = gDbPrincipal().Cnn().Errors().Item(0).Description;
+    d.EsperaMsgBox(vbOK,
+                   "Descripcion del Error: 2627 - " + desc +
+                       "\r\n\r\nLa grabacion se ha cancelado... Cambie el campo principal e intente grabar nuevamente",
+                   "Clave Duplicada");
+    ado::Error otro;
+    otro.Number = ado::E_FAIL_PROVEEDOR;
+    EXPECT_EQ(ErrorActualizarDatos(otro, "ID"), 0);
+    EXPECT_EQ(gDbPrincipal().Cnn().Errors().Count(), 0);
+
+    // Anything else: the central dialog's answer.
+    d.EsperaMsgBoxCon(vbIgnore, "(13)");
+    d.EsperaMsgBoxCon(vbNo, "(13)");
+    ado::Error tipos;
+    tipos.Number = 13;
+    tipos.Description = "No coinciden los tipos";
+    EXPECT_EQ(ErrorActualizarDatos(tipos, "X"), 5);
+    EXPECT_EQ(ErrorActualizarDatos(tipos, "X"), 0);
+}
