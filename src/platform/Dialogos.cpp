@@ -2,15 +2,30 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <vector>
+
 namespace {
 
-struct BotonTexto { int codigo; const char* texto; QMessageBox::ButtonRole rol; };
+struct BotonTexto { int codigo; const char* texto; };
+
+// The platform's buttons in their order, with the captions of the Spanish platform.
+std::vector<BotonTexto> BotonesDe(int estilo) {
+    switch (estilo & 0x7) {
+    case vbOKCancel: return {{vbOK, "Aceptar"}, {vbCancel, "Cancelar"}};
+    case vbAbortRetryIgnore: return {{vbAbort, "&Anular"}, {vbRetry, "&Reintentar"}, {vbIgnore, "&Omitir"}};
+    case vbYesNoCancel: return {{vbYes, "&Sí"}, {vbNo, "&No"}, {vbCancel, "Cancelar"}};
+    case vbYesNo: return {{vbYes, "&Sí"}, {vbNo, "&No"}};
+    case vbRetryCancel: return {{vbRetry, "&Reintentar"}, {vbCancel, "Cancelar"}};
+    default: return {{vbOK, "Aceptar"}};
+    }
+}
 
 class DialogosQt final : public ServicioDialogos {
 public:
@@ -18,6 +33,7 @@ public:
         QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(titulo.isEmpty() ? QApplication::applicationName() : titulo);
         box.setText(prompt);
+        box.setTextFormat(Qt::PlainText);
         switch (botones & 0x70) {
         case vbCritical: box.setIcon(QMessageBox::Critical); break;
         case vbQuestion: box.setIcon(QMessageBox::Question); break;
@@ -25,43 +41,59 @@ public:
         case vbInformation: box.setIcon(QMessageBox::Information); break;
         default: break;
         }
-        std::vector<BotonTexto> lista;
-        switch (botones & 0x7) {
-        case vbOKCancel: lista = {{vbOK, "Aceptar", QMessageBox::AcceptRole}, {vbCancel, "Cancelar", QMessageBox::RejectRole}}; break;
-        case vbAbortRetryIgnore: lista = {{vbAbort, "&Anular", QMessageBox::RejectRole}, {vbRetry, "&Reintentar", QMessageBox::AcceptRole}, {vbIgnore, "&Omitir", QMessageBox::AcceptRole}}; break;
-        case vbYesNoCancel: lista = {{vbYes, "&Sí", QMessageBox::YesRole}, {vbNo, "&No", QMessageBox::NoRole}, {vbCancel, "Cancelar", QMessageBox::RejectRole}}; break;
-        case vbYesNo: lista = {{vbYes, "&Sí", QMessageBox::YesRole}, {vbNo, "&No", QMessageBox::NoRole}}; break;
-        case vbRetryCancel: lista = {{vbRetry, "&Reintentar", QMessageBox::AcceptRole}, {vbCancel, "Cancelar", QMessageBox::RejectRole}}; break;
-        default: lista = {{vbOK, "Aceptar", QMessageBox::AcceptRole}}; break;
-        }
+        const std::vector<BotonTexto> lista = BotonesDe(botones);
+        // One role for every button keeps the platform's order on every desktop's layout;
+        // the escape button is set by hand below.
         std::vector<QPushButton*> pulsadores;
-        for (const auto& b : lista) pulsadores.push_back(box.addButton(QString::fromUtf8(b.texto), b.rol));
+        for (const auto& b : lista) pulsadores.push_back(box.addButton(QString::fromUtf8(b.texto), QMessageBox::ActionRole));
         size_t defecto = (botones & vbDefaultButton3) ? 2 : (botones & vbDefaultButton2) ? 1 : 0;
-        if (defecto < pulsadores.size()) box.setDefaultButton(pulsadores[defecto]);
+        if (defecto >= pulsadores.size()) defecto = 0;
+        box.setDefaultButton(pulsadores[defecto]);
+        // Esc and the close button answer Cancel when there is one, OK when it is the only
+        // button, and do nothing otherwise (Yes/No, Abort/Retry/Ignore), as on the platform.
+        for (size_t i = 0; i < lista.size(); ++i)
+            if (lista[i].codigo == vbCancel) box.setEscapeButton(pulsadores[i]);
+        if (lista.size() == 1) box.setEscapeButton(pulsadores[0]);
         if (botones & vbSystemModal) box.setWindowFlag(Qt::WindowStaysOnTopHint);
         box.exec();
         for (size_t i = 0; i < pulsadores.size(); ++i)
             if (box.clickedButton() == pulsadores[i]) return lista[i].codigo;
-        // Closed with Esc or the window button: the platform answers Cancel when there is one.
         for (const auto& b : lista) if (b.codigo == vbCancel) return vbCancel;
-        return lista.size() == 1 ? vbOK : lista.back().codigo;
+        return lista.front().codigo;
     }
 
     std::optional<QString> InputBox(const QString& prompt, const QString& titulo, const QString& defecto,
                                     bool oculto) override {
-        bool ok = false;
-        QString t = QInputDialog::getText(QApplication::activeWindow(),
-                                          titulo.isEmpty() ? QApplication::applicationName() : titulo, prompt,
-                                          oculto ? QLineEdit::Password : QLineEdit::Normal, defecto, &ok);
-        if (!ok) return std::nullopt;
-        return t;
+        QInputDialog d(QApplication::activeWindow());
+        d.setWindowTitle(titulo.isEmpty() ? QApplication::applicationName() : titulo);
+        d.setLabelText(prompt);
+        d.setInputMode(QInputDialog::TextInput);
+        d.setTextEchoMode(oculto ? QLineEdit::Password : QLineEdit::Normal);
+        d.setTextValue(defecto);
+        d.setOkButtonText(QStringLiteral("Aceptar"));
+        d.setCancelButtonText(QStringLiteral("Cancelar"));
+        if (d.exec() != QDialog::Accepted) return std::nullopt;
+        return d.textValue();
     }
 
     QString AbrirArchivo(const QString& titulo, const QString& filtro, const QString& carpeta) override {
-        return QFileDialog::getOpenFileName(QApplication::activeWindow(), titulo, carpeta, filtro);
+        QFileDialog d(QApplication::activeWindow(), titulo, QString(carpeta).replace(u'\\', u'/'), filtro);
+        d.setFileMode(QFileDialog::ExistingFile);
+        d.setAcceptMode(QFileDialog::AcceptOpen);
+        d.setOption(QFileDialog::DontUseNativeDialog, true);  // so that the captions below show
+        d.setLabelText(QFileDialog::LookIn, QStringLiteral("Buscar en:"));
+        d.setLabelText(QFileDialog::FileName, QStringLiteral("Nombre:"));
+        d.setLabelText(QFileDialog::FileType, QStringLiteral("Tipo:"));
+        d.setLabelText(QFileDialog::Accept, QStringLiteral("&Abrir"));
+        d.setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
+        if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return QString();
+        return d.selectedFiles().constFirst();
     }
 
-    int MostrarModal(QDialog& forma) override { return forma.exec(); }
+    int MostrarModal(QDialog& forma) override {
+        forma.setWindowModality(Qt::ApplicationModal);
+        return forma.exec();
+    }
 };
 
 DialogosQt& Qt_() {

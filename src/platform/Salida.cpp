@@ -20,7 +20,12 @@ void Terminar(int codigo) {
         Manejador()(codigo);
         throw FinDelPrograma(codigo);  // a handler that returns still leaves the caller
     }
-    for (auto it = Limpiezas().rbegin(); it != Limpiezas().rend(); ++it) (*it)();
+    // A clean-up that ends the program again goes straight out instead of starting over.
+    static bool terminando = false;
+    if (!terminando) {
+        terminando = true;
+        for (auto it = Limpiezas().rbegin(); it != Limpiezas().rend(); ++it) (*it)();
+    }
     std::exit(codigo);
 }
 void InstalarManejador(std::function<void(int)> manejador) { Manejador() = std::move(manejador); }

@@ -1,0 +1,354 @@
+// The dialog service: the real Qt dialogs (answered here by a timer that works the visible
+// dialog, so no test waits on a person), the scripted service of the tests, the exit, the
+// clock and the event helpers.
+#include "platform/Dialogos.h"
+#include "platform/Reloj.h"
+#include "platform/Salida.h"
+
+#include "support/CarpetaTemporal.h"
+#include "support/DialogosGuion.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs `accion` on the first visible top-level widget of type T once it shows (polling every
+// 10 ms, for at most 5 s); `accion` returns true when it is done with the dialog.
+template <class T>
+void AlAparecer(std::function<bool(T*)> accion) {
+    auto* t = new QTimer;
+    auto intentos = std::make_shared<int>(0);
+    QObject::connect(t, &QTimer::timeout, [t, accion, intentos] {
+        if (++*intentos > 500) { t->stop(); t->deleteLater(); ADD_FAILURE() << "dialog never shown"; return; }
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* d = qobject_cast<T*>(w); d && d->isVisible()) {
+                if (accion(d)) { t->stop(); t->deleteLater(); }
+                return;
+            }
+        }
+    });
+    t->start(10);
+}
+
+// Button captions of a message box, left to right as shown.
+QStringList Captions(QMessageBox* box) {
+    QList<QAbstractButton*> b = box->buttons();
+    std::sort(b.begin(), b.end(), [](QAbstractButton* x, QAbstractButton* y) {
+        return x->mapToGlobal(QPoint(0, 0)).x() < y->mapToGlobal(QPoint(0, 0)).x();
+    });
+    QStringList r;
+    for (auto* x : b) r << x->text();
+    return r;
+}
+
+QAbstractButton* BotonDe(QMessageBox* box, const QString& caption) {
+    for (auto* b : box->buttons())
+        if (b->text() == caption) return b;
+    return nullptr;
+}
+
+void PulsarEsc(QWidget* w) {
+    QKeyEvent p(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(w, &p);
+}
+
+}  // namespace
+
+TEST(DialogosQt, MessageBoxShowsThePlatformButtonsInSpanishAndAnswersTheirCodes) {
+    struct Caso { int estilo; QStringList captions; const char* pulsar; int respuesta; };
+    const Caso casos[] = {
+        {vbOKOnly, {"Aceptar"}, "Aceptar", vbOK},
+        {vbOKCancel, {"Aceptar", "Cancelar"}, "Cancelar", vbCancel},
+        {vbOKCancel, {"Aceptar", "Cancelar"}, "Aceptar", vbOK},
+        {vbAbortRetryIgnore + vbCritical, {"&Anular", "&Reintentar", "&Omitir"}, "&Anular", vbAbort},
+        {vbAbortRetryIgnore + vbCritical, {"&Anular", "&Reintentar", "&Omitir"}, "&Reintentar", vbRetry},
+        {vbAbortRetryIgnore + vbCritical, {"&Anular", "&Reintentar", "&Omitir"}, "&Omitir", vbIgnore},
+        {vbYesNoCancel, {"&Sí", "&No", "Cancelar"}, "&Sí", vbYes},
+        {vbYesNoCancel, {"&Sí", "&No", "Cancelar"}, "Cancelar", vbCancel},
+        {vbYesNo + vbQuestion, {"&Sí", "&No"}, "&No", vbNo},
+        {vbRetryCancel, {"&Reintentar", "Cancelar"}, "&Reintentar", vbRetry},
+    };
+    for (const auto& c : casos) {
+        QStringList vistas;
+        AlAparecer<QMessageBox>([&](QMessageBox* box) {
+            vistas = Captions(box);
+            if (auto* b = BotonDe(box, QString::fromUtf8(c.pulsar))) b->click();
+            return true;
+        });
+        EXPECT_EQ(MsgBox("Texto", c.estilo, "Titulo"), c.respuesta) << c.estilo << " " << c.pulsar;
+        EXPECT_EQ(vistas, c.captions) << c.estilo;
+    }
+}
+
+TEST(DialogosQt, IconTitleTextAndDefaultButton) {
+    struct Caso { int estilo; QMessageBox::Icon icono; const char* defecto; };
+    const Caso casos[] = {
+        {vbOKOnly, QMessageBox::NoIcon, "Aceptar"},
+        {vbOKCancel + vbCritical, QMessageBox::Critical, "Aceptar"},
+        {vbYesNo + vbQuestion + vbDefaultButton2, QMessageBox::Question, "&No"},
+        {vbYesNoCancel + vbExclamation + vbDefaultButton3, QMessageBox::Warning, "Cancelar"},
+        {vbOKOnly + vbInformation, QMessageBox::Information, "Aceptar"},
+    };
+    for (const auto& c : casos) {
+        QMessageBox::Icon icono = QMessageBox::NoIcon;
+        QString defecto, titulo, texto;
+        AlAparecer<QMessageBox>([&](QMessageBox* box) {
+            icono = box->icon();
+            defecto = box->defaultButton() ? box->defaultButton()->text() : QString();
+            titulo = box->windowTitle();
+            texto = box->text();
+            box->defaultButton()->click();
+            return true;
+        });
+        MsgBox("Confirma la baja de este registro?", c.estilo, QString::fromUtf8("Atención!"));
+        EXPECT_EQ(icono, c.icono) << c.estilo;
+        EXPECT_EQ(defecto, QString::fromUtf8(c.defecto)) << c.estilo;
+        EXPECT_EQ(titulo, QString::fromUtf8("Atención!"));
+        EXPECT_EQ(texto, "Confirma la baja de este registro?");
+    }
+    // Without a title: the application's name, as the platform shows the project's title.
+    QString titulo;
+    AlAparecer<QMessageBox>([&](QMessageBox* box) { titulo = box->windowTitle(); box->buttons().first()->click(); return true; });
+    MsgBox("x");
+    EXPECT_EQ(titulo, QApplication::applicationName());
+}
+
+TEST(DialogosQt, EscapeAnswersCancelOrOkAndIsIgnoredWithoutThem) {
+    struct Caso { int estilo; int respuesta; };
+    const Caso conEscape[] = {{vbOKOnly, vbOK}, {vbOKCancel, vbCancel}, {vbYesNoCancel, vbCancel}, {vbRetryCancel, vbCancel}};
+    for (const auto& c : conEscape) {
+        AlAparecer<QMessageBox>([](QMessageBox* box) { PulsarEsc(box); return true; });
+        EXPECT_EQ(MsgBox("x", c.estilo, "t"), c.respuesta) << c.estilo;
+    }
+    // Yes/No and Abort/Retry/Ignore stay open on Esc and on the window's close button.
+    struct SinEscape { int estilo; const char* pulsar; int respuesta; };
+    const SinEscape sinEscape[] = {{vbYesNo, "&Sí", vbYes}, {vbAbortRetryIgnore, "&Omitir", vbIgnore}};
+    for (const auto& c : sinEscape) {
+        int paso = 0;
+        bool seguiaAbierta = false;
+        AlAparecer<QMessageBox>([&](QMessageBox* box) {
+            if (paso++ == 0) { PulsarEsc(box); box->close(); return false; }
+            seguiaAbierta = box->isVisible();
+            BotonDe(box, QString::fromUtf8(c.pulsar))->click();
+            return true;
+        });
+        EXPECT_EQ(MsgBox("x", c.estilo, "t"), c.respuesta);
+        EXPECT_TRUE(seguiaAbierta) << c.estilo;
+    }
+}
+
+TEST(DialogosQt, InputBoxAnswersTheTextOrCancel) {
+    QString etiqueta, defecto;
+    QLineEdit::EchoMode eco = QLineEdit::Normal;
+    QStringList botones;
+    AlAparecer<QInputDialog>([&](QInputDialog* d) {
+        etiqueta = d->labelText();
+        defecto = d->textValue();
+        eco = d->textEchoMode();
+        for (auto* b : d->findChildren<QPushButton*>()) botones << b->text();
+        d->setTextValue("secreto");
+        d->accept();
+        return true;
+    });
+    auto r = InputBox("Ingrese la clave", "Clave", "abc", true);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(*r, "secreto");
+    EXPECT_EQ(etiqueta, "Ingrese la clave");
+    EXPECT_EQ(defecto, "abc");
+    EXPECT_EQ(eco, QLineEdit::Password);
+    EXPECT_TRUE(botones.contains("Aceptar"));
+    EXPECT_TRUE(botones.contains("Cancelar"));
+
+    AlAparecer<QInputDialog>([](QInputDialog* d) { d->reject(); return true; });
+    EXPECT_FALSE(InputBox("x").has_value());
+    AlAparecer<QInputDialog>([](QInputDialog* d) { d->setTextValue(""); d->accept(); return true; });
+    auto vacio = InputBox("x");
+    ASSERT_TRUE(vacio.has_value());
+    EXPECT_EQ(*vacio, "");
+}
+
+TEST(DialogosQt, OpenFileDialogAnswersThePathOrEmpty) {
+    CarpetaTemporal t;
+    {
+        QFile f(t.Archivo("BASE.MDB"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QString titulo;
+    AlAparecer<QFileDialog>([&](QFileDialog* d) {
+        titulo = d->windowTitle();
+        d->selectFile(t.Archivo("BASE.MDB"));
+        static_cast<QDialog*>(d)->accept();
+        return true;
+    });
+    EXPECT_EQ(ServicioDialogos::Actual().AbrirArchivo("Buscar Base de Datos", "Base (*.MDB *.mdb)", t.Ruta()),
+              t.Archivo("BASE.MDB"));
+    EXPECT_EQ(titulo, "Buscar Base de Datos");
+    AlAparecer<QFileDialog>([](QFileDialog* d) { d->reject(); return true; });
+    EXPECT_EQ(ServicioDialogos::Actual().AbrirArchivo("x", "", t.Ruta()), "");
+}
+
+TEST(DialogosQt, ModalFormAnswersItsResultCode) {
+    QDialog forma;
+    forma.setObjectName("frmPrueba");
+    QTimer::singleShot(20, &forma, [&] { forma.done(7); });
+    EXPECT_EQ(MostrarModal(forma), 7);
+}
+
+TEST(DialogosGuion, AnswersInOrderAndRecords) {
+    DialogosGuion guion;
+    guion.EsperaMsgBox(vbYes, QString::fromUtf8("¿Realmente desea abandonar la carga de datos?"), "Aviso al Operador")
+        .EsperaInputBox(QString("1234"), "Clave")
+        .EsperaInputBox(std::nullopt)
+        .EsperaArchivo("/x/y.mdb")
+        .EsperaForma("frmPrueba", [](QDialog& d) { d.setWindowTitle("tocado"); return 3; });
+    EXPECT_EQ(MsgBox(QString::fromUtf8("¿Realmente desea abandonar la carga de datos?"), vbYesNo + vbQuestion + vbDefaultButton2,
+                     "Aviso al Operador"),
+              vbYes);
+    EXPECT_EQ(InputBox("Clave", "t", "", true).value_or("?"), "1234");
+    EXPECT_FALSE(InputBox("otra").has_value());
+    EXPECT_EQ(ServicioDialogos::Actual().AbrirArchivo("Buscar", "", ""), "/x/y.mdb");
+    QDialog forma;
+    forma.setObjectName("frmPrueba");
+    EXPECT_EQ(MostrarModal(forma), 3);
+    EXPECT_EQ(forma.windowTitle(), "tocado");
+    ASSERT_EQ(guion.Mostrados().size(), 5u);
+    EXPECT_EQ(guion.Mostrados()[0].clase, "MsgBox");
+    EXPECT_EQ(guion.Mostrados()[0].botones, vbYesNo + vbQuestion + vbDefaultButton2);
+    EXPECT_EQ(guion.Mostrados()[0].titulo, "Aviso al Operador");
+    EXPECT_EQ(guion.Mostrados()[4].clase, "frmPrueba");
+    EXPECT_EQ(guion.Pendientes(), 0);
+}
+
+TEST(DialogosGuion, AnUnexpectedOrMissingDialogFailsTheTest) {
+    EXPECT_NONFATAL_FAILURE(
+        {
+            DialogosGuion g;
+            MsgBox("inesperado");
+        },
+        "unexpected MsgBox");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            DialogosGuion g;
+            InputBox("inesperado");
+        },
+        "unexpected InputBox");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            DialogosGuion g;
+            g.EsperaMsgBox(vbOK, "nunca");
+        },
+        "expected dialog not shown");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            DialogosGuion g;
+            g.EsperaMsgBox(vbOK, "otro texto");
+            MsgBox("este texto");
+        },
+        "otro texto");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            DialogosGuion g;
+            QDialog d;
+            d.setObjectName("frmX");
+            MostrarModal(d);
+        },
+        "unexpected modal form");
+}
+
+TEST(Salida, EndingFromAnyDepthIsInterceptedByTests) {
+    std::function<void(int)> profundo = [&](int n) {
+        if (n == 0) Salida::Terminar(3);
+        profundo(n - 1);
+    };
+    try {
+        profundo(5);
+        ADD_FAILURE() << "Terminar returned";
+    } catch (const FinDelPrograma& f) {
+        EXPECT_EQ(f.codigo, 3);
+    }
+    // A handler that returns still leaves the caller.
+    int visto = -1;
+    Salida::InstalarManejador([&](int c) { visto = c; });
+    EXPECT_THROW(Salida::Terminar(9), FinDelPrograma);
+    EXPECT_EQ(visto, 9);
+    Salida::InstalarManejador([](int codigo) { throw FinDelPrograma(codigo); });
+}
+
+TEST(SalidaDeathTest, WithoutAHandlerTheProgramRunsItsCleanUpsAndExits) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Salida::InstalarManejador(nullptr);
+            Salida::AlTerminar([] { fputs("primera limpieza\n", stderr); });
+            Salida::AlTerminar([] { fputs("segunda limpieza\n", stderr); });
+            Salida::Terminar(4);
+        },
+        ::testing::ExitedWithCode(4), "segunda limpieza\nprimera limpieza");
+}
+
+TEST(Reloj, ClockAndSleeperCanBeReplaced) {
+    Reloj::InstalarAhora([] { return QDateTime(QDate(2024, 3, 5), QTime(1, 2, 3, 500)); });
+    EXPECT_EQ(Reloj::Ahora(), QDateTime(QDate(2024, 3, 5), QTime(1, 2, 3, 500)));
+    EXPECT_DOUBLE_EQ(Reloj::Timer(), 3723.5);
+    Reloj::InstalarAhora(nullptr);
+    EXPECT_LE(qAbs(Reloj::Ahora().secsTo(QDateTime::currentDateTime())), 1);
+
+    std::vector<int> esperas;
+    Reloj::InstalarDormir([&](int ms) { esperas.push_back(ms); });
+    Reloj::Dormir(500);
+    Reloj::Dormir(100);
+    EXPECT_EQ(esperas, (std::vector<int>{500, 100}));
+    Reloj::InstalarDormir(nullptr);
+    QElapsedTimer t;
+    t.start();
+    Reloj::Dormir(30);
+    EXPECT_GE(t.elapsed(), 25);
+    Reloj::Dormir(0);
+    Reloj::Dormir(-5);
+}
+
+TEST(Reloj, DoEventsRunsPendingEvents) {
+    int corridas = 0;
+    QMetaObject::invokeMethod(qApp, [&] { ++corridas; }, Qt::QueuedConnection);
+    QTimer::singleShot(0, qApp, [&] { ++corridas; });
+    EXPECT_EQ(corridas, 0);
+    DoEvents();
+    DoEvents();
+    EXPECT_EQ(corridas, 2);
+}
+
+TEST(Reloj, RetenerEntradaHoldsBackUserInputWhileActive) {
+    QLineEdit caja;
+    caja.show();
+    auto tipear = [&](Qt::Key k, const QString& t) {
+        QKeyEvent p(QEvent::KeyPress, k, Qt::NoModifier, t);
+        QApplication::sendEvent(&caja, &p);
+    };
+    {
+        RetenerEntrada r1;
+        EXPECT_TRUE(RetenerEntrada::Activa());
+        {
+            RetenerEntrada r2;
+            tipear(Qt::Key_A, "a");
+        }
+        EXPECT_TRUE(RetenerEntrada::Activa());
+        tipear(Qt::Key_B, "b");
+    }
+    EXPECT_FALSE(RetenerEntrada::Activa());
+    EXPECT_EQ(caja.text(), "");
+    tipear(Qt::Key_C, "c");
+    EXPECT_EQ(caja.text(), "c");
+}
