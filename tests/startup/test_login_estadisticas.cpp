@@ -1,0 +1,192 @@
+// The statistics connection and its time-out, the status bar, and the small helpers beside them.
+#include "platform/Reloj.h"
+#include "platform/ado/Motores.h"
+#include "startup/BarraEstado.h"
+#include "startup/Estadisticas.h"
+#include "support/DialogosGuion.h"
+#include "test_login_comun.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLayout>
+
+namespace {
+
+class LoginEstadisticas : public LoginConDemo {
+protected:
+    // The statistics database opened on its own, to arrange and inspect it.
+    void EnEstadisticas(const QString& sql) {
+        ado::Connection c;
+        c.Open(BaseDemo::Conexion(demo_.Carpeta(), QString::fromLatin1(BaseDemo::kEstadisticas)));
+        c.Execute(sql);
+    }
+    QList<QStringList> FilasEstadisticas(const QString& sql) {
+        ado::Connection c;
+        c.Open(BaseDemo::Conexion(demo_.Carpeta(), QString::fromLatin1(BaseDemo::kEstadisticas)));
+        return Filas(sql, &c);
+    }
+};
+
+TEST_F(LoginEstadisticas, TiempoDeLaBaseDeEstadisticas) {
+    DialogosGuion guion;  // nothing may be shown
+    gTimeOut = 0;
+    VerificaConexionVL();
+    EXPECT_EQ(gTimeOut, 30);
+    EXPECT_TRUE(gDbStats().gOpenFlag);
+    EXPECT_EQ(gDbStats().Cnn().State(), ado::adStateOpen);
+
+    EnEstadisticas(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = '120' WHERE CLAVE = 'TimeOut'"));
+    VerificaConexionVL();
+    EXPECT_EQ(gTimeOut, 120);
+}
+
+TEST_F(LoginEstadisticas, SinBaseDeEstadisticasSon45YNingunMensaje) {
+    DialogosGuion guion;
+    ASSERT_TRUE(QFile::remove(demo_.Carpeta() + QStringLiteral("/") + QString::fromLatin1(BaseDemo::kEstadisticas) +
+                              QStringLiteral(".sqlite")));
+    gTimeOut = 0;
+    VerificaConexionVL();
+    EXPECT_EQ(gTimeOut, 45);
+    EXPECT_TRUE(guion.Mostrados().empty());
+}
+
+TEST_F(LoginEstadisticas, SinNombreDeBaseNoSeConecta) {
+    DialogosGuion guion;
+    Ejecutar(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = '' WHERE CLAVE = 'STATS_BASE'"));
+    VerificaConexionVL();
+    EXPECT_EQ(gTimeOut, 45);
+    EXPECT_FALSE(gDbStats().gCnn && gDbStats().Cnn().State() == ado::adStateOpen);
+}
+
+TEST_F(LoginEstadisticas, SinClaveTimeOutLaGrabaEnCeroYUsa45) {
+    DialogosGuion guion;
+    EnEstadisticas(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'TimeOut'"));
+    VerificaConexionVL();
+    EXPECT_EQ(gTimeOut, 45);
+    const auto f = FilasEstadisticas(QStringLiteral("SELECT GRUPO, VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'TimeOut'"));
+    ASSERT_EQ(f.size(), 1);
+    EXPECT_EQ(f[0], (QStringList{"BaseDeDatos", "0"}));
+}
+
+class LoginBarra : public LoginConDemo {
+protected:
+    void SetUp() override {
+        LoginConDemo::SetUp();
+        QCoreApplication::setApplicationVersion(QStringLiteral("2.7.15"));
+        forma_.resize(1000, 200);
+        forma_.layout()->activate();
+    }
+    void TearDown() override {
+        QCoreApplication::setApplicationVersion(QString());
+        LoginConDemo::TearDown();
+    }
+    QString Texto(const char* clave) { return forma_.sbStatusBar->Panel(QString::fromLatin1(clave))->Text(); }
+    QString CajaCreada(const char* codigo) {
+        const auto f = Filas(QStringLiteral("SELECT IdCajas, Descripcion FROM V_TA_CAJAS WHERE IdCajas = '") +
+                             QString::fromLatin1(codigo) + u'\'');
+        return f.isEmpty() ? QString() : f[0].join(u'|');
+    }
+    FormaBarraEstado forma_;
+};
+
+TEST_F(LoginBarra, PanelesTextosYAnchos) {
+    BarraEstado& b = *forma_.sbStatusBar;
+    ASSERT_EQ(b.Count(), 7);
+    ASSERT_EQ(b.Width(), 1000);
+    EXPECT_EQ(forma_.lblTotal->objectName(), QStringLiteral("lblTotal"));
+    gUsuarioActual = QStringLiteral("CAJERO");
+    gCajaActual = QStringLiteral("2");
+    ActualizaBarraEstado(b, QString());
+
+    const int anchos[] = {50, 150, 150, 150, 100, 100, 300};
+    for (int i = 1; i <= 7; ++i) EXPECT_EQ(b.Panel(i)->Width(), anchos[i - 1]) << i;
+    EXPECT_EQ(Texto("VERSION"), QStringLiteral("V.2.7.15"));
+    EXPECT_EQ(Texto("SERVER"), QStringLiteral("Srv: sqlite"));
+    EXPECT_EQ(Texto("BASEDEDATOS"), QStringLiteral("Db: DEMO"));
+    EXPECT_EQ(Texto("USUARIO"), QStringLiteral("Uid: CAJERO"));
+    EXPECT_EQ(Texto("CAJA"), QStringLiteral("2 CAJA NORTE"));
+    EXPECT_EQ(Texto("MENSAJE"), QString());
+    for (const char* k : {"SERVER", "USUARIO", "CAJA", "BASEDEDATOS"})
+        EXPECT_EQ(b.Panel(QString::fromLatin1(k))->ToolTipText(), Texto(k)) << k;
+
+    // Later calls change only the message.
+    gCajaActual = QStringLiteral("1");
+    gUsuarioActual = QStringLiteral("OTRO");
+    ActualizaBarraEstado(b, QStringLiteral("Grabando"));
+    EXPECT_EQ(Texto("MENSAJE"), QStringLiteral("Grabando"));
+    EXPECT_EQ(Texto("CAJA"), QStringLiteral("2 CAJA NORTE"));
+    EXPECT_EQ(Texto("USUARIO"), QStringLiteral("Uid: CAJERO"));
+}
+
+TEST_F(LoginBarra, SinUsuarioNiCajaUsaElLoginYLaCaja1) {
+    gUsuarioActual.clear();
+    gCajaActual.clear();
+    ActualizaBarraEstado(*forma_.sbStatusBar, QString());
+    EXPECT_EQ(gCajaActual, QStringLiteral("1"));
+    EXPECT_EQ(Texto("USUARIO"), QStringLiteral("Uid: sa"));
+    EXPECT_EQ(Texto("CAJA"), QStringLiteral("1 CAJA PRINCIPAL"));
+}
+
+TEST_F(LoginBarra, CajaSinFilaSeCrea) {
+    gCajaActual = QStringLiteral("7");
+    ActualizaBarraEstado(*forma_.sbStatusBar, QString());
+    EXPECT_EQ(CajaCreada("   7"), QStringLiteral("   7|CAJA 7"));
+    EXPECT_EQ(Texto("CAJA"), QStringLiteral("7 CAJA 7"));
+}
+
+TEST_F(LoginBarra, CajaConDescripcionEnBlancoNoSeDuplica) {
+    DialogosGuion guion;
+    Ejecutar(QStringLiteral("UPDATE V_TA_CAJAS SET Descripcion = '' WHERE IdCajas = '   3'"));
+    gCajaActual = QStringLiteral("3");
+    ActualizaBarraEstado(*forma_.sbStatusBar, QString());
+    EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM V_TA_CAJAS WHERE IdCajas = '   3'"))[0][0], QStringLiteral("1"));
+    EXPECT_EQ(Texto("CAJA"), QStringLiteral("3 "));
+}
+
+TEST_F(LoginBarra, BusquedaFallidaNoCreaLaCaja) {
+    DialogosGuion guion;
+    gCajaActual = QStringLiteral("7");
+    ado::prueba::FallaProximos(gDbPrincipal().Cnn(), ado::adErrObjectClosed, 1);
+    ActualizaBarraEstado(*forma_.sbStatusBar, QString());
+    ado::prueba::Restablece();
+    EXPECT_EQ(CajaCreada("   7"), QString());
+    EXPECT_EQ(Texto("CAJA"), QStringLiteral("7 "));
+    EXPECT_EQ(Texto("SERVER"), QStringLiteral("Srv: sqlite"));
+}
+
+TEST_F(LoginBarra, FaltaUnPanelYLosDemasSeLlenan) {
+    BarraEstado b;
+    for (const char* k : {"VERSION", "SERVER", "USUARIO"}) b.Agregar(QString::fromLatin1(k));
+    b.resize(600, 20);
+    gCajaActual = QStringLiteral("1");
+    ActualizaBarraEstado(b, QStringLiteral("x"));
+    EXPECT_EQ(b.Panel(QStringLiteral("SERVER"))->Text(), QStringLiteral("Srv: sqlite"));
+    EXPECT_EQ(b.Panel(1)->Width(), 30);
+    EXPECT_EQ(b.Panel(QStringLiteral("CAJA")), nullptr);
+}
+
+TEST(LoginAyudantes, ObtieneIP) {
+    const std::pair<const char*, const char*> casos[] = {
+        {"OFICINA/192.168.0.10:1433", "192.168.0.10"},
+        {"srv01:1500", "srv01"},
+        {"srv01", "srv01"},
+        {"srv01\\SQLEXPRESS", "srv01\\SQLEXPRESS"},
+        {"a/b/c:1", "b/c"},
+        {"", ""},
+    };
+    for (const auto& [entrada, salida] : casos)
+        EXPECT_EQ(ObtieneIP(QString::fromLatin1(entrada)), QString::fromLatin1(salida)) << entrada;
+}
+
+TEST(LoginAyudantes, SegundosTranscurridos) {
+    QTime hora(0, 0, 5);
+    Reloj::InstalarAhora([&] { return QDateTime(QDate(2026, 3, 10), hora); });
+    EXPECT_FLOAT_EQ(SegundosTranscurridos(2.0f), 3.0f);
+    EXPECT_FLOAT_EQ(SegundosTranscurridos(86395.0f), 10.0f);  // across midnight
+    EXPECT_FLOAT_EQ(SegundosTranscurridos(5.005f), 0.0f);
+    Reloj::InstalarAhora(nullptr);
+    LogPerf(QStringLiteral("x"), 0.0f, QStringLiteral("y"));  // switched off: nothing happens
+}
+
+}  // namespace
