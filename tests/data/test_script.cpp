@@ -73,7 +73,7 @@ TEST_F(ScriptTest, ClaveDuplicadaDeshaceTodo) {
         EXPECT_TRUE(r.TextoError.startsWith("2627 : ")) << r.TextoError.toStdString();
         EXPECT_TRUE(r.TextoError.endsWith("\r\n"));
         // The engine reports the key error and the statement's end; the last entry is left out.
-        if (gDbPrincipal().Cnn().Errors().Count() == 0) EXPECT_EQ(r.TextoError.count("\r\n"), 1);
+        EXPECT_EQ(r.TextoError.count("\r\n"), 1);
         EXPECT_EQ(d.Mostrados().at(0).botones, vbCritical);
         EXPECT_EQ(d.Mostrados().at(0).texto, r.TextoError);
     }
