@@ -1,6 +1,7 @@
 // Lookup queries: does a row exist, one column of a row, largest and smallest values.
 #include "data/DB_Dll.h"
 #include "data/ModGlobal.h"
+#include "data/SentenciasBusqueda.h"
 
 #include "platform/Conversiones.h"
 #include "platform/Dialogos.h"
@@ -44,6 +45,70 @@ const QString CRLF = QStringLiteral("\r\n");
 
 }  // namespace
 
+QString SentenciaExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, const QString& Campo, int tipo,
+                               const QString& Condicion) {
+    if (!Condicion.isEmpty())
+        return QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + QStringLiteral(" with(nolock) ") +
+               (Condicion.contains(QStringLiteral(" WHERE "), Qt::CaseInsensitive) ? QStringLiteral(" ")
+                                                                                   : QStringLiteral(" WHERE ")) +
+               Condicion;
+    if (tipo == 8)
+        return QStringLiteral("SELECT TOP 1  * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE ") +
+               QStringLiteral("LTRIM(RTRIM(") + Campo + QStringLiteral(")) ='") + Comillas(ValorBuscado.trimmed()) +
+               u'\'';
+    return QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE ") +
+           PruebaNoTexto(tipo, Campo, ValorBuscado);
+}
+
+QString SentenciaExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado, const QString& Campo, int tipo,
+                                 const QString& Condicion) {
+    if (!Condicion.isEmpty())
+        return QStringLiteral("SELECT * FROM ") + Tabla + QStringLiteral(" with(nolock)  ") +
+               (Condicion.contains(QStringLiteral(" WHERE "), Qt::CaseInsensitive) ? QStringLiteral(" ")
+                                                                                   : QStringLiteral(" WHERE ")) +
+               Condicion;
+    return QStringLiteral("SELECT * FROM ") + Tabla + QStringLiteral(" with(nolock)   WHERE ") +
+           (tipo == 8 ? Campo + QStringLiteral(" ='") + Comillas(ValorBuscado) + u'\''
+                      : PruebaNoTexto(tipo, Campo, ValorBuscado));
+}
+
+QString SentenciaDatosTabla(const QString& Tabla, const QString& ValorBuscado, const QString& Campo, int tipo,
+                            const QString& Condicion, bool UsaTrim) {
+    QString prueba;
+    if (tipo == 8) {
+        prueba = UsaTrim ? QStringLiteral("LTRIM(RTRIM(") + Campo + QStringLiteral(")) ='") +
+                               Comillas(ValorBuscado.trimmed()) + QStringLiteral("' ")
+                         : Campo + QStringLiteral(" ='") + Comillas(ValorBuscado) + QStringLiteral("' ");
+    } else if (tipo == 7) {
+        // Dates reach SQL only through the one date literal.
+        prueba = Campo + QStringLiteral(" = ") + DB_Dll::adodate(Variant(ValorBuscado.trimmed()).toDateTime()) + u' ';
+    } else {
+        prueba = PruebaNoTexto(tipo, Campo, ValorBuscado);
+    }
+    QString sql = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE ") + prueba;
+    if (!Condicion.trimmed().isEmpty()) sql += QStringLiteral(" AND ") + Condicion;
+    return sql;
+}
+
+QString SentenciaBuscaMaximo(const QString& QueTabla, const QString& QueCampo, const QString& Condicion) {
+    QString sql = QStringLiteral("SELECT MAX(") + QueCampo + QStringLiteral(") AS MAYOR FROM ") + QueTabla;
+    if (!Condicion.trimmed().isEmpty()) sql += QStringLiteral(" WHERE ") + Condicion.trimmed();
+    return sql;
+}
+
+QString SentenciaBuscaMinimo(const QString& QueTabla, const QString& QueCampo, const QString& Condicion) {
+    QString sql = QStringLiteral("SELECT MIN(") + QueCampo + QStringLiteral(") AS MENOR FROM ") + QueTabla +
+                  QStringLiteral("  with(nolock) ");
+    if (!Condicion.trimmed().isEmpty()) sql += QStringLiteral(" WHERE ") + Condicion.trimmed();
+    return sql;
+}
+
+QString SentenciaBuscaUltimoCodigo(const QString& QueTabla, const QString& QueCampo, const QString& Condicion) {
+    QString sql = QStringLiteral("SELECT MAX(") + QueCampo + QStringLiteral(") AS MAYOR FROM ") + QueTabla;
+    if (!Condicion.trimmed().isEmpty()) sql += QStringLiteral(" WHERE ") + Condicion;
+    return sql;
+}
+
 int DB_Dll::ErrorDeBusqueda(const ado::Error& e, int& contador, bool variosIntentos) {
     const ado::Errors& errs = gDbPrincipal().Cnn().Errors();
     if (errs.Count() > 0 && errs.Item(0).NativeError == 11) {
@@ -79,21 +144,7 @@ int DB_Dll::ErrorDeBusqueda(const ado::Error& e, int& contador, bool variosInten
 
 bool DB_Dll::ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
                            ado::Recordset* LRCS, const Variant& Tipodato, const QString& Condicion, bool SoloLectura) {
-    const int tipo = TipoDato(Tipodato);
-    QString sql;
-    if (!Condicion.isEmpty()) {
-        sql = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + QStringLiteral(" with(nolock) ") +
-              (Condicion.contains(QStringLiteral(" WHERE "), Qt::CaseInsensitive) ? QStringLiteral(" ")
-                                                                                  : QStringLiteral(" WHERE ")) +
-              Condicion;
-    } else if (tipo == 8) {
-        sql = QStringLiteral("SELECT TOP 1  * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE ") +
-              QStringLiteral("LTRIM(RTRIM(") + Campo + QStringLiteral(")) ='") + Comillas(ValorBuscado.trimmed()) +
-              u'\'';
-    } else {
-        sql = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE ") +
-              PruebaNoTexto(tipo, Campo, ValorBuscado);
-    }
+    QString sql = SentenciaExisteEnTabla(Tabla, ValorBuscado, Campo, TipoDato(Tipodato), Condicion);
     sql = SS_TSinonimos(sql);
     bool resultado = false;
     int contador = 0;
@@ -118,18 +169,7 @@ bool DB_Dll::ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, co
 bool DB_Dll::ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
                              ado::Recordset* LRCS, const Variant& Tipodato, const QString& Condicion,
                              bool SoloLectura) {
-    const int tipo = TipoDato(Tipodato);
-    QString sql;
-    if (!Condicion.isEmpty()) {
-        sql = QStringLiteral("SELECT * FROM ") + Tabla + QStringLiteral(" with(nolock)  ") +
-              (Condicion.contains(QStringLiteral(" WHERE "), Qt::CaseInsensitive) ? QStringLiteral(" ")
-                                                                                  : QStringLiteral(" WHERE ")) +
-              Condicion;
-    } else {
-        sql = QStringLiteral("SELECT * FROM ") + Tabla + QStringLiteral(" with(nolock)   WHERE ") +
-              (tipo == 8 ? Campo + QStringLiteral(" ='") + Comillas(ValorBuscado) + u'\''
-                         : PruebaNoTexto(tipo, Campo, ValorBuscado));
-    }
+    const QString sql = SentenciaExisteEnTablaST(Tabla, ValorBuscado, Campo, TipoDato(Tipodato), Condicion);
     ado::Connection& cnn = gDbPrincipal().Cnn();
     bool resultado = false;
     int contador = 0;
@@ -154,20 +194,7 @@ bool DB_Dll::ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado, 
 QString DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, const QString& CampoDevuelto,
                            const QString& Campo, const Variant& Tipodato, const QString& Condicion, bool UsaTrim,
                            bool IgnoraError) {
-    const int tipo = TipoDato(Tipodato);
-    QString prueba;
-    if (tipo == 8) {
-        prueba = UsaTrim ? QStringLiteral("LTRIM(RTRIM(") + Campo + QStringLiteral(")) ='") +
-                               Comillas(ValorBuscado.trimmed()) + QStringLiteral("' ")
-                         : Campo + QStringLiteral(" ='") + Comillas(ValorBuscado) + QStringLiteral("' ");
-    } else if (tipo == 7) {
-        // Dates reach SQL only through the one date literal.
-        prueba = Campo + QStringLiteral(" = ") + adodate(Variant(ValorBuscado.trimmed()).toDateTime()) + u' ';
-    } else {
-        prueba = PruebaNoTexto(tipo, Campo, ValorBuscado);
-    }
-    QString sql = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE ") + prueba;
-    if (!Condicion.trimmed().isEmpty()) sql += QStringLiteral(" AND ") + Condicion;
+    const QString sql = SentenciaDatosTabla(Tabla, ValorBuscado, Campo, TipoDato(Tipodato), Condicion, UsaTrim);
 
     QString resultado;
     ado::Recordset rs;
@@ -208,11 +235,7 @@ QString DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, co
 }
 
 Variant DB_Dll::BuscaMaximo(const QString& QueTabla, const QString& QueCampo, const Variant& Tipo, QString* Condicion) {
-    auto armar = [&] {
-        QString sql = QStringLiteral("SELECT MAX(") + QueCampo + QStringLiteral(") AS MAYOR FROM ") + QueTabla;
-        if (Condicion && !Condicion->trimmed().isEmpty()) sql += QStringLiteral(" WHERE ") + Condicion->trimmed();
-        return sql;
-    };
+    auto armar = [&] { return SentenciaBuscaMaximo(QueTabla, QueCampo, Condicion ? *Condicion : QString()); };
     const bool tipo7 = !Tipo.IsEmpty() && !Tipo.IsNull() && Tipo.toInt() == 7;
     QString filtroLocal;
     bool filtrado = false;
@@ -243,9 +266,7 @@ Variant DB_Dll::BuscaMaximo(const QString& QueTabla, const QString& QueCampo, co
 
 Variant DB_Dll::BuscaMinimo(const QString& QueTabla, const QString& QueCampo, const Variant& /*Tipo*/,
                             const QString& Condicion) {
-    QString sql = QStringLiteral("SELECT MIN(") + QueCampo + QStringLiteral(") AS MENOR FROM ") + QueTabla +
-                  QStringLiteral("  with(nolock) ");
-    if (!Condicion.trimmed().isEmpty()) sql += QStringLiteral(" WHERE ") + Condicion.trimmed();
+    const QString sql = SentenciaBuscaMinimo(QueTabla, QueCampo, Condicion);
     ado::Recordset rs;
     rs.Open(sql, Cnn(), ado::adOpenForwardOnly, ado::adLockReadOnly);
     if (rs.Bof()) {
@@ -260,8 +281,7 @@ Variant DB_Dll::BuscaMinimo(const QString& QueTabla, const QString& QueCampo, co
 
 Variant DB_Dll::BuscaUltimoCodigo(const QString& QueTabla, const QString& QueCampo, const Variant& /*Tipo*/,
                                   const QString& Condicion) {
-    QString sql = QStringLiteral("SELECT MAX(") + QueCampo + QStringLiteral(") AS MAYOR FROM ") + QueTabla;
-    if (!Condicion.trimmed().isEmpty()) sql += QStringLiteral(" WHERE ") + Condicion;
+    const QString sql = SentenciaBuscaUltimoCodigo(QueTabla, QueCampo, Condicion);
     ado::Recordset rs;
     rs.Open(sql, Cnn(), ado::adOpenForwardOnly, ado::adLockReadOnly);
     if (rs.Bof()) {

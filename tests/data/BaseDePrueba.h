@@ -18,6 +18,7 @@ protected:
         ReiniciarInstanciasDB();
         RegistrarContextoUsuario({});
         ado::prueba::Restablece();
+        qputenv("FONDERO_DATOS", carpeta.Ruta().toUtf8());
         // An empty file is an empty database.
         QFile f(Archivo());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -26,6 +27,7 @@ protected:
     }
     void TearDown() override {
         ado::prueba::Restablece();
+        qunsetenv("FONDERO_DATOS");
         ReiniciarInstanciasDB();
         RegistrarContextoUsuario({});
         RegistrarGrabaErrorAux(nullptr);
@@ -34,7 +36,7 @@ protected:
     QString Archivo() const { return carpeta.Archivo("prueba.sqlite"); }
     void Abrir(DB_Dll& db) {
         db.gServidor = "sqlite";
-        db.gDBName = Archivo();
+        db.gDBName = "prueba";
         db.gUsuario = "sa";
         db.gUserPassWord = "clave";
         db.OpenServerADODB(false, 3, QString(), false, false);
