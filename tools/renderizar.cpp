@@ -1,0 +1,156 @@
+// Developer tool: draws a form or widget offscreen into a PNG file, to look at it without a
+// display.
+//
+//   renderizar <Nombre> <archivo.png> [--ancho N] [--alto N]
+//   renderizar --lista
+//
+// Each form that can be drawn has one line in the table below: its name and a function that
+// builds it. The widget is built, sized (--ancho/--alto in pixels, else the size it chose),
+// shown offscreen and grabbed.
+#include "platform/ColorVb.h"
+#include "toolbar/UtilQuim.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct Opciones {
+    int ancho = 0;  // pixels; 0: the widget's own size
+    int alto = 0;
+};
+
+using Fabrica = std::function<QWidget*(const Opciones&)>;
+
+// ---- toolbar samples
+
+// The default catalogue as a form shows it at run time (loaded from its saved settings, so the
+// icons come from the system folder's img_menu), in one of the five themes.
+QWidget* Barra(int tema, bool horizontal, const Opciones&) {
+    auto* b = new UtilQuim;
+    b->ReadProperties({});
+    b->ApplyColorStyle(tema);
+    b->SetHorizontal(horizontal);
+    b->resize(horizontal ? QSize(520, 40) : QSize(72, 520));
+    return b;
+}
+
+// Every state of an item at once: active, hovered, disabled, badges, attention dot, check marks.
+QWidget* BarraEstados(const Opciones&) {
+    auto* b = new UtilQuim;
+    b->InitProperties();
+    b->ApplyColorStyle(1);
+    b->SetHorizontal(true);
+    b->SetItemVisible("IMPRESORA", true);
+    b->SetImpresoraChecked(true);
+    b->SetItemVisible("COMPARTIR", true);
+    b->SetItemCheckable("COMPARTIR", true);
+    b->SetItemEnabled("BORRAR", false);
+    b->SetItemBadge("REPORTE", 7);
+    b->SetItemBadge("CONSULTAR", 120);
+    b->SetItemAttention("GRABAR", true, -1);
+    b->SetItemAttention("CANCELAR", true, RGB(40, 180, 60));
+    b->SetItemBadge("CANCELAR", 2);
+    b->SetActive("NUEVO");
+    b->resize(700, 40);
+    return b;
+}
+
+QWidget* BarraSoloTitulo(int tema, const Opciones&) {
+    auto* b = new UtilQuim;
+    b->InitProperties();
+    b->ApplyColorStyle(tema);
+    b->SetSoloTitulo(true);
+    for (const char* k : {"CLIENTE", "PEDIDO", "REMITO", "UNIDADNEGOCIO", "PROCESARIA"}) b->SetItemVisible(k, true);
+    b->SetActive("GRABAR");
+    b->SetItemEnabled("BORRAR", false);
+    b->resize(520, 80);
+    return b;
+}
+
+QWidget* BarraVSCode(const Opciones&) {
+    auto* b = new UtilQuim;
+    b->InitProperties();
+    b->LoadVSCodeSample();
+    b->AplicarEstiloVSCode(true, 42);
+    b->resize(72, 560);
+    return b;
+}
+
+// ---- the table: one line per form
+
+const std::vector<std::pair<QString, Fabrica>> kFormularios = {
+    {"UtilQuim1", [](const Opciones& o) { return Barra(1, true, o); }},
+    {"UtilQuim2", [](const Opciones& o) { return Barra(2, true, o); }},
+    {"UtilQuim3", [](const Opciones& o) { return Barra(3, true, o); }},
+    {"UtilQuim4", [](const Opciones& o) { return Barra(4, true, o); }},
+    {"UtilQuim5", [](const Opciones& o) { return Barra(5, true, o); }},
+    {"UtilQuimVertical1", [](const Opciones& o) { return Barra(1, false, o); }},
+    {"UtilQuimVertical5", [](const Opciones& o) { return Barra(5, false, o); }},
+    {"UtilQuimEstados", [](const Opciones& o) { return BarraEstados(o); }},
+    {"UtilQuimSoloTitulo1", [](const Opciones& o) { return BarraSoloTitulo(1, o); }},
+    {"UtilQuimSoloTitulo3", [](const Opciones& o) { return BarraSoloTitulo(3, o); }},
+    {"UtilQuimVSCode", [](const Opciones& o) { return BarraVSCode(o); }},
+};
+
+int Uso() {
+    std::fprintf(stderr, "uso: renderizar <Nombre> <archivo.png> [--ancho N] [--alto N]\n"
+                         "     renderizar --lista\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+
+    if (args.value(0) == "--lista") {
+        for (const auto& [nombre, fabrica] : kFormularios) std::printf("%s\n", qPrintable(nombre));
+        return 0;
+    }
+    if (args.size() < 2) return Uso();
+
+    Opciones opciones;
+    for (int i = 2; i < args.size(); ++i) {
+        bool ok = false;
+        const int valor = args.value(i + 1).toInt(&ok);
+        if ((args[i] == "--ancho" || args[i] == "--alto") && ok && valor > 0) {
+            (args[i] == "--ancho" ? opciones.ancho : opciones.alto) = valor;
+            ++i;
+        } else {
+            std::fprintf(stderr, "opcion no reconocida: %s\n", qPrintable(args[i]));
+            return Uso();
+        }
+    }
+
+    const QString nombre = args[0];
+    const Fabrica* fabrica = nullptr;
+    for (const auto& [n, f] : kFormularios)
+        if (n.compare(nombre, Qt::CaseInsensitive) == 0) fabrica = &f;
+    if (!fabrica) {
+        std::fprintf(stderr, "no hay ningun formulario llamado %s (renderizar --lista)\n", qPrintable(nombre));
+        return 2;
+    }
+
+    std::unique_ptr<QWidget> w((*fabrica)(opciones));
+    if (opciones.ancho > 0 || opciones.alto > 0)
+        w->resize(opciones.ancho > 0 ? opciones.ancho : w->width(), opciones.alto > 0 ? opciones.alto : w->height());
+    w->setAttribute(Qt::WA_DontShowOnScreen);
+    w->show();
+    QApplication::processEvents();
+    const QPixmap imagen = w->grab();
+    if (!imagen.save(args[1], "PNG")) {
+        std::fprintf(stderr, "no se pudo escribir %s\n", qPrintable(args[1]));
+        return 1;
+    }
+    return 0;
+}
