@@ -8,6 +8,7 @@
 #include "platform/Salida.h"
 #include "platform/Sistema.h"
 #include "startup/ContextoUsuario.h"
+#include "startup/Utilidades.h"
 
 #include <QFileInfo>
 
@@ -41,23 +42,21 @@ void RegistraAccionCpte(const QString& TC, const QString& IdComprobante, QString
         DB_Dll& db = gDbPrincipal();
         const QString proceso =
             AjustarLargo(RecortarBlancos(Ejecutable()) + u' ' + gParametroAdicional, 255);
-        const std::pair<QString, QString> pares[] = {
-            {QStringLiteral("TC"), Texto(gUtil().FormatoCodigo(RecortarBlancos(TC), 4))},
-            {QStringLiteral("IdComprobante"), Texto(IdComprobante)},
-            {QStringLiteral("IdComplemento"), db.SQLValue(Variant(IdComplemento), QStringLiteral("@"))},
-            {QStringLiteral("Tipo_accion"), Texto(accion)},
-            {QStringLiteral("FECHAHORA"), DB_Dll::adodate(Reloj::Ahora())},
-            {QStringLiteral("Usuario"), Texto(gUsuarioActual)},
-            {QStringLiteral("PC"), Texto(gSistema().NombreEquipo())},
-            {QStringLiteral("SYSTEMUSER"), Texto(RecortarBlancos(AjustarLargo(Detalle, 255)))},
-            {QStringLiteral("Proceso"), Texto(proceso)},
-            {QStringLiteral("ProcesoLote"), Texto(QString())},
-            {QStringLiteral("Cuenta"), Texto(RecortarBlancos(AjustarLargo(RecortarBlancos(Cuenta), 15)))},
-        };
-        QStringList campos, valores;
-        for (const auto& [c, v] : pares) { campos << c; valores << v; }
-        db.EjecutaConsultaSQL(QStringLiteral(" INSERT INTO V_MV_CPTEACCIONES (") + campos.join(u',') +
-                              QStringLiteral(") VALUES (") + valores.join(u',') + u')');
+        const QString t = QStringLiteral("'");
+        AgregarCampoValor(QStringLiteral("TC"), gUtil().FormatoCodigo(RecortarBlancos(TC), 4), t, true);
+        AgregarCampoValor(QStringLiteral("IdComprobante"), IdComprobante, t, false);
+        AgregarCampoValor(QStringLiteral("IdComplemento"), IdComplemento, QStringLiteral("@"), false);
+        AgregarCampoValor(QStringLiteral("Tipo_accion"), accion, t, false);
+        AgregarCampoValor(QStringLiteral("FECHAHORA"), DB_Dll::adodate(FechaServidor()), QString(), false);
+        AgregarCampoValor(QStringLiteral("Usuario"), gUsuarioActual, t, false);
+        AgregarCampoValor(QStringLiteral("PC"), gSistema().NombreEquipo(), t, false);
+        AgregarCampoValor(QStringLiteral("SYSTEMUSER"), RecortarBlancos(AjustarLargo(Detalle, 255)), t, false);
+        AgregarCampoValor(QStringLiteral("Proceso"), proceso, t, false);
+        AgregarCampoValor(QStringLiteral("ProcesoLote"), QString(), t, false);
+        AgregarCampoValor(QStringLiteral("Cuenta"), RecortarBlancos(AjustarLargo(RecortarBlancos(Cuenta), 15)), t, false);
+        QString sql = QStringLiteral(" INSERT INTO V_MV_CPTEACCIONES ");
+        ArmarListaInsert(sql, gCamposValores(), true);
+        db.EjecutaConsultaSQL(sql);
     } catch (const FinDelPrograma&) {
         throw;
     } catch (...) {
@@ -127,7 +126,7 @@ void RegistraIngresoTarea(const QString& Proceso) {
         AgregarCampoValor(QStringLiteral("Tarea"), RecortarBlancos(tarea).toUpper(), QStringLiteral("'"), false);
         AgregarCampoValor(QStringLiteral("Ingreso"), ahora, QString(), false);
         AgregarCampoValor(QStringLiteral("NombreUsuario"), usuario, QStringLiteral("'"), false);
-        ListaSentencias lista;
+        ListaSentencias lista(1);
         ArmarSentenciaSQL(gCamposValores(), lista, QStringLiteral("Control_Acceso"));
         GActualizarDatoScript(lista, false, false, true);
     } catch (const FinDelPrograma&) {

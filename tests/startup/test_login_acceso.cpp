@@ -41,7 +41,7 @@ void Clic(QListWidget* l, int fila, bool doble = false) {
     else emit l->itemClicked(l->item(fila));
 }
 
-constexpr const char* kDosBases = "DEMO / SQLITE,DEMO,sa,,sqlite\r\nOTRA / SRV01,otra,sa,,srv01:1500\r\n";
+constexpr const char* kDosBases = "LOGIN / SQLITE,LOGIN,sa,,sqlite\r\nOTRA / SRV01,otra,sa,,srv01:1500\r\n";
 
 class LoginAcceso : public ::testing::Test {
 protected:
@@ -126,7 +126,7 @@ TEST_F(LoginAcceso, ListaCargaLaPrimeraYElClicCopiaConPuerto) {
     frmAcceso f;
     ASSERT_EQ(f.lstBases->count(), 2);
     EXPECT_EQ(f.lstBases->currentRow(), 0);
-    EXPECT_EQ(f.TxtDbName->text(), QStringLiteral("DEMO"));
+    EXPECT_EQ(f.TxtDbName->text(), QStringLiteral("LOGIN"));
     EXPECT_EQ(f.TxtServidor->text(), QStringLiteral("sqlite"));
     EXPECT_EQ(f.TxtPuerto->text(), QString());
 
@@ -143,7 +143,7 @@ TEST_F(LoginAcceso, ListaCargaLaPrimeraYElClicCopiaConPuerto) {
     f.lstBases->setFocus();
     f.lstBases->setCurrentRow(0);
     Tecla(f.lstBases, Qt::Key_Home);
-    EXPECT_EQ(f.TxtDbName->text(), QStringLiteral("DEMO"));
+    EXPECT_EQ(f.TxtDbName->text(), QStringLiteral("LOGIN"));
     EXPECT_EQ(f.TxtPuerto->text(), QStringLiteral("1500"));
 }
 
@@ -235,7 +235,7 @@ TEST_F(LoginAccesoRegistro, ConectarSinArchivoRegistraLaConexionEscrita) {
     EXPECT_EQ(f.lstBases->count(), 0);
     f.TxtUserId->setText(QStringLiteral("CAJERO"));
     f.TxtUserPassword->setText(QStringLiteral("cajero"));
-    f.TxtDbName->setText(QStringLiteral("DEMO"));
+    f.TxtDbName->setText(QStringLiteral("LOGIN"));
     f.TxtServidor->setText(QStringLiteral("sqlite"));
     f.TxtPuerto->setText(QStringLiteral("abc"));
     f.bcAceptar_Click();
@@ -243,7 +243,7 @@ TEST_F(LoginAccesoRegistro, ConectarSinArchivoRegistraLaConexionEscrita) {
     EXPECT_TRUE(f.Aceptar);
     EXPECT_EQ(gUsuarioActual, QStringLiteral("CAJERO"));
     EXPECT_EQ(gClaveActual, QStringLiteral("cajero"));
-    EXPECT_EQ(Leer(programa_.Archivo(QStringLiteral("BASES.TXT"))), QByteArray("DEMO / SQLITE,DEMO,sa,,sqlite\r\n"));
+    EXPECT_EQ(Leer(programa_.Archivo(QStringLiteral("BASES.TXT"))), QByteArray("LOGIN / SQLITE,LOGIN,sa,,sqlite\r\n"));
     ASSERT_EQ(f.lstBases->count(), 1);
     EXPECT_EQ(f.TxtPuerto->text(), QStringLiteral("1433"));  // a port that is no number
     EXPECT_EQ(f.TxtUserId->text(), QString());
@@ -253,7 +253,7 @@ TEST_F(LoginAccesoRegistro, ConectarSinArchivoRegistraLaConexionEscrita) {
     t.start();
     while (!QFile::exists(salida) && t.elapsed() < 5000) QThread::msleep(20);
     QThread::msleep(50);
-    EXPECT_EQ(Leer(salida), QByteArray("Server=sqlite;DB=DEMO;"));
+    EXPECT_EQ(Leer(salida), QByteArray("Server=sqlite;DB=LOGIN;"));
 }
 
 TEST_F(LoginAccesoRegistro, RegistrarSinServidorAlcanzableAvisaYNoRegistra) {
@@ -272,7 +272,7 @@ TEST_F(LoginAccesoRegistro, RegistrarSinServidorAlcanzableAvisaYNoRegistra) {
 
 TEST_F(LoginAccesoRegistro, EsElDialogoDeAccesoDeLaCapaDeDatos) {
     RegistrarFrmAccesoEnDatos();
-    Escribir(programa_.Archivo(QStringLiteral("BASES.TXT")), "DEMO / SQLITE,DEMO,sa,,sqlite\r\n");
+    Escribir(programa_.Archivo(QStringLiteral("BASES.TXT")), "LOGIN / SQLITE,LOGIN,sa,,sqlite\r\n");
     DialogosGuion guion;
     guion.EsperaForma(QStringLiteral("frmAcceso"), [](QDialog& d) {
         auto& f = static_cast<frmAcceso&>(d);
@@ -291,7 +291,7 @@ TEST_F(LoginAccesoRegistro, EsElDialogoDeAccesoDeLaCapaDeDatos) {
     db.OpenServerADODB(true, ado::adUseClient, QString(), true, true);
     RegistrarDialogoAcceso(nullptr);
     EXPECT_TRUE(db.gOpenFlag);
-    EXPECT_EQ(db.gDBName, QStringLiteral("DEMO"));
+    EXPECT_EQ(db.gDBName, QStringLiteral("LOGIN"));
     EXPECT_EQ(db.gServidor, QStringLiteral("sqlite"));
     EXPECT_EQ(gUsuarioActual, QStringLiteral("CAJERO"));
     EXPECT_EQ(db.Cnn().State(), ado::adStateOpen);

@@ -18,12 +18,12 @@ protected:
     // The statistics database opened on its own, to arrange and inspect it.
     void EnEstadisticas(const QString& sql) {
         ado::Connection c;
-        c.Open(BaseDemo::Conexion(demo_.Carpeta(), QString::fromLatin1(BaseDemo::kEstadisticas)));
+        c.Open(BasesLogin::Conexion(BasesLogin::kEstadisticas));
         c.Execute(sql);
     }
     QList<QStringList> FilasEstadisticas(const QString& sql) {
         ado::Connection c;
-        c.Open(BaseDemo::Conexion(demo_.Carpeta(), QString::fromLatin1(BaseDemo::kEstadisticas)));
+        c.Open(BasesLogin::Conexion(BasesLogin::kEstadisticas));
         return Filas(sql, &c);
     }
 };
@@ -43,7 +43,7 @@ TEST_F(LoginEstadisticas, TiempoDeLaBaseDeEstadisticas) {
 
 TEST_F(LoginEstadisticas, SinBaseDeEstadisticasSon45YNingunMensaje) {
     DialogosGuion guion;
-    ASSERT_TRUE(QFile::remove(demo_.Carpeta() + QStringLiteral("/") + QString::fromLatin1(BaseDemo::kEstadisticas) +
+    ASSERT_TRUE(QFile::remove(demo_.Carpeta() + QStringLiteral("/") + QString::fromLatin1(BasesLogin::kEstadisticas) +
                               QStringLiteral(".sqlite")));
     gTimeOut = 0;
     VerificaConexionVL();
@@ -103,7 +103,7 @@ TEST_F(LoginBarra, PanelesTextosYAnchos) {
     for (int i = 1; i <= 7; ++i) EXPECT_EQ(b.Panel(i)->Width(), anchos[i - 1]) << i;
     EXPECT_EQ(Texto("VERSION"), QStringLiteral("V.2.7.15"));
     EXPECT_EQ(Texto("SERVER"), QStringLiteral("Srv: sqlite"));
-    EXPECT_EQ(Texto("BASEDEDATOS"), QStringLiteral("Db: DEMO"));
+    EXPECT_EQ(Texto("BASEDEDATOS"), QStringLiteral("Db: LOGIN"));
     EXPECT_EQ(Texto("USUARIO"), QStringLiteral("Uid: CAJERO"));
     EXPECT_EQ(Texto("CAJA"), QStringLiteral("2 CAJA NORTE"));
     EXPECT_EQ(Texto("MENSAJE"), QString());

@@ -93,7 +93,9 @@ TEST_F(LoginRegistros, AccionesDeComprobante) {
         EXPECT_EQ(f[1], QStringLiteral("000100000012X"));
         EXPECT_EQ(f[2], QStringLiteral("0"));
         EXPECT_EQ(f[3], QString::fromLatin1(c.tipo));
-        EXPECT_EQ(Fecha(QStringLiteral("SELECT FECHAHORA FROM V_MV_CPTEACCIONES")), kAhora);
+        // The server's date and time.
+        EXPECT_LE(std::abs(Fecha(QStringLiteral("SELECT FECHAHORA FROM V_MV_CPTEACCIONES"))
+                               .secsTo(QDateTime::currentDateTime())), 5);
         EXPECT_EQ(f[5], QStringLiteral("O'BRIEN"));
         EXPECT_EQ(f[6].size(), 255);
         EXPECT_TRUE(f[7].startsWith(QStringLiteral("fondero "))) << f[7].toStdString();
@@ -145,7 +147,7 @@ TEST_F(LoginRegistros, FilaDeAccesoYNombreDeTarea) {
     const Caso casos[] = {
         {"CAJERO", "sa", "MOVIMIENTOS DE FONDOS"},     // a task row names it
         {"ADMIN", "sa", ""},                           // no task row, ordinary login
-        {"ADMIN", "demo", "FONDERO"},                  // login equal to the database name
+        {"ADMIN", "login", "FONDERO"},                 // login equal to the database name
         {"ADMIN", "SUPERVISOR VELARCO KT", "FONDERO"}, // the supervisor login
     };
     for (const auto& c : casos) {
