@@ -180,6 +180,9 @@ void DB_Dll::EjecutaConsultaRSQL(QString& SentenciaSQL, long& RecordsAffected, s
     } catch (...) {
         const ado::Error e = ErrorDe(std::current_exception());
         if (Contiene(SentenciaSQL, QStringLiteral("TRANS"))) return;
+        // Truncation is not shown; its error stays in the list for the caller.
+        const ado::Errors& errs = gDbRemota().Cnn().Errors();
+        if (errs.Count() > 0 && errs.Item(0).NativeError == 8152) return;
         const int32_t n = Num32(e.Number);
         if (n == int32_t(0x80004005) || n == int32_t(0x80040E2F) || n == int32_t(0x80040E37) ||
             n == int32_t(0x80040E14))

@@ -176,3 +176,40 @@ TEST_F(ConexionTest, ErrorDeConexionPreguntaYReintentaConElDialogo) {
     r.OpenServerADODB(false, 3, QString(), false, true);
     EXPECT_FALSE(r.gOpenFlag);
 }
+
+TEST_F(ConexionTest, BaseLocalConDialogoDeArchivo) {
+    DB_Dll& db = gDbRemota();
+    db.gProveedor = DB_Dll::pJETOLEDB40();
+    db.gUsuario = "Admin";
+    DialogosGuion d;
+    d.EsperaArchivo(Archivo());
+    db.OpenLocalADODB(QString(), "User ID", "Password");
+    EXPECT_EQ(db.Cnn().State(), ado::adStateOpen);
+    EXPECT_EQ(db.gDBName, Archivo());
+    EXPECT_EQ(db.gConnString, "PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source =" + Archivo() + ";User ID=Admin;Password=;");
+    EXPECT_EQ(d.Mostrados().at(0).titulo, "Buscar Base de Datos");
+
+    // A missing file asks again; cancelling ends without opening.
+    DB_Dll& g = gDbGrupo();
+    g.gProveedor = DB_Dll::pJETOLEDB40();
+    g.gDBName = carpeta.Archivo("no-esta.mdb");
+    d.EsperaArchivo(QString());
+    g.OpenLocalADODB(QString(), "User ID", "Password");
+    EXPECT_FALSE(g.gCnn && g.gCnn->State() == ado::adStateOpen);
+}
+
+TEST_F(ConexionTest, EjecutorRemotoLeeSuPropiaLista) {
+    Sql("CREATE TABLE R (C varchar(2))");
+    DB_Dll& r = gDbRemota();
+    Abrir(r);
+    QString sql = "INSERT INTO R VALUES ('demasiado')";
+    long n = 0;
+    DialogosGuion d;  // provider errors are not shown
+    r.EjecutaConsultaRSQL(sql, n);
+    ASSERT_GE(r.Cnn().Errors().Count(), 1);
+    EXPECT_EQ(r.Cnn().Errors().Item(0).NativeError, 8152);  // kept, never cleared into a success
+    QString bien = "INSERT INTO @Admin_R VALUES ('ok')";
+    r.EjecutaConsultaRSQL(bien, n);
+    EXPECT_EQ(r.Cnn().Errors().Count(), 0);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM R").toInt(), 1);
+}
