@@ -126,10 +126,18 @@ bool CrearBasesDemo(const QString& carpeta, QString* error) {
     if (!LeerScript(QStringLiteral("schema.sql"), esquema, error) || !LeerScript(QStringLiteral("demo.sql"), demo, error) ||
         !LeerScript(QStringLiteral("estadisticas.sql"), estadisticas, error))
         return false;
-    return CrearBase(Unir(carpeta, BaseDemo::kPrincipal), {esquema, CodificarClaves(demo)}, error) &&
-           CrearBase(Unir(carpeta, BaseDemo::kEstadisticas), {CodificarClaves(estadisticas)}, error) &&
-           CrearBase(Unir(carpeta, BaseDemo::kPuntoDeVenta), {esquema}, error) &&
-           CrearBase(Unir(carpeta, BaseDemo::kGrupo), {esquema}, error);
+    if (!CrearBase(Unir(carpeta, BaseDemo::kPrincipal), {esquema, CodificarClaves(demo)}, error) ||
+        !CrearBase(Unir(carpeta, BaseDemo::kEstadisticas), {CodificarClaves(estadisticas)}, error) ||
+        !CrearBase(Unir(carpeta, BaseDemo::kPuntoDeVenta), {esquema}, error))
+        return false;
+    // The group company has the same empty tables as the point of sale.
+    const QString grupo = Unir(carpeta, BaseDemo::kGrupo);
+    Borrar(grupo);
+    if (!QFile::copy(Unir(carpeta, BaseDemo::kPuntoDeVenta), grupo)) {
+        if (error) *error = QStringLiteral("No se puede crear %1").arg(grupo);
+        return false;
+    }
+    return true;
 }
 
 namespace {
