@@ -3,6 +3,7 @@
 #include "platform/ColorVb.h"
 #include "platform/Salida.h"
 #include "platform/Sistema.h"
+#include "platform/Teclas.h"
 #include "toolbar/ModUtilQuimBar.h"
 
 #include <QCoreApplication>
@@ -403,16 +404,16 @@ bool UtilQuim::IsItemUsable(const QString& clave) const {
 void UtilQuim::KeyAnalisis(int KeyCode) {
     QString clave;
     switch (KeyCode) {
-    case 27: clave = QStringLiteral("CANCELAR"); break;
-    case 113: clave = QStringLiteral("GRABAR"); break;
-    case 114: clave = QStringLiteral("NUEVO"); break;
-    case 115: clave = QStringLiteral("REPORTE"); break;
-    case 116: clave = QStringLiteral("CONSULTAR"); break;
-    case 117: clave = QStringLiteral("PLANILLA"); break;
-    case 121: clave = QStringLiteral("BORRAR"); break;
+    case vbKeyEscape: clave = QStringLiteral("CANCELAR"); break;
+    case vbKeyF1 + 1: clave = QStringLiteral("GRABAR"); break;
+    case vbKeyF1 + 2: clave = QStringLiteral("NUEVO"); break;
+    case vbKeyF1 + 3: clave = QStringLiteral("REPORTE"); break;
+    case vbKeyF1 + 4: clave = QStringLiteral("CONSULTAR"); break;
+    case vbKeyF1 + 5: clave = QStringLiteral("PLANILLA"); break;
+    case vbKeyF1 + 9: clave = QStringLiteral("BORRAR"); break;
     default: return;
     }
-    if (KeyCode == 27 && !IsItemUsable(clave)) {
+    if (KeyCode == vbKeyEscape && !IsItemUsable(clave)) {
         if (!IsItemUsable(QStringLiteral("CERRAR"))) return;
         clave = QStringLiteral("CERRAR");
     } else if (!IsItemUsable(clave)) {

@@ -2,6 +2,8 @@
 #include "AmbienteBarra.h"
 #include "platform/ColorVb.h"
 
+#include <QDir>
+#include <QImage>
 #include <QMetaObject>
 #include <gtest/gtest.h>
 
@@ -220,4 +222,56 @@ TEST(BarraColores, TemaPorElSistemaDeMetaobjetos) {
     EXPECT_TRUE(QMetaObject::invokeMethod(w, "ApplyColorStyle", Q_ARG(int, 4)));
     EXPECT_EQ(t.barra.Estilo(), 4);
     EXPECT_EQ(t.barra.NormalBackColor(), RGB(135, 133, 150));
+}
+
+namespace {
+// Bounding box of the pixels of one colour in a drawn widget.
+QRect ZonaDeColor(const QImage& imagen, QColor color) {
+    QRect zona;
+    for (int y = 0; y < imagen.height(); ++y)
+        for (int x = 0; x < imagen.width(); ++x)
+            if (imagen.pixelColor(x, y) == color) zona |= QRect(x, y, 1, 1);
+    return zona;
+}
+}  // namespace
+
+TEST(BarraDisposicion, IconosPngEscaladosConSusProporciones) {
+    BarraDePrueba t;
+    QDir(t.ambiente.Ruta()).mkdir("img");
+    auto guardar = [&](const char* nombre, int w, int h, QColor c) {
+        QImage i(w, h, QImage::Format_ARGB32);
+        i.fill(c);
+        ASSERT_TRUE(i.save(t.ambiente.Ruta() + "/img/" + nombre));
+    };
+    guardar("NUEVO.png", 100, 50, Qt::red);    // larger than 42 pixels: scaled down to 42 x 21
+    guardar("BORRAR.png", 20, 10, Qt::green);  // smaller: drawn at its own size, centred
+    UtilQuim& b = t.barra;
+    b.LoadIconsFromFolder(t.ambiente.Ruta() + "/img");
+    ASSERT_EQ(b.IconPx(), 42);
+    const QImage imagen = b.grab().toImage();
+
+    const QRectF item0 = b.GeometriaItem(0), item1 = b.GeometriaItem(1);
+    const QRect rojo = ZonaDeColor(imagen, Qt::red), verde = ZonaDeColor(imagen, Qt::green);
+    EXPECT_NEAR(rojo.width(), 42, 1);
+    EXPECT_NEAR(rojo.height(), 21, 1);
+    EXPECT_NEAR(rojo.center().x(), item0.center().x() / 15, 1.5);
+    EXPECT_EQ(verde.size(), QSize(20, 10));
+    EXPECT_NEAR(verde.center().x(), item1.center().x() / 15, 1.5);
+    EXPECT_NEAR(verde.center().y(), item1.center().y() / 15, 1.5);
+}
+
+TEST(BarraDisposicion, ActualizacionAgrupada) {
+    BarraDePrueba t;
+    UtilQuim& b = t.barra;
+    b.BeginUpdate();
+    b.BeginUpdate();
+    b.SetItemVisible("NUEVO", false);
+    b.SetItemGap(100);
+    EXPECT_EQ(b.GeometriaItem(1).left(), 120 + 960);  // not laid out yet
+    b.EndUpdate();
+    EXPECT_EQ(b.GeometriaItem(1).left(), 120 + 960);
+    b.EndUpdate();
+    EXPECT_FALSE(b.ItemMostrado(0));
+    EXPECT_EQ(b.GeometriaItem(1).left(), 120);
+    EXPECT_EQ(b.GeometriaItem(2).left(), 120 + 1060);
 }

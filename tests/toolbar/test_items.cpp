@@ -1,6 +1,7 @@
 // Items, catalogue, events and the key map of the command toolbar.
 #include "AmbienteBarra.h"
 #include "platform/ColorVb.h"
+#include "platform/Teclas.h"
 
 #include <gtest/gtest.h>
 #include <functional>
@@ -131,6 +132,8 @@ TEST(BarraItems, MapaDeTeclas) {
         {"control deshabilitado", 113, [](UtilQuim& b) { b.SetEnabled(false); }, {"click:GRABAR"}},
         {"clave escrita en minusculas", 113, [](UtilQuim& b) { b.AddItem("grabar", "Grabar"); }, {"click:GRABAR"}},
         {"catalogo vacio", 113, [](UtilQuim& b) { b.ClearItems(); }, {}},
+        {"Esc desde una tecla de Qt", CodigoTecla(Qt::Key_Escape, Qt::NoModifier), nada, {"click:CANCELAR"}},
+        {"F10 desde una tecla de Qt", CodigoTecla(Qt::Key_F10, Qt::NoModifier), nada, {"click:BORRAR"}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
