@@ -182,7 +182,8 @@ QString ListaCitada(const QStringList& l) {
 
 }  // namespace
 
-TipoAdo TipoDeclarado(const QString& decl) {
+namespace {
+TipoAdo TipoDeclaradoSinCache(const QString& decl) {
     static const QRegularExpression re(QStringLiteral("^\\s*([a-z0-9_ ]*?)\\s*(?:\\(\\s*(\\d+|max)\\s*(?:,\\s*(\\d+)\\s*)?\\))?\\s*$"),
                                        QRegularExpression::CaseInsensitiveOption);
     const auto m = re.match(decl);
@@ -214,6 +215,18 @@ TipoAdo TipoDeclarado(const QString& decl) {
     if (n == "blob") return {205, INT_MAX, 0, 0};
     if (n == "uniqueidentifier") return {72, 16, 0, 0};
     return {200, 255, 0, 0};
+}
+}  // namespace
+
+TipoAdo TipoDeclarado(const QString& decl) {
+    // Every query asks for the same few declared types.
+    thread_local QHash<QString, TipoAdo> cache;
+    auto it = cache.constFind(decl);
+    if (it != cache.constEnd()) return *it;
+    const TipoAdo t = TipoDeclaradoSinCache(decl);
+    if (cache.size() > 1000) cache.clear();
+    cache.insert(decl, t);
+    return t;
 }
 
 QString TraduceCrearTabla(const QString& tsql, QString& tabla, QString& error) {

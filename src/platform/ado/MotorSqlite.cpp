@@ -274,7 +274,9 @@ bool MotorSqlite::abreArchivo(const QString& archivo, bool local, Errors& err) {
 void MotorSqlite::cerrar() {
     if (!db_) return;
     for (sqlite3_stmt* st : std::as_const(preparadas_)) sqlite3_finalize(st);
+    for (sqlite3_stmt* st : std::as_const(sueltas_)) sqlite3_finalize(st);
     preparadas_.clear();
+    sueltas_.clear();
     lotes_.clear();
     columnas_.clear();
     sqlite3_close_v2(db_);
@@ -335,9 +337,10 @@ void MotorSqlite::olvidaEsquema() {
     columnas_.clear();
 }
 
-std::shared_ptr<const tsql::Lote> MotorSqlite::lote(const QString& texto) {
+std::shared_ptr<const tsql::Lote> MotorSqlite::lote(const QString& texto, bool& repetido) {
     auto it = lotes_.find(texto);
-    if (it != lotes_.end()) return *it;
+    repetido = it != lotes_.end();
+    if (repetido) return *it;
     auto l = std::make_shared<const tsql::Lote>(tsql::Traduce(texto, ctx_));
     if (lotes_.size() >= kMaxCache) lotes_.clear();
     lotes_.insert(texto, l);
@@ -363,14 +366,22 @@ sqlite3_stmt* MotorSqlite::prepara(const QString& sql, Errors& err, Clase& clase
         clase = Clase::Ninguna;
         return nullptr;
     }
-    preparadas_.insert(sql, st);
+    // A text seen once (literals differ every time) is not worth keeping prepared.
+    if (guardar_) preparadas_.insert(sql, st);
+    else sueltas_.insert(st);
     return st;
 }
 
-void MotorSqlite::libera(sqlite3_stmt* st) {
+void MotorSqlite::termina(sqlite3_stmt* st) {
+    if (sueltas_.remove(st)) {
+        sqlite3_finalize(st);
+        return;
+    }
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
 }
+
+void MotorSqlite::libera(sqlite3_stmt* st) { termina(st); }
 
 MotorSqlite::Clase MotorSqlite::fallo(int rc, Errors& err, const QString& sqlTexto) {
     const QString m = QString::fromUtf8(sqlite3_errmsg(db_));
@@ -586,7 +597,7 @@ MotorSqlite::Clase MotorSqlite::correSql(const QString& sql, Errors& err, Salida
     if (rc != SQLITE_DONE) {
         rc = sqlite3_reset(st);
         clase = fallo(rc, err, sql);
-        sqlite3_clear_bindings(st);
+        termina(st);
         sincronizaNivel();
         return clase;
     }
@@ -672,7 +683,9 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
         const int rc = sqlite3_step(st);
         if (rc != SQLITE_ROW) {
             const int r2 = sqlite3_reset(st);
-            return fallo(r2, err, s.sql);
+            const Clase c = fallo(r2, err, s.sql);
+            termina(st);
+            return c;
         }
         const bool existe = sqlite3_column_int(st, 0) != 0;
         libera(st);
@@ -711,7 +724,10 @@ MotorSqlite::Clase MotorSqlite::correLote(const tsql::Lote& l, Errors& err, Sali
             if (s.tipo != tsql::Sentencia::Tipo::Sql && s.tipo != tsql::Sentencia::Tipo::SiExiste) continue;
             Errors prueba;
             Clase c = Clase::Ninguna;
-            if (!prepara(s.sql, prueba, c) && c == Clase::Compila) {
+            sqlite3_stmt* st = prepara(s.sql, prueba, c);
+            if (st) {
+                if (sueltas_.remove(st)) sqlite3_finalize(st);
+            } else if (c == Clase::Compila) {
                 for (const Error& e : prueba) err.Append(e);
                 return Clase::Compila;
             }
@@ -738,7 +754,9 @@ MotorSqlite::Clase MotorSqlite::correLote(const tsql::Lote& l, Errors& err, Sali
 
 bool MotorSqlite::ejecutar(const QString& sql, Errors& err, long* afectadas) {
     empiezaComando();
-    const auto l = lote(sql);
+    bool repetido = false;
+    const auto l = lote(sql, repetido);
+    guardar_ = repetido;
     Salida salida;
     const Clase c = correLote(*l, err, salida);
     if (afectadas) *afectadas = salida.afectadas;
@@ -747,7 +765,9 @@ bool MotorSqlite::ejecutar(const QString& sql, Errors& err, long* afectadas) {
 
 std::unique_ptr<Recordset::Datos> MotorSqlite::consultar(const QString& sql, bool actualizable, Errors& err) {
     empiezaComando();
-    const auto l = lote(sql);
+    bool repetido = false;
+    const auto l = lote(sql, repetido);
+    guardar_ = repetido;
     std::unique_ptr<Recordset::Datos> d;
     Salida salida;
     salida.filas = &d;
@@ -886,6 +906,7 @@ std::unique_ptr<Recordset::Datos> MotorSqlite::procedimiento(const QString& nomb
         return nullptr;
     }
     Clase clase = Clase::Ninguna;
+    guardar_ = true;
     sqlite3_stmt* st = prepara(
         "SELECT VALOR AS Valor, VALORAUX AS ValorAux FROM TA_CONFIGURACION WHERE CLAVE = trim(?1) COLLATE TSQL_CI_AS LIMIT 1",
         err, clase);
@@ -896,7 +917,7 @@ std::unique_ptr<Recordset::Datos> MotorSqlite::procedimiento(const QString& nomb
     const int rc = sqlite3_step(st);
     if (rc == SQLITE_ROW || rc == SQLITE_DONE) leeFilas(st, *d, 0, rc == SQLITE_ROW);
     const int r2 = sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
+    termina(st);
     if (r2 != SQLITE_OK) {
         fallo(r2, err);
         return nullptr;

@@ -5,6 +5,7 @@
 #include "platform/ado/Tsql.h"
 
 #include <QHash>
+#include <QSet>
 #include <chrono>
 
 struct sqlite3;
@@ -54,8 +55,9 @@ public:
 private:
     struct Salida;
     bool abreArchivo(const QString& archivo, bool local, Errors& err);
-    std::shared_ptr<const tsql::Lote> lote(const QString& texto);
+    std::shared_ptr<const tsql::Lote> lote(const QString& texto, bool& repetido);
     sqlite3_stmt* prepara(const QString& sql, Errors& err, Clase& clase);
+    void termina(sqlite3_stmt* st);
     void libera(sqlite3_stmt* st);
     Clase corre(const tsql::Sentencia& s, Errors& err, Salida& salida);
     Clase correSql(const QString& sql, Errors& err, Salida& salida);
@@ -75,10 +77,12 @@ private:
     int nivel_ = 0;
     QHash<QString, std::shared_ptr<const tsql::Lote>> lotes_;
     QHash<QString, sqlite3_stmt*> preparadas_;
+    QSet<sqlite3_stmt*> sueltas_;  // prepared for one run only
     QHash<QString, QHash<QString, QString>> columnas_;
     tsql::Contexto ctx_;
     std::chrono::steady_clock::time_point limite_;
     bool hayLimite_ = false;
+    bool guardar_ = true;  // keep this command's prepared statements (its text came before)
 
     friend int ProgresoSqlite(void*);
 };

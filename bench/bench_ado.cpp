@@ -1,0 +1,127 @@
+// Cost of the ADO layer over the embedded engine: the same work through the layer (T-SQL
+// rewritten on the way) and as raw SQLite statements written in SQLite's dialect beforehand.
+//   bench_ado [transactions] [selects]
+#include "platform/ado/Ado.h"
+#include "platform/ado/MotorSqlite.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <sqlite3.h>
+
+namespace {
+
+const char* const kEsquema =
+    "CREATE TABLE MV_ASIENTOS (ID int IDENTITY(1,1) NOT NULL, NUMERO int NOT NULL, LINEA int NOT NULL,\n"
+    "  CUENTA varchar(20) NOT NULL, DEBE money NULL, HABER money NULL, FECHA datetime NULL, DETALLE varchar(60) NULL,\n"
+    "  SUCURSAL char(4) NULL, CONSTRAINT PK_MV_ASIENTOS PRIMARY KEY (ID))\n"
+    "CREATE TABLE TA_NUMERADOR (CLAVE varchar(20) NOT NULL PRIMARY KEY, VALOR int NOT NULL)\n"
+    "INSERT INTO TA_NUMERADOR (CLAVE, VALOR) VALUES ('ASIENTO', 0)";
+
+QString Insercion(int t, int l, bool tsql) {
+    const QString v = QString("%1, %2, '1.1.%3', %4.25, 0, '2024-03-%5T10:22:33', '%6Detalle %1-%2', 'S%7'")
+                          .arg(t).arg(l).arg(l % 7).arg(t + l).arg(10 + t % 18, 2, 10, QChar('0'))
+                          .arg(tsql ? "" : "").arg(l % 3);
+    return QString("INSERT INTO MV_ASIENTOS (NUMERO, LINEA, CUENTA, DEBE, HABER, FECHA, DETALLE, SUCURSAL) VALUES (%1)").arg(v);
+}
+
+QString ConsultaTsql(int i) {
+    return QString("SELECT TOP 1 * FROM MV_ASIENTOS with(nolock) WHERE ID = %1").arg(i);
+}
+QString ConsultaCruda(int i) { return QString("SELECT * FROM MV_ASIENTOS WHERE ID = %1 LIMIT 1").arg(i); }
+
+const char* const kActualiza = "UPDATE TA_NUMERADOR SET VALOR = VALOR + 1 WHERE CLAVE = 'ASIENTO'";
+const char* const kActualizaCruda = "UPDATE TA_NUMERADOR SET VALOR = VALOR + 1 WHERE CLAVE = 'ASIENTO' COLLATE TSQL_CI_AS";
+
+QString Base(const QTemporaryDir& dir, const char* nombre) {
+    const QString archivo = dir.filePath(QString::fromLatin1(nombre));
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(archivo).constData(), &db);
+    sqlite3_close(db);
+    ado::Connection c;
+    c.Open("PROVIDER=SQLOLEDB;Server=sqlite;Database =" + archivo + ";");
+    c.Execute(QString::fromLatin1(kEsquema));
+    return archivo;
+}
+
+void Paso(sqlite3* db, const QByteArray& sql) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "%s\n%s\n", sqlite3_errmsg(db), sql.constData());
+        std::exit(1);
+    }
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int i = 0; i < sqlite3_column_count(st); ++i) {
+            // Read every value as a program reading a row would.
+            switch (sqlite3_column_type(st, i)) {
+            case SQLITE_INTEGER: (void)sqlite3_column_int64(st, i); break;
+            case SQLITE_FLOAT: (void)sqlite3_column_double(st, i); break;
+            case SQLITE_TEXT: (void)QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i))); break;
+            default: break;
+            }
+        }
+    }
+    sqlite3_finalize(st);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int transacciones = argc > 1 ? std::atoi(argv[1]) : 2000;
+    const int consultas = argc > 2 ? std::atoi(argv[2]) : 20000;
+    QTemporaryDir dir;
+    const QString crudo = Base(dir, "crudo.sqlite");
+    const QString capa = Base(dir, "capa.sqlite");
+
+    // Raw engine: same pragmas and functions as the layer's connections.
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(crudo).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(db, 30000);
+    ado::RegistraFuncionesTsql(db);
+
+    QElapsedTimer r;
+    r.start();
+    for (int t = 0; t < transacciones; ++t) {
+        Paso(db, "BEGIN IMMEDIATE");
+        for (int l = 0; l < 40; ++l) Paso(db, Insercion(t, l, false).toUtf8());
+        Paso(db, kActualizaCruda);
+        Paso(db, "COMMIT");
+    }
+    const double crudoEscritura = double(r.nsecsElapsed()) / 1e9;
+    r.restart();
+    const int filas = transacciones * 40;
+    for (int i = 0; i < consultas; ++i) Paso(db, ConsultaCruda(1 + (i * 7919) % std::max(filas, 1)).toUtf8());
+    const double crudoLectura = double(r.nsecsElapsed()) / 1e9;
+    sqlite3_close(db);
+
+    ado::Connection cn;
+    cn.Open("PROVIDER=SQLOLEDB;Server=sqlite;Database =" + capa + ";");
+    r.restart();
+    for (int t = 0; t < transacciones; ++t) {
+        cn.BeginTrans();
+        for (int l = 0; l < 40; ++l) cn.Execute(Insercion(t, l, true));
+        cn.Execute(QString::fromLatin1(kActualiza));
+        cn.CommitTrans();
+    }
+    const double capaEscritura = double(r.nsecsElapsed()) / 1e9;
+    r.restart();
+    for (int i = 0; i < consultas; ++i) {
+        ado::Recordset rs;
+        rs.Open(ConsultaTsql(1 + (i * 7919) % std::max(filas, 1)), cn);
+        if (!rs.Eof())
+            for (int c = 0; c < rs.Fields().Count(); ++c) (void)rs[c].Value();
+    }
+    const double capaLectura = double(r.nsecsElapsed()) / 1e9;
+
+    std::printf("%d transactions of 40 INSERTs + 1 UPDATE: raw %.3f s, layer %.3f s, ratio %.2f\n", transacciones,
+                crudoEscritura, capaEscritura, capaEscritura / crudoEscritura);
+    std::printf("%d single-row SELECTs (with(nolock), TOP 1): raw %.3f s, layer %.3f s, ratio %.2f\n", consultas,
+                crudoLectura, capaLectura, capaLectura / crudoLectura);
+    const double total = (capaEscritura + capaLectura) / (crudoEscritura + crudoLectura);
+    std::printf("overall ratio %.2f (goal: at most 1.50)\n", total);
+    return 0;
+}
