@@ -8,6 +8,7 @@
 // builds it. The widget is built, sized (--ancho/--alto in pixels, else the size it chose),
 // shown offscreen and grabbed.
 #include "platform/ColorVb.h"
+#include "startup/frmAcceso.h"
 #include "toolbar/UtilQuim.h"
 
 #include <QApplication>
@@ -98,6 +99,7 @@ const std::vector<std::pair<QString, Fabrica>> kFormularios = {
     {"UtilQuimSoloTitulo1", [](const Opciones& o) { return BarraSoloTitulo(1, o); }},
     {"UtilQuimSoloTitulo3", [](const Opciones& o) { return BarraSoloTitulo(3, o); }},
     {"UtilQuimVSCode", [](const Opciones& o) { return BarraVSCode(o); }},
+    {"frmAcceso", [](const Opciones&) { return new frmAcceso; }},
 };
 
 int Uso() {
