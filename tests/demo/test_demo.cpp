@@ -308,8 +308,8 @@ TEST_F(Demo, UnTextoMasLargoQueSuColumnaDa8152YNoSeGraba) {
 }
 
 TEST_F(Demo, UnaFechaEnTextoRegionalSeRechaza) {
-    EXPECT_NE(Nativo("INSERT INTO V_MV_CIERRECAJA (idCaja, FechaOperativa) VALUES ('   3', '15/03/2024')"), 0);
-    EXPECT_NE(Nativo("UPDATE MV_ASIENTOS SET Fechahora_Grabacion = '15/03/2024 10:22:33' WHERE Cuenta = '1101001'"), 0);
+    EXPECT_EQ(Nativo("INSERT INTO V_MV_CIERRECAJA (idCaja, FechaOperativa) VALUES ('   3', '15/03/2024')"), 241);
+    EXPECT_EQ(Nativo("UPDATE MV_ASIENTOS SET Fechahora_Grabacion = '15/03/2024 10:22:33' WHERE Cuenta = '1101001'"), 241);
     EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CIERRECAJA WHERE idCaja = '   3'"), 0);
     EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MV_ASIENTOS WHERE Fechahora_Grabacion LIKE '15/%'"), 0);
 
