@@ -7,6 +7,7 @@
 #include "platform/Ini.h"
 #include "platform/Reloj.h"
 #include "platform/Sistema.h"
+#include "startup/ContextoUsuario.h"
 
 #include <QApplication>
 #include <QFont>
@@ -24,7 +25,6 @@
 namespace {
 
 const QString kIni = QStringLiteral("rt500mx.ini");
-int g_estiloBarras = 1;
 
 bool Nombrado(const QWidget* w, const char* nombre) {
     return w->objectName().compare(QLatin1String(nombre), Qt::CaseInsensitive) == 0;
@@ -264,14 +264,11 @@ void AsignaIconoYBarras(QWidget& forma) {
     if (forma.objectName().compare(QLatin1String("frmMDI"), Qt::CaseInsensitive) != 0) {
         for (const char* nombre : {"UtilQuim1", "TBarRep1", "Util0011"}) {
             QWidget* c = forma.findChild<QWidget*>(QLatin1String(nombre));
-            if (c && c->metaObject()->indexOfProperty("StyleBar") >= 0) c->setProperty("StyleBar", g_estiloBarras);
+            if (c && c->metaObject()->indexOfProperty("StyleBar") >= 0) c->setProperty("StyleBar", gEstiloBarras);
         }
     }
     DoEvents();
 }
-
-void FijarEstiloBarras(int estilo) { g_estiloBarras = estilo; }
-int EstiloBarras() { return g_estiloBarras; }
 
 void AplicaEstilo(QWidget& forma, bool plano, int estilo) {
     const QString usuario = Sistema::UsuarioWindows().toUpper();

@@ -27,7 +27,3 @@ short TipoBoton(const QPushButton* boton);
 bool EstaEnSSTab(const QWidget* control);
 void MuestraEstadoInicio(const QString& texto, bool procesarEventos);
 void AsignaIconoYBarras(QWidget& forma);
-
-// The toolbar bar style of the user context (INI key FlatToolbars, default 1); start-up sets it.
-void FijarEstiloBarras(int estilo);
-int EstiloBarras();
