@@ -49,6 +49,12 @@ TEST(Motores, UnaBaseQueNoExisteNoSeCrea) {
     EXPECT_EQ(c.Errors()[0].SQLState, "3024");
     EXPECT_THROW(c.Open("PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source =" + t.Archivo("falta/no.mdb") + ";"), AdoError);
     EXPECT_EQ(c.Errors()[0].SQLState, "3044");
+    QFile basura(t.Archivo("basura.mdb"));
+    ASSERT_TRUE(basura.open(QIODevice::WriteOnly));
+    basura.write(QByteArray(4096, 'x'));
+    basura.close();
+    EXPECT_THROW(c.Open("PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source =" + t.Archivo("basura.mdb") + ";"), AdoError);
+    EXPECT_EQ(c.Errors()[0].SQLState, "3051");
 }
 
 using Conexion = BaseSqlite;
@@ -85,6 +91,23 @@ TEST_F(Conexion, EstadosYErroresAdo) {
     Recordset rs;
     try { rs.Close(); FAIL(); } catch (const AdoError& e) { EXPECT_EQ(e.Number(), adErrObjectClosed); }
     try { rs.Open("SELECT 1", cn); FAIL(); } catch (const AdoError& e) { EXPECT_EQ(e.Number(), adErrInvalidConnection); }
+}
+
+TEST_F(Conexion, ElTiempoDeComandoCortaUnaConsultaLarga) {
+    cn.Execute("CREATE TABLE N (V int NULL)");
+    QString valores;
+    for (int i = 0; i < 300; ++i) valores += QString(i ? ",(%1)" : "(%1)").arg(i);
+    cn.Execute("INSERT INTO N (V) VALUES " + valores);
+    cn.CommandTimeout = 1;
+    try {
+        cn.Execute("SELECT COUNT(*) FROM N a, N b, N c, N d WHERE a.V + b.V + c.V + d.V = -1");
+        FAIL();
+    } catch (const AdoError& e) {
+        EXPECT_EQ(e.Number(), long(0x80040E31));
+        EXPECT_EQ(cn.Errors()[0].Description, "Query timeout expired");
+    }
+    cn.CommandTimeout = 30;
+    EXPECT_NO_THROW(cn.Execute("SELECT COUNT(*) FROM N"));
 }
 
 }  // namespace

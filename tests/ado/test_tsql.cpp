@@ -112,6 +112,9 @@ TEST_F(Tsql, ConsultasDanLoQueDaElServidor) {
         {"SELECT CODIGO FROM MA_CUENTAS WHERE DESCRIPCION LIKE 'ñan%'", "1.1"},
         {"SELECT CODIGO FROM MA_CUENTAS WHERE DESCRIPCION LIKE '%dú'", "1.1"},
         {"SELECT CLAVE FROM TA_CONFIGURACION WHERE CLAVE LIKE 'COLOR[_]ART[_]%'", "COLOR_ART_1"},
+        {"SELECT CLAVE FROM TA_CONFIGURACION WHERE CLAVE LIKE 'color!_%' ESCAPE '!'", "COLOR_ART_1"},
+        {"SELECT COUNT(*) FROM TA_CONFIGURACION WHERE CLAVE LIKE 'COLOR '", "0"},
+        {"SELECT CODIGO FROM MA_CUENTAS WHERE DESCRIPCION LIKE '[^a-m]%' ORDER BY CODIGO", "1.1|1.3"},
         // owner prefixes, this database's three-part names, views
         {"SELECT dbo.V_TA_FAMILIAS.IdFamilia FROM dbo.V_TA_FAMILIAS ORDER BY dbo.V_TA_FAMILIAS.IdFamilia", "01|0101|02"},
         {"SELECT IdFamilia FROM [prueba].DBO.V_TA_FAMILIAS WHERE IdFamilia = '02'", "02"},
