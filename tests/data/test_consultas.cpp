@@ -220,3 +220,28 @@ TEST_F(ConsultasTest, ReglasDeReconexion) {
     EXPECT_EQ(db.EvaluaErrorConexion(ado::adErrInvalidConnection, contador, "X"), 2);
     EXPECT_EQ(contador, 2);
 }
+
+TEST_F(ConsultasTest, ErrorDeRedEnSentenciasYBusquedas) {
+    DB_Dll& db = gDbPrincipal();
+    db.gEsAdmin = true;
+    DialogosGuion d;  // a network error with the server back: nothing shown
+    ado::prueba::FallaProximos(db.Cnn(), ado::E_FAIL_PROVEEDOR);
+    db.EjecutaConsultaSQL("INSERT INTO MV_ASIENTOS VALUES (1)");
+    EXPECT_EQ(db.Cnn().Errors().Count(), 0);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM MV_ASIENTOS").toInt(), 1);
+    ado::prueba::FallaProximos(db.Cnn(), ado::E_FAIL_PROVEEDOR);
+    EXPECT_TRUE(db.ExisteEnTabla("MA_CUENTAS", "2"));
+    ado::prueba::FallaProximos(db.Cnn(), ado::E_FAIL_PROVEEDOR);
+    EXPECT_EQ(db.DatosTabla("MA_CUENTAS", "2", "NOMBRE"), "B");
+
+    // Server down: after the attempts the operator is asked; No ends the program.
+    db.gDBName = "prueba";
+    db.gServidor = "SRV1";
+    d.EsperaMsgBox(vbNo,
+                   "\r\n\r\n\r\nSe perdio la conexion con la base de datos prueba\r\n Servidor SRV1\r\n\r\n"
+                   "Elija SI para reintentar conectarse\r\nElija NO para cerrar la aplicacion\r\n\r\n\r\n",
+                   "AVISO AL OPERADOR");
+    ado::prueba::FallaProximos(db.Cnn(), ado::E_FAIL_PROVEEDOR);
+    ado::prueba::ServidorCaido(true);
+    EXPECT_THROW(db.EjecutaConsultaSQL("INSERT INTO MV_ASIENTOS VALUES (2)"), FinDelPrograma);
+}
