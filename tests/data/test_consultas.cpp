@@ -245,3 +245,23 @@ TEST_F(ConsultasTest, ErrorDeRedEnSentenciasYBusquedas) {
     ado::prueba::ServidorCaido(true);
     EXPECT_THROW(db.EjecutaConsultaSQL("INSERT INTO MV_ASIENTOS VALUES (2)"), FinDelPrograma);
 }
+
+TEST(FrmReconectar, FormaInicial) {
+    int estilos = 0;
+    RegistrarEstiloReconectar([&](QWidget& w) {
+        ++estilos;
+        EXPECT_EQ(w.objectName(), "frmReconectar");
+    });
+    frmReconectar f;
+    RegistrarEstiloReconectar(nullptr);
+    EXPECT_EQ(estilos, 1);
+    EXPECT_EQ(f.windowTitle(), "Intentando reconectar con el servidor…");
+    EXPECT_EQ(f.lblMensaje->text(), "Intentando reconectar con el servidor…");
+    EXPECT_EQ(f.CmdReintentar->text(), "Reintentar");
+    EXPECT_FALSE(f.CmdReintentar->isEnabled());
+    EXPECT_EQ(f.prgIntentos->minimum(), 0);
+    EXPECT_EQ(f.prgIntentos->maximum(), 100);
+    EXPECT_FALSE(f.Cancelar);
+    f.cmdCancelar->click();
+    EXPECT_TRUE(f.Cancelar);
+}
