@@ -133,7 +133,7 @@ void ActualizaBarraEstado(BarraEstado& barra, const QString& mensaje) {
 }
 
 FormaBarraEstado::FormaBarraEstado(QWidget* padre) : QWidget(padre) {
-    setObjectName(QStringLiteral("FrmFdx"));
+    setObjectName(QStringLiteral("FormaBarraEstado"));
     auto* caja = new QVBoxLayout(this);
     caja->setContentsMargins(0, 0, 0, 0);
     lblTotal = new QLabel(QStringLiteral("0.00"), this);

@@ -8,11 +8,11 @@
 #include "platform/Sistema.h"
 #include "startup/BasesTxt.h"
 #include "startup/ContextoUsuario.h"
+#include "startup/Lanzador.h"
 #include "startup/LineaParametros.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,7 +24,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
-#include <QUrl>
 
 namespace {
 
@@ -366,7 +365,7 @@ void frmAcceso::CmdLineaComando_Click() {
 }
 
 void frmAcceso::Label8_Click() {
-    if (!DireccionWeb().trimmed().isEmpty()) QDesktopServices::openUrl(QUrl::fromUserInput(DireccionWeb().trimmed()));
+    if (!DireccionWeb().trimmed().isEmpty()) AbrirDocumento(DireccionWeb(), true);
 }
 
 bool frmAcceso::EjecutarCmdRegDB(const QString& Archivo, QString& ErrDevuelto) {
