@@ -100,6 +100,17 @@ int GetPrivateProfileInt(const QString& seccion, const QString& clave, int defec
     return int(neg ? -n : n);
 }
 
+QStringList GetPrivateProfileSectionNames(const QString& archivo) {
+    QStringList r;
+    auto lineas = Texto1252::LeerLineas(RutaIni(archivo));
+    if (!lineas) return r;
+    for (const QString& texto : *lineas) {
+        Linea l = Analizar(texto);
+        if (l.clase == Linea::Seccion) r << l.nombre;
+    }
+    return r;
+}
+
 bool WritePrivateProfileString(const QString& seccion, const QString& clave, const QString& valor,
                                const QString& archivo) {
     const QString sec = seccion.trimmed(), cla = clave.trimmed();

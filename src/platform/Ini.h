@@ -16,6 +16,7 @@
 // - the file is Windows-1252 text with CRLF line ends (a file with a UTF-8 or UTF-16 mark is
 //   read, and is written back as Windows-1252).
 #include <QString>
+#include <QStringList>
 
 // The file's path: a bare file name (or any relative path) resolves to the program folder
 // (Sistema::CarpetaPrograma), so every reader sees the same file; "\" counts as a separator.
@@ -31,6 +32,10 @@ QString GetPrivateProfileString(const QString& seccion, const QString& clave, co
 // The platform's GetPrivateProfileInt: the leading digits of the value (optional sign),
 // the default when the key is missing or the value does not start with a number.
 int GetPrivateProfileInt(const QString& seccion, const QString& clave, int defecto, const QString& archivo);
+
+// The section names in file order, as written (the platform's GetPrivateProfileSectionNames);
+// empty when the file is missing.
+QStringList GetPrivateProfileSectionNames(const QString& archivo);
 
 // False when the file cannot be written (its folder is missing or not writable).
 bool WritePrivateProfileString(const QString& seccion, const QString& clave, const QString& valor,

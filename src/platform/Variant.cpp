@@ -1,5 +1,6 @@
 #include "platform/Variant.h"
 
+#include "platform/Conversiones.h"
 #include "platform/Regional.h"
 
 #include <cmath>
@@ -10,24 +11,6 @@ Regional& Reg() {
     return r;
 }
 
-// Text to number as the platform reads it: the regional or the invariant decimal symbol.
-std::optional<Currency> TextoANumero(const QString& s) {
-    QString t = s.trimmed();
-    if (t.isEmpty()) return std::nullopt;
-    const Regional& r = Regional::Actual();
-    if (r.decimal != u'.') {
-        if (t.contains(u'.') && !t.contains(r.decimal)) {
-            // a thousands-grouped text such as "1.234" in a comma locale
-            t.remove(r.miles);
-        } else {
-            t.remove(r.miles);
-            t.replace(r.decimal, u'.');
-        }
-    } else {
-        t.remove(r.miles);
-    }
-    return Currency::Parse(t);
-}
 }  // namespace
 
 const Regional& Regional::Actual() { return Reg(); }
@@ -37,13 +20,8 @@ bool Variant::IsNumeric() const {
     switch (tipo()) {
     case Tipo::Entero: case Tipo::Moneda: case Tipo::Doble: case Tipo::Booleano: case Tipo::Empty:
         return true;
-    case Tipo::Texto: {
-        bool ok = false;
-        QString t = std::get<QString>(d_).trimmed();
-        if (TextoANumero(t)) return true;
-        t.toDouble(&ok);
-        return ok;
-    }
+    case Tipo::Texto:
+        return Conv::IsNumeric(std::get<QString>(d_));
     default:
         return false;
     }
@@ -85,11 +63,10 @@ Currency Variant::toCurrency() const {
     case Tipo::Doble: return Currency::FromDouble(std::get<double>(d_));
     case Tipo::Booleano: return std::get<bool>(d_) ? Currency(-1) : Currency(0);
     case Tipo::Texto: {
-        auto c = TextoANumero(std::get<QString>(d_));
-        if (c) return *c;
-        bool ok = false;
-        double d = std::get<QString>(d_).trimmed().toDouble(&ok);
-        return ok ? Currency::FromDouble(d) : Currency();
+        auto n = Conv::LeerNumero(std::get<QString>(d_));
+        if (!n) return Currency();
+        if (n->exacto) return *n->exacto;
+        return std::fabs(n->valor) < 9.2e14 ? Currency::FromDouble(n->valor) : Currency();
     }
     default: return Currency();
     }
@@ -109,11 +86,8 @@ double Variant::toDouble() const {
     case Tipo::Entero: return double(std::get<int64_t>(d_));
     case Tipo::Doble: return std::get<double>(d_);
     case Tipo::Texto: {
-        auto c = TextoANumero(std::get<QString>(d_));
-        if (c) return c->ToDouble();
-        bool ok = false;
-        double d = std::get<QString>(d_).trimmed().toDouble(&ok);
-        return ok ? d : 0.0;
+        auto n = Conv::LeerNumero(std::get<QString>(d_));
+        return n ? n->valor : 0.0;
     }
     default: return toCurrency().ToDouble();
     }
@@ -143,6 +117,8 @@ QDateTime Variant::toDateTime() const {
         if (f.isValid()) return f;
         QDate d = QDate::fromString(t, r.fechaCorta);
         if (d.isValid()) return QDateTime(d, QTime(0, 0));
+        // Any other day-first form the platform reads ("5/3/24", "05/03/2024 14:30").
+        if (auto g = Conv::LeerFecha(t)) return *g;
     }
     return QDateTime();
 }

@@ -78,6 +78,13 @@ TEST(Ini, ValuesAreTrimmedAndUnquotedFirstSectionAndKeyWin) {
     EXPECT_EQ(GetPrivateProfileString("; comment", "x", "d", "a.ini"), "d");
 }
 
+TEST(Ini, ListsTheSectionNamesInFileOrder) {
+    CarpetaProgramaTemporal c;
+    EXPECT_TRUE(GetPrivateProfileSectionNames("rt500mx.ini").isEmpty());
+    Escribir(c.Archivo("rt500mx.ini"), "; x\r\n[JUANStyles]\r\nStyles=2\r\n[ Larvento ]\r\nPathSistema=/opt\r\n");
+    EXPECT_EQ(GetPrivateProfileSectionNames("rt500mx.ini"), (QStringList{"JUANStyles", "Larvento"}));
+}
+
 TEST(Ini, CapsAtTheBufferLength) {
     CarpetaProgramaTemporal c;
     QString largo(2000, u'x');

@@ -1,4 +1,5 @@
 #include "platform/Currency.h"
+#include "platform/Regional.h"
 #include "platform/Variant.h"
 
 #include <gtest/gtest.h>
@@ -38,4 +39,25 @@ TEST(Variant, ConvertsLikeThePlatform) {
     EXPECT_TRUE(Variant(QString(" 3 ")).IsNumeric());
     EXPECT_FALSE(Variant(QString("3a")).IsNumeric());
     EXPECT_EQ(Variant(QDate(2024, 3, 5)).toString(), "05/03/2024");
+}
+
+TEST(Variant, TextReadsLikeTheConversions) {
+    const Regional antes = Regional::Actual();
+    Regional coma;
+    coma.decimal = u',';
+    coma.miles = u'.';
+    Regional::Fijar(coma);
+    EXPECT_EQ(Variant(QString("1.234,5")).toCurrency().Scaled(), 12345000);
+    EXPECT_DOUBLE_EQ(Variant(QString("-2,25")).toDouble(), -2.25);
+    EXPECT_EQ(Variant(QString("2,5")).toInt64(), 2);
+    EXPECT_EQ(Variant(QString("3,5")).toInt64(), 4);
+    Regional::Fijar(antes);
+    EXPECT_FALSE(Variant(QString("nan")).IsNumeric());
+    EXPECT_FALSE(Variant(QString("inf")).IsNumeric());
+    EXPECT_EQ(Variant(QString("nan")).toDouble(), 0.0);
+    EXPECT_TRUE(Variant(QString("1e3")).IsNumeric());
+    EXPECT_EQ(Variant(QString("1e3")).toCurrency().Scaled(), 10000000);
+    EXPECT_EQ(Variant(QString("5/3/24")).toDateTime(), QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+    EXPECT_EQ(Variant(QString("2024-03-05T10:11:12")).toDateTime(), QDateTime(QDate(2024, 3, 5), QTime(10, 11, 12)));
+    EXPECT_FALSE(Variant(QString("no")).toDateTime().isValid());
 }
