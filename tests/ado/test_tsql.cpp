@@ -263,6 +263,20 @@ TEST_F(Tsql, TiposDeLosCampos) {
     EXPECT_EQ(r2["VENCIMIENTO"].Value().toDateTime(), QDateTime(QDate(2024, 3, 15), QTime(0, 0)));
     EXPECT_EQ(r2["importe"].Type(), adCurrency);
     EXPECT_EQ(r2["importe"].Value().toCurrency(), Currency::FromScaled(12345000));
+    // Expressions of a known type read as that type.
+    Recordset r3;
+    r3.Open("SELECT SUM(importe) AS t, MAX(VENCIMIENTO) AS m, COUNT(*) AS n, ISNULL(CAST(importe AS decimal(15,2)),0) AS s, "
+            "CONVERT(CHAR(5), CUENTA) AS c, importe * 2 AS doble FROM V_ChequesEnCartera GROUP BY importe, CUENTA", cn);
+    EXPECT_EQ(r3["t"].Type(), adCurrency);
+    EXPECT_EQ(r3["t"].Value().toCurrency(), Currency::FromScaled(12345000));
+    EXPECT_EQ(r3["m"].Type(), adDBTimeStamp);
+    EXPECT_EQ(r3["n"].Type(), adInteger);
+    EXPECT_EQ(r3["s"].Type(), adNumeric);
+    EXPECT_EQ(r3["s"].NumericScale(), 2);
+    EXPECT_EQ(r3["c"].Type(), adChar);
+    EXPECT_EQ(r3["c"].DefinedSize(), 5);
+    EXPECT_EQ(r3["c"].Value().toString(), "1.1  ");
+    EXPECT_EQ(r3["doble"].Type(), adDouble);
 }
 
 }  // namespace

@@ -510,7 +510,7 @@ bool MotorSqlite::exec(const char* sql, Errors& err) {
     return true;
 }
 
-int MotorSqlite::leeFilas(sqlite3_stmt* st, Recordset::Datos& d, int primera, bool hayFila) {
+int MotorSqlite::leeFilas(sqlite3_stmt* st, Recordset::Datos& d, int primera, bool hayFila, const QStringList* tipos) {
     const int n = sqlite3_column_count(st);
     std::vector<Cat> cats;
     std::vector<int> escalas;
@@ -521,8 +521,10 @@ int MotorSqlite::leeFilas(sqlite3_stmt* st, Recordset::Datos& d, int primera, bo
         Columna c;
         c.nombre = QString::fromUtf8(sqlite3_column_name(st, i));
         const char* decl = sqlite3_column_decltype(st, i);
-        if (decl) {
-            c.tipoDeclarado = QString::fromUtf8(decl);
+        const int k = i - primera;
+        const bool pista = !decl && tipos && k < tipos->size() && !tipos->at(k).isEmpty();
+        if (decl || pista) {
+            c.tipoDeclarado = decl ? QString::fromUtf8(decl) : tipos->at(k);
             const tsql::TipoAdo t = tsql::TipoDeclarado(c.tipoDeclarado);
             c.tipo = DataTypeEnum(t.tipo);
             c.tamano = t.tamano;
@@ -566,7 +568,7 @@ int MotorSqlite::leeFilas(sqlite3_stmt* st, Recordset::Datos& d, int primera, bo
     return rc;
 }
 
-MotorSqlite::Clase MotorSqlite::correSql(const QString& sql, Errors& err, Salida& salida) {
+MotorSqlite::Clase MotorSqlite::correSql(const QString& sql, Errors& err, Salida& salida, const QStringList* tipos) {
     Clase clase = Clase::Ninguna;
     sqlite3_stmt* st = nullptr;
     bool conClave = false;
@@ -589,7 +591,7 @@ MotorSqlite::Clase MotorSqlite::correSql(const QString& sql, Errors& err, Salida
         auto d = std::make_unique<Recordset::Datos>();
         d->actualizable = conClave;
         // No rows: the columns still describe the recordset.
-        rc = leeFilas(st, *d, conClave ? 1 : 0, rc == SQLITE_ROW);
+        rc = leeFilas(st, *d, conClave ? 1 : 0, rc == SQLITE_ROW, tipos);
         *salida.filas = std::move(d);
     } else {
         while (rc == SQLITE_ROW) rc = sqlite3_step(st);
@@ -612,7 +614,7 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
     case T::Nada:
         return Clase::Ninguna;
     case T::Sql: {
-        const Clase c = correSql(s.sql, err, salida);
+        const Clase c = correSql(s.sql, err, salida, s.tiposSalida.isEmpty() ? nullptr : &s.tiposSalida);
         if (s.esquema) olvidaEsquema();
         return c;
     }

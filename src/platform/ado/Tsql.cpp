@@ -159,6 +159,38 @@ public:
 
     const std::vector<Tok>& tokens() const { return v_; }
 
+    QStringList tiposSalida() const {
+        QStringList r;
+        const int n = int(v_.size());
+        if (n == 0 || !v_[0].es("SELECT")) return r;
+        int i = 1;
+        if (i < n && (v_[i].es("DISTINCT") || v_[i].es("ALL"))) ++i;
+        if (i < n && v_[i].es("TOP")) {
+            ++i;
+            if (i < n && v_[i].k == K::Abre) i = cierreDe(i);
+            ++i;
+            if (i < n && v_[i].es("PERCENT")) ++i;
+        }
+        int ini = i;
+        for (int j = i; j <= n; ++j) {
+            const bool fin = j == n || (v_[j].prof == 0 && (v_[j].es("FROM") || v_[j].k == K::Coma));
+            if (!fin) continue;
+            int b = j;
+            if (b - ini >= 2 && v_[b - 2].es("AS")) b -= 2;
+            else if (b - ini >= 2 && (v_[b - 1].k == K::Ident || v_[b - 1].k == K::Palabra) &&
+                     v_[b - 2].k == K::Cierra)
+                b -= 1;
+            for (int k = ini; k < b; ++k)
+                if (v_[k].esOp('*') && v_[k].prof == 0 && (k == ini || v_[k - 1].k == K::Punto)) return r;
+            r << tipoItem(ini, b);
+            ini = j + 1;
+            if (j < n && v_[j].es("FROM")) break;
+        }
+        bool alguno = false;
+        for (const QString& t : r) alguno = alguno || !t.isEmpty();
+        return alguno ? r : QStringList();
+    }
+
 private:
     enum class Clase { Desconocida, Texto, Numero, Fecha };
 
@@ -312,6 +344,31 @@ private:
         for (int j = cierre - 1; j >= 0; --j)
             if (v_[j].k == K::Abre && v_[j].prof == v_[cierre].prof) return j;
         return 0;
+    }
+
+    // The declared type of a select item [a, b) that is a call of a known type.
+    QString tipoItem(int a, int b) const {
+        if (b - a < 3 || v_[a].k != K::Palabra || v_[a + 1].k != K::Abre || cierreDe(a + 1) != b - 1) return QString();
+        const Tok& f = v_[a];
+        if (f.es("CAST")) {
+            for (int j = b - 2; j > a + 1; --j)
+                if (v_[j].es("AS") && v_[j].prof == v_[a + 1].prof + 1) return textoTipo(j + 1, b - 1);
+            return QString();
+        }
+        if (f.es("CONVERT")) {
+            auto [ta, tb] = argumento(a + 1, 0);
+            return textoTipo(ta, tb);
+        }
+        if (f.es("COUNT") || f.es("LEN") || f.es("CHARINDEX") || f.es("DATALENGTH")) return QStringLiteral("int");
+        if (f.es("GETDATE")) return QStringLiteral("datetime");
+        if (EnLista(f, {"ISNULL", "IFNULL", "COALESCE", "SUM", "MAX", "MIN"})) {
+            auto [xa, xb] = argumento(a + 1, 0);
+            if (xa < xb && (v_[xa].es("CAST") || v_[xa].es("CONVERT"))) return tipoItem(xa, xb);
+            QString o = origen(xa, xb);
+            if (f.es("SUM") && (o.startsWith("smallint") || o.startsWith("tinyint") || o == "bit")) o = "int";
+            return o;
+        }
+        return QString();
     }
 
     // TOP n [PERCENT] leaves; LIMIT n goes at the end of that SELECT.
@@ -633,6 +690,7 @@ Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int
     }
     s.esquema = t.es("CREATE") || t.es("DROP") || t.es("ALTER");
     s.devuelveFilas = t.es("SELECT") || t.k == K::Abre;
+    if (t.es("SELECT")) s.tiposSalida = r.tiposSalida();
     if (s.esquema) {
         // CLUSTERED/NONCLUSTERED index options mean nothing here.
         static const QRegularExpression re(QStringLiteral("\\b(NON)?CLUSTERED\\b"), QRegularExpression::CaseInsensitiveOption);

@@ -31,6 +31,9 @@ struct Sentencia {
     QString nombre;
     QStringList argumentos;
     std::shared_ptr<Sentencia> interior;
+    // Declared types of the output columns that are expressions of a known type
+    // (CAST, CONVERT, ISNULL/SUM/MAX/MIN of a column, COUNT, GETDATE); "" where unknown.
+    QStringList tiposSalida;
     long nativo = 0;        // Tipo::Error
     QString mensaje;
 };
