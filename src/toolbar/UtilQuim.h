@@ -40,7 +40,8 @@ class UtilQuim : public QWidget {
 public:
     explicit UtilQuim(QWidget* parent = nullptr);
 
-    // Set-up of a newly placed control, load from and save to the host's store.
+    // A form creates its toolbar and loads it from the settings it keeps for it (ReadProperties),
+    // as on every run; InitProperties is the set-up of a control placed for the first time.
     void InitProperties();
     void ReadProperties(const AlmacenPropiedades& almacen);
     void WriteProperties(AlmacenPropiedades& almacen) const;
