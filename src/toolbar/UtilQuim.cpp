@@ -476,13 +476,13 @@ bool UtilQuim::ItemChecked(const QString& BTag) const { return CheckedAt(FindIte
 
 void UtilQuim::ClickItem(int i) {
     if (!enabled_ || i < 0 || i >= itemCount_) return;
-    const ToolbarItem& it = items_[size_t(i)];
-    if (!it.Visible || !it.Enabled) return;
-    const QString clave = it.Key.toUpper();
+    if (!items_[size_t(i)].Visible || !items_[size_t(i)].Enabled) return;
+    // Copies: the host's handlers may add items, which moves them.
+    const QString clave = items_[size_t(i)].Key.toUpper(), caption = items_[size_t(i)].Caption;
     if (CheckableAt(i)) {
         const bool nuevo = !CheckedAt(i);
         SetCheckedAt(i, nuevo);
-        emit CheckClick(nuevo, it.Caption);
+        emit CheckClick(nuevo, caption);
     }
     const int anterior = activeIndex_;
     activeIndex_ = i;

@@ -1,6 +1,7 @@
 // Items, catalogue, events and the key map of the command toolbar.
 #include "AmbienteBarra.h"
 #include "platform/ColorVb.h"
+#include "platform/Salida.h"
 #include "platform/Teclas.h"
 
 #include <gtest/gtest.h>
@@ -255,4 +256,16 @@ TEST(BarraItems, ActivoYVisibilidad) {
     b.ClearItems();
     EXPECT_EQ(b.ItemCount(), 0);
     EXPECT_FALSE(b.ItemMostrado(0));
+}
+
+TEST(BarraItems, FallaDelManejadorDelAnfitrion) {
+    BarraDePrueba t;
+    UtilQuim& b = t.barra;
+    auto conexion = QObject::connect(&b, &UtilQuim::click, [](const QString&) { throw std::runtime_error("falla"); });
+    EXPECT_NO_THROW(PulsarItem(b, 2));
+    EXPECT_EQ(b.ActiveIndex(), 2);  // already set and repainted
+    QObject::disconnect(conexion);
+    // Ending the program is no failure: it goes through.
+    QObject::connect(&b, &UtilQuim::click, [](const QString&) { throw FinDelPrograma(0); });
+    EXPECT_THROW(PulsarItem(b, 7), FinDelPrograma);
 }
