@@ -7,11 +7,23 @@
 // Each form that can be drawn has one line in the table below: its name and a function that
 // builds it. The widget is built, sized (--ancho/--alto in pixels, else the size it chose),
 // shown offscreen and grabbed.
+#include "formkit/Controles.h"
+#include "formkit/Dll_Display.h"
+#include "formkit/Estilo.h"
+#include "formkit/Lbf_CtrlDisplay.h"
 #include "platform/ColorVb.h"
 #include "startup/frmAcceso.h"
 #include "toolbar/UtilQuim.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
@@ -85,6 +97,65 @@ QWidget* BarraVSCode(const Opciones&) {
     return b;
 }
 
+// ---- form theme samples
+
+// A data-entry form with one control of each kind the theme colours, themed in `estilo`.
+QWidget* FormaTema(int estilo, const Opciones&) {
+    auto* f = new QWidget;
+    f->setObjectName("FrmMuestra");
+    f->setWindowTitle("Muestra del tema");
+    f->resize(560, 330);
+    auto* barra = new UtilQuim(f);
+    barra->setObjectName("UtilQuim1");
+    barra->InitProperties();
+    barra->SetHorizontal(true);
+    barra->setGeometry(0, 0, 560, 40);
+    auto poner = [f](QWidget* w, const char* nombre, int x, int y, int ancho, int alto) {
+        w->setParent(f);
+        w->setObjectName(nombre);
+        w->setGeometry(x, y, ancho, alto);
+        return w;
+    };
+    poner(new QLabel("Fecha"), "lblFecha", 12, 56, 80, 20);
+    poner(new QLineEdit("15/03/2024"), "txtFields", 96, 54, 110, 22);
+    poner(new QLabel("Concepto"), "lblConcepto", 12, 84, 80, 20);
+    auto* concepto = poner(new QLineEdit("Ingreso de caja"), "txtFields", 96, 82, 220, 22);
+    SetBackColor(concepto, vbWhite);
+    auto* caja = static_cast<QComboBox*>(poner(new QComboBox, "cboCaja", 96, 110, 160, 24));
+    caja->addItems({"Caja central", "Caja 2"});
+    auto* marco = static_cast<QGroupBox*>(poner(new QGroupBox("Opciones"), "fraOpciones", 330, 50, 210, 90));
+    auto* chk = new QCheckBox("Imprimir al grabar", marco);
+    chk->setObjectName("chkImprimir");
+    chk->setGeometry(10, 22, 180, 22);
+    auto* opt = new QRadioButton("Débito", marco);
+    opt->setObjectName("optDebito");
+    opt->setGeometry(10, 50, 180, 22);
+    auto* grilla = static_cast<QTableWidget*>(poner(new QTableWidget(3, 4), "MSFlexGrid1", 12, 148, 528, 110));
+    grilla->setHorizontalHeaderLabels({"Cuenta", "Banco", "Numero", "Importe"});
+    grilla->setItem(0, 0, new QTableWidgetItem("1.1.01.001"));
+    grilla->setItem(0, 3, new QTableWidgetItem("1,500.00"));
+    auto* total = static_cast<QLabel*>(poner(new QLabel("0.00"), "lblTotal", 400, 264, 140, 22));
+    total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    SetBackColor(total, vbBlack);
+    SetForeColor(total, vbGreen);
+    SetBackStyle(total, 1);
+    poner(new QPushButton("&Aceptar"), "cmdAceptar", 12, 294, 110, 28);
+    poner(new QPushButton("&Cancelar"), "cmdCancelar", 128, 294, 110, 28);
+    poner(new QPushButton("[F5]  Consultar"), "cmdConsultar", 244, 294, 130, 28);
+    AplicaEstilo(*f, true, estilo);
+    return f;
+}
+
+// The wait banner with three lines and its Cancelar button.
+QWidget* Cartel(const Opciones&) {
+    auto* f = new Lbf_CtrlDisplay;
+    f->LblCtrol[0]->setText("Procesando Datos");
+    f->LblCtrol[1]->setText("Conectando con el servidor");
+    f->LblCtrol[2]->setText("Aguarde un momento...");
+    for (int i = 0; i < 4; ++i) f->Timer1_Timer();
+    return f;
+}
+
 // ---- the table: one line per form
 
 const std::vector<std::pair<QString, Fabrica>> kFormularios = {
@@ -100,6 +171,8 @@ const std::vector<std::pair<QString, Fabrica>> kFormularios = {
     {"UtilQuimSoloTitulo3", [](const Opciones& o) { return BarraSoloTitulo(3, o); }},
     {"UtilQuimVSCode", [](const Opciones& o) { return BarraVSCode(o); }},
     {"frmAcceso", [](const Opciones&) { return new frmAcceso; }},
+    {"FormaTema", [](const Opciones& o) { return FormaTema(0, o); }},
+    {"Lbf_CtrlDisplay", [](const Opciones& o) { return Cartel(o); }},
 };
 
 int Uso() {
