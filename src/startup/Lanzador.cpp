@@ -1,0 +1,167 @@
+#include "startup/Lanzador.h"
+
+#include "data/DB_Dll.h"
+#include "data/ModGlobal.h"
+#include "data/Q2Sistema.h"
+#include "data/Q2Util.h"
+#include "platform/Dialogos.h"
+#include "platform/Sistema.h"
+#include "startup/ContextoUsuario.h"
+#include "startup/Dornix.h"
+#include "startup/LineaParametros.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+IniciadorProgramas& Iniciador() {
+    static IniciadorProgramas i;
+    return i;
+}
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+bool Iniciar(const QString& programa, const QStringList& argumentos) {
+    if (Iniciador()) return Iniciador()(programa, argumentos);
+    return QProcess::startDetached(programa, argumentos);
+}
+
+// A command text as program and arguments (quotes group words), the program taken from
+// `carpeta`; the tail goes as one argument.
+bool IniciarComando(const QString& carpeta, const QString& comando, const QString& cola) {
+    QStringList partes = QProcess::splitCommand(comando);
+    if (partes.isEmpty()) return false;
+    QString programa = carpeta + partes.takeFirst();
+    programa.replace(u'\\', u'/');
+    partes << cola;
+    return Iniciar(programa, partes);
+}
+
+bool EmpiezaCon(const QString& s, const QString& prefijo) { return s.startsWith(prefijo, Qt::CaseInsensitive); }
+bool EsEdge(const QString& s) {
+    return s.compare(QStringLiteral("msedge"), Qt::CaseInsensitive) == 0 || EmpiezaCon(s, QStringLiteral("msedge "));
+}
+
+// Starting a program failed: the shared error dialog decides (4 again, 5 go on).
+[[noreturn]] void NoSeInicio(const QString& programa) {
+    ado::Error e;
+    e.Number = 53;
+    e.Description = QStringLiteral("No se encontro el archivo: ") + programa;
+    throw ado::AdoError(e);
+}
+
+const QString kPrefijoWeb = QStringLiteral("http://localhost:5055/");
+}  // namespace
+
+void InstalarIniciadorProgramas(IniciadorProgramas iniciador) { Iniciador() = std::move(iniciador); }
+
+QString ColaMenuExes(const QString& parametroAdicional) {
+    const DB_Dll& db = gDbPrincipal();
+    return LineaLanzador(db.gServidor, db.gDBName, gUsuarioActual, gClaveActual, parametroAdicional, gCajaActual);
+}
+
+void MenuExes(const QString& comando, QString& parametroAdicional, int32_t& resultado) {
+    const auto dialogo = [](const ado::Error& e) { return int(InformarError(e, 18, QStringLiteral("MenuExes"))); };
+    const auto paso = [&](const std::function<void()>& f) { return PasoConErrores(f, dialogo); };
+
+    const qsizetype blanco = parametroAdicional.indexOf(u' ');
+    if (blanco >= 0) parametroAdicional = parametroAdicional.mid(blanco + 1);
+    const QString cola = ColaMenuExes(parametroAdicional);
+
+    QString texto = comando.trimmed();
+    if (EmpiezaCon(texto, QStringLiteral("shell:"))) texto = texto.mid(6).trimmed();
+
+    if (EsEdge(texto)) {
+        if (OpenDornixLink(texto, true) || AbrirEdge(texto)) {
+            resultado = 1;
+            return;
+        }
+        MsgBox(QStringLiteral("No se pudo abrir Microsoft Edge.") + kCrLf + texto, vbCritical,
+               QStringLiteral("Atencion"));
+        resultado = 0;
+        return;
+    }
+
+    bool seguir = true;
+    if (comando.contains(u'\\')) {
+        // A program given by its path, after a six-character prefix such as "SHELL:".
+        seguir = paso([&] {
+            const QString programa = comando.mid(6);
+            if (!IniciarComando(QString(), programa, cola)) NoSeInicio(programa);
+            resultado = 1;
+        });
+    } else {
+        const QString carpeta = gUtil().ConBarraFinal(Sistema::CarpetaPrograma());
+        if (comando.contains(kPrefijoWeb, Qt::CaseInsensitive)) {
+            seguir = paso([&] {
+                QString url = comando;
+                url.remove(QStringLiteral("shell:"), Qt::CaseInsensitive);
+                QString servidor = gDbPrincipal().gServidor;
+                servidor = servidor.section(u'/', 0, 0).section(u'\\', 0, 0);  // drops an instance name
+                url.replace(QStringLiteral("localhost"), servidor, Qt::CaseInsensitive);
+                AbrirURL(url);
+                resultado = 1;
+            });
+        } else if (!comando.contains(QStringLiteral("SHELL"), Qt::CaseInsensitive)) {
+            seguir = paso([&] {
+                if (!IniciarComando(carpeta, comando, cola)) NoSeInicio(carpeta + comando);
+                resultado = 1;
+            });
+        } else {
+            seguir = paso([&] {
+                if (!IniciarComando(carpeta, comando.mid(6), cola)) NoSeInicio(carpeta + comando.mid(6));
+                resultado = 1;
+            });
+        }
+    }
+    if (!seguir) return;
+    if (resultado == 0)
+        MsgBox(QStringLiteral("Opcion no Implementada!") + kCrLf + QStringLiteral("Comuniquese con su proveedor de sistemas"),
+               vbCritical, QStringLiteral("Atencion"));
+}
+
+QString RutaEdge() {
+    for (const char* nombre : {"msedge", "microsoft-edge", "microsoft-edge-stable"}) {
+        const QString r = QStandardPaths::findExecutable(QString::fromLatin1(nombre));
+        if (!r.isEmpty()) return r;
+    }
+    const QString navegador = Sistema::Entorno(QStringLiteral("FONDERO_NAVEGADOR")).trimmed();
+    if (navegador.isEmpty()) return QString();
+    if (QFileInfo(navegador).isAbsolute()) return QFileInfo(navegador).isExecutable() ? navegador : QString();
+    return QStandardPaths::findExecutable(navegador);
+}
+
+bool AbrirEdge(const QString& comando) {
+    const QString t = comando.trimmed();
+    QStringList argumentos;
+    if (EmpiezaCon(t, QStringLiteral("msedge "))) argumentos = QProcess::splitCommand(t.mid(7).trimmed());
+    const QString programa = RutaEdge();
+    if (programa.isEmpty()) return false;
+    return Iniciar(programa, argumentos);
+}
+
+int LaunchEdgeApp(const QString& url) {
+    const QString programa = RutaEdge();
+    if (programa.isEmpty()) return 2;  // the shell's "file not found"
+    return Iniciar(programa, {QStringLiteral("--app=") + url}) ? 42 : 2;
+}
+
+void AbrirURL(const QString& url) {
+    const QString t = url.trimmed();
+    const QString titulo = Sistema::NombreEjecutable();
+    if (t.isEmpty()) {
+        MsgBox(QStringLiteral("URL vacia"), vbExclamation, titulo);
+        return;
+    }
+    if (!gSistema().AbrirConShell(nullptr, QStringLiteral("open"), t))
+        MsgBox(QStringLiteral("No se pudo abrir la URL: ") + t + kCrLf + QStringLiteral("Codigo: ") + QString::number(2),
+               vbCritical, titulo);
+}
+
+void AbrirDocumento(const QString& ruta, bool minimizado) {
+    // The platform's opener takes the path as one argument: no quoting is needed for blanks.
+    QString t = ruta.trimmed();
+    if (t.size() >= 2 && t.startsWith(u'"') && t.endsWith(u'"')) t = t.mid(1, t.size() - 2);
+    gSistema().AbrirConShell(nullptr, QString(), t, QString(), QString(), minimizado ? 7 : 1);
+}

@@ -1,0 +1,199 @@
+// The start-up sequence on a copy of the demo database, with scripted dialogs.
+#include "startup/Inicio.h"
+
+#include "data/BaseDemo.h"
+#include "data/DB_Dll.h"
+#include "data/Q2Util.h"
+#include "platform/Salida.h"
+#include "platform/Sistema.h"
+#include "platform/Texto1252.h"
+#include "platform/ado/Ado.h"
+#include "startup/ContextoUsuario.h"
+#include "startup/IniEstacion.h"
+#include "startup/frmAcceso.h"
+#include "support/CarpetaTemporal.h"
+#include "support/DialogosGuion.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+
+class InicioArranque : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(demo.Ok()) << demo.Error().toStdString();
+        qputenv("FONDERO_CARPETA", programa.Ruta().toUtf8());
+        // A registered-connections file, so that Conectar does not register one.
+        QFile(programa.Archivo("BASES.TXT")).open(QIODevice::WriteOnly);
+        // The workstation's database login.
+        Texto1252::EscribirTexto(programa.Archivo("rt500mx.ini"),
+                                 "[" + Estacion() + "BaseDeDatos]\r\nUsuarioSQL=lector\r\nClaveSQL=" +
+                                     gUtil().Codificar("secreta") + "\r\n");
+        ReiniciarInstanciasDB();
+        ReiniciarContextoUsuario();
+        DescargarFrmAcceso();
+        CartelInicio c;
+        c.Inicio = [this](const QString& t, bool cancelar) { cartel << "inicio:" + t + (cancelar ? ":si" : ":no"); };
+        c.Mostrar = [this](const QString& a, const QString& b, const QString& d) { cartel << a + "|" + b + "|" + d; };
+        c.Cerrar = [this] { cartel << "cerrar"; };
+        RegistrarCartelInicio(c);
+        MotorConsultasInicio m;
+        m.Preparar = [this](const QString& cs, bool usar, const QString& ruta) {
+            connConsultas = cs;
+            usarMascaras = usar;
+            rutaMascaras = ruta;
+        };
+        m.MascarasConsultaPorDefecto = [this] { QFile(rutaMascaras).open(QIODevice::WriteOnly); };
+        RegistrarMotorConsultas(m);
+    }
+    void TearDown() override {
+        RegistrarCartelInicio({});
+        RegistrarMotorConsultas({});
+        DescargarFrmAcceso();
+        ReiniciarInstanciasDB();
+        ReiniciarContextoUsuario();
+        qunsetenv("FONDERO_CARPETA");
+    }
+    static QString Estacion() { return IniEstacion::Estacion(); }
+    static int Contar(const QString& sql) {
+        auto rs = gDbPrincipal().Cnn().ExecuteRecordset(sql);
+        return rs->Valor(0).toInt();
+    }
+    static QString Linea(const QString& clave) {
+        return "@Server=sqlite;@DbName=" + QString::fromLatin1(BaseDemo::kPrincipal) + ";@Usuario=ADMIN;@Password=" +
+               clave + ";@Caja=2;";
+    }
+    // The dialog's Conectar with the password typed.
+    static std::function<int(QDialog&)> Conectar(const QString& clave) {
+        return [clave](QDialog& d) {
+            auto& f = static_cast<frmAcceso&>(d);
+            f.TxtUserPassword->setText(clave);
+            f.bcAceptar_Click();
+            return int(QDialog::Accepted);
+        };
+    }
+
+    BaseDemoTemporal demo;
+    CarpetaTemporal programa;
+    QStringList cartel;
+    QString connConsultas, rutaMascaras;
+    bool usarMascaras = false;
+};
+}  // namespace
+
+TEST_F(InicioArranque, LineaDeComandoSinDialogo) {
+    DialogosGuion guion;  // no dialog at all
+    QString cs;
+    VerificaConexion(false, Linea("admin"), cs, ado::adUseClient);
+    const DB_Dll& db = gDbPrincipal();
+    ASSERT_TRUE(db.gOpenFlag);
+    EXPECT_EQ(gUsuarioActual, "ADMIN");
+    EXPECT_EQ(gCajaActual, "2");
+    EXPECT_EQ(gTimeOut, db.gCnn->CommandTimeout);
+    // The login is the workstation's, never the database name.
+    EXPECT_EQ(db.gUsuario, "lector");
+    EXPECT_EQ(db.gUserPassWord, "secreta");
+    EXPECT_EQ(gCadenaODBC, "DSN=DEMO; UID=lector; PWD=secreta");
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM Control_Acceso WHERE Usuario = 'ADMIN'"), 1);
+    EXPECT_EQ(cartel, QStringList({"inicio:Conectando Base de Datos:no",
+                                   "Iniciando Aplicacion|" + Sistema::NombreEjecutable() + "|Espere por favor",
+                                   "cerrar"}));
+    EXPECT_TRUE(usarMascaras);
+    EXPECT_EQ(connConsultas, db.gConnString);
+    EXPECT_EQ(rutaMascaras, programa.Archivo("consultas.vkz"));
+    EXPECT_TRUE(QFile::exists(programa.Archivo("consultas.vkz")));
+    EXPECT_EQ(gUnidadNegocio, "   1");  // settings loaded
+    EXPECT_EQ(gEstacion, IniEstacion::Estacion());
+    EXPECT_EQ(gEstiloBarras, 1.0);
+}
+
+TEST_F(InicioArranque, TresClavesMalasTerminanElPrograma) {
+    {
+        DialogosGuion guion;
+        guion.EsperaMsgBox(vbOK, "El usuario o clave en la base de datos es incorrecto!" + kCrLf + "Intentelo nuevamente",
+                           "Atencion!");
+        for (int i = 0; i < 3; ++i)
+            guion.EsperaForma("frmAcceso", Conectar("mala")).EsperaMsgBox(vbOK, "Usuario o Clave incorrecta", "Atencion");
+        guion.EsperaMsgBox(vbOK,
+                           "Demasiados intentos para iniciar sesion!" + kCrLf +
+                               "Comuniquese con el administrador de sistemas",
+                           "Atencion!");
+        QString cs;
+        EXPECT_THROW(VerificaConexion(false, Linea("mala"), cs, ado::adUseClient), FinDelPrograma);
+        EXPECT_EQ(guion.Pendientes(), 0);
+        const auto& m = guion.Mostrados();
+        ASSERT_GE(m.size(), 2u);
+        EXPECT_EQ(m[0].botones, vbCritical);
+        EXPECT_EQ(m[2].botones, vbInformation);
+    }
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM V_MV_CPTEACCIONES WHERE Tipo_accion = 'A' AND "
+                     "SYSTEMUSER = 'Intento de inicio de sesion fallido'"),
+              3);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM Control_Acceso"), 0);
+    EXPECT_EQ(cartel.last(), "cerrar");
+}
+
+TEST_F(InicioArranque, ClaveCorrectaEnElDialogoSigueSinReconectar) {
+    DialogosGuion guion;
+    guion.EsperaMsgBoxCon(vbOK, "El usuario o clave en la base de datos es incorrecto!", "Atencion!");
+    QString dbVisto, servidorVisto, usuarioVisto;
+    guion.EsperaForma("frmAcceso", [&](QDialog& d) {
+        auto& f = static_cast<frmAcceso&>(d);
+        dbVisto = f.TxtDbName->text();
+        servidorVisto = f.TxtServidor->text();
+        usuarioVisto = f.TxtUserId->text();
+        return Conectar("admin")(d);
+    });
+    QString cs;
+    VerificaConexion(false, Linea("mala"), cs, ado::adUseClient);
+    EXPECT_EQ(dbVisto, "DEMO");
+    EXPECT_EQ(servidorVisto, "sqlite");
+    EXPECT_EQ(usuarioVisto, "ADMIN");
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM Control_Acceso"), 1);
+    EXPECT_EQ(cartel.last(), "cerrar");
+}
+
+TEST_F(InicioArranque, CancelarEnElDialogoTermina) {
+    DialogosGuion guion;
+    guion.EsperaMsgBoxCon(vbOK, "Intentelo nuevamente", "Atencion!");
+    guion.EsperaForma("frmAcceso", [](QDialog& d) {
+        static_cast<frmAcceso&>(d).bcCancelar_Click();
+        return int(QDialog::Rejected);
+    });
+    QString cs;
+    EXPECT_THROW(VerificaConexion(false, Linea("mala"), cs, ado::adUseClient), FinDelPrograma);
+    EXPECT_EQ(cartel.last(), "cerrar");
+}
+
+TEST_F(InicioArranque, SinUsuarioMuestraElDialogoYConectaALoQueNombra) {
+    DialogosGuion guion;
+    guion.EsperaForma("frmAcceso", [](QDialog& d) {
+        auto& f = static_cast<frmAcceso&>(d);
+        f.TxtDbName->setText("DEMO");
+        f.TxtServidor->setText("sqlite");
+        f.TxtUserId->setText("ADMIN");
+        return Conectar("admin")(d);
+    });
+    QString cs;
+    VerificaConexion(false, " ", cs, ado::adUseClient);
+    EXPECT_TRUE(gDbPrincipal().gOpenFlag);
+    EXPECT_EQ(gDbPrincipal().gDBName, "DEMO");
+    EXPECT_EQ(gUsuarioActual, "ADMIN");
+    EXPECT_EQ(gCajaActual, "1");
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM Control_Acceso"), 1);
+    EXPECT_TRUE(QFile::exists(programa.Archivo("consultas.vkz")));
+}
+
+TEST_F(InicioArranque, ConexionFallidaTermina) {
+    DialogosGuion guion;
+    guion.ResponderSiempre(vbNo);  // the connection object's own "try again?" answered no
+    QString cs;
+    EXPECT_THROW(VerificaConexion(false, "@Server=sqlite;@DbName=/no/existe/nada;@Usuario=ADMIN;@Password=x;", cs,
+                                  ado::adUseClient),
+                 FinDelPrograma);
+    EXPECT_EQ(cartel.last(), "cerrar");
+}
