@@ -1079,6 +1079,7 @@ QString UtilQuim::TextoItem(int i) const { return elementos_.at(size_t(i)).capti
 QString UtilQuim::TextoBadge(int i) const { return elementos_.at(size_t(i)).badgeTexto; }
 int UtilQuim::ColorFondoItem(int i) const { return elementos_.at(size_t(i)).fondo; }
 int UtilQuim::ColorTextoItem(int i) const { return elementos_.at(size_t(i)).colorTexto; }
+QFont UtilQuim::FuenteItem(int i) const { return elementos_.at(size_t(i)).fuente; }
 
 bool UtilQuim::TieneMarca(int i) const {
     for (const Trazo& t : elementos_.at(size_t(i)).trazos)

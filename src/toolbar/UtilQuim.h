@@ -98,6 +98,7 @@ public:
     QString TextoBadge(int i) const;
     int ColorFondoItem(int i) const;     // back colour of the item (of its caption in title-only)
     int ColorTextoItem(int i) const;
+    QFont FuenteItem(int i) const;       // the caption's font
     bool TieneMarca(int i) const;        // a check box is drawn
     bool TieneAviso(int i) const;        // an attention dot is drawn
     QRectF Banda() const { return banda_; }  // the band in the line colour; empty when none

@@ -45,6 +45,9 @@ TEST(BarraIni, LecturaDeValores) {
     EXPECT_EQ(ReadIni("rt500mx.ini", "s", "LLENO", "def"), "x");
     EXPECT_EQ(ReadIni("rt500mx.ini", "S", "Falta", "def"), "def");
     EXPECT_EQ(ReadIni("", "S", "Lleno", "def"), "def");
+    // The platform's 1024-character buffer holds 1023 characters and the terminator.
+    a.Ini("[S]\r\nLargo=" + QString(1500, u'x') + "\r\n");
+    EXPECT_EQ(ReadIni("rt500mx.ini", "S", "Largo", ""), QString(1023, u'x'));
     // A name with a folder is read where it names.
     QDir(a.Ruta()).mkdir("otra");
     Texto1252::EscribirTexto(a.Archivo("otra/x.ini"), "[S]\r\nLleno=otra\r\n");
@@ -122,4 +125,18 @@ TEST(BarraIni, TemaDelControlSegunContexto) {
     b.SetContextDbName("ventas");
     EXPECT_EQ(b.Estilo(), 3);  // the user's own section is tried before the user-and-database one
     EXPECT_EQ(avisos, QStringList({"Theme", "ContextUserName", "ContextUserName", "ContextDbName"}));
+}
+
+TEST(BarraIni, FuenteDeLosTitulos) {
+    BarraDePrueba t;
+    UtilQuim& b = t.barra;
+    EXPECT_EQ(b.FuenteItem(0).family(), "Segoe UI");  // nothing configured
+    qputenv("GDBNAME", "Ventas");
+    t.ambiente.Ini("[JUAN_VENTASFont]\r\nFont= DejaVu Serif \r\n");
+    b.ActualizarBotones();
+    EXPECT_EQ(b.FuenteItem(0).family(), "DejaVu Serif");
+    EXPECT_EQ(b.FuenteItem(18).family(), "DejaVu Serif");
+    t.ambiente.Ini("[JUAN_VENTASFont]\r\nFont=   \r\n");
+    b.ActualizarBotones();
+    EXPECT_EQ(b.FuenteItem(0).family(), "Segoe UI");
 }
