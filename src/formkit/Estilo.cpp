@@ -195,7 +195,12 @@ short TemaBarra(int estilo) {
     }
 }
 
+// A system colour reference stands for the colour the desktop gives it.
+static int ColorReal(int color) { return EsColorSistema(color) ? ColorAVb(ColorDesdeVb(color)) : color; }
+
 int MezclaColor(int color1, int color2, float fraccion) {
+    color1 = ColorReal(color1);
+    color2 = ColorReal(color2);
     const double f = double(fraccion);
     auto canal = [&](int desplazamiento) {
         const int a = (color1 >> desplazamiento) & 0xFF;
@@ -206,6 +211,7 @@ int MezclaColor(int color1, int color2, float fraccion) {
 }
 
 bool EsColorOscuro(int color) {
+    color = ColorReal(color);
     const int r = color & 0xFF, g = (color >> 8) & 0xFF, b = (color >> 16) & 0xFF;
     return float(0.587 * g + 0.299 * r + 0.114 * b) < 140.0f;
 }
