@@ -1,0 +1,172 @@
+// The launcher of menu commands: the tail, the command forms and the openers.
+#include "startup/Lanzador.h"
+
+#include "data/DB_Dll.h"
+#include "data/Q2Sistema.h"
+#include "startup/ContextoUsuario.h"
+#include "support/CarpetaTemporal.h"
+#include "support/DialogosGuion.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+
+struct Arranque {
+    QString programa;
+    QStringList argumentos;
+};
+
+class InicioLanzador : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qputenv("FONDERO_CARPETA", programa.Ruta().toUtf8());
+        pathAntes = qgetenv("PATH");
+        qputenv("PATH", vacia.Ruta().toUtf8());  // no browser on the PATH
+        qunsetenv("FONDERO_NAVEGADOR");
+        ReiniciarInstanciasDB();
+        ReiniciarContextoUsuario();
+        DB_Dll& db = gDbPrincipal();
+        db.gServidor = "SRV01\\INST";
+        db.gDBName = "DEMO";
+        gUsuarioActual = "ana";
+        gClaveActual = "c1";
+        gCajaActual = "3";
+        InstalarIniciadorProgramas([this](const QString& p, const QStringList& a) {
+            arranques.push_back({p, a});
+            return iniciar;
+        });
+        Q2System::InstalarShell([this](const QString& op, const QString& archivo, const QString&, const QString&) {
+            abiertos << op + ":" + archivo;
+            return abrir;
+        });
+    }
+    void TearDown() override {
+        InstalarIniciadorProgramas(nullptr);
+        Q2System::InstalarShell(nullptr);
+        qputenv("PATH", pathAntes);
+        qunsetenv("FONDERO_CARPETA");
+        qunsetenv("FONDERO_NAVEGADOR");
+        ReiniciarInstanciasDB();
+        ReiniciarContextoUsuario();
+    }
+    QString Carpeta() const { return programa.Ruta() + "/"; }
+
+    CarpetaTemporal programa, vacia;
+    QByteArray pathAntes;
+    std::vector<Arranque> arranques;
+    QStringList abiertos;
+    bool iniciar = true;
+    bool abrir = true;
+};
+}  // namespace
+
+TEST_F(InicioLanzador, ColaYParametroAdicional) {
+    DialogosGuion guion;
+    QString extra = "uno dos tres";
+    int32_t r = 0;
+    MenuExes("Shell:Digitalizador.exe", extra, r);
+    EXPECT_NE(r, 0);
+    EXPECT_EQ(extra, "dos tres");
+    ASSERT_EQ(arranques.size(), 1u);
+    EXPECT_EQ(arranques[0].programa, Carpeta() + "Digitalizador.exe");
+    EXPECT_EQ(arranques[0].argumentos,
+              QStringList({" ; @server=SRV01\\INST; @dbname=DEMO; @usuario=ana; @Password=c1; @ParametroAdicional=dos "
+                           "tres; quim@ ; @UsuarioLogeado = ana; @Caja=3;"}));
+}
+
+TEST_F(InicioLanzador, FormasDelComando) {
+    DialogosGuion guion;
+    struct Caso {
+        QString comando, programa;
+    } casos[] = {
+        {"SHELL:C:\\Quim\\Maestros.exe", "C:/Quim/Maestros.exe"},  // a path: not this program's folder
+        {"Programa.exe", Carpeta() + "Programa.exe"},
+        {"shell:Otro.exe /x", Carpeta() + "Otro.exe"},
+    };
+    for (const auto& c : casos) {
+        arranques.clear();
+        QString extra;
+        int32_t r = 0;
+        MenuExes(c.comando, extra, r);
+        EXPECT_NE(r, 0) << c.comando.toStdString();
+        ASSERT_EQ(arranques.size(), 1u) << c.comando.toStdString();
+        EXPECT_EQ(arranques[0].programa, c.programa);
+        EXPECT_TRUE(arranques[0].argumentos.last().startsWith(" ; @server=SRV01"));
+    }
+    EXPECT_EQ(arranques[0].argumentos.first(), "/x");
+}
+
+TEST_F(InicioLanzador, UnValorNoAgregaItemsALaCola) {
+    gUsuarioActual = "x; @Caja=9";
+    const QString cola = ColaMenuExes("p;@Server=otro");
+    EXPECT_FALSE(cola.contains("@Caja=9"));
+    EXPECT_FALSE(cola.contains("@Server=otro"));
+    EXPECT_TRUE(cola.endsWith("@Caja=3;"));
+}
+
+TEST_F(InicioLanzador, AplicacionWebConElServidorSinInstancia) {
+    DialogosGuion guion;
+    QString extra = "P";
+    int32_t r = 0;
+    MenuExes("shell:http://LOCALHOST:5055/ventas?x=1", extra, r);
+    EXPECT_EQ(r, 1);
+    EXPECT_TRUE(arranques.empty());
+    EXPECT_EQ(abiertos, QStringList({"open:http://SRV01:5055/ventas?x=1"}));
+}
+
+TEST_F(InicioLanzador, ProgramaQueNoArrancaPasaPorElDialogoDeErrores) {
+    iniciar = false;
+    DialogosGuion guion;
+    guion.EsperaMsgBoxCon(vbIgnore, "Digitalizador.exe")
+        .EsperaMsgBox(vbOK, "Opcion no Implementada!" + kCrLf + "Comuniquese con su proveedor de sistemas", "Atencion");
+    QString extra;
+    int32_t r = 0;
+    MenuExes("Shell:Digitalizador.exe", extra, r);
+    EXPECT_EQ(r, 0);
+}
+
+TEST_F(InicioLanzador, EdgeSinNavegadorAvisaUnaSolaVez) {
+    DialogosGuion guion;
+    guion.EsperaMsgBox(vbOK, "No se pudo abrir Microsoft Edge." + kCrLf + "msedge", "Atencion");
+    QString extra;
+    int32_t r = 0;
+    MenuExes("msedge", extra, r);
+    EXPECT_EQ(r, 0);
+    EXPECT_TRUE(arranques.empty());
+}
+
+TEST_F(InicioLanzador, EdgeConElNavegadorConfigurado) {
+    const QString nav = programa.Archivo("navegador");
+    QFile f(nav);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("FONDERO_NAVEGADOR", nav.toUtf8());
+    DialogosGuion guion;
+    QString extra;
+    int32_t r = 0;
+    MenuExes("shell:msedge --app=\"http://x/a b\" --incognito", extra, r);
+    EXPECT_EQ(r, 1);
+    ASSERT_EQ(arranques.size(), 1u);
+    EXPECT_EQ(arranques[0].programa, nav);
+    EXPECT_EQ(arranques[0].argumentos, QStringList({"--app=http://x/a b", "--incognito"}));
+    arranques.clear();
+    EXPECT_TRUE(AbrirEdge("msedge"));
+    EXPECT_TRUE(arranques[0].argumentos.isEmpty());
+}
+
+TEST_F(InicioLanzador, AbridoresDeDireccionesYDocumentos) {
+    DialogosGuion guion;
+    guion.EsperaMsgBox(vbOK, "URL vacia").EsperaMsgBox(vbOK, "No se pudo abrir la URL: http://x" + kCrLf + "Codigo: 2");
+    AbrirURL("   ");
+    abrir = false;
+    AbrirURL(" http://x ");
+    abrir = true;
+    AbrirDocumento("/tmp/con blanco.pdf", false);
+    AbrirDocumento("\"/tmp/otro doc.pdf\"", true);
+    EXPECT_EQ(abiertos, QStringList({"open:http://x", "open:/tmp/con blanco.pdf", "open:/tmp/otro doc.pdf"}));
+    EXPECT_EQ(guion.Mostrados()[0].botones, vbExclamation);
+}
