@@ -1,28 +1,43 @@
 #include "platform/Texto1252.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
 namespace Texto1252 {
 
+namespace {
+// Unicode to Windows-1252 for the upper half, made once from Qt's own decoder so that both
+// directions agree (the five undefined bytes map to U+0081, U+008D, ... and back).
+const QHash<char16_t, char>& TablaInversa() {
+    static const QHash<char16_t, char> tabla = [] {
+        QHash<char16_t, char> t;
+        QByteArray alta;
+        for (int b = 0x80; b <= 0xFF; ++b) alta.append(char(b));
+        QStringDecoder dec("windows-1252", QStringConverter::Flag::Stateless);
+        QString s = dec.isValid() ? QString(dec.decode(alta)) : QString::fromLatin1(alta);
+        if (s.size() != alta.size()) s = QString::fromLatin1(alta);
+        for (qsizetype i = 0; i < s.size(); ++i) t.insert(s.at(i).unicode(), alta.at(i));
+        return t;
+    }();
+    return tabla;
+}
+}  // namespace
+
 QByteArray Codificar(const QString& texto) {
-    // Encoded character by character so that an unmappable one becomes a single "?"
-    // whatever the codec's own replacement would be.
-    QStringEncoder enc("windows-1252", QStringConverter::Flag::Stateless);
-    if (!enc.isValid()) return texto.toLatin1();
+    // Characters that Windows-1252 lacks become one "?" each (a surrogate pair too).
+    const auto& tabla = TablaInversa();
     QByteArray r;
     r.reserve(texto.size());
     for (qsizetype i = 0; i < texto.size(); ++i) {
-        const QChar c = texto.at(i);
-        if (c.unicode() < 0x80) { r.append(char(c.unicode())); continue; }
-        qsizetype largo = (c.isHighSurrogate() && i + 1 < texto.size()) ? 2 : 1;
-        QStringEncoder uno("windows-1252", QStringConverter::Flag::Stateless);
-        QByteArray b = uno.encode(QStringView(texto).mid(i, largo));
-        if (uno.hasError() || b.size() != 1 || b == "?" || b.at(0) == '\x1a') r.append('?');
-        else r.append(b);
-        i += largo - 1;
+        const char16_t c = texto.at(i).unicode();
+        if (c < 0x80) { r.append(char(c)); continue; }
+        auto it = tabla.constFind(c);
+        if (it != tabla.constEnd()) { r.append(*it); continue; }
+        r.append('?');
+        if (QChar::isHighSurrogate(c) && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate()) ++i;
     }
     return r;
 }

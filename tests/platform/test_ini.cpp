@@ -227,3 +227,20 @@ TEST(Sistema, TemporaryFolderDoesNotFollowALinkNorTakeAnotherUsersFolder) {
     EXPECT_EQ(QFileInfo(fija).permissions() & (QFile::ReadOther | QFile::ExeOther), QFile::Permissions());
     if (habia) qputenv("TMPDIR", antes); else qunsetenv("TMPDIR");
 }
+
+TEST(Texto1252, EveryByteSurvivesARoundTripAndOutsideCharactersBecomeOneQuestionMark) {
+    QByteArray todos;
+    for (int b = 1; b <= 0xFF; ++b) todos.append(char(b));
+    EXPECT_EQ(Texto1252::Codificar(Texto1252::Decodificar(todos)), todos);
+    EXPECT_EQ(Texto1252::Codificar(QString::fromUtf8("x😀y\u0100")), "x?y?");
+}
+
+TEST(Ini, WritingThroughALinkKeepsTheLinkAndUpdatesItsTarget) {
+    CarpetaProgramaTemporal c;
+    CarpetaTemporal compartida;
+    Escribir(compartida.Archivo("rt500mx.ini"), "[A]\r\nx=1\r\n");
+    ASSERT_TRUE(QFile::link(compartida.Archivo("rt500mx.ini"), c.Archivo("rt500mx.ini")));
+    ASSERT_TRUE(WritePrivateProfileString("A", "x", "2", "rt500mx.ini"));
+    EXPECT_TRUE(QFileInfo(c.Archivo("rt500mx.ini")).isSymLink());
+    EXPECT_EQ(Bytes(compartida.Archivo("rt500mx.ini")), "[A]\r\nx=2\r\n");
+}
