@@ -56,8 +56,12 @@ void Borrar(const QString& archivo) {
     for (const char* sufijo : {"", "-wal", "-shm", "-journal"}) QFile::remove(archivo + QLatin1String(sufijo));
 }
 
+// The start of a failed batch for the message, without its comment lines.
 QString Primeras(const QString& lote) {
-    QString s = lote.simplified();
+    QStringList lineas;
+    for (const QString& l : lote.split(u'\n'))
+        if (!l.trimmed().startsWith(QLatin1String("--"))) lineas << l;
+    QString s = lineas.join(u' ').simplified();
     return s.size() > 160 ? s.left(160) + "..." : s;
 }
 
