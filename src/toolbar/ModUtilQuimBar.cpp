@@ -1,12 +1,12 @@
 #include "toolbar/ModUtilQuimBar.h"
 
+#include "platform/Conversiones.h"
 #include "platform/Ini.h"
 #include "platform/Sistema.h"
 #include "platform/Texto1252.h"
 
 #include <QCoreApplication>
 #include <QStringList>
-#include <cmath>
 
 namespace ModUtilQuimBar {
 
@@ -15,24 +15,11 @@ const QString kIni = QStringLiteral("rt500mx.ini");
 }
 
 int ValorEntero16(const QString& texto) {
-    qsizetype i = 0;
-    while (i < texto.size() && texto[i].isSpace()) ++i;
-    bool negativo = false;
-    if (i < texto.size() && (texto[i] == u'-' || texto[i] == u'+')) { negativo = texto[i] == u'-'; ++i; }
-    QString numero;
-    while (i < texto.size() && texto[i] >= u'0' && texto[i] <= u'9') numero += texto[i++];
-    if (i < texto.size() && texto[i] == u'.') {
-        numero += u'.';
-        ++i;
-        while (i < texto.size() && texto[i] >= u'0' && texto[i] <= u'9') numero += texto[i++];
+    try {
+        return Conv::CInt(Variant(Conv::Val(texto)));
+    } catch (const ErrVb&) {
+        throw Desbordamiento();  // Val always gives a number: only the range can fail
     }
-    bool ok = false;
-    double v = numero.toDouble(&ok);
-    if (!ok) return 0;
-    if (negativo) v = -v;
-    const double r = std::nearbyint(v);  // default rounding: halves to even
-    if (r < -32768.0 || r > 32767.0) throw Desbordamiento();
-    return int(r);
 }
 
 QString EnsureTrailingSeparator(const QString& ruta) {

@@ -1,6 +1,7 @@
 #include "toolbar/UtilQuim.h"
 
 #include "platform/ColorVb.h"
+#include "platform/Conversiones.h"
 #include "platform/Salida.h"
 #include "platform/Sistema.h"
 #include "platform/Teclas.h"
@@ -115,20 +116,11 @@ const ParGuardado kPares[23] = {
 
 // The platform's Boolean conversion of a variant; false when it has none (type mismatch).
 bool ABooleano(const Variant& v, bool* resultado) {
-    switch (v.tipo()) {
-    case Variant::Tipo::Empty: *resultado = false; return true;
-    case Variant::Tipo::Booleano:
-    case Variant::Tipo::Entero:
-    case Variant::Tipo::Moneda:
-    case Variant::Tipo::Doble: *resultado = v.toBool(); return true;
-    case Variant::Tipo::Texto: {
-        const QString t = v.texto()->trimmed().toLower();
-        if (t == QLatin1String("true") || t == QLatin1String("verdadero")) { *resultado = true; return true; }
-        if (t == QLatin1String("false") || t == QLatin1String("falso")) { *resultado = false; return true; }
-        if (v.IsNumeric()) { *resultado = v.toDouble() != 0; return true; }
+    try {
+        *resultado = Conv::CBool(v);
+        return true;
+    } catch (const ErrVb&) {
         return false;
-    }
-    default: return false;
     }
 }
 
