@@ -55,6 +55,8 @@ public:
             "Tarea varchar(100) NULL, Ingreso datetime NULL, NombreUsuario varchar(50) NULL)",
             "CREATE TABLE V_TA_CAJAS (IdCajas char(4) NOT NULL, Descripcion varchar(50) NULL, UNIDADNEGOCIO char(4) NULL, "
             "CONSTRAINT PK_V_TA_CAJAS PRIMARY KEY (IdCajas))",
+            "CREATE TABLE V_TA_UNIDADNEGOCIO (codigo char(4) NOT NULL, descripcion varchar(50) NULL, "
+            "razon_social varchar(100) NULL, Cuit varchar(20) NULL, PDV varchar(5) NULL)",
             "INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, Password, Administrador) VALUES "
             "('ADMIN', 'rt500mx', '" + gUtil().Codificar(QStringLiteral("admin")) + "', 1), "
             "('CAJERO', 'QUIM', '" + gUtil().Codificar(QStringLiteral("cajero")) + "', 0), "

@@ -1,10 +1,15 @@
 // The application user check and the audit, failed-batch and access rows, on the demo database.
 #include "data/ModGlobal.h"
 #include "platform/Reloj.h"
+#include "startup/Inicio.h"
 #include "startup/Registros.h"
 #include "startup/UsuarioValido.h"
+#include "startup/frmAcceso.h"
 #include "support/DialogosGuion.h"
 #include "test_login_comun.h"
+
+#include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -174,6 +179,63 @@ TEST_F(LoginRegistros, FilaDeAccesoSinUsuarioTomaElLoginYGuardaComillas) {
     const auto f = Filas(QStringLiteral("SELECT Usuario, NombreUsuario FROM Control_Acceso"));
     ASSERT_EQ(f.size(), 1);
     EXPECT_EQ(f[0], (QStringList{"O'BRIEN", "o'brien"}));
+}
+
+}  // namespace
+
+// ---- The check as the start-up uses it, with its messages and the dialog ----
+namespace {
+
+class LoginInicio : public LoginConDemo {
+protected:
+    void SetUp() override {
+        LoginConDemo::SetUp();
+        gDbPrincipal().Cnn().Close();
+        gDbPrincipal().gOpenFlag = false;
+    }
+    void TearDown() override {
+        DescargarFrmAcceso();
+        RegistrarDialogoAcceso(nullptr);
+        LoginConDemo::TearDown();
+    }
+    static std::function<int(QDialog&)> Teclea(const char* clave) {
+        return [clave](QDialog& d) {
+            auto& f = static_cast<frmAcceso&>(d);
+            EXPECT_EQ(f.TxtUserId->text(), QStringLiteral("CAJERO"));
+            f.TxtUserPassword->setText(QString::fromLatin1(clave));
+            f.bcAceptar->click();
+            return d.result();
+        };
+    }
+    void Iniciar(const char* clave) {
+        QString cs;
+        VerificaConexion(false,
+                         QStringLiteral(" ; @server=sqlite; @dbname=LOGIN; @usuario=CAJERO; @Password=") +
+                             QString::fromLatin1(clave) + QStringLiteral(";"),
+                         cs, ado::adUseClient);
+    }
+};
+
+TEST_F(LoginInicio, UsuarioCorrectoEntraSinDialogo) {
+    DialogosGuion guion;
+    Iniciar("CAJERO");
+    EXPECT_EQ(gUsuarioActual, QStringLiteral("CAJERO"));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT Usuario FROM Control_Acceso")), (QList<QStringList>{{"CAJERO"}}));
+    EXPECT_TRUE(Filas(QStringLiteral("SELECT * FROM V_MV_CPTEACCIONES")).isEmpty());
+}
+
+TEST_F(LoginInicio, ClaveErradaAvisaYElDialogoPideOtra) {
+    DialogosGuion guion;
+    guion.EsperaMsgBoxCon(vbOK, QStringLiteral("El usuario o clave en la base de datos es incorrecto!"),
+                          QStringLiteral("Atencion!"))
+        .EsperaForma(QStringLiteral("frmAcceso"), Teclea("mala"))
+        .EsperaMsgBox(vbOK, QStringLiteral("Usuario o Clave incorrecta"), QStringLiteral("Atencion"))
+        .EsperaForma(QStringLiteral("frmAcceso"), Teclea("cajero"));
+    Iniciar("otra");
+    EXPECT_EQ(gClaveActual, QStringLiteral("cajero"));
+    const auto audit = Filas(QStringLiteral("SELECT Tipo_accion, SYSTEMUSER, Usuario FROM V_MV_CPTEACCIONES"));
+    EXPECT_EQ(audit, (QList<QStringList>{{"A", "Intento de inicio de sesion fallido", "CAJERO"}}));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM Control_Acceso"))[0][0], QStringLiteral("1"));
 }
 
 }  // namespace
