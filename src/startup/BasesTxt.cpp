@@ -1,5 +1,6 @@
 #include "startup/BasesTxt.h"
 
+#include "data/ModGlobal.h"
 #include "data/Q2Util.h"
 #include "platform/Sistema.h"
 #include "platform/Texto1252.h"
@@ -136,7 +137,14 @@ std::optional<ConexionRegistrada> DatosBase(const QString& nombre) {
     const QString ruta = RutaBasesTxt();
     if (!QFileInfo::exists(ruta)) return std::nullopt;
     auto bytes = LeerBytes(ruta);
-    if (!bytes) return std::nullopt;
+    if (!bytes) {
+        // Whatever the answer, a file that cannot be read has no match.
+        ado::Error e;
+        e.Number = 75;
+        e.Description = QStringLiteral("Error de acceso a la ruta o el archivo");
+        InformarError(e, 18, QStringLiteral("DatosBase"));
+        return std::nullopt;
+    }
     const QString buscado = RecortarBlancos(nombre);
     for (const auto& c : LeerRegistros(Texto1252::Decodificar(*bytes)))
         if (RecortarBlancos(c.Nombre) == buscado) {

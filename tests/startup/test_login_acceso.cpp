@@ -180,6 +180,22 @@ TEST_F(LoginAcceso, RegistrarRechazaUnaConexionYaRegistrada) {
     EXPECT_EQ(Leer(Bases()), QByteArray(kDosBases));
 }
 
+TEST_F(LoginAcceso, ArchivoIlegibleSeInformaConSuRutina) {
+    ASSERT_TRUE(QDir().mkdir(Bases()));  // a folder where the file should be
+    DialogosGuion guion;
+    // Retry reads again; any other answer leaves the list as it is.
+    guion.EsperaMsgBoxCon(vbRetry, QStringLiteral("(75)"))
+        .EsperaMsgBoxCon(vbAbort, QStringLiteral("(75)"))
+        .EsperaMsgBoxCon(vbRetry, QStringLiteral("(75)"));
+    frmAcceso f;
+    EXPECT_EQ(f.lstBases->count(), 0);
+    EXPECT_FALSE(DatosBase(QStringLiteral("DEMO / SRV01")));
+    const auto& m = guion.Mostrados();
+    ASSERT_EQ(m.size(), 3u);
+    EXPECT_TRUE(m[0].titulo.contains(QStringLiteral("FormLoad"))) << m[0].titulo.toStdString();
+    EXPECT_TRUE(m[2].titulo.contains(QStringLiteral("DatosBase"))) << m[2].titulo.toStdString();
+}
+
 TEST_F(LoginAcceso, AccesoDirectoSinClaveYUnaSolaVez) {
     CarpetaTemporal escritorio;
     qputenv("FONDERO_ESCRITORIO", escritorio.Ruta().toLocal8Bit());
