@@ -640,7 +640,12 @@ QString FormatoFecha(const QDateTime& f, const QString& formato) {
         }
         case 'm': {
             qsizetype n = corrida(u'm');
-            if (n <= 2 && ultimoFueHora) {
+            // Minutes right after an hour or right before seconds (separators between count
+            // as nothing): "hh:mm", "mm:ss".
+            qsizetype j = i + n;
+            while (j < formato.size() && !formato[j].isLetter() && formato[j] != u'"') ++j;
+            const bool antesDeSegundos = j < formato.size() && formato[j].toLower() == u's';
+            if (n <= 2 && (ultimoFueHora || antesDeSegundos)) {
                 r += n == 1 ? QString::number(t.minute()) : QStringLiteral("%1").arg(t.minute(), 2, 10, QChar(u'0'));
             } else if (n == 1) r += QString::number(d.month());
             else if (n == 2) r += QStringLiteral("%1").arg(d.month(), 2, 10, QChar(u'0'));

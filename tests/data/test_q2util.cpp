@@ -13,6 +13,7 @@
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -309,4 +310,27 @@ TEST(Q2Util, MostrarErrorAsksAbortRetryIgnoreAndLogsTheAnswer) {
         EXPECT_EQ(gUtil().MostrarError(proveedor), 5);
     }
     Reloj::InstalarAhora(nullptr);
+}
+
+TEST(Q2Util, LeerCampoReadsARecordsetFieldNullSafely) {
+    CarpetaTemporal t;
+    {
+        QFile vacio(t.Archivo("q2.sqlite"));  // an empty file is an empty SQLite database
+        ASSERT_TRUE(vacio.open(QIODevice::WriteOnly));
+    }
+    ado::Connection cn;
+    cn.Open("PROVIDER=SQLOLEDB;Server=sqlite;Database =" + t.Archivo("q2.sqlite") + ";");
+    cn.Execute("CREATE TABLE T (A varchar(10) NULL, B int NULL)");
+    cn.Execute("INSERT INTO T (A, B) VALUES (NULL, 5)");
+    ado::Recordset rs;
+    rs.Open("SELECT A, B FROM T", cn);
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(gUtil().LeerCampo(rs["A"]).toString(), "");
+    EXPECT_EQ(gUtil().LeerCampo(rs["A"]).tipo(), Variant::Tipo::Texto);
+    EXPECT_EQ(gUtil().LeerCampo(rs["B"]).toInt(), 5);
+    rs.MoveNext();
+    ASSERT_TRUE(rs.Eof());
+    EXPECT_EQ(gUtil().ValorCampo(rs["B"]).toString(), "");  // no current row: still no error
+    rs.Close();
+    cn.Close();
 }

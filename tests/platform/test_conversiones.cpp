@@ -191,6 +191,8 @@ TEST(Conversiones, FormatPicturesOfTheParts) {
         {Variant(f), "d/m/yy", "5/3/24"},
         {Variant(f), "hh:nn:ss", "14:07:09"},
         {Variant(f), "hh:mm", "14:07"},
+        {Variant(f), "mm:ss", "07:09"},
+        {Variant(f), "dd/mm", "05/03"},
         {Variant(f), "dd/mm/yy hh:mm", "05/03/24 14:07"},
         {Variant(f), "dd/mm/yyyy hh:mm:ss", "05/03/2024 14:07:09"},
         {Variant(f), "yyyymmdd", "20240305"},
