@@ -1,6 +1,8 @@
 #include "startup/BarraEstado.h"
 
 #include "data/DB_Dll.h"
+#include "platform/Regional.h"
+#include "platform/Reloj.h"
 #include "platform/Salida.h"
 #include "startup/ContextoUsuario.h"
 
@@ -47,6 +49,8 @@ PanelBarra* BarraEstado::Panel(const QString& clave) {
 void ArmarPanelesPrincipales(BarraEstado& barra) {
     for (const char* clave : {"VERSION", "SERVER", "BASEDEDATOS", "USUARIO", "CAJA", "", "MENSAJE"})
         barra.Agregar(QString::fromLatin1(clave));
+    // The date panel shows the workstation's date, as the platform's date panel does.
+    barra.Panel(6)->SetText(Reloj::Ahora().date().toString(Regional::Actual().fechaCorta));
 }
 
 namespace {

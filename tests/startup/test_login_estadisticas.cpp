@@ -107,6 +107,8 @@ TEST_F(LoginBarra, PanelesTextosYAnchos) {
     EXPECT_EQ(Texto("USUARIO"), QStringLiteral("Uid: CAJERO"));
     EXPECT_EQ(Texto("CAJA"), QStringLiteral("2 CAJA NORTE"));
     EXPECT_EQ(Texto("MENSAJE"), QString());
+    EXPECT_EQ(b.Panel(6)->Key(), QString());
+    EXPECT_EQ(b.Panel(6)->Text(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     for (const char* k : {"SERVER", "USUARIO", "CAJA", "BASEDEDATOS"})
         EXPECT_EQ(b.Panel(QString::fromLatin1(k))->ToolTipText(), Texto(k)) << k;
 
