@@ -12,7 +12,7 @@ protected:
         BaseSqlite::SetUp();
         cn.Execute(
             "CREATE TABLE dbo.TA_CONFIGURACION (GRUPO varchar(20) NULL, CLAVE varchar(50) NOT NULL, VALOR varchar(255) NULL,\n"
-            "  VALORAUX varchar(255) NULL, CONSTRAINT PK_TA_CONFIGURACION PRIMARY KEY CLUSTERED (CLAVE)) ON [PRIMARY]\n"
+            "  VALORAUX varchar(max) NULL, CONSTRAINT PK_TA_CONFIGURACION PRIMARY KEY CLUSTERED (CLAVE)) ON [PRIMARY]\n"
             "GO\n"
             "CREATE TABLE MA_CUENTAS (CODIGO varchar(20) NOT NULL PRIMARY KEY, DESCRIPCION varchar(50) NULL,\n"
             "  TipoVista char(2) NULL, MedioDePago char(2) NULL, SALDO money NULL DEFAULT (0))\n"
@@ -258,6 +258,9 @@ TEST_F(Tsql, TiposDeLosCampos) {
         EXPECT_EQ(f.Value().tipo(), e.valor) << e.campo;
     }
     EXPECT_EQ(rs["CANTIDAD"].Value().toCurrency(), Currency::FromScaled(20000));
+    Recordset cfg;
+    cfg.Open("SELECT VALORAUX FROM TA_CONFIGURACION", cn);
+    EXPECT_EQ(cfg[0].Type(), adLongVarChar);
     Recordset r2;
     r2.Open("SELECT VENCIMIENTO, importe, SUM(importe) AS t FROM V_ChequesEnCartera", cn);
     EXPECT_EQ(r2["VENCIMIENTO"].Value().toDateTime(), QDateTime(QDate(2024, 3, 15), QTime(0, 0)));

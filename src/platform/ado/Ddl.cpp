@@ -5,7 +5,7 @@
 //   ALTER TABLE [dbo.]name ADD column [, column ...]
 //   column:  name type [IDENTITY[(seed, step)]] [NULL | NOT NULL] [CONSTRAINT c] [DEFAULT literal | DEFAULT (expr)]
 //            [PRIMARY KEY [CLUSTERED|NONCLUSTERED]] [UNIQUE] [CHECK (expr)] [REFERENCES t (c)] [COLLATE x]
-//   type:    char(n) nchar(n) varchar(n|max) nvarchar(n|max) text ntext int smallint tinyint bigint bit
+//   type:    char(n) nchar(n) varchar(n|max) nvarchar(n|max) (max is declared as (-1)) text ntext int smallint tinyint bigint bit
 //            money smallmoney decimal(p,s) numeric(p,s) float real datetime smalldatetime date image varbinary(n)
 //   table constraint: [CONSTRAINT c] PRIMARY KEY [CLUSTERED|NONCLUSTERED] (cols) | UNIQUE (cols)
 //            | FOREIGN KEY (cols) REFERENCES t (cols) | CHECK (expr); WITH (...) index options are ignored.
@@ -74,7 +74,8 @@ Columna TraduceColumna(const std::vector<Tok>& v, int a, int b, QString& error) 
     ++i;
     if (i < b && v[i].k == K::Abre) {
         const int f = Cierre(v, i);
-        c.tipo += Une(v, i, f + 1).remove(' ');
+        // SQLite's type names take numbers only: (max) is kept as (-1).
+        c.tipo += Une(v, i, f + 1).remove(' ').replace("(max)", "(-1)", Qt::CaseInsensitive);
         i = f + 1;
     }
     QString resto;
@@ -184,11 +185,11 @@ QString ListaCitada(const QStringList& l) {
 
 namespace {
 TipoAdo TipoDeclaradoSinCache(const QString& decl) {
-    static const QRegularExpression re(QStringLiteral("^\\s*([a-z0-9_ ]*?)\\s*(?:\\(\\s*(\\d+|max)\\s*(?:,\\s*(\\d+)\\s*)?\\))?\\s*$"),
+    static const QRegularExpression re(QStringLiteral("^\\s*([a-z0-9_ ]*?)\\s*(?:\\(\\s*(\\d+|max|-1)\\s*(?:,\\s*(\\d+)\\s*)?\\))?\\s*$"),
                                        QRegularExpression::CaseInsensitiveOption);
     const auto m = re.match(decl);
     const QString n = (m.hasMatch() ? m.captured(1) : decl).trimmed().toLower();
-    const bool max = m.hasMatch() && m.captured(2).compare("max", Qt::CaseInsensitive) == 0;
+    const bool max = m.hasMatch() && (m.captured(2).compare("max", Qt::CaseInsensitive) == 0 || m.captured(2) == "-1");
     const int p = m.hasMatch() && !max && m.capturedLength(2) ? m.captured(2).toInt() : -1;
     const int s = m.hasMatch() && m.capturedLength(3) ? m.captured(3).toInt() : -1;
     if (n == "int" || n == "integer") return {3, 4, 10, 0};
