@@ -25,7 +25,7 @@ protected:
         ASSERT_TRUE(db.gOpenFlag);
         Sql("CREATE TABLE TA_CONFIG_FORM (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, FORMULARIO varchar(100) NULL, "
             "USUARIO varchar(50) NULL, TIPOOBJETO varchar(50) NULL, NOMBRE varchar(50) NULL, PROPIEDAD varchar(50) NULL, "
-            "DATAFIELD varchar(50) NULL, VALOR text NULL)");
+            "DATAFIELD varchar(50) NULL, VALOR varchar(max) NULL)");
         usuarioAntes_ = gUsuarioActual;
         gUsuarioActual = QStringLiteral("CAJERO1");
     }

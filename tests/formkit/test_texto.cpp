@@ -209,17 +209,18 @@ class TextoBase : public BaseFormas {};
 
 TEST_F(TextoBase, LimitesDesdeLasColumnas) {
     Sql("CREATE TABLE MV_PRUEBA (Fecha datetime NULL, Nombre varchar(30) NULL, Letra char(1) NULL, "
-        "Nota ntext NULL, Texto text NULL, Importe money NULL, Numero int NULL, Titulo nvarchar(60) NULL)");
+        "Nota ntext NULL, Texto text NULL, Importe money NULL, Numero int NULL, Titulo nvarchar(60) NULL, "
+        "Memo nvarchar(max) NULL)");
     QWidget forma;
     ArregloControles txt;
-    const char* campos[] = {"Fecha", "nombre ", "Letra", "Nota", "Texto", "Importe", "Numero", "Titulo", "NoExiste"};
-    for (int i = 0; i < 9; ++i) {
+    const char* campos[] = {"Fecha", "nombre ", "Letra", "Nota", "Texto", "Importe", "Numero", "Titulo", "NoExiste", "MEMO"};
+    for (int i = 0; i < 10; ++i) {
         txt.Agregar(i, new QLineEdit(&forma), QLatin1String(campos[i]));
         SetMaxLength(txt(i), 77);
     }
     gTextos().ClsLimitaTextos(txt, QStringLiteral("MV_PRUEBA"), gDbPrincipal().gConnString);
-    const int esperados[] = {10, 30, 1, 50000, 50000, 0, 0, 60, 77};
-    for (int i = 0; i < 9; ++i) EXPECT_EQ(MaxLength(txt(i)), esperados[i]) << campos[i];
+    const int esperados[] = {10, 30, 1, 50000, 50000, 0, 0, 60, 77, 50000};
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(MaxLength(txt(i)), esperados[i]) << campos[i];
     EXPECT_EQ(Tag(txt(0)), QStringLiteral("FECHA"));
     EXPECT_EQ(Tag(txt(1)), QString());
     EXPECT_EQ(txt(1)->maxLength(), 30);
