@@ -104,13 +104,8 @@ void UCTecladoNum::CmbBoton_MouseDown(int Index) {
 void UCTecladoNum::CmbBoton_MouseUp(int Index) {
     Pintar(CmbBoton[size_t(Index)], colorNormal_);
     QString importe = TxtImporte->text();
-    if (Index == 10) {
-        if (importe.contains(u'.') || importe.contains(u',')) return;
-        importe += u'.';
-    } else {
-        importe += QString::number(Index);
-    }
-    TxtImporte->setText(importe);
+    if (Index != 10) TxtImporte->setText(importe += QString::number(Index));
+    else if (!importe.contains(u'.') && !importe.contains(u',')) TxtImporte->setText(importe += u'.');
     TxtImporte->setFocus();
     TxtImporte->setCursorPosition(int(importe.size()));
 }
