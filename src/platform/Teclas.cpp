@@ -4,26 +4,24 @@
 
 namespace {
 
-struct ParTecla { int qt; int vk; };
+struct ParTecla { int qt; int vk; bool pad; };
 
-// The one table between Qt keys and virtual-key codes. Letters and digits follow it by range.
+// The one table between Qt keys and virtual-key codes (pad: typed on the numeric pad).
+// Letters, digits and F1-F12 follow it by range.
 constexpr ParTecla kTabla[] = {
-    {Qt::Key_Backspace, vbKeyBack}, {Qt::Key_Tab, vbKeyTab}, {Qt::Key_Backtab, vbKeyTab},
-    {Qt::Key_Return, vbKeyReturn}, {Qt::Key_Enter, vbKeyReturn}, {Qt::Key_Shift, vbKeyShift},
-    {Qt::Key_Control, vbKeyControl}, {Qt::Key_Alt, vbKeyMenu}, {Qt::Key_Pause, vbKeyPause},
-    {Qt::Key_CapsLock, vbKeyCapital}, {Qt::Key_Escape, vbKeyEscape}, {Qt::Key_Space, vbKeySpace},
-    {Qt::Key_PageUp, vbKeyPageUp}, {Qt::Key_PageDown, vbKeyPageDown}, {Qt::Key_End, vbKeyEnd},
-    {Qt::Key_Home, vbKeyHome}, {Qt::Key_Left, vbKeyLeft}, {Qt::Key_Up, vbKeyUp}, {Qt::Key_Right, vbKeyRight},
-    {Qt::Key_Down, vbKeyDown}, {Qt::Key_Insert, vbKeyInsert}, {Qt::Key_Delete, vbKeyDelete},
-    {Qt::Key_Semicolon, 186}, {Qt::Key_Plus, 187}, {Qt::Key_Equal, 187}, {Qt::Key_Comma, 188},
-    {Qt::Key_Minus, 189}, {Qt::Key_Period, 190}, {Qt::Key_Slash, 191}, {Qt::Key_Asterisk, vbKeyMultiply},
-};
-
-// Keys of the numeric pad other than the digits.
-constexpr ParTecla kPad[] = {
-    {Qt::Key_Asterisk, vbKeyMultiply}, {Qt::Key_Plus, vbKeyAdd}, {Qt::Key_Minus, vbKeySubtract},
-    {Qt::Key_Period, vbKeyDecimal}, {Qt::Key_Comma, vbKeyDecimal}, {Qt::Key_Slash, vbKeyDivide},
-    {Qt::Key_Enter, vbKeyReturn},
+    {Qt::Key_Backspace, vbKeyBack, false}, {Qt::Key_Tab, vbKeyTab, false}, {Qt::Key_Backtab, vbKeyTab, false},
+    {Qt::Key_Return, vbKeyReturn, false}, {Qt::Key_Enter, vbKeyReturn, false}, {Qt::Key_Shift, vbKeyShift, false},
+    {Qt::Key_Control, vbKeyControl, false}, {Qt::Key_Alt, vbKeyMenu, false}, {Qt::Key_Pause, vbKeyPause, false},
+    {Qt::Key_CapsLock, vbKeyCapital, false}, {Qt::Key_Escape, vbKeyEscape, false}, {Qt::Key_Space, vbKeySpace, false},
+    {Qt::Key_PageUp, vbKeyPageUp, false}, {Qt::Key_PageDown, vbKeyPageDown, false}, {Qt::Key_End, vbKeyEnd, false},
+    {Qt::Key_Home, vbKeyHome, false}, {Qt::Key_Left, vbKeyLeft, false}, {Qt::Key_Up, vbKeyUp, false},
+    {Qt::Key_Right, vbKeyRight, false}, {Qt::Key_Down, vbKeyDown, false}, {Qt::Key_Insert, vbKeyInsert, false},
+    {Qt::Key_Delete, vbKeyDelete, false}, {Qt::Key_Semicolon, 186, false}, {Qt::Key_Plus, 187, false},
+    {Qt::Key_Equal, 187, false}, {Qt::Key_Comma, 188, false}, {Qt::Key_Minus, 189, false},
+    {Qt::Key_Period, 190, false}, {Qt::Key_Slash, 191, false}, {Qt::Key_Asterisk, vbKeyMultiply, false},
+    {Qt::Key_Asterisk, vbKeyMultiply, true}, {Qt::Key_Plus, vbKeyAdd, true}, {Qt::Key_Minus, vbKeySubtract, true},
+    {Qt::Key_Period, vbKeyDecimal, true}, {Qt::Key_Comma, vbKeyDecimal, true}, {Qt::Key_Slash, vbKeyDivide, true},
+    {Qt::Key_Enter, vbKeyReturn, true},
 };
 
 }  // namespace
@@ -35,10 +33,10 @@ int CodigoTecla(int teclaQt, Qt::KeyboardModifiers modificadores) {
     if (teclaQt >= Qt::Key_A && teclaQt <= Qt::Key_Z) return vbKeyA + (teclaQt - Qt::Key_A);
     if (teclaQt >= Qt::Key_F1 && teclaQt <= Qt::Key_F12) return vbKeyF1 + (teclaQt - Qt::Key_F1);
     if (pad)
-        for (const ParTecla& p : kPad)
-            if (p.qt == teclaQt) return p.vk;
+        for (const ParTecla& p : kTabla)
+            if (p.pad && p.qt == teclaQt) return p.vk;
     for (const ParTecla& p : kTabla)
-        if (p.qt == teclaQt) return p.vk;
+        if (!p.pad && p.qt == teclaQt) return p.vk;
     return 0;
 }
 
@@ -51,8 +49,6 @@ int TeclaQt(int codigo) {
     if (codigo >= vbKeyNumpad0 && codigo <= vbKeyNumpad9) return Qt::Key_0 + (codigo - vbKeyNumpad0);
     if (codigo >= vbKeyA && codigo <= vbKeyZ) return Qt::Key_A + (codigo - vbKeyA);
     if (codigo >= vbKeyF1 && codigo <= vbKeyF12) return Qt::Key_F1 + (codigo - vbKeyF1);
-    for (const ParTecla& p : kPad)
-        if (p.vk == codigo && codigo != vbKeyReturn) return p.qt;
     for (const ParTecla& p : kTabla)
         if (p.vk == codigo) return p.qt;
     return 0;

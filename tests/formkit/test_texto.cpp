@@ -4,6 +4,7 @@
 #include "formkit/Controles.h"
 #include "formkit/Dll_Texto.h"
 #include "platform/Regional.h"
+#include "platform/Teclas.h"
 #include "support/DialogosGuion.h"
 
 #include <QApplication>
@@ -267,4 +268,19 @@ TEST_F(TextoBase, AsignarDatosDesdeUnaFila) {
     EXPECT_EQ(txt(2)->text(), QStringLiteral("1,234.50"));
     EXPECT_EQ(txt(3)->text(), QString());
     EXPECT_EQ(txt(4)->text(), QStringLiteral("queda"));
+}
+
+TEST(Texto, TablaDeTeclas) {
+    struct Caso { int qt; Qt::KeyboardModifiers mod; int vk; };
+    const Caso casos[] = {
+        {Qt::Key_Return, Qt::NoModifier, 13}, {Qt::Key_Enter, Qt::KeypadModifier, 13},
+        {Qt::Key_Up, Qt::NoModifier, 38}, {Qt::Key_Down, Qt::NoModifier, 40}, {Qt::Key_Backspace, Qt::NoModifier, 8},
+        {Qt::Key_7, Qt::NoModifier, 55}, {Qt::Key_7, Qt::KeypadModifier, 103}, {Qt::Key_Period, Qt::KeypadModifier, 110},
+        {Qt::Key_Period, Qt::NoModifier, 190}, {Qt::Key_A, Qt::ShiftModifier, 65}, {Qt::Key_F5, Qt::NoModifier, 116},
+        {Qt::Key_Escape, Qt::NoModifier, 27}, {Qt::Key_unknown, Qt::NoModifier, 0},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(CodigoTecla(c.qt, c.mod), c.vk) << c.qt;
+    EXPECT_EQ(TeclaQt(9), int(Qt::Key_Tab));
+    EXPECT_EQ(TeclaQt(103), int(Qt::Key_7));
+    EXPECT_EQ(TeclaQt(116), int(Qt::Key_F5));
 }
