@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QFont>
-#include <QFontInfo>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
