@@ -1,5 +1,6 @@
 #include "Fixture.h"
 
+#include "platform/ado/MotorOdbc.h"
 #include "platform/ado/Motores.h"
 
 using namespace ado;
@@ -26,6 +27,7 @@ TEST(Motores, EligeElMotorPorElServidor) {
 }
 
 TEST(Motores, SinMotorOdbcLaConexionFallaConErrorDeConexion) {
+    RegistraMotorOdbc(nullptr);
     Connection c;
     try {
         c.Open("PROVIDER=SQLOLEDB;Server=SRV01;Database =demo;UId=sa;Pwd=x;");
@@ -36,6 +38,7 @@ TEST(Motores, SinMotorOdbcLaConexionFallaConErrorDeConexion) {
     EXPECT_EQ(c.State(), adStateClosed);
     ASSERT_EQ(c.Errors().Count(), 1);
     EXPECT_EQ(c.Errors()[0].SQLState, "08001");
+    RegistraMotorOdbc(&CreaMotorOdbc);
 }
 
 TEST(Motores, UnaBaseQueNoExisteNoSeCrea) {

@@ -71,10 +71,21 @@ bool LeeFechaIso(const char* s, int n, QDateTime& out) {
             if (ms < 0) return false;
         }
     }
+    // Local date-times cost a time-zone look-up each; rows repeat the same few values.
+    const uint64_t clave = ((((((uint64_t(y) * 13 + uint64_t(mo)) * 32 + uint64_t(d)) * 24 + uint64_t(h)) * 60 +
+                             uint64_t(mi)) * 60 + uint64_t(se)) * 1000) + uint64_t(ms);
+    thread_local QHash<uint64_t, QDateTime> cache;
+    const auto it = cache.constFind(clave);
+    if (it != cache.constEnd()) {
+        out = *it;
+        return true;
+    }
     const QDate fd(y, mo, d);
     const QTime ft(h, mi, se, ms);
     if (!fd.isValid() || !ft.isValid()) return false;
     out = QDateTime(fd, ft);
+    if (cache.size() > 20000) cache.clear();
+    cache.insert(clave, out);
     return true;
 }
 
