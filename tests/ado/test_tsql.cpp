@@ -92,6 +92,10 @@ TEST_F(Tsql, ConsultasDanLoQueDaElServidor) {
         // CONVERT and CAST
         {"SELECT ISNULL(CAST(CANTIDAD AS decimal(15,2)),0) AS Stock FROM V_MA_ARTICULOS ORDER BY IDARTICULO", "3.46|0|2"},
         {"SELECT CONVERT(INT, '0012'), CONVERT(varchar(10), VENCIMIENTO, 103) FROM V_ChequesEnCartera", "12,15/03/2024"},
+        {"SELECT CONVERT(NVARCHAR,VENCIMIENTO,103), CONVERT(INT,NroComprobanteBancario) FROM V_ChequesEnCartera",
+         "15/03/2024,123"},
+        {"SELECT CASE WHEN DATALENGTH(VALOR) > 8000 THEN NULL ELSE VALOR END AS VALOR FROM TA_CONFIGURACION ORDER BY CLAVE",
+         "rojo|azul"},
         // text functions
         {"SELECT len('ab  '), len(ltrim(rtrim('  x  '))), DATALENGTH('ab  '), CHARINDEX('e', 'ABCE', 1), "
          "REPLICATE('0', 3) + 'x', '[' + SPACE(2) + ']'", "2,1,4,4,000x,[  ]"},
@@ -221,6 +225,14 @@ TEST_F(Tsql, SentenciasDeEscritura) {
     cn.Execute("ALTER TABLE dbo.MA_CUENTAS ADD Z varchar(3) Null ");
     EXPECT_EQ(Filas("SELECT Y FROM MA_CUENTAS WHERE CODIGO = '1.1'"), "0");
     EXPECT_EQ(Nativos("UPDATE MA_CUENTAS SET Z = 'abcd'"), (std::vector<long>{8152, 3621}));
+    // Bracketed names with blanks and "-": SELECT * names them without brackets.
+    cn.Execute("CREATE TABLE MV_X ([NUMERO ASIENTO] int NOT NULL, [DEBE-HABER] char(1) NULL, [FECHA DESDE] datetime NULL)\n"
+               "INSERT INTO MV_X ([NUMERO ASIENTO], [DEBE-HABER], [FECHA DESDE]) VALUES (1, 'D', '2024-01-01T00:00:00')");
+    Recordset x;
+    x.Open("SELECT * FROM MV_X", cn);
+    EXPECT_EQ(x[0].Name(), "NUMERO ASIENTO");
+    EXPECT_EQ(x["DEBE-HABER"].Value().toString(), "D");
+    EXPECT_EQ(Nativos("UPDATE MV_X SET [FECHA DESDE] = '01/01/2024'"), (std::vector<long>{241}));
     // char(n) padded on update too
     cn.Execute("UPDATE MA_CUENTAS SET TipoVista = 'Q' WHERE CODIGO = '1.3'");
     EXPECT_EQ(Filas("SELECT TipoVista + '|' FROM MA_CUENTAS WHERE CODIGO = '1.3'"), "Q |");
@@ -266,6 +278,11 @@ TEST_F(Tsql, TiposDeLosCampos) {
     EXPECT_EQ(r2["VENCIMIENTO"].Value().toDateTime(), QDateTime(QDate(2024, 3, 15), QTime(0, 0)));
     EXPECT_EQ(r2["importe"].Type(), adCurrency);
     EXPECT_EQ(r2["importe"].Value().toCurrency(), Currency::FromScaled(12345000));
+    // A duplicate output name: the look-up finds the first.
+    Recordset dup;
+    dup.Open("SELECT *, IDARTICULO AS UDBASE, ISNULL(N, 7) AS N FROM V_MA_ARTICULOS WHERE IDARTICULO = 'A1'", cn);
+    EXPECT_TRUE(dup["n"].Value().IsNull());
+    EXPECT_EQ(dup[dup.Fields().Count() - 1].Value().toInt(), 7);
     // Expressions of a known type read as that type.
     Recordset r3;
     r3.Open("SELECT SUM(importe) AS t, MAX(VENCIMIENTO) AS m, COUNT(*) AS n, ISNULL(CAST(importe AS decimal(15,2)),0) AS s, "
