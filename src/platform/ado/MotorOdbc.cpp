@@ -4,25 +4,23 @@
 #include <sqlext.h>
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <climits>
 
 namespace ado {
 
 namespace {
-
 constexpr long kIntegridad = long(0x80040E2F);
 constexpr long kTruncado = long(0x80040E57);
 constexpr long kConversion = long(0x80040E07);
 constexpr long kSinObjeto = long(0x80040E37);
 constexpr long kComando = long(0x80040E14);
 constexpr long kTiempo = long(0x80040E31);
-const char* const kFuente = "Proveedor ODBC";
-
-bool Bien(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
+}  // namespace
 
 // The ADO number of a diagnostic, by its state: the numbers the callers tell apart (a lost
 // connection is 0x80004005, as the data layer's reconnection expects).
-long NumeroAdo(const QString& estado) {
+long NumeroAdoDeEstado(const QString& estado) {
     if (estado.startsWith("23")) return kIntegridad;
     if (estado == "22001") return kTruncado;
     if (estado.startsWith("22")) return kConversion;
@@ -32,54 +30,7 @@ long NumeroAdo(const QString& estado) {
     return E_FAIL_PROVEEDOR;
 }
 
-// "[FreeTDS][SQL Server]text" -> "text": the server's message as the program shows it.
-QString SinEtiquetas(QString t) {
-    while (t.startsWith('[')) {
-        const qsizetype fin = t.indexOf(']');
-        if (fin < 0) break;
-        t = t.mid(fin + 1);
-    }
-    return t.trimmed();
-}
-
-// The diagnostics of a handle into the error list. Warnings (class 01) are not errors: an
-// informational message ("Changed database context") must not make a command look failed.
-void Diagnosticos(SQLSMALLINT tipo, SQLHANDLE h, Errors& err, bool soloErrores) {
-    for (SQLSMALLINT i = 1;; ++i) {
-        SQLCHAR estado[6] = {0};
-        SQLINTEGER nativo = 0;
-        SQLCHAR texto[2048] = {0};
-        SQLSMALLINT largo = 0;
-        const SQLRETURN rc = SQLGetDiagRecA(tipo, h, i, estado, &nativo, texto, SQLSMALLINT(sizeof texto), &largo);
-        if (!Bien(rc)) break;
-        Error e;
-        e.SQLState = QString::fromLatin1(reinterpret_cast<const char*>(estado));
-        if (soloErrores && e.SQLState.startsWith("01")) continue;
-        e.Number = NumeroAdo(e.SQLState);
-        e.NativeError = long(nativo);
-        e.Description = SinEtiquetas(QString::fromUtf8(reinterpret_cast<const char*>(texto)));
-        e.Source = kFuente;
-        // The callers recognise a lost link by the native number 11.
-        if (e.SQLState == "08S01") e.NativeError = 11;
-        err.Append(e);
-    }
-}
-
-// Reports a failed call: its diagnostics, or a generic entry when the driver gave none.
-void Falla(SQLSMALLINT tipo, SQLHANDLE h, Errors& err, const QString& queHacia) {
-    const int antes = err.Count();
-    Diagnosticos(tipo, h, err, false);
-    if (err.Count() == antes) {
-        Error e;
-        e.Number = E_FAIL_PROVEEDOR;
-        e.SQLState = "HY000";
-        e.Description = QString("Error del controlador ODBC al %1.").arg(queHacia);
-        e.Source = kFuente;
-        err.Append(e);
-    }
-}
-
-DataTypeEnum TipoAdo(SQLSMALLINT sql, const QString& nombreTipo) {
+DataTypeEnum TipoAdoDeSql(int sql, const QString& nombreTipo) {
     switch (sql) {
     case SQL_CHAR: return adChar;
     case SQL_VARCHAR: return adVarChar;
@@ -104,6 +55,59 @@ DataTypeEnum TipoAdo(SQLSMALLINT sql, const QString& nombreTipo) {
     case SQL_LONGVARBINARY: return adLongVarBinary;
     case SQL_GUID: return adGUID;
     default: return adVarChar;
+    }
+}
+
+namespace {
+
+const char* const kFuente = "Proveedor ODBC";
+
+bool Bien(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
+
+// "[FreeTDS][SQL Server]text" -> "text": the server's message as the program shows it.
+QString SinEtiquetas(QString t) {
+    while (t.startsWith('[')) {
+        const qsizetype fin = t.indexOf(']');
+        if (fin < 0) break;
+        t = t.mid(fin + 1);
+    }
+    return t.trimmed();
+}
+
+// The diagnostics of a handle into the error list. Warnings (class 01) are not errors: an
+// informational message ("Changed database context") must not make a command look failed.
+void Diagnosticos(SQLSMALLINT tipo, SQLHANDLE h, Errors& err, bool soloErrores) {
+    for (SQLSMALLINT i = 1;; ++i) {
+        SQLCHAR estado[6] = {0};
+        SQLINTEGER nativo = 0;
+        SQLCHAR texto[2048] = {0};
+        SQLSMALLINT largo = 0;
+        const SQLRETURN rc = SQLGetDiagRecA(tipo, h, i, estado, &nativo, texto, SQLSMALLINT(sizeof texto), &largo);
+        if (!Bien(rc)) break;
+        Error e;
+        e.SQLState = QString::fromLatin1(reinterpret_cast<const char*>(estado));
+        if (soloErrores && e.SQLState.startsWith("01")) continue;
+        e.Number = NumeroAdoDeEstado(e.SQLState);
+        e.NativeError = long(nativo);
+        e.Description = SinEtiquetas(QString::fromUtf8(reinterpret_cast<const char*>(texto)));
+        e.Source = kFuente;
+        // The callers recognise a lost link by the native number 11.
+        if (e.SQLState == "08S01") e.NativeError = 11;
+        err.Append(e);
+    }
+}
+
+// Reports a failed call: its diagnostics, or a generic entry when the driver gave none.
+void Falla(SQLSMALLINT tipo, SQLHANDLE h, Errors& err, const QString& queHacia) {
+    const int antes = err.Count();
+    Diagnosticos(tipo, h, err, false);
+    if (err.Count() == antes) {
+        Error e;
+        e.Number = E_FAIL_PROVEEDOR;
+        e.SQLState = "HY000";
+        e.Description = QString("Error del controlador ODBC al %1.").arg(queHacia);
+        e.Source = kFuente;
+        err.Append(e);
     }
 }
 
@@ -398,7 +402,7 @@ bool MotorOdbc::leeResultado(SQLHSTMT st, Recordset::Datos& d, Errors& err) {
         Columna c;
         c.nombre = QString::fromUtf8(reinterpret_cast<const char*>(nombre));
         c.tipoDeclarado = QString::fromUtf8(reinterpret_cast<const char*>(nombreTipo));
-        c.tipo = TipoAdo(tipo, c.tipoDeclarado);
+        c.tipo = TipoAdoDeSql(tipo, c.tipoDeclarado);
         c.tamano = TamanoAdo(c.tipo, tam);
         if (c.tipo == adNumeric || c.tipo == adCurrency) {
             c.precision = int(tam);
@@ -594,7 +598,7 @@ std::unique_ptr<Recordset::Datos> MotorOdbc::esquema(SchemaEnum s, const QString
         }
         ++posicion;
         if (!iguala(tabla, t) || !iguala(cuarto, c)) continue;
-        const DataTypeEnum tipo = TipoAdo(SQLSMALLINT(f[4].toInt()), texto(f[5]));
+        const DataTypeEnum tipo = TipoAdoDeSql(f[4].toInt(), texto(f[5]));
         const bool esTexto = tipo == adChar || tipo == adVarChar || tipo == adLongVarChar || tipo == adWChar ||
                              tipo == adVarWChar || tipo == adLongVarWChar;
         const bool conDefecto = f.size() > 12 && !f[12].IsNull();
@@ -691,6 +695,10 @@ std::unique_ptr<Recordset::Datos> MotorOdbc::procedimiento(const QString& nombre
 // ---------------------------------------------------------------- connection strings
 
 QString ValorOdbc(const QString& v) {
+    // Plain values go bare: some drivers (the SQLite one) do not read braces. Anything that could
+    // end the value or start another attribute goes in braces.
+    static const QRegularExpression reEspecial(QStringLiteral("[;{}=\\[\\]()\\s,?*!@]"));
+    if (!v.isEmpty() && !v.contains(reEspecial)) return v;
     QString d = v;
     d.replace('}', "}}");
     return '{' + d + '}';

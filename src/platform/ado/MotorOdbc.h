@@ -10,13 +10,19 @@
 
 namespace ado {
 
-// The ODBC connection string of a connection text, every value in braces so that no value
-// adds an attribute. Empty, with `error` filled, when no driver is configured.
+// The ODBC connection string of a connection text; a value that holds anything but plain
+// characters goes in braces, so that no value adds an attribute. Empty, with `error` filled, when no driver is configured.
 QString CadenaOdbc(const ParametrosConexion& p, QString* error = nullptr);
 
-// A value in the braces ODBC wants: "}" doubled.
+// A value as ODBC wants it: bare when plain, else in braces with "}" doubled.
 QString ValorOdbc(const QString& v);
 
+// Defined here; Motores.h declares it for the engine factory.
 std::unique_ptr<Motor> CreaMotorOdbc();
+
+// The ADO type of a column of an ODBC SQL type (money by its type name).
+DataTypeEnum TipoAdoDeSql(int tipoSql, const QString& nombreTipo);
+// The ADO number of a diagnostic by its SQL state.
+long NumeroAdoDeEstado(const QString& estado);
 
 }  // namespace ado

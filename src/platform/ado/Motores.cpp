@@ -65,7 +65,7 @@ Destino EligeMotor(const ParametrosConexion& p) {
 }
 
 namespace {
-FabricaMotor gFabricaOdbc = nullptr;
+FabricaMotor gFabricaOdbc = &CreaMotorOdbc;
 
 // An engine that only reports that no server engine is available.
 class MotorAusente final : public Motor {

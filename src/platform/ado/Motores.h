@@ -88,6 +88,8 @@ public:
     virtual QString baseDatos() const = 0;
     virtual bool cambiaBaseDatos(const QString& nombre, Errors& err) = 0;
     virtual void tiempoComando(int segundos) = 0;  // 0 = no limit
+    // The isolation of the next transactions (Connection::IsolationLevel).
+    virtual void aislamiento(IsolationLevelEnum) {}
 
     // A statement or a batch. afectadas: rows changed by the last statement that changed rows.
     virtual bool ejecutar(const QString& sql, Errors& err, long* afectadas) = 0;
@@ -115,6 +117,7 @@ public:
 // Engine for connections that are not SQLite's, registered by the ODBC engine at start-up.
 using FabricaMotor = std::unique_ptr<Motor> (*)();
 void RegistraMotorOdbc(FabricaMotor fabrica);
+std::unique_ptr<Motor> CreaMotorOdbc();  // the default one (MotorOdbc.cpp)
 std::unique_ptr<Motor> CreaMotor(const Destino& d);
 
 // Error entries as the engines report them.
