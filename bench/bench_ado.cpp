@@ -83,39 +83,48 @@ int main(int argc, char** argv) {
     sqlite3_busy_timeout(db, 30000);
     ado::RegistraFuncionesTsql(db);
 
-    QElapsedTimer r;
-    r.start();
-    for (int t = 0; t < transacciones; ++t) {
-        Paso(db, "BEGIN IMMEDIATE");
-        for (int l = 0; l < 40; ++l) Paso(db, Insercion(t, l, false).toUtf8());
-        Paso(db, kActualizaCruda);
-        Paso(db, "COMMIT");
-    }
-    const double crudoEscritura = double(r.nsecsElapsed()) / 1e9;
-    r.restart();
-    const int filas = transacciones * 40;
-    for (int i = 0; i < consultas; ++i) Paso(db, ConsultaCruda(1 + (i * 7919) % std::max(filas, 1)).toUtf8());
-    const double crudoLectura = double(r.nsecsElapsed()) / 1e9;
-    sqlite3_close(db);
-
     ado::Connection cn;
     cn.Open("PROVIDER=SQLOLEDB;Server=sqlite;Database =" + capa + ";");
-    r.restart();
-    for (int t = 0; t < transacciones; ++t) {
-        cn.BeginTrans();
-        for (int l = 0; l < 40; ++l) cn.Execute(Insercion(t, l, true));
-        cn.Execute(QString::fromLatin1(kActualiza));
-        cn.CommitTrans();
+
+    // Raw and layer run in alternating blocks so that the disk's moods weigh on both alike.
+    QElapsedTimer r;
+    double crudoEscritura = 0, capaEscritura = 0, crudoLectura = 0, capaLectura = 0;
+    const int bloque = 50;
+    for (int t0 = 0; t0 < transacciones; t0 += bloque) {
+        const int t1 = std::min(transacciones, t0 + bloque);
+        r.start();
+        for (int t = t0; t < t1; ++t) {
+            Paso(db, "BEGIN IMMEDIATE");
+            for (int l = 0; l < 40; ++l) Paso(db, Insercion(t, l, false).toUtf8());
+            Paso(db, kActualizaCruda);
+            Paso(db, "COMMIT");
+        }
+        crudoEscritura += double(r.nsecsElapsed()) / 1e9;
+        r.start();
+        for (int t = t0; t < t1; ++t) {
+            cn.BeginTrans();
+            for (int l = 0; l < 40; ++l) cn.Execute(Insercion(t, l, true));
+            cn.Execute(QString::fromLatin1(kActualiza));
+            cn.CommitTrans();
+        }
+        capaEscritura += double(r.nsecsElapsed()) / 1e9;
     }
-    const double capaEscritura = double(r.nsecsElapsed()) / 1e9;
-    r.restart();
-    for (int i = 0; i < consultas; ++i) {
-        ado::Recordset rs;
-        rs.Open(ConsultaTsql(1 + (i * 7919) % std::max(filas, 1)), cn);
-        if (!rs.Eof())
-            for (int c = 0; c < rs.Fields().Count(); ++c) (void)rs[c].Value();
+    const int filas = std::max(transacciones * 40, 1);
+    for (int i0 = 0; i0 < consultas; i0 += 1000) {
+        const int i1 = std::min(consultas, i0 + 1000);
+        r.start();
+        for (int i = i0; i < i1; ++i) Paso(db, ConsultaCruda(1 + (i * 7919) % filas).toUtf8());
+        crudoLectura += double(r.nsecsElapsed()) / 1e9;
+        r.start();
+        for (int i = i0; i < i1; ++i) {
+            ado::Recordset rs;
+            rs.Open(ConsultaTsql(1 + (i * 7919) % filas), cn);
+            if (!rs.Eof())
+                for (int c = 0; c < rs.Fields().Count(); ++c) (void)rs[c].Value();
+        }
+        capaLectura += double(r.nsecsElapsed()) / 1e9;
     }
-    const double capaLectura = double(r.nsecsElapsed()) / 1e9;
+    sqlite3_close(db);
 
     std::printf("%d transactions of 40 INSERTs + 1 UPDATE: raw %.3f s, layer %.3f s, ratio %.2f\n", transacciones,
                 crudoEscritura, capaEscritura, capaEscritura / crudoEscritura);
