@@ -86,8 +86,10 @@ TEST_F(ConfigBase, GrabaCfgAgregaActualizaYBorra) {
 
 TEST_F(ConfigBase, GrabaCfgFallidoNoMuestraNada) {
     DialogosGuion guion;  // any dialog fails the test
-    gTablaConfig = "TABLA_QUE_NO_EXISTE";
-    GrabaCfg("X", Variant("1"));
+    gTablaConfig = "TA_CONFIGURACION";
+    const QString larga(150, u'K');  // longer than the CLAVE column: the row cannot be saved
+    GrabaCfg(larga, Variant("1"));
+    EXPECT_EQ(Valor(larga), "<sin fila>");
 }
 
 TEST_F(ConfigBase, CacheEncendidaParaLosProgramasDeVentas) {
@@ -147,7 +149,7 @@ TEST_F(ConfigBase, ReglasDeColores) {
 }
 
 TEST_F(ConfigBase, BanderasYUnidadDeNegocio) {
-    Sql("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', 'SS_CONFIDENCIALIDAD', 'si')");
+    Sql("UPDATE TA_CONFIGURACION SET VALOR = 'si' WHERE CLAVE = 'SS_CONFIDENCIALIDAD'");
     gUsuarioActual = "CAJERO";
     CfgMasUsadas("/prog/");
     EXPECT_TRUE(gConfidencialidad);
