@@ -197,3 +197,19 @@ TEST_F(InicioArranque, ConexionFallidaTermina) {
                  FinDelPrograma);
     EXPECT_EQ(cartel.last(), "cerrar");
 }
+
+TEST_F(InicioArranque, OtraBaseElegidaEnElDialogoReconectaAElla) {
+    ASSERT_TRUE(QFile::copy(demo.Carpeta() + "/DEMO.sqlite", demo.Carpeta() + "/DEMO2.sqlite"));
+    DialogosGuion guion;
+    guion.EsperaMsgBoxCon(vbOK, "Intentelo nuevamente", "Atencion!");
+    guion.EsperaForma("frmAcceso", [](QDialog& d) {
+        static_cast<frmAcceso&>(d).TxtDbName->setText("DEMO2");
+        return Conectar("admin")(d);
+    });
+    QString cs;
+    VerificaConexion(false, Linea("mala"), cs, ado::adUseClient);
+    EXPECT_EQ(gDbPrincipal().gDBName, "DEMO2");
+    EXPECT_TRUE(gDbPrincipal().gConnString.contains("DEMO2"));
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM Control_Acceso"), 1);  // written in the chosen database
+    EXPECT_EQ(connConsultas, gDbPrincipal().gConnString);
+}
