@@ -21,7 +21,7 @@ QString gCadenaODBC;
 double gEstiloBarras = 0;
 int32_t gColorFondo = 0;
 int32_t gColorLetra = 0;
-int16_t gTimeOut = 0;
+int16_t gTimeOut = 45;
 QString gArchivoAyuda;
 
 bool gMostrarStockenConsultas = false;
@@ -229,7 +229,7 @@ void EnlazarContextoConDatos() {
 void ReiniciarContextoUsuario() {
     gUsuarioActual.clear(); gClaveActual.clear(); gEsAdministrador = false; gEstacion.clear();
     gCajaActual.clear(); gUnidadNegocio.clear(); gParametroAdicional.clear(); gParametroMenu.clear();
-    gCadenaODBC.clear(); gEstiloBarras = 0; gColorFondo = 0; gColorLetra = 0; gTimeOut = 0; gArchivoAyuda.clear();
+    gCadenaODBC.clear(); gEstiloBarras = 0; gColorFondo = 0; gColorLetra = 0; gTimeOut = 45; gArchivoAyuda.clear();
     gMostrarStockenConsultas = false; gTituloClientes.clear(); gTituloProveedores.clear();
     gExigeClaveConsultaLike = false; gCantidadDecimales.clear(); gConfidencialidad = false; gUnidadMedidaKG.clear();
     gPeriodo = 0; gRazonSocialPorUneg = false; gBloqueoActivo = false; gUtilizarFechaDia = false;
