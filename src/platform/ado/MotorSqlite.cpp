@@ -217,6 +217,7 @@ void TipaExpresiones(Recordset::Datos& d, const std::vector<bool>& automatica) {
 }  // namespace
 
 struct MotorSqlite::Salida {
+    const std::vector<tsql::Literal>* literales = nullptr;
     long afectadas = 0;
     std::unique_ptr<Recordset::Datos>* filas = nullptr;  // wanted: the first result set
     bool actualizable = false;
@@ -348,14 +349,36 @@ void MotorSqlite::olvidaEsquema() {
     columnas_.clear();
 }
 
-std::shared_ptr<const tsql::Lote> MotorSqlite::lote(const QString& texto, bool& repetido) {
-    auto it = lotes_.find(texto);
+std::shared_ptr<const tsql::Lote> MotorSqlite::lote(const QString& clave, const QString& texto, bool& repetido) {
+    auto it = lotes_.find(clave);
     repetido = it != lotes_.end();
     if (repetido) return *it;
     auto l = std::make_shared<const tsql::Lote>(tsql::Traduce(texto, ctx_));
     if (lotes_.size() >= kMaxCache) lotes_.clear();
-    lotes_.insert(texto, l);
+    lotes_.insert(clave, l);
     return l;
+}
+
+// The literals that the translation turned into parameters ?n.
+void MotorSqlite::vincula(sqlite3_stmt* st, const Salida& salida) {
+    const int n = sqlite3_bind_parameter_count(st);
+    if (n == 0 || !salida.literales) return;
+    for (int i = 1; i <= n; ++i) {
+        const char* nombre = sqlite3_bind_parameter_name(st, i);
+        if (!nombre || nombre[0] != '?') continue;
+        const size_t k = size_t(std::atoi(nombre + 1) - 1);
+        if (k >= salida.literales->size()) continue;
+        const tsql::Literal& l = (*salida.literales)[k];
+        switch (l.tipo) {
+        case tsql::Literal::Tipo::Entero: sqlite3_bind_int64(st, i, l.entero); break;
+        case tsql::Literal::Tipo::Real: sqlite3_bind_double(st, i, l.real); break;
+        case tsql::Literal::Tipo::Texto: {
+            const QByteArray b = l.texto.toUtf8();
+            sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
 }
 
 sqlite3_stmt* MotorSqlite::prepara(const QString& sql, Errors& err, Clase& clase) {
@@ -597,6 +620,7 @@ MotorSqlite::Clase MotorSqlite::correSql(const QString& sql, Errors& err, Salida
     }
     if (!st) st = prepara(sql, err, clase);
     if (!st) return clase;
+    vincula(st, salida);
     int rc = sqlite3_step(st);
     if (quiereFilas && sqlite3_column_count(st) > 0 && (rc == SQLITE_ROW || rc == SQLITE_DONE)) {
         auto d = std::make_unique<Recordset::Datos>();
@@ -693,6 +717,7 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
         Clase clase = Clase::Ninguna;
         sqlite3_stmt* st = prepara(s.sql, err, clase);
         if (!st) return clase;
+        vincula(st, salida);
         const int rc = sqlite3_step(st);
         if (rc != SQLITE_ROW) {
             const int r2 = sqlite3_reset(st);
@@ -768,9 +793,11 @@ MotorSqlite::Clase MotorSqlite::correLote(const tsql::Lote& l, Errors& err, Sali
 bool MotorSqlite::ejecutar(const QString& sql, Errors& err, long* afectadas) {
     empiezaComando();
     bool repetido = false;
-    const auto l = lote(sql, repetido);
+    std::vector<tsql::Literal> literales;
+    const auto l = lote(tsql::Normaliza(sql, literales), sql, repetido);
     guardar_ = repetido;
     Salida salida;
+    salida.literales = &literales;
     const Clase c = correLote(*l, err, salida);
     if (afectadas) *afectadas = salida.afectadas;
     return c == Clase::Ninguna && err.Count() == 0;
@@ -779,10 +806,12 @@ bool MotorSqlite::ejecutar(const QString& sql, Errors& err, long* afectadas) {
 std::unique_ptr<Recordset::Datos> MotorSqlite::consultar(const QString& sql, bool actualizable, Errors& err) {
     empiezaComando();
     bool repetido = false;
-    const auto l = lote(sql, repetido);
+    std::vector<tsql::Literal> literales;
+    const auto l = lote(tsql::Normaliza(sql, literales), sql, repetido);
     guardar_ = repetido;
     std::unique_ptr<Recordset::Datos> d;
     Salida salida;
+    salida.literales = &literales;
     salida.filas = &d;
     salida.actualizable = actualizable && l->sentencias.size() == 1;
     correLote(*l, err, salida);

@@ -55,7 +55,8 @@ public:
 private:
     struct Salida;
     bool abreArchivo(const QString& archivo, bool local, Errors& err);
-    std::shared_ptr<const tsql::Lote> lote(const QString& texto, bool& repetido);
+    std::shared_ptr<const tsql::Lote> lote(const QString& clave, const QString& texto, bool& repetido);
+    void vincula(sqlite3_stmt* st, const Salida& salida);
     sqlite3_stmt* prepara(const QString& sql, Errors& err, Clase& clase);
     void termina(sqlite3_stmt* st);
     void libera(sqlite3_stmt* st);

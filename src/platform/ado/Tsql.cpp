@@ -151,6 +151,7 @@ public:
             if (i > 0 && v_[i].espacio) s += ' ';
             s += antes_[i];
             if (cambia_[i]) s += rep_[i];
+            else if (v_[i].param >= 0) s += QLatin1Char('?') + QString::number(v_[i].param + 1);
             else s += v_[i].t;
             s += despues_[i];
         }
@@ -699,11 +700,83 @@ Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int
     return s;
 }
 
+bool EsTipo(const Tok& t) {
+    return EnLista(t, {"CHAR", "VARCHAR", "NCHAR", "NVARCHAR", "DECIMAL", "NUMERIC", "BINARY", "VARBINARY", "FLOAT",
+                       "DATETIME2", "TIME"});
+}
+
+// Marks the literals that can travel as bound parameters; false when none may.
+bool MarcaParametros(std::vector<Tok>& tk) {
+    const int n = int(tk.size());
+    for (int i = 0; i < n; ++i) {
+        const Tok& t = tk[i];
+        if (t.prof == 0 && EnLista(t, {"CREATE", "ALTER", "DROP", "EXEC", "EXECUTE", "TRUNCATE", "GO"})) return false;
+        if (i == 0 && t.k == K::Palabra && !EnLista(t, {"SELECT", "INSERT", "UPDATE", "DELETE", "IF", "BEGIN", "COMMIT",
+                                                        "ROLLBACK", "SET"}))
+            return false;
+        // ORDER BY 1 names a column: such statements keep their numbers.
+        if (t.es("BY") && i + 1 < n && tk[i + 1].k == K::Numero) return false;
+    }
+    int p = 0;
+    for (int i = 0; i < n; ++i) {
+        Tok& t = tk[i];
+        if (t.k == K::Cadena) {
+            if (i > 0 && tk[i - 1].es("AS")) continue;  // a column alias written as a literal
+        } else if (t.k == K::Numero) {
+            if (i > 0 && tk[i - 1].es("TOP")) continue;
+            if (i > 1 && tk[i - 1].k == K::Abre && tk[i - 2].es("TOP")) continue;
+            // The sizes of a type: varchar(10), decimal(15,2).
+            int j = i - 1;
+            while (j >= 0 && (tk[j].k == K::Numero || tk[j].k == K::Coma) && tk[j].prof == t.prof) --j;
+            if (j > 0 && tk[j].k == K::Abre && EsTipo(tk[j - 1])) continue;
+        } else {
+            continue;
+        }
+        t.param = p++;
+    }
+    return true;
+}
+
 }  // namespace
+
+QString Normaliza(const QString& texto, std::vector<Literal>& literales) {
+    literales.clear();
+    std::vector<Tok> tk = Tokeniza(texto);
+    if (!MarcaParametros(tk)) return texto;
+    QString clave;
+    clave.reserve(texto.size());
+    qsizetype desde = 0;
+    for (const Tok& t : tk) {
+        if (t.param < 0) continue;
+        const qsizetype ini = t.t.data() - texto.constData();
+        clave += QStringView(texto).mid(desde, ini - desde);
+        Literal l;
+        if (t.k == K::Cadena) {
+            clave += QLatin1String("'\x01'");
+            l.texto = SinComillas(t.t);
+        } else {
+            clave += QLatin1String("\x02");
+            bool ok = false;
+            const bool real = t.t.contains(QLatin1Char('.')) || t.t.contains(QLatin1Char('e')) || t.t.contains(QLatin1Char('E'));
+            if (!real) l.entero = t.t.toLongLong(&ok);
+            if (ok) {
+                l.tipo = Literal::Tipo::Entero;
+            } else {
+                l.tipo = Literal::Tipo::Real;
+                l.real = t.t.toDouble();
+            }
+        }
+        literales.push_back(std::move(l));
+        desde = ini + t.t.size();
+    }
+    clave += QStringView(texto).mid(desde);
+    return clave;
+}
 
 Lote Traduce(const QString& texto, const Contexto& ctx) {
     Lote l;
-    const std::vector<Tok> tk = Tokeniza(texto);
+    std::vector<Tok> tk = Tokeniza(texto);
+    MarcaParametros(tk);
     const auto partes = Divide(tk);
     for (size_t k = 0; k < partes.size(); ++k) {
         const auto [a, b] = partes[k];

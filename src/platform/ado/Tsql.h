@@ -52,6 +52,20 @@ struct Contexto {
     QString baseDatos;
 };
 
+// A literal taken out of a statement, bound as parameter ?(index+1) when it runs.
+struct Literal {
+    enum class Tipo { Texto, Entero, Real } tipo = Tipo::Texto;
+    QString texto;
+    qint64 entero = 0;
+    double real = 0;
+};
+
+// The text with its literals replaced by markers (the cache key of the translation) and the
+// literals in order. Statements whose literals must stay in the text (definitions, EXEC,
+// ORDER BY n) give the text itself and no literals.
+QString Normaliza(const QString& texto, std::vector<Literal>& literales);
+
+// The batch translated; literals chosen by Normaliza become parameters ?n.
 Lote Traduce(const QString& texto, const Contexto& ctx);
 
 // The T-SQL data-definition subset, translated for SQLite (see Ddl.cpp).

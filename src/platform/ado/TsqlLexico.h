@@ -15,6 +15,7 @@ struct Tok {
     bool espacio = false;   // blanks or a comment stand before it
     bool inicioLinea = false;
     int prof = 0;           // parenthesis depth (an Abre has the depth outside it)
+    int param = -1;         // a literal sent as the bound parameter ?(param+1)
     bool es(const char* palabra) const {  // a word, compared without regard to case
         return k == K::Palabra && t.compare(QLatin1String(palabra), Qt::CaseInsensitive) == 0;
     }
