@@ -142,6 +142,36 @@ TEST_F(Tsql, ConsultasDanLoQueDaElServidor) {
     }
 }
 
+TEST_F(Tsql, LaMismaFormaConOtrosLiteralesDaSusPropiosResultados) {
+    // Literals travel as parameters: the second statement of each pair reuses the first's work.
+    const CasoConsulta casos[] = {
+        {"SELECT CODIGO FROM MA_CUENTAS WHERE CODIGO = '1.1'", "1.1"},
+        {"SELECT CODIGO FROM MA_CUENTAS WHERE CODIGO = '1.2'", "1.2"},
+        {"SELECT TOP 1 IdFamilia FROM V_TA_FAMILIAS ORDER BY IdFamilia", "01"},
+        {"SELECT TOP 2 IdFamilia FROM V_TA_FAMILIAS ORDER BY IdFamilia", "01|0101"},
+        {"SELECT IdFamilia, Descripcion FROM V_TA_FAMILIAS ORDER BY 2", "02,Dos|01,Uno|0101,Uno uno"},
+        {"SELECT IdFamilia, Descripcion FROM V_TA_FAMILIAS ORDER BY 1", "01,Uno|0101,Uno uno|02,Dos"},
+        {"SELECT CAST(CANTIDAD AS decimal(15,2)) FROM V_MA_ARTICULOS WHERE IDARTICULO = ' 001'", "3.46"},
+        {"SELECT CAST(CANTIDAD AS decimal(15,1)) FROM V_MA_ARTICULOS WHERE IDARTICULO = ' 001'", "3.5"},
+        {"SELECT left(IDARTICULO, 1) FROM V_MA_ARTICULOS WHERE IDARTICULO = '9AB'", "9"},
+        {"SELECT left(IDARTICULO, 2) FROM V_MA_ARTICULOS WHERE IDARTICULO = '9AB'", "9A"},
+        {"SELECT 1 + 1", "2"},
+        {"SELECT '1' + '1'", "11"},
+        {"SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE CANTIDAD = '2'", "1"},
+        {"SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE CANTIDAD = 2.0", "1"},
+        {"SELECT 'it''s' AS 'x'", "it's"},
+    };
+    for (const CasoConsulta& c : casos) {
+        for (int vez = 0; vez < 2; ++vez) {
+            try {
+                EXPECT_EQ(Filas(QString::fromUtf8(c.sql)), QString::fromUtf8(c.filas)) << c.sql;
+            } catch (const AdoError& e) {
+                ADD_FAILURE() << c.sql << "\n  -> " << e.what();
+            }
+        }
+    }
+}
+
 struct CasoError { const char* sql; std::vector<long> nativos; };
 
 TEST_F(Tsql, ErroresConSusNumerosNativos) {
