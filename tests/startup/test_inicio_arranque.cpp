@@ -213,3 +213,13 @@ TEST_F(InicioArranque, OtraBaseElegidaEnElDialogoReconectaAElla) {
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM Control_Acceso"), 1);  // written in the chosen database
     EXPECT_EQ(connConsultas, gDbPrincipal().gConnString);
 }
+
+TEST_F(InicioArranque, ServidorOracleArmaLaCadenaDeConexion) {
+    DialogosGuion guion;
+    guion.ResponderSiempre(vbNo);
+    QString cs;
+    EXPECT_THROW(VerificaConexion(false, "@Server=#ORCL;@DbName=XE;@Usuario=u;@Password=p;", cs, ado::adUseClient),
+                 FinDelPrograma);
+    EXPECT_EQ(cs, "Provider=OraOLEDB.Oracle.1;Data Source=XE;User Id=u;Password=p;");
+    EXPECT_EQ(gDbPrincipal().gServidor, "ORCL");
+}
