@@ -29,6 +29,11 @@ TEST(OdbcCadena, TextosDelSistemaComoCadenasOdbc) {
         // A value cannot add an attribute: one that is not plain goes in braces, "}" doubled.
         {"PROVIDER=SQLOLEDB;Server=SRV;Database =demo;UId=sa;Pwd=a}b=c{d;",
          "DRIVER=FreeTDS;SERVER=SRV;DATABASE=demo;UID=sa;PWD={a}}b=c{d};ClientCharset=UTF-8;"},
+        // Values quoted by the connection builder arrive whole and unquoted.
+        {"PROVIDER=SQLOLEDB;Server=SRV;Database =demo;UId=sa;Pwd=\"a;Database=otra\";Connect Timeout=5;",
+         "DRIVER=FreeTDS;SERVER=SRV;DATABASE=demo;UID=sa;PWD={a;Database=otra};ClientCharset=UTF-8;"},
+        {"PROVIDER=SQLOLEDB;Server=SRV;Database ='x\"y';UId=sa;Pwd=\"q\"\"r\";",
+         "DRIVER=FreeTDS;SERVER=SRV;DATABASE=x\"y;UID=sa;PWD=q\"r;ClientCharset=UTF-8;"},
         {"PROVIDER=SQLOLEDB;Server=SRV;Database =demo;UId=sa;Pwd=;",
          "DRIVER=FreeTDS;SERVER=SRV;DATABASE=demo;UID=sa;ClientCharset=UTF-8;"},
         {"Provider=OraOLEDB.Oracle.1;Data Source=PROD;User Id=u;Password=p}};",

@@ -11,13 +11,41 @@ namespace ado {
 
 ParametrosConexion ParseaConexion(const QString& texto) {
     ParametrosConexion p;
-    for (const QString& parte : texto.split(';', Qt::SkipEmptyParts)) {
-        const qsizetype igual = parte.indexOf('=');
-        if (igual < 0) continue;
-        const QString clave = parte.left(igual).trimmed().toLower();
+    qsizetype i = 0;
+    const qsizetype n = texto.size();
+    while (i < n) {
+        const qsizetype igual = texto.indexOf('=', i);
+        if (igual < 0) break;
+        const qsizetype corte = texto.indexOf(';', i);
+        if (corte >= 0 && corte < igual) {  // a part without "=": skipped
+            i = corte + 1;
+            continue;
+        }
+        const QString clave = texto.mid(i, igual - i).trimmed().toLower();
+        // A value in double or single quotes may hold ";" (a doubled quote stands for one).
+        qsizetype j = igual + 1;
+        while (j < n && texto[j] == ' ') ++j;
+        QString valor;
+        if (j < n && (texto[j] == '"' || texto[j] == '\'')) {
+            const QChar q = texto[j];
+            for (++j; j < n; ++j) {
+                if (texto[j] == q) {
+                    if (j + 1 < n && texto[j + 1] == q) { valor += q; ++j; continue; }
+                    ++j;
+                    break;
+                }
+                valor += texto[j];
+            }
+            const qsizetype fin = texto.indexOf(';', j);
+            i = fin < 0 ? n : fin + 1;
+        } else {
+            const qsizetype fin = texto.indexOf(';', j);
+            valor = texto.mid(j, (fin < 0 ? n : fin) - j).trimmed();
+            i = fin < 0 ? n : fin + 1;
+        }
         if (clave.isEmpty()) continue;
         // A repeated key: the first one holds, as with the usual providers.
-        if (!p.claves.contains(clave)) p.claves.insert(clave, parte.mid(igual + 1).trimmed());
+        if (!p.claves.contains(clave)) p.claves.insert(clave, valor);
     }
     return p;
 }
