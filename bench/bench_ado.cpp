@@ -1,5 +1,6 @@
 // Cost of the ADO layer over the embedded engine: the same work through the layer (T-SQL
-// rewritten on the way) and as raw SQLite statements written in SQLite's dialect beforehand.
+// rewritten on the way) and as raw SQLite statements written in SQLite's dialect beforehand;
+// also against statements prepared once with bound values, the engine's best.
 //   bench_ado [transactions] [selects]
 #include "platform/ado/Ado.h"
 #include "platform/ado/MotorSqlite.h"
@@ -66,6 +67,21 @@ void Paso(sqlite3* db, const QByteArray& sql) {
     sqlite3_finalize(st);
 }
 
+// The best the engine can do: one prepared statement, values bound.
+struct Preparada {
+    sqlite3_stmt* st = nullptr;
+    Preparada(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &st, nullptr); }
+    ~Preparada() { sqlite3_finalize(st); }
+};
+
+void Lee(sqlite3_stmt* st) {
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (int i = 0; i < sqlite3_column_count(st); ++i)
+            if (sqlite3_column_type(st, i) == SQLITE_TEXT)
+                (void)QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+    sqlite3_reset(st);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,6 +91,7 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     const QString crudo = Base(dir, "crudo.sqlite");
     const QString capa = Base(dir, "capa.sqlite");
+    const QString ligada = Base(dir, "ligada.sqlite");
 
     // Raw engine: same pragmas and functions as the layer's connections.
     sqlite3* db = nullptr;
@@ -85,6 +102,15 @@ int main(int argc, char** argv) {
 
     ado::Connection cn;
     cn.Open("PROVIDER=SQLOLEDB;Server=sqlite;Database =" + capa + ";");
+    sqlite3* dbl = nullptr;
+    sqlite3_open_v2(QFile::encodeName(ligada).constData(), &dbl, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_exec(dbl, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;", nullptr, nullptr, nullptr);
+    ado::RegistraFuncionesTsql(dbl);
+    double ligadaEscritura = 0, ligadaLectura = 0;
+    Preparada ini(dbl, "BEGIN IMMEDIATE"), fin(dbl, "COMMIT"), upd(dbl, kActualizaCruda),
+        ins(dbl, "INSERT INTO MV_ASIENTOS (NUMERO, LINEA, CUENTA, DEBE, HABER, FECHA, DETALLE, SUCURSAL) "
+                 "VALUES (?1, ?2, ?3, ?4, 0, ?5, ?6, ?7)"),
+        sel(dbl, "SELECT * FROM MV_ASIENTOS WHERE ID = ?1 LIMIT 1");
 
     // Raw and layer run in alternating blocks so that the disk's moods weigh on both alike.
     QElapsedTimer r;
@@ -108,6 +134,27 @@ int main(int argc, char** argv) {
             cn.CommitTrans();
         }
         capaEscritura += double(r.nsecsElapsed()) / 1e9;
+        r.start();
+        for (int t = t0; t < t1; ++t) {
+            Lee(ini.st);
+            for (int l = 0; l < 40; ++l) {
+                const QByteArray cuenta = QString("1.1.%1").arg(l % 7).toUtf8();
+                const QByteArray fecha = QString("2024-03-%1T10:22:33").arg(10 + t % 18, 2, 10, QChar('0')).toUtf8();
+                const QByteArray detalle = QString("Detalle %1-%2").arg(t).arg(l).toUtf8();
+                const QByteArray suc = QString("S%1").arg(l % 3).toUtf8();
+                sqlite3_bind_int(ins.st, 1, t);
+                sqlite3_bind_int(ins.st, 2, l);
+                sqlite3_bind_text(ins.st, 3, cuenta.constData(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_double(ins.st, 4, t + l + 0.25);
+                sqlite3_bind_text(ins.st, 5, fecha.constData(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_text(ins.st, 6, detalle.constData(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_text(ins.st, 7, suc.constData(), -1, SQLITE_TRANSIENT);
+                Lee(ins.st);
+            }
+            Lee(upd.st);
+            Lee(fin.st);
+        }
+        ligadaEscritura += double(r.nsecsElapsed()) / 1e9;
     }
     const int filas = std::max(transacciones * 40, 1);
     for (int i0 = 0; i0 < consultas; i0 += 1000) {
@@ -123,8 +170,15 @@ int main(int argc, char** argv) {
                 for (int c = 0; c < rs.Fields().Count(); ++c) (void)rs[c].Value();
         }
         capaLectura += double(r.nsecsElapsed()) / 1e9;
+        r.start();
+        for (int i = i0; i < i1; ++i) {
+            sqlite3_bind_int(sel.st, 1, 1 + (i * 7919) % filas);
+            Lee(sel.st);
+        }
+        ligadaLectura += double(r.nsecsElapsed()) / 1e9;
     }
     sqlite3_close(db);
+    sqlite3_close_v2(dbl);  // its statements are finalized when they go out of scope
 
     std::printf("%d transactions of 40 INSERTs + 1 UPDATE: raw %.3f s, layer %.3f s, ratio %.2f\n", transacciones,
                 crudoEscritura, capaEscritura, capaEscritura / crudoEscritura);
@@ -132,5 +186,8 @@ int main(int argc, char** argv) {
                 crudoLectura, capaLectura, capaLectura / crudoLectura);
     const double total = (capaEscritura + capaLectura) / (crudoEscritura + crudoLectura);
     std::printf("overall ratio %.2f (goal: at most 1.50)\n", total);
+    std::printf("against raw statements prepared once with bound values: writes %.3f s (ratio %.2f), "
+                "reads %.3f s (ratio %.2f)\n",
+                ligadaEscritura, capaEscritura / ligadaEscritura, ligadaLectura, capaLectura / ligadaLectura);
     return 0;
 }
