@@ -13,7 +13,8 @@ protected:
     void SetUp() override {
         BaseSqlite::SetUp();
         cn.Execute("CREATE TABLE AUX_ERR (ID int IDENTITY(1,1) NOT NULL, fecha datetime NULL, Proceso varchar(20) NULL,\n"
-                   "  Codigo char(4) NULL, Importe money NULL, Activo bit NULL DEFAULT (1), CONSTRAINT PK_AUX_ERR PRIMARY KEY (ID))\n"
+                   "  Codigo char(4) NULL, Importe money NULL, Activo bit NULL DEFAULT (1), Alta datetime NULL DEFAULT getdate(),\n"
+                   "  CONSTRAINT PK_AUX_ERR PRIMARY KEY (ID))\n"
                    "INSERT INTO AUX_ERR (Proceso, Codigo) VALUES ('uno', 'A')\n"
                    "INSERT INTO AUX_ERR (Proceso, Codigo) VALUES ('dos', 'B')\n"
                    "INSERT INTO AUX_ERR (Proceso, Codigo) VALUES ('tres', 'C')");
@@ -76,6 +77,7 @@ TEST_F(Registros, FormaActualizable) {
     // The row comes back as the table keeps it: identity, default, padding.
     EXPECT_EQ(rs["ID"].Value().toInt(), 4);
     EXPECT_EQ(rs["Activo"].Value().toBool(), true);
+    EXPECT_EQ(rs["Alta"].Value().tipo(), Variant::Tipo::Fecha);
     EXPECT_EQ(rs["Codigo"].Value().toString(), "Z   ");
     EXPECT_EQ(Columna("SELECT fecha FROM AUX_ERR WHERE ID = 4"), QStringList{Variant(QDateTime(QDate(2024, 3, 15), QTime(10, 22, 33))).toString()});
     EXPECT_EQ(Columna("SELECT Importe FROM AUX_ERR WHERE ID = 4"), QStringList{Variant(Currency::FromScaled(15050)).toString()});
@@ -167,7 +169,8 @@ TEST_F(Registros, EsquemaDeTablasYColumnas) {
     for (; !c->Eof(); c->MoveNext())
         cols << c->Fields()["COLUMN_NAME"].Value().toString() + ":" + c->Fields()["DATA_TYPE"].Value().toString() + ":" +
                     c->Fields()["CHARACTER_MAXIMUM_LENGTH"].Value().toString();
-    EXPECT_EQ(cols, (QStringList{"ID:3:", "fecha:135:", "Proceso:200:20", "Codigo:129:4", "Importe:6:", "Activo:11:"}));
+    EXPECT_EQ(cols, (QStringList{"ID:3:", "fecha:135:", "Proceso:200:20", "Codigo:129:4", "Importe:6:", "Activo:11:",
+                                 "Alta:135:"}));
     auto otra = cn.OpenSchema(adSchemaColumns, {"OTRA", QString(), "AUX_ERR"});
     EXPECT_TRUE(otra->Eof());
 }

@@ -97,6 +97,10 @@ Columna TraduceColumna(const std::vector<Tok>& v, int a, int b, QString& error) 
                 const int f = Cierre(v, i + 1);
                 resto += " DEFAULT " + Une(v, i + 1, f + 1);
                 i = f;
+            } else if (v[i + 1].k == K::Palabra && i + 2 < b && v[i + 2].k == K::Abre) {
+                const int f = Cierre(v, i + 2);  // DEFAULT getdate()
+                resto += " DEFAULT (" + Une(v, i + 1, f + 1) + ")";
+                i = f;
             } else if (v[i + 1].esOp('-') && i + 2 < b) {
                 resto += " DEFAULT (-" + v[i + 2].t.toString() + ")";
                 i += 2;
