@@ -89,6 +89,7 @@ Motor& Connection::IniciaComando(long siCerrada) {
     }
     if (State() != adStateOpen) Lanza(siCerrada, siCerrada == adErrObjectClosed ? kCerrado : kSinConexion);
     motor_->tiempoComando(CommandTimeout);
+    motor_->aislamiento(IsolationLevel);
     return *motor_;
 }
 
