@@ -1,5 +1,5 @@
 #pragma once
-// Quimbra2's open-file dialog (`Q2FileDialog`, Part 1.101), shown through the dialog service.
+// Quimbra2's open-file dialog (`Q2FileDialog`), shown through the dialog service.
 #include <QString>
 
 class Q2FileDialog {

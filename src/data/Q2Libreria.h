@@ -1,5 +1,5 @@
 #pragma once
-// The whole support library Quimbra2 (Part 1.101) in one include.
+// The whole support library Quimbra2 in one include.
 #include "data/Q2FileDialog.h"
 #include "data/Q2Reportes.h"
 #include "data/Q2Sistema.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Quimbra2's report list (`Q2ReportManager`, object gListaReportes()) and report runner
-// (`Q2ReportRunner`, object gReporte()), Part 1.101. Their interface stands now; their working
+// (`Q2ReportRunner`, object gReporte()). Their interface stands now; their working
 // with the posting comes with a later issue. A report becomes a PDF through Qt PrintSupport;
 // for now a report is a PDF of its title and lines.
 #include <QString>
@@ -66,7 +66,7 @@ public:
     QString UltimoArchivo() const { return ultimoArchivo_; }
     const SolicitudReporte& UltimaSolicitud() const { return ultima_; }
 
-    // The names piece 3 uses: Opcion = Modo, OpcionPredeterminada = ModoPredeterminado,
+    // The names the posting code uses: Opcion = Modo, OpcionPredeterminada = ModoPredeterminado,
     // Activo = Habilitado, Ejecutar = Imprimir with the connection text and up to three
     // formulas (empty ones are left out).
     int OpcionPredeterminada() const { return ModoPredeterminado(); }

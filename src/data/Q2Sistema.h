@@ -1,6 +1,6 @@
 #pragma once
 // Quimbra2's system information (`Q2System`, object gSistema()) and INI access (`Q2Ini`,
-// object gIni()), Part 1.101.
+// object gIni()).
 #include <QString>
 #include <functional>
 

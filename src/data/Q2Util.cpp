@@ -283,7 +283,7 @@ int16_t Q2Util::MostrarError(const ado::Error& error, const QString& extra, cons
                      QStringLiteral(" Aviso al operador!!!");
     const int respuesta = MsgBox(mensaje, vbAbortRetryIgnore + vbCritical, titulo);
 
-    // The log line of Part 1.104, in the private temporary folder; a failure is skipped.
+    // The error-log line, in the private temporary folder; a failure is skipped.
     QString palabra;
     switch (respuesta) {
     case vbRetry: palabra = QStringLiteral("Reintentar"); break;

@@ -1,10 +1,10 @@
 #pragma once
-// Quimbra2, the suite's support library (Part 1.101): its general functions, `Q2Util`.
+// Quimbra2, the suite's support library: its general functions, `Q2Util`.
 // The shared object is gUtil(), made on first use and kept until exit; a part that keeps an
 // instance of its own gets the same behaviour.
 //
-// Every operation of the Part's table is here under its name; the other Parts name some of
-// them differently (Parts 0.1 of the later pieces), and those names are kept as aliases so that
+// Every operation of the library is here under its name; other modules name some of
+// them differently, and those names are kept as aliases so that
 // every caller finds the name it was written against:
 //   LeerCampo = ValorCampo; FormatoCodigo = CodigoAncho = FmtCodigo; ValorNumero = ANumero =
 //   TextoANumero; ValorDoble = ADoble = TextoADoble; EsNumero = EsNumerico; MostrarError =
@@ -12,8 +12,7 @@
 //   PrepararFormulario = PreparaFormulario = PrepararForm; ConBarraFinal = BarraFinal;
 //   DepurarNumero = DepuraTexto; EsCodigoNumerico = PruebaCodigo.
 //
-// Choices made where the Part's one-line entries leave the meaning open (Part 1.101 leaves
-// the library's inner working to us) are written next to each operation.
+// Choices made where the library's contract leaves the meaning open are written next to each operation.
 #include "platform/Currency.h"
 #include "platform/Variant.h"
 #include "platform/ado/Ado.h"
@@ -57,7 +56,7 @@ public:
     Currency TextoANumero(const Variant& valor) const { return ValorNumero(valor); }
     // 16-bit integer, rounded half to even; 0 when not a number or out of range.
     int16_t ValorEntero(const Variant& valor) const;
-    // 32-bit integer (Part 0.1 of piece 3 reads AEntero as a 32-bit value); same rules.
+    // 32-bit integer (AEntero is read as a 32-bit value); same rules.
     int32_t AEntero(const Variant& valor) const;
     double ValorDoble(const Variant& valor) const;
     double ADoble(const Variant& valor) const { return ValorDoble(valor); }
@@ -68,7 +67,7 @@ public:
 
     // ---- Codes and fixed widths ----
     // The code without surrounding blanks, right-aligned with blanks to the width ("12", 4 ->
-    // "  12"). A blank code stays "" (Part 0.1 of piece 5). A code longer than the width is
+    // "  12"). A blank code stays "". A code longer than the width is
     // returned whole rather than cut, so that it can never match another code. Width 4 by
     // default (the stored form of a point-of-sale code).
     QString FormatoCodigo(const QString& codigo, int ancho = 4) const;
@@ -87,7 +86,7 @@ public:
     // True when the trimmed code is empty.
     bool EsVacio(const QString& codigo) const;
     // True when the trimmed code is made of digits only (the caller then zero-fills it to the
-    // account width). PruebaCodigo, the bank-code test of Part 6.130, is the same test.
+    // account width). PruebaCodigo, the bank-code test, is the same test.
     bool EsCodigoNumerico(const QString& codigo) const;
     bool PruebaCodigo(const QString& codigo) const { return EsCodigoNumerico(codigo); }
     // Typed card data cleaned to its digits (a card reader's track text holds separators);
@@ -105,7 +104,7 @@ public:
     // Words separated by blanks, tabs or line ends.
     int16_t ContarPalabras(const QString& texto) const;
     // True when the value's text is one of the list. sinMayusculas: compare without regard
-    // to case (the meaning we give the Part's "flag").
+    // to case (the meaning we give the flag).
     bool EstaEnLista(const Variant& valor, const QStringList& lista, bool sinMayusculas = false) const;
     bool EnLista(const Variant& valor, const QStringList& lista) const { return EstaEnLista(valor, lista, false); }
     // The reversible encoding of passwords and user names in the INI file and BASES.TXT.
@@ -120,7 +119,7 @@ public:
 
     // ---- Paths and dates ----
     // The folder ending with one separator: "\" when the path is written with backslashes,
-    // "/" otherwise (a Linux path; the Part says "\" because the suite ran on Windows).
+    // "/" otherwise (a Linux path; the suite wrote "\" on Windows).
     QString ConBarraFinal(const QString& carpeta) const;
     QString BarraFinal(const QString& carpeta) const { return ConBarraFinal(carpeta); }
     // Splits at "/" or "\".
@@ -145,7 +144,7 @@ public:
     void IndicadorOcupado(bool ocupado);
 
     // ---- Errors ----
-    // The library's error dialog (Part 1.104): "Ha ocurrido el Siguiente Error (n) description"
+    // The library's error dialog: "Ha ocurrido el Siguiente Error (n) description"
     // with the extra text on the next line, Abort/Retry/Ignore with the critical icon, titled
     // with the error source, the routine and " Aviso al operador!!!". Appends the answer to
     // VLERR.LOG in the private temporary folder in the format of InformarError and returns the

@@ -1,7 +1,7 @@
 #pragma once
-// The platform's conversions that the Parts rely on, in one place: number reading (Val,
+// The platform's conversions that the program relies on, in one place: number reading (Val,
 // IsNumeric, CInt, CLng, CCur, CDbl), dates (IsDate, CDate with day-first reading), Format
-// with the pictures the Parts use, and the string helpers that must not fail on short texts.
+// with the pictures the program uses, and the string helpers that must not fail on short texts.
 // Everything that depends on the workstation's regional settings reads Regional::Actual(),
 // which tests pin with Regional::Fijar.
 #include "platform/Currency.h"
@@ -88,7 +88,7 @@ QDateTime SerieAFecha(double serie);
 
 // ---- Format ----
 
-// The platform's Format with the pictures the Parts use:
+// The platform's Format with the pictures the program uses:
 // - numbers: "0" digit or zero, "#" digit or nothing, "." the regional decimal symbol,
 //   "," the regional grouping (when between digit places), "%" percent, literals in quotes or
 //   after "\", up to three sections "positive;negative;zero" ("00000000", "0000", "0.00",
