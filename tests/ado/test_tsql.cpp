@@ -113,6 +113,9 @@ TEST_F(Tsql, ConsultasDanLoQueDaElServidor) {
         // LIKE with classes, case folded, value's trailing blanks ignored
         {"SELECT Cliente FROM ma_destinatarios WHERE TELEFONO NOT LIKE '%[a-zA-Z]%'", "C1  "},
         {"SELECT CODIGO FROM MA_CUENTAS WHERE Descripcion like '%caja%roja%'", "1.2"},
+        {"SELECT Cliente FROM ma_destinatarios WHERE TELEFONO IS NOT NULL AND TELEFONO NOT LIKE '%[a-zA-Z]%' AND "
+         "(LEN(TELEFONO) - LEN(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE("
+         "TELEFONO,'0',''),'1',''),'2',''),'3',''),'4',''),'5',''),'6',''),'7',''),'8',''),'9',''))) >= 6", "C1  "},
         {"SELECT CODIGO FROM MA_CUENTAS WHERE DESCRIPCION LIKE 'ñan%'", "1.1"},
         {"SELECT CODIGO FROM MA_CUENTAS WHERE DESCRIPCION LIKE '%dú'", "1.1"},
         {"SELECT CLAVE FROM TA_CONFIGURACION WHERE CLAVE LIKE 'COLOR[_]ART[_]%'", "COLOR_ART_1"},
