@@ -234,6 +234,59 @@ TEST_F(Odbc, UnaTransaccionAbiertaSeDeshaceAlCerrar) {
     EXPECT_EQ(Cuenta("T"), 0);
 }
 
+TEST(OdbcTablaBase, LaTablaDeUnaConsultaSimple) {
+    struct Caso { const char* sql; const char* tabla; };
+    const Caso casos[] = {
+        {"select  top 1 * from AUX_ERR  with(nolock) ", "AUX_ERR"},
+        {"SELECT * FROM dbo.TA_CONFIGURACION WITH (NOLOCK) WHERE CLAVE = 'A' ORDER BY CLAVE", "dbo.TA_CONFIGURACION"},
+        {"SELECT TOP 1 * FROM [MV ASIENTOS]", "[MV ASIENTOS]"},
+        {"SELECT A.X FROM T1 A INNER JOIN T2 B ON A.X = B.X", ""},
+        {"SELECT * FROM T1, T2", ""},
+        {"SELECT COUNT(*) FROM T GROUP BY X", ""},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(TablaBaseDeConsulta(c.sql), QString(c.tabla)) << c.sql;
+}
+
+TEST_F(Odbc, FormaActualizableSobreUnaTabla) {
+    cn.Execute("CREATE TABLE TA_CONFIGURACION (CLAVE varchar(20) PRIMARY KEY, VALOR varchar(50), IMPORTE numeric(18,4))");
+    cn.Execute("CREATE TABLE AUX_ERR (PROCESO varchar(20), ERROR int)");  // no key: found by its values
+    {
+        Recordset rs;
+        rs.Open("SELECT * FROM TA_CONFIGURACION WHERE CLAVE = 'A'", cn, adOpenDynamic, adLockOptimistic);
+        EXPECT_TRUE(rs.Eof());
+        rs.AddNew();
+        rs["CLAVE"].SetValue(Variant("A"));
+        rs["VALOR"].SetValue(Variant("uno"));
+        rs["IMPORTE"].SetValue(Variant(Currency::FromScaled(12345)));
+        rs.Update();
+        rs["VALOR"].SetValue(Variant("dos"));
+        rs.Update();
+    }
+    EXPECT_EQ(Cuenta("TA_CONFIGURACION"), 1);
+    auto leido = cn.ExecuteRecordset("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'A'");
+    EXPECT_EQ((*leido)["VALOR"].Value(), Variant("dos"));
+
+    cn.Execute("INSERT INTO AUX_ERR VALUES ('p', 1)");
+    cn.Execute("INSERT INTO AUX_ERR VALUES ('p', 2)");
+    Recordset rs;
+    rs.Open("SELECT * FROM AUX_ERR ORDER BY ERROR", cn, adOpenDynamic, adLockOptimistic);
+    rs.Delete();
+    rs.MoveNext();
+    rs["PROCESO"].SetValue(Variant("q"));
+    rs.Update();
+    auto resto = cn.ExecuteRecordset("SELECT PROCESO, ERROR FROM AUX_ERR");
+    ASSERT_EQ(resto->RecordCount(), 1);
+    EXPECT_EQ((*resto)["PROCESO"].Value(), Variant("q"));
+    EXPECT_EQ((*resto)["ERROR"].Value(), Variant(int64_t(2)));
+
+    // A row changed by someone else since it was read is not overwritten.
+    Recordset otro;
+    otro.Open("SELECT * FROM AUX_ERR", cn, adOpenDynamic, adLockOptimistic);
+    cn.Execute("UPDATE AUX_ERR SET ERROR = 9");
+    otro["PROCESO"].SetValue(Variant("r"));
+    EXPECT_THROW(otro.Update(), AdoError);
+}
+
 TEST_F(Odbc, ConexionFallidaInformaYQuedaCerrada) {
     qputenv("FONDERO_ODBC_SQLSERVER", "/no/existe/libnada.so");
     Connection c;

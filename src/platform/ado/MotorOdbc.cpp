@@ -4,6 +4,7 @@
 #include <sqlext.h>
 
 #include <QDateTime>
+#include <QHash>
 #include <QRegularExpression>
 #include <climits>
 
@@ -255,18 +256,26 @@ public:
     std::unique_ptr<Recordset::Datos> procedimiento(const QString& nombre, const std::vector<Parameter>& params,
                                                    Errors& err) override;
 
-    // The rows are read whole; writing back through the recordset is the embedded engine's only.
-    bool insertaFila(Recordset::Datos&, const std::vector<Variant>&, const std::vector<bool>&, int64_t&,
-                     std::vector<Variant>&, Errors& err) override { return noActualizable(err); }
-    bool actualizaFila(Recordset::Datos&, int64_t, const std::vector<Variant>&, const std::vector<bool>&,
-                       std::vector<Variant>&, Errors& err) override { return noActualizable(err); }
-    bool borraFila(Recordset::Datos&, int64_t, Errors& err) override { return noActualizable(err); }
+    // The updatable form over one base table: rows are found again by their key columns (or,
+    // without a primary key, by every comparable value they had when read).
+    bool insertaFila(Recordset::Datos& d, const std::vector<Variant>& fila, const std::vector<bool>& cambiados,
+                     int64_t& clave, std::vector<Variant>& releida, Errors& err) override;
+    bool actualizaFila(Recordset::Datos& d, int64_t clave, const std::vector<Variant>& fila,
+                       const std::vector<bool>& cambiados, std::vector<Variant>& releida, Errors& err) override;
+    bool borraFila(Recordset::Datos& d, int64_t clave, Errors& err) override;
 
 private:
-    bool noActualizable(Errors& err) {
-        err.Append(ErrorAdo(adErrFeatureNotAvailable, "Object or provider is not capable of performing requested operation."));
-        return false;
-    }
+    QString citado(const QString& nombre);
+    QStringList clavesDe(const QString& tabla);
+    // Runs a statement with bound values; afectadas: rows changed.
+    bool conValores(const QString& sql, const std::vector<Variant>& valores, Errors& err, long* afectadas,
+                    std::unique_ptr<Recordset::Datos>* filas = nullptr);
+    // WHERE clause and its values that find the row read as `original`.
+    QString dondeFila(const Recordset::Datos& d, const std::vector<Variant>& original, std::vector<Variant>& valores);
+    bool releeFila(const Recordset::Datos& d, const std::vector<Variant>& fila, std::vector<Variant>& releida,
+                   Errors& err);
+    int64_t proximaClave_ = 0;
+    QHash<QString, QStringList> claves_;
     bool nuevaSentencia(Sentencia& s, Errors& err);
     // Every result of the batch: the first rows set into `filas` when wanted, the others
     // discarded; the errors of every statement reported.
@@ -450,7 +459,9 @@ bool MotorOdbc::drena(SQLHSTMT st, SQLRETURN rc, Errors& err, long* afectadas,
                     auto d = std::make_unique<Recordset::Datos>();
                     if (leeResultado(st, *d, err)) *filas = std::move(d);
                 }
-            } else if (rc != SQL_NO_DATA) {
+            } else if (rc == SQL_NO_DATA) {
+                if (afectadas) *afectadas = 0;  // a search that found no rows
+            } else {
                 SQLLEN n = -1;
                 if (Bien(SQLRowCount(st, &n)) && n >= 0 && afectadas) *afectadas = long(n);
             }
@@ -470,7 +481,22 @@ bool MotorOdbc::ejecutar(const QString& sql, Errors& err, long* afectadas) {
     return drena(s.h, rc, err, afectadas, nullptr);
 }
 
-std::unique_ptr<Recordset::Datos> MotorOdbc::consultar(const QString& sql, bool, Errors& err) {
+}  // namespace
+
+QString TablaBaseDeConsulta(const QString& sql) {
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*SELECT\\s.+?\\sFROM\\s+((?:\\[[^\\]]+\\]|\"[^\"]+\"|\\w+)(?:\\.(?:\\[[^\\]]+\\]|\"[^\"]+\"|\\w+))*)\\s*(WITH\\s*\\([^)]*\\)\\s*)?(WHERE\\s.*|ORDER\\s+BY\\s.*)?$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const auto m = re.match(sql);
+    if (!m.hasMatch()) return {};
+    const QString antes = sql.left(m.capturedStart(1));
+    if (antes.contains(QStringLiteral("JOIN"), Qt::CaseInsensitive)) return {};
+    return m.captured(1);
+}
+
+namespace {
+
+std::unique_ptr<Recordset::Datos> MotorOdbc::consultar(const QString& sql, bool actualizable, Errors& err) {
     Sentencia s;
     if (!nuevaSentencia(s, err)) return nullptr;
     QByteArray b = Utf8(sql);
@@ -479,6 +505,14 @@ std::unique_ptr<Recordset::Datos> MotorOdbc::consultar(const QString& sql, bool,
     long n = 0;
     if (!drena(s.h, rc, err, &n, &d)) return nullptr;
     if (!d) d = std::make_unique<Recordset::Datos>();
+    if (actualizable && !d->columnas.empty()) {
+        d->tablaBase = TablaBaseDeConsulta(sql);
+        if (!d->tablaBase.isEmpty()) {
+            d->actualizable = true;
+            for (Columna& c : d->columnas) c.columnaBase = c.nombre;
+            for (size_t i = 0; i < d->filas.size(); ++i) d->claves.push_back(++proximaClave_);
+        }
+    }
     return d;
 }
 
@@ -611,6 +645,257 @@ std::unique_ptr<Recordset::Datos> MotorOdbc::esquema(SchemaEnum s, const QString
                             esTexto || f[8].IsNull() ? Variant::Null() : Variant(int64_t(f[8].toInt64()))});
     }
     return d;
+}
+
+// ---------------------------------------------------------------- updatable recordsets
+
+namespace {
+// Values bound to a statement's markers; the buffers live as long as the statement.
+struct Ligados {
+    struct Valor {
+        QByteArray bytes;
+        SQLBIGINT entero = 0;
+        double doble = 0;
+        unsigned char bit = 0;
+        SQL_TIMESTAMP_STRUCT fecha{};
+        SQLLEN ind = 0;
+    };
+    std::vector<Valor> v;
+    bool liga(SQLHSTMT st, const std::vector<Variant>& valores) {
+        v.resize(valores.size());
+        for (size_t i = 0; i < valores.size(); ++i) {
+            const Variant& x = valores[i];
+            Valor& b = v[i];
+            const SQLUSMALLINT n = SQLUSMALLINT(i + 1);
+            SQLRETURN rc;
+            using T = Variant::Tipo;
+            switch (x.tipo()) {
+            case T::Empty: case T::Null:
+                b.ind = SQL_NULL_DATA;
+                rc = SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0, nullptr, 0, &b.ind);
+                break;
+            case T::Entero:
+                b.entero = x.toInt64();
+                rc = SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &b.entero, 0, &b.ind);
+                break;
+            case T::Moneda:
+                // As text: the exact amount reaches the server.
+                b.bytes = x.toCurrency().ToString().toLatin1();
+                b.ind = SQLLEN(b.bytes.size());
+                rc = SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_DECIMAL, 19, 4, b.bytes.data(),
+                                      b.ind, &b.ind);
+                break;
+            case T::Doble:
+                b.doble = x.toDouble();
+                rc = SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, &b.doble, 0, &b.ind);
+                break;
+            case T::Booleano:
+                b.bit = x.toBool() ? 1 : 0;
+                rc = SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_BIT, SQL_BIT, 1, 0, &b.bit, 0, &b.ind);
+                break;
+            case T::Fecha: {
+                const QDateTime f = x.toDateTime();
+                b.fecha = {SQLSMALLINT(f.date().year()), SQLUSMALLINT(f.date().month()), SQLUSMALLINT(f.date().day()),
+                           SQLUSMALLINT(f.time().hour()), SQLUSMALLINT(f.time().minute()),
+                           SQLUSMALLINT(f.time().second()), SQLUINTEGER(f.time().msec()) * 1000000};
+                rc = SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 23, 3, &b.fecha,
+                                      0, &b.ind);
+                break;
+            }
+            case T::Binario:
+                b.bytes = x.toBytes();
+                b.ind = SQLLEN(b.bytes.size());
+                rc = SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_BINARY, SQL_VARBINARY,
+                                      SQLULEN(std::max<qsizetype>(b.bytes.size(), 1)), 0, b.bytes.data(), b.ind, &b.ind);
+                break;
+            default:
+                b.bytes = x.toString().toUtf8();
+                b.ind = SQLLEN(b.bytes.size());
+                rc = SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
+                                      SQLULEN(std::max<qsizetype>(b.bytes.size(), 1)), 0, b.bytes.data(), b.ind, &b.ind);
+                break;
+            }
+            if (!Bien(rc)) return false;
+        }
+        return true;
+    }
+};
+
+bool Comparable(DataTypeEnum t) {
+    return t != adLongVarChar && t != adLongVarWChar && t != adLongVarBinary && t != adBinary && t != adVarBinary &&
+           t != adDouble && t != adSingle;
+}
+}  // namespace
+
+QString MotorOdbc::citado(const QString& nombre) {
+    SQLCHAR q[8] = {0};
+    SQLSMALLINT largo = 0;
+    QString c = "\"";
+    if (Bien(SQLGetInfoA(dbc_, SQL_IDENTIFIER_QUOTE_CHAR, q, SQLSMALLINT(sizeof q), &largo)) && largo == 1 && q[0] != ' ')
+        c = QString(QChar(q[0]));
+    QString n = nombre;
+    n.replace(c, c + c);
+    return c + n + c;
+}
+
+QStringList MotorOdbc::clavesDe(const QString& tabla) {
+    const QString k = tabla.toLower();
+    if (claves_.contains(k)) return claves_.value(k);
+    QStringList r;
+    Sentencia st;
+    Errors descarte;
+    if (nuevaSentencia(st, descarte)) {
+        QString nombre = tabla;
+        nombre.remove('[').remove(']').remove('"');
+        QString esquema;
+        if (nombre.contains('.')) {
+            esquema = nombre.section('.', -2, -2);
+            nombre = nombre.section('.', -1);
+        }
+        QByteArray t = Utf8(nombre), e = Utf8(esquema);
+        if (Bien(SQLPrimaryKeysA(st.h, nullptr, 0, e.isEmpty() ? nullptr : reinterpret_cast<SQLCHAR*>(e.data()),
+                                 SQLSMALLINT(e.size()), reinterpret_cast<SQLCHAR*>(t.data()), SQLSMALLINT(t.size())))) {
+            Recordset::Datos d;
+            if (leeResultado(st.h, d, descarte))
+                for (const auto& f : d.filas)
+                    if (f.size() > 3 && !f[3].IsNull()) r << f[3].toString();
+        }
+    }
+    claves_.insert(k, r);
+    return r;
+}
+
+bool MotorOdbc::conValores(const QString& sql, const std::vector<Variant>& valores, Errors& err, long* afectadas,
+                           std::unique_ptr<Recordset::Datos>* filas) {
+    Sentencia s;
+    if (!nuevaSentencia(s, err)) return false;
+    Ligados l;
+    if (!l.liga(s.h, valores)) {
+        Falla(SQL_HANDLE_STMT, s.h, err, "pasar los valores");
+        return false;
+    }
+    QByteArray b = Utf8(sql);
+    const SQLRETURN rc = SQLExecDirectA(s.h, reinterpret_cast<SQLCHAR*>(b.data()), SQLINTEGER(b.size()));
+    return drena(s.h, rc, err, afectadas, filas);
+}
+
+QString MotorOdbc::dondeFila(const Recordset::Datos& d, const std::vector<Variant>& original,
+                             std::vector<Variant>& valores) {
+    const QStringList claves = clavesDe(d.tablaBase);
+    QStringList partes;
+    for (size_t i = 0; i < d.columnas.size(); ++i) {
+        const Columna& c = d.columnas[i];
+        if (c.columnaBase.isEmpty()) continue;
+        const bool esClave = claves.contains(c.columnaBase, Qt::CaseInsensitive);
+        if (!claves.isEmpty() ? !esClave : !Comparable(c.tipo)) continue;
+        if (original[i].IsNull() || original[i].IsEmpty()) {
+            partes << citado(c.columnaBase) + " IS NULL";
+        } else {
+            partes << citado(c.columnaBase) + " = ?";
+            valores.push_back(original[i]);
+        }
+    }
+    return partes.join(" AND ");
+}
+
+bool MotorOdbc::releeFila(const Recordset::Datos& d, const std::vector<Variant>& fila, std::vector<Variant>& releida,
+                          Errors& err) {
+    releida = fila;
+    std::vector<Variant> valores;
+    const QString donde = dondeFila(d, fila, valores);
+    if (clavesDe(d.tablaBase).isEmpty() || donde.isEmpty()) return true;  // nothing finds it for sure
+    QStringList cols;
+    for (const Columna& c : d.columnas) cols << (c.columnaBase.isEmpty() ? QString("NULL") : citado(c.columnaBase));
+    std::unique_ptr<Recordset::Datos> r;
+    long n = 0;
+    if (!conValores(QString("SELECT %1 FROM %2 WHERE %3").arg(cols.join(", "), d.tablaBase, donde), valores, err, &n, &r))
+        return false;
+    if (r && r->filas.size() == 1 && r->filas[0].size() == fila.size()) {
+        // Kept in the recordset's own column types.
+        for (size_t i = 0; i < fila.size(); ++i) {
+            const Variant& v = r->filas[0][i];
+            releida[i] = d.columnas[i].tipo == adCurrency && !v.IsNull() ? Variant(v.toCurrency()) : v;
+        }
+    }
+    return true;
+}
+
+namespace {
+long Posicion(const Recordset::Datos& d, int64_t clave) {
+    for (size_t i = 0; i < d.claves.size(); ++i)
+        if (d.claves[i] == clave) return long(i);
+    return -1;
+}
+Error NoSeEncuentra() {
+    Error e = ErrorAdo(E_FAIL_PROVEEDOR, "Row cannot be located for updating. Some values may have been changed since it was last read.");
+    e.SQLState = "HY000";
+    return e;
+}
+}  // namespace
+
+bool MotorOdbc::insertaFila(Recordset::Datos& d, const std::vector<Variant>& fila, const std::vector<bool>& cambiados,
+                            int64_t& clave, std::vector<Variant>& releida, Errors& err) {
+    QStringList cols, marcas;
+    std::vector<Variant> valores;
+    for (size_t i = 0; i < d.columnas.size(); ++i) {
+        if (!cambiados[i] || d.columnas[i].columnaBase.isEmpty()) continue;
+        cols << citado(d.columnas[i].columnaBase);
+        marcas << "?";
+        valores.push_back(fila[i]);
+    }
+    const QString q = cols.isEmpty() ? QString("INSERT INTO %1 DEFAULT VALUES").arg(d.tablaBase)
+                                     : QString("INSERT INTO %1 (%2) VALUES (%3)")
+                                           .arg(d.tablaBase, cols.join(", "), marcas.join(", "));
+    long n = 0;
+    if (!conValores(q, valores, err, &n)) return false;
+    clave = ++proximaClave_;
+    return releeFila(d, fila, releida, err);
+}
+
+bool MotorOdbc::actualizaFila(Recordset::Datos& d, int64_t clave, const std::vector<Variant>& fila,
+                              const std::vector<bool>& cambiados, std::vector<Variant>& releida, Errors& err) {
+    const long pos = Posicion(d, clave);
+    if (pos < 0 || pos >= long(d.filas.size())) {
+        err.Append(NoSeEncuentra());
+        return false;
+    }
+    QStringList sets;
+    std::vector<Variant> valores;
+    for (size_t i = 0; i < d.columnas.size(); ++i) {
+        if (!cambiados[i] || d.columnas[i].columnaBase.isEmpty()) continue;
+        sets << citado(d.columnas[i].columnaBase) + " = ?";
+        valores.push_back(fila[i]);
+    }
+    if (sets.isEmpty()) {
+        releida = fila;
+        return true;
+    }
+    const QString donde = dondeFila(d, d.filas[size_t(pos)], valores);
+    long n = -1;  // stays -1 when the server does not count (NOCOUNT)
+    if (!conValores(QString("UPDATE %1 SET %2 WHERE %3").arg(d.tablaBase, sets.join(", "), donde), valores, err, &n))
+        return false;
+    if (n >= 0 && n != 1) {
+        err.Append(NoSeEncuentra());
+        return false;
+    }
+    return releeFila(d, fila, releida, err);
+}
+
+bool MotorOdbc::borraFila(Recordset::Datos& d, int64_t clave, Errors& err) {
+    const long pos = Posicion(d, clave);
+    if (pos < 0 || pos >= long(d.filas.size())) {
+        err.Append(NoSeEncuentra());
+        return false;
+    }
+    std::vector<Variant> valores;
+    const QString donde = dondeFila(d, d.filas[size_t(pos)], valores);
+    long n = -1;
+    if (!conValores(QString("DELETE FROM %1 WHERE %2").arg(d.tablaBase, donde), valores, err, &n)) return false;
+    if (n >= 0 && n != 1) {
+        err.Append(NoSeEncuentra());
+        return false;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------- stored procedures

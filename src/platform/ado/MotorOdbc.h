@@ -22,6 +22,9 @@ std::unique_ptr<Motor> CreaMotorOdbc();
 
 // The ADO type of a column of an ODBC SQL type (money by its type name).
 DataTypeEnum TipoAdoDeSql(int tipoSql, const QString& nombreTipo);
+// The one base table of a simple query ("SELECT ... FROM table [WITH (...)] [WHERE|ORDER BY ...]"),
+// what an updatable recordset writes to; "" for anything else.
+QString TablaBaseDeConsulta(const QString& sql);
 // The ADO number of a diagnostic by its SQL state.
 long NumeroAdoDeEstado(const QString& estado);
 
