@@ -89,6 +89,8 @@ TEST_F(Tsql, ConsultasDanLoQueDaElServidor) {
          "FROM ma_destinatarios ORDER BY Cliente", "555-1234 - Pérez|12AB"},
         {"SELECT N + 1, '1' + '/' + '2' FROM V_MA_ARTICULOS WHERE IDARTICULO = 'A1'", ",1/2"},
         {"SELECT 2 + 3", "5"},
+        {"SELECT CASE WHEN SUSPENDIDO = 1 THEN 'S' ELSE 'N' END + IDARTICULO, "
+         "N + CASE WHEN N IS NULL THEN 1 ELSE 2 END FROM V_MA_ARTICULOS WHERE IDARTICULO = '9AB'", "S9AB,"},
         // CONVERT and CAST
         {"SELECT ISNULL(CAST(CANTIDAD AS decimal(15,2)),0) AS Stock FROM V_MA_ARTICULOS ORDER BY IDARTICULO", "3.46|0|2"},
         {"SELECT CONVERT(INT, '0012'), CONVERT(varchar(10), VENCIMIENTO, 103) FROM V_ChequesEnCartera", "12,15/03/2024"},

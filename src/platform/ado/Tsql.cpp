@@ -488,6 +488,35 @@ private:
         return Clase::Desconocida;
     }
 
+    // CASE ... END: the class of its first THEN branch.
+    int finCase(int c) const {
+        int anid = 0;
+        for (int j = c; j < int(v_.size()); ++j) {
+            if (v_[j].prof != v_[c].prof) continue;
+            if (v_[j].es("CASE")) ++anid;
+            else if (v_[j].es("END") && --anid == 0) return j;
+        }
+        return int(v_.size()) - 1;
+    }
+    int inicioCase(int e) const {
+        int anid = 0;
+        for (int j = e; j >= 0; --j) {
+            if (v_[j].prof != v_[e].prof) continue;
+            if (v_[j].es("END")) ++anid;
+            else if (v_[j].es("CASE") && --anid == 0) return j;
+        }
+        return 0;
+    }
+    Clase claseCase(int c, int e) const {
+        for (int j = c + 1; j < e; ++j) {
+            if (v_[j].prof != v_[c].prof || !v_[j].es("THEN")) continue;
+            int k = j + 1;
+            while (k < e && !(v_[k].prof == v_[c].prof && EnLista(v_[k], {"WHEN", "ELSE", "END"}))) ++k;
+            return claseRango(j + 1, k);
+        }
+        return Clase::Desconocida;
+    }
+
     Clase operandoDerecho(int j, int& fin) const {
         const int n = int(v_.size());
         if (j >= n) return Clase::Desconocida;
@@ -507,7 +536,11 @@ private:
                 fin = cierreDe(j + 1);
                 return claseFuncion(j);
             }
-            if (t.es("NULL") || t.es("CASE")) return Clase::Desconocida;
+            if (t.es("CASE")) {
+                fin = finCase(j);
+                return claseCase(j, fin);
+            }
+            if (t.es("NULL")) return Clase::Desconocida;
             int k = j;
             while (k + 2 < n && v_[k + 1].k == K::Punto) k += 2;
             fin = k;
@@ -529,6 +562,10 @@ private:
             return claseRango(a + 1, i - 1);
         }
         case K::Palabra: case K::Ident: {
+            if (t.es("END")) {
+                const int c = inicioCase(i - 1);
+                return claseCase(c, i - 1);
+            }
             int k = i - 1;
             while (k >= 2 && v_[k - 1].k == K::Punto) k -= 2;
             return ClaseDe(declaradoDe(k, i - 1));
