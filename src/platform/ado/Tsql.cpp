@@ -1,5 +1,17 @@
 // T-SQL batches for SQLite: split without ";" as the server does, then each statement rewritten
 // token by token (literals, identifiers and comments are never touched by the rewrite).
+//
+// Splitting: at parenthesis depth 0 a statement starts at ";", at GO alone on its line, and at
+// INSERT, UPDATE, DELETE, BEGIN, COMMIT, ROLLBACK, IF, CREATE, DROP, ALTER, EXEC, TRUNCATE,
+// SET followed by a session option, and SELECT unless it continues an INSERT without VALUES, a
+// CREATE VIEW or a UNION. IF [NOT] EXISTS (q) takes the next statement with it.
+// Rewrites: table hints WITH(NOLOCK|NOEXPAND|...) and (NOLOCK) go; dbo. and this database's
+// [db].dbo. go (another database is 208); "@Admin_" goes; TOP n [PERCENT] becomes LIMIT n at
+// the end of that SELECT; ISNULL -> ifnull; LEFT/RIGHT( -> tsql_left/tsql_right;
+// CONVERT/CAST -> tsql_convert('type', x, style, 'source type'); "+" -> "||" when one side is
+// text and neither a number; DELETE t -> DELETE FROM t; TRUNCATE TABLE -> DELETE FROM;
+// COLLATE TSQL_CI_AS after text literals (not in plain INSERT ... VALUES); literals become bound
+// parameters so that one translation serves every statement of the same shape.
 #include "platform/ado/Tsql.h"
 
 #include "platform/ado/TsqlLexico.h"
