@@ -11,6 +11,7 @@
 #include "formkit/Dll_Display.h"
 #include "formkit/Estilo.h"
 #include "formkit/Lbf_CtrlDisplay.h"
+#include "movements/FrmFdx.h"
 #include "platform/ColorVb.h"
 #include "startup/frmAcceso.h"
 #include "toolbar/UtilQuim.h"
@@ -156,6 +157,18 @@ QWidget* Cartel(const Opciones&) {
     return f;
 }
 
+// The main form as it stands after load, without a database: tree, empty grid, header state.
+QWidget* FrmFdxSinBase() {
+    auto* f = new FrmFdx;
+    AplicaEstilo(*f, true, 0);
+    f->ArmarArbol();
+    f->InicializaGrids();
+    f->HabilitarTabss(false, false);
+    f->DetalleOn(false);
+    f->LblCaja->setText("Caja 1");
+    return f;
+}
+
 // ---- the table: one line per form
 
 const std::vector<std::pair<QString, Fabrica>> kFormularios = {
@@ -173,6 +186,7 @@ const std::vector<std::pair<QString, Fabrica>> kFormularios = {
     {"frmAcceso", [](const Opciones&) { return new frmAcceso; }},
     {"FormaTema", [](const Opciones& o) { return FormaTema(0, o); }},
     {"Lbf_CtrlDisplay", [](const Opciones& o) { return Cartel(o); }},
+    {"FrmFdx", [](const Opciones&) { return FrmFdxSinBase(); }},
 };
 
 int Uso() {

@@ -1,0 +1,153 @@
+#pragma once
+// The program's main window: one cash or bank movement at a time. The user picks a movement
+// kind in the tree, fills the header, types the lines in the grid and saves with the toolbar.
+#include "formkit/ArregloControles.h"
+#include "platform/Currency.h"
+#include "platform/ado/Ado.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <memory>
+
+class BarraEstado;
+class FlexGrid;
+class PopupCodigo;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+class UtilQuim;
+
+class FrmFdx : public QWidget {
+    Q_OBJECT
+
+public:
+    // Design size of the window, in twips.
+    static constexpr int kAnchoTwips = 11580;
+    static constexpr int kAltoTwips = 7665;
+
+    explicit FrmFdx(QWidget* padre = nullptr);
+    ~FrmFdx() override;
+
+    // ---- Controls ----
+    UtilQuim* UtilQuim1;
+    QPushButton* CmdEscanear;
+    QTreeWidget* TreeView1;
+    QGroupBox* FrmEnc;  // FrmEnc(0)
+    ArregloControles txtFields{QStringLiteral("txtFields")};
+    QLabel* LblTitulo;  // LblTitulo(0)
+    QLabel* LblCpte;
+    QLabel* LblDescTco;
+    QLabel* LblNro;
+    QLabel* LblConcepto;
+    QLabel* LblCaja;
+    QPushButton* cmdChange;
+    QGroupBox* FrmChange;
+    QComboBox* cboUnegocio;
+    QComboBox* cboCaja;
+    QPushButton* cmdSiguiente;
+    QCheckBox* chkFijarMod;
+    QCheckBox* ChkConsulta;
+    QGroupBox* FrmDetalle;
+    QLabel* LblDetalle;
+    FlexGrid* MSFlexGrid2;
+    QLineEdit* txtEdit2;
+    QLabel* PicObs;
+    QLabel* PicRegla;
+    QLabel* LBlPie;
+    QToolBar* Toolbar1;
+    QAction* BotonImprimir;  // Toolbar1's button 1
+    PopupCodigo* BusquedaCodigo1;
+    PopupCodigo* BusquedaCodigo2;
+    QLabel* lblTotal;
+    QLabel* Label1;
+    BarraEstado* sbStatusBar;
+    BarraEstado* StatusBar1;
+
+    // ---- Life cycle ----
+    void Form_Load();
+    void Form_Activate();
+    void Form_KeyDown(int KeyCode, int Shift);
+    void Form_Unload(int& Cancel);
+
+    // ---- Routines ----
+    // Load builds the tree of movement kinds with this.
+    void ArmarArbol();
+    void Inicializa();
+    void DetalleOn(bool Off);
+    void QuitaValidacion();
+    void AbrirRecordset(const QString& lTablaActiva);
+    void AsignarDatos();
+    void CpteMPVaciaLinea(long Enfila);
+    void CpteVaciaLinea(long Enfila) { (void)Enfila; }
+    QString ObtieneEQCpteCont(const QString& TC);
+    QString NumerarEnBaseA(const QString& TC);
+    bool ValidaDatosConfiguracion();
+    void ObtieneCuentasRetPercep(QString& CtaRetIVA, QString& CtaRetIBtos, QString& CtaRetGan);
+
+    // ---- Detail grid ----
+    void InicializaGrids();
+    void TextPropiedades(QLineEdit* Texto, long Columna);
+    void CalcularTotal();
+    QString FmtMoneda(const QString& Nro) const;
+    void BlanqueaFila(FlexGrid& Grid, long Fila, long Desde);
+    void ObtieneTotales() {}
+
+    // ---- Handlers ----
+    void Toolbar1_ButtonClick(int indice);
+    void CmdEscanear_Click();
+    void UtilQuim1_click(const QString& Key);
+
+    // ---- Reached from here, completed by the kinds, the cash-box panel and the validation ----
+    void HabilitarTabss(bool Hab, bool DesdeCampoValida);
+    void CargarCajas(bool MostrarTodas);
+    void MostrarCambioCaja(bool MostrarTodas);
+    void MuestraUneg();
+
+    // ---- Form state ----
+    int Modo = 0;
+    QString DebeHaber;
+    QString TCConfigurado;
+    QString TCActual;
+    QString UnegocioActual;
+    QString TablaActiva;
+    std::unique_ptr<ado::Recordset> RsActivo;
+    bool EsNuevo = false;
+    bool EsBaja = false;
+    bool EsModifica = false;
+    bool HayError = false;
+    bool Grabando = false;
+    bool CpteDuplicado = false;
+    QString NroAsignado;
+    int IndiceCampo = 0;
+    QPointer<QLineEdit> TxtActual;
+    Currency TotalCabecera;
+    QString FechaElegida;
+    QTreeWidgetItem* NodoArbol = nullptr;
+
+    // The header field of a column (by DataField).
+    QLineEdit* Campo(const QString& dataField) const;
+    // The print-after-save toggle's value (0 or 1).
+    int ValorImprimir() const;
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void ArmarControles();
+    void ArmarOrdenTabulacion();
+    bool cargado_ = false;
+    bool activado_ = false;
+    bool descargando_ = false;
+    class ActivarTrasModal;
+    std::unique_ptr<ActivarTrasModal> activarTrasModal_;
+};

@@ -1,0 +1,372 @@
+// The main form's life cycle: load, reset, edit states, keys, close, print toggle and scan.
+#include "movements/FrmFdx.h"
+
+#include "data/DB_Dll.h"
+#include "data/ModGlobal.h"
+#include "data/Q2Util.h"
+#include "formkit/Controles.h"
+#include "formkit/Dll_Texto.h"
+#include "formkit/Estilo.h"
+#include "formkit/Twips.h"
+#include "formkit/UltimosValores.h"
+#include "movements/PopupCodigo.h"
+#include "movements/ServiciosInicio.h"
+#include "platform/Dialogos.h"
+#include "platform/FlexGrid.h"
+#include "platform/Salida.h"
+#include "platform/Teclas.h"
+#include "startup/BarraEstado.h"
+#include "startup/Configuracion.h"
+#include "startup/ContextoUsuario.h"
+#include "startup/IniEstacion.h"
+#include "startup/Inicio.h"
+#include "startup/Lanzador.h"
+#include "startup/Utilidades.h"
+#include "toolbar/UtilQuim.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <functional>
+#include <initializer_list>
+
+namespace {
+// One step under the error rule: the central error box; 4 repeats it, 5 goes on, any other
+// answer leaves the routine (false).
+bool Paso(const QString& rutina, const std::function<void()>& paso) {
+    return PasoConErrores(paso, [&rutina](const ado::Error& e) { return int(gUtil().ErrorCentral(e, QString(), rutina)); });
+}
+
+bool Pasos(const QString& rutina, std::initializer_list<std::function<void()>> pasos) {
+    for (const auto& p : pasos)
+        if (!Paso(rutina, p)) return false;
+    return true;
+}
+}  // namespace
+
+QLineEdit* FrmFdx::Campo(const QString& dataField) const {
+    const short i = gTextos().ClsID(dataField, txtFields, false);
+    return txtFields.Item(i);
+}
+
+int FrmFdx::ValorImprimir() const { return BotonImprimir->isChecked() ? 1 : 0; }
+
+// ---- Load
+
+void FrmFdx::Form_Load() {
+    // Movements sits above start-up, so it hands start-up the wait banner and lookup engine.
+    RegistrarServiciosDeInicio();
+    cargado_ = true;
+    Pasos(QString(), {
+        [] {
+            QString connString;
+            VerificaConexion(false, QString(), connString, ado::adUseClient);
+        },
+        [this] { AplicaEstilo(*this, true, -1); },
+        [this] { ActualizaBarraEstado(*sbStatusBar, QString()); },
+        [this] {
+            BusquedaCodigo1->hide();
+            BusquedaCodigo2->hide();
+        },
+        [this] { gUtil().PreparaFormulario(this, 0); },
+        [this] {
+            TCActual.clear();
+            TablaActiva = QStringLiteral("MV_ASIENTOS");
+        },
+        [this] { AbrirRecordset(TablaActiva); },
+        [this] { ArmarArbol(); },
+        [this] { Inicializa(); },
+        [this] { CargarCajas(true); },
+        [this] { RecuperaUltimosValoresDB(*this, QString(), QString()); },
+        [this] {
+            // The date alone: the field holds dd/mm/yyyy.
+            const QDateTime fecha = FechaServidor();
+            Campo(QStringLiteral("Fecha"))->setText(Variant(fecha.date()).toString());
+        },
+        [this] { BotonImprimir->setChecked(IniEstacion::LeerImpresionFDX(gEstacion)); },
+    });
+}
+
+// ---- Reset for a new movement
+
+void FrmFdx::Inicializa() {
+    const QString r = QStringLiteral("Inicializa");
+    Pasos(r, {
+        [this] {
+            EsNuevo = false;
+            EsBaja = false;
+            EsModifica = false;
+        },
+        [this] { gTextos().ClsInicializa(*this, 0, QStringLiteral(".."), QStringLiteral("txtfields")); },
+        [this] { gTextos().ClsLimitaTextos(txtFields, TablaActiva, gDbPrincipal().gConnString); },
+        [this] { InicializaGrids(); },
+        [this] { HabilitarTabss(false, false); },
+        [this] { Campo(QStringLiteral("Fecha"))->setText(gUtil().Hoy()); },
+        [this] { lblTotal->setText(QStringLiteral("0.00")); },
+        [this] { DetalleOn(false); },
+        [this] { MuestraUneg(); },
+    });
+}
+
+// ---- Edit states: header (Off false) and detail (Off true)
+
+void FrmFdx::DetalleOn(bool Off) {
+    txtFields(0)->setEnabled(!Off);
+    MSFlexGrid2->setEnabled(Off);
+    TreeView1->setEnabled(!Off);
+    UtilQuim1->SetNuevoEnabled(Variant(!Off));
+    UtilQuim1->SetBorrarEnabled(Variant(Off));
+    UtilQuim1->SetGrabarEnabled(Variant(Off));
+    UtilQuim1->SetCancelarEnabled(Variant(Off));
+    UtilQuim1->SetCerrarEnabled(Variant(!Off));
+    Toolbar1->setEnabled(Off);
+    UtilQuim1->SetReporteEnabled(Variant(true));
+}
+
+// Fields 0 to 4 stop validating when they lose the focus; DETALLE keeps its setting.
+void FrmFdx::QuitaValidacion() {
+    for (int i = 0; i < txtFields.UBound(); ++i)
+        if (QLineEdit* c = txtFields(i)) c->setProperty("CausesValidation", false);
+}
+
+void FrmFdx::AbrirRecordset(const QString& lTablaActiva) {
+    Paso(QStringLiteral("Abrir Recordser"), [&] {
+        if (!RsActivo) RsActivo = std::make_unique<ado::Recordset>();
+        DB_Dll& db = gDbPrincipal();
+        db.AbrirRecordset(QStringLiteral("SELECT TOP 1 * FROM ") + lTablaActiva, *RsActivo, &db.Cnn(),
+                          ado::adOpenDynamic, ado::adLockOptimistic, -1, true);
+    });
+}
+
+void FrmFdx::AsignarDatos() {
+    Paso(QStringLiteral("Asignar Datos"), [this] { InicializaGrids(); });
+}
+
+// ---- Activation, keys, close
+
+void FrmFdx::Form_Activate() { MostrarCambioCaja(true); }
+
+void FrmFdx::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    // The first showing after Load activates the form.
+    if (cargado_ && !activado_) {
+        activado_ = true;
+        Form_Activate();
+    }
+}
+
+bool FrmFdx::eventFilter(QObject* objeto, QEvent* evento) {
+    if (evento->type() != QEvent::KeyPress || !objeto->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(objeto);
+    if (w->window() != this) return false;
+    // An unhandled key travels up to the parents; the form sees it once, at its first receiver.
+    QWidget* receptor = QApplication::focusWidget();
+    if (!receptor || receptor->window() != this) receptor = this;
+    if (w != receptor) return false;
+    const auto* tecla = static_cast<QKeyEvent*>(evento);
+    const int codigo = CodigoTecla(tecla);
+    if (codigo != 0) Form_KeyDown(codigo, EstadoShift(tecla->modifiers()));
+    return false;  // the key goes on to the control
+}
+
+void FrmFdx::Form_KeyDown(int KeyCode, int Shift) {
+    Q_UNUSED(Shift);
+    const bool popup1 = !BusquedaCodigo1->isHidden();
+    const bool popup2 = !BusquedaCodigo2->isHidden();
+    if (!popup1 && !popup2) {
+        UtilQuim1->KeyAnalisis(KeyCode);
+        return;
+    }
+    // While a pop-up is open only F5 is ours: the text typed there goes to its field first.
+    if (KeyCode != vbKeyF1 + 4) return;
+    if (popup1) {
+        if (QLineEdit* c = txtFields(IndiceCampo)) c->setText(BusquedaCodigo1->TextoIngresado);
+    } else {
+        txtEdit2->setText(BusquedaCodigo2->TextoIngresado);
+    }
+    UtilQuim1->KeyAnalisis(KeyCode);
+}
+
+void FrmFdx::closeEvent(QCloseEvent* e) {
+    if (!descargando_) {
+        int cancel = 0;
+        Form_Unload(cancel);
+    }
+    e->accept();
+}
+
+void FrmFdx::Form_Unload(int& Cancel) {
+    Q_UNUSED(Cancel);
+    descargando_ = true;
+    const QString r = QStringLiteral("Form_Unload");
+    if (!Pasos(r, {
+            [this] { GuardaUltimosValoresDB(*this, QString(), QString(), false); },
+            [this] { hide(); },
+        })) {
+        descargando_ = false;
+        return;
+    }
+    Salida::Terminar(0);
+}
+
+// ---- Print toggle and scan
+
+void FrmFdx::Toolbar1_ButtonClick(int indice) {
+    if (indice != 1) return;
+    IniEstacion::GrabarImpresionFDX(gEstacion, ValorImprimir() == 1);
+}
+
+void FrmFdx::CmdEscanear_Click() {
+    auto valor = [this](const char* campo) {
+        QLineEdit* c = Campo(QString::fromLatin1(campo));
+        QString t = c ? c->text() : QString();
+        t.remove(u';');
+        t.remove(u'@');
+        return t;
+    };
+    QString parametro = QStringLiteral("@Opcion:Cuenta") + QStringLiteral(",Cpte") + valor("TC") + valor("Sucursal") +
+                        valor("Numero") + valor("Letra") + QStringLiteral(",Accion1|");
+    // The scanning program gets the connection tail without the user's password.
+    struct SinClave {
+        QString guardada = gClaveActual;
+        SinClave() { gClaveActual.clear(); }
+        ~SinClave() { gClaveActual = guardada; }
+    } sinClave;
+    int32_t resultado = 0;
+    MenuExes(QStringLiteral("Shell:Digitalizador.exe"), parametro, resultado);
+}
+
+// ---- Commands: only the close is handled on this form for now
+
+void FrmFdx::UtilQuim1_click(const QString& Key) {
+    if (Key.toUpper() == QLatin1String("CERRAR")) {
+        int cancel = 0;
+        Form_Unload(cancel);
+    }
+}
+
+// ---- Small routines
+
+void FrmFdx::CpteMPVaciaLinea(long Enfila) {
+    if (MSFlexGrid2->Rows() > 2) MSFlexGrid2->RemoveItem(Enfila);
+    else BlanqueaFila(*MSFlexGrid2, Enfila, 0);
+}
+
+QString FrmFdx::ObtieneEQCpteCont(const QString& TC) {
+    const QString t = TC.trimmed();
+    for (const char* tipo : {"FC", "NC", "ND", "CB"})
+        if (t == QLatin1String(tipo)) return Cfg(QStringLiteral("EQU_") + t, QStringLiteral("DATOS")).trimmed();
+    return QString();
+}
+
+QString FrmFdx::NumerarEnBaseA(const QString& TC) {
+    const QString v = Cfg(QStringLiteral("NUM_") + TC.trimmed(), QStringLiteral("DATOS")).trimmed();
+    return v.isEmpty() ? TC : v;
+}
+
+bool FrmFdx::ValidaDatosConfiguracion() {
+    // Cheque issue is checked under the key its movement kind reads.
+    static const std::pair<const char*, const char*> claves[] = {
+        {"cuenta_caja", "Falta Configurar la Cuenta Caja Efectivo"},
+        {"cuenta_cheques3ros", "Falta Configurar la Cuenta Cheques de Terceros"},
+        {"TituloBancos", "Falta Configurar la Cuenta Bancos"},
+        {"TituloAnticiposClientes", "Falta Configurar la Cuenta Anticipos a Clientes"},
+        {"EQU_FDX_CreditoCaja", "Falta Configurar el comprobante para Credito Caja"},
+        {"EQU_FDX_DebitoCaja", "Falta Configurar el comprobante para Debito Caja"},
+        {"EQU_FDX_CreditoBanco", "Falta Configurar el comprobante para Credito Banco"},
+        {"EQU_FDX_DebitoBanco", "Falta Configurar el comprobante para Debito Banco"},
+        {"EQU_FDX_EmisionCheque", "Falta Configurar el comprobante para Emision de Cheques"},
+        {"EQU_FDX_Transferencias", "Falta Configurar el comprobante para Transferencias"},
+        {"EQU_FDX_DepositoCheque", "Falta Configurar el comprobante para Deposito de Cheques"},
+    };
+    bool ok = true;
+    for (const auto& [clave, mensaje] : claves) {
+        if (!Cfg(QString::fromLatin1(clave), QStringLiteral("DATOS")).trimmed().isEmpty()) continue;
+        MsgBox(QString::fromUtf8(mensaje), vbCritical | vbOKOnly, QStringLiteral("Atención!"));
+        ok = false;
+    }
+    return ok;
+}
+
+void FrmFdx::ObtieneCuentasRetPercep(QString& CtaRetIVA, QString& CtaRetIBtos, QString& CtaRetGan) {
+    Paso(QStringLiteral("CuentaIVADF"), [&] {
+        ado::Recordset rs;
+        DB_Dll& db = gDbPrincipal();
+        db.AbrirRecordset(QStringLiteral("SELECT * FROM TA_CUENTASIVA"), rs, nullptr, ado::adOpenForwardOnly,
+                          ado::adLockReadOnly);
+        if (rs.State() != ado::adStateOpen || rs.Eof()) {
+            CtaRetIVA.clear();
+            CtaRetIBtos.clear();
+            CtaRetGan.clear();
+        } else {
+            CtaRetIVA = gUtil().LeerCampo(rs[QStringLiteral("CFI_RETPERC")]).toString().trimmed();
+            CtaRetGan = gUtil().LeerCampo(rs[QStringLiteral("CFI_RETIGAN")]).toString().trimmed();
+            CtaRetIBtos = gUtil().LeerCampo(rs[QStringLiteral("CFI_RETIBTOS")]).toString().trimmed();
+        }
+        db.CierraRecordset(rs);
+    });
+}
+
+// ---- What the movement kinds, the cash-box panel and the validation complete
+
+// The header part of the kind set-up: fields 1 to 5, their labels and the detail frame follow
+// Hab; the grid waits for the header to close.
+void FrmFdx::HabilitarTabss(bool Hab, bool DesdeCampoValida) {
+    Q_UNUSED(DesdeCampoValida);
+    FrmDetalle->setEnabled(Hab);
+    for (int i = 1; i <= 5; ++i)
+        if (QLineEdit* c = txtFields(i)) c->setEnabled(Hab);
+    for (QLabel* l : {LblNro, LblCpte, LblDescTco, LblConcepto}) l->setEnabled(Hab);
+    MSFlexGrid2->setEnabled(false);
+}
+
+void FrmFdx::CargarCajas(bool MostrarTodas) { Q_UNUSED(MostrarTodas); }
+
+void FrmFdx::MostrarCambioCaja(bool MostrarTodas) {
+    const bool admin = EsAdminCentral(gUsuarioActual);
+    if (admin && !MostrarTodas) {
+        FrmChange->setGeometry(PixelesDeTwips(60), PixelesDeTwips(960), PixelesDeTwips(11445), PixelesDeTwips(1965));
+        FrmChange->show();
+        FrmChange->raise();
+    } else {
+        FrmChange->hide();
+    }
+    cmdChange->setEnabled(true);
+    if (UnegocioActual.trimmed().isEmpty()) {
+        const QString u = gUtil().LeerCampo(Variant(gDbPrincipal().DatosTabla(
+                                                QStringLiteral("ta_usuarios"), gUsuarioActual, QStringLiteral("UNegocio"),
+                                                QStringLiteral("nombre"), Variant(8), QString(), true, false)))
+                              .toString();
+        UnegocioActual = gUtil().CodigoAncho(u, 4);
+        if (UnegocioActual.isEmpty()) UnegocioActual = QStringLiteral("   1");
+    }
+    MuestraUneg();
+}
+
+void FrmFdx::MuestraUneg() {
+    DB_Dll& db = gDbPrincipal();
+    LblCaja->setText(QStringLiteral("Caja ") + gCajaActual);
+    cboCaja->addItem(LblCaja->text());
+    cboCaja->setCurrentIndex(cboCaja->count() - 1);
+    StatusBar1->Panel(1)->SetText(QStringLiteral("Usuario: ") + gUsuarioActual);
+    StatusBar1->Panel(2)->SetText(QStringLiteral("U.Negocio: ") + UnegocioActual.trimmed() + u' ' +
+                                  db.DatosTabla(QStringLiteral("v_ta_unidadnegocio"), UnegocioActual,
+                                                QStringLiteral("descripcion"), QStringLiteral("Codigo"), Variant(8),
+                                                QString(), true, false));
+    StatusBar1->Panel(3)->SetText(QStringLiteral("Caja: ") + gCajaActual.trimmed() + u' ' +
+                                  db.DatosTabla(QStringLiteral("@admin_v_ta_cajas"), gCajaActual,
+                                                QStringLiteral("Descripcion"), QStringLiteral("idcajas")));
+    QStringList v = QCoreApplication::applicationVersion().split(u'.');
+    while (v.size() < 3) v << QStringLiteral("0");
+    StatusBar1->Panel(4)->SetText(QStringLiteral("V.") + v[0] + u'.' + v[1] + u'.' + v[2]);
+}

@@ -1,0 +1,4 @@
+#pragma once
+// Start-up reaches the wait banner and the lookup engine, which sit above it, through its
+// hooks; the main form registers them before it runs the start-up sequence.
+void RegistrarServiciosDeInicio();
