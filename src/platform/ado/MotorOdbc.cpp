@@ -449,6 +449,9 @@ bool MotorOdbc::drena(SQLHSTMT st, SQLRETURN rc, Errors& err, long* afectadas,
         if (rc == SQL_INVALID_HANDLE) break;
         if (rc == SQL_ERROR) {
             Falla(SQL_HANDLE_STMT, st, err, "ejecutar la sentencia");
+            // A lost link, a time-out or a cancelled command leaves no further results to read.
+            const QString estado = err.Item(err.Count() - 1).SQLState;
+            if (estado.startsWith("08") || estado == "HYT00" || estado == "HY008" || estado == "HY010") break;
         } else {
             // An error of a later statement may arrive with the results of an earlier one.
             if (rc == SQL_SUCCESS_WITH_INFO) Diagnosticos(SQL_HANDLE_STMT, st, err, true);
