@@ -238,7 +238,9 @@ void FrmFdx::ArmarControles() {
 }
 
 void FrmFdx::ArmarOrdenTabulacion() {
-    QList<QWidget*> orden = {txtFields(0), TreeView1, Toolbar1};
+    // The print toggle takes the focus on its button.
+    QWidget* imprimir = Toolbar1->focusProxy() ? Toolbar1->focusProxy() : Toolbar1;
+    QList<QWidget*> orden = {txtFields(0), TreeView1, imprimir};
     for (int i = 1; i <= 5; ++i) orden << txtFields(i);
     orden << MSFlexGrid2 << ChkConsulta << CmdEscanear << chkFijarMod << cmdSiguiente << cboUnegocio << cboCaja
           << cmdChange << BusquedaCodigo2 << BusquedaCodigo1;

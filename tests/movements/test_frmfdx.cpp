@@ -1,0 +1,408 @@
+// The main form on a copy of the demo database: load, edit states, keys, close, print toggle,
+// activation, scan and the configuration routines.
+#include "movements/FrmFdx.h"
+
+#include "data/BaseDemo.h"
+#include "data/DB_Dll.h"
+#include "data/Q2Util.h"
+#include "lookup/Lib_ClsCons3.h"
+#include "movements/PopupCodigo.h"
+#include "platform/FlexGrid.h"
+#include "platform/Ini.h"
+#include "platform/Reloj.h"
+#include "platform/Salida.h"
+#include "platform/Teclas.h"
+#include "platform/Texto1252.h"
+#include "startup/BarraEstado.h"
+#include "startup/ContextoUsuario.h"
+#include "startup/IniEstacion.h"
+#include "startup/Inicio.h"
+#include "startup/Lanzador.h"
+#include "startup/Utilidades.h"
+#include "startup/frmAcceso.h"
+#include "support/CarpetaTemporal.h"
+#include "support/DialogosGuion.h"
+#include "toolbar/UtilQuim.h"
+#include "formkit/UltimosValores.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+const QDateTime kAhoraPc(QDate(2001, 2, 3), QTime(10, 0));
+
+class FormaFdx : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(demo.Ok()) << demo.Error().toStdString();
+        qputenv("FONDERO_CARPETA", programa.Ruta().toUtf8());
+        QFile(programa.Archivo("BASES.TXT")).open(QIODevice::WriteOnly);
+        Texto1252::EscribirTexto(programa.Archivo("rt500mx.ini"),
+                                 "[" + IniEstacion::Estacion() + "BaseDeDatos]\r\nUsuarioSQL=lector\r\nClaveSQL=" +
+                                     gUtil().Codificar("secreta") + "\r\n");
+        ReiniciarInstanciasDB();
+        ReiniciarContextoUsuario();
+        DescargarFrmAcceso();
+        // The computer's clock differs from the server's, so the two dates can be told apart.
+        Reloj::InstalarAhora([] { return kAhoraPc; });
+        // The program's command line, as the suite's menu passes it.
+        QString cs;
+        VerificaConexion(false,
+                         "@Server=sqlite;@DbName=" + QString::fromLatin1(BaseDemo::kPrincipal) +
+                             ";@Usuario=ADMIN;@Password=admin;@Caja=2;",
+                         cs, ado::adUseClient);
+        ASSERT_TRUE(gDbPrincipal().gOpenFlag);
+    }
+    void TearDown() override {
+        forma.reset();
+        InstalarIniciadorProgramas(nullptr);
+        Reloj::InstalarAhora(nullptr);
+        RegistrarCartelInicio({});
+        RegistrarMotorConsultas({});
+        DescargarFrmAcceso();
+        ReiniciarInstanciasDB();
+        ReiniciarContextoUsuario();
+        qunsetenv("FONDERO_CARPETA");
+    }
+    FrmFdx& Cargar() {
+        forma = std::make_unique<FrmFdx>();
+        forma->Form_Load();
+        return *forma;
+    }
+    static void Sql(const QString& sql) { gDbPrincipal().Cnn().Execute(sql); }
+    static int Contar(const QString& sql) { return gDbPrincipal().Cnn().ExecuteRecordset(sql)->Valor(0).toInt(); }
+    static QString SeccionImpresion() { return gEstacion + "ImpresionFDX"; }
+    static QString LeerIni(const QString& seccion) {
+        return GetPrivateProfileString(seccion, "ImpresionFDX", "<nada>", "rt500mx.ini");
+    }
+    QStringList Clicks(FrmFdx& f) {
+        QObject::connect(f.UtilQuim1, &UtilQuim::click, f.UtilQuim1, [this](const QString& k) { clicks << k; });
+        return {};
+    }
+
+    BaseDemoTemporal demo;
+    CarpetaTemporal programa;
+    DialogosGuion guion;
+    std::unique_ptr<FrmFdx> forma;
+    QStringList clicks;
+};
+}  // namespace
+
+TEST_F(FormaFdx, VentanaYControles) {
+    FrmFdx f;
+    EXPECT_EQ(f.windowTitle(), "Movimientos de Fondero");
+    EXPECT_EQ(f.size(), QSize(772, 511));  // 11580 x 7665 twips
+    EXPECT_EQ(f.minimumSize(), f.maximumSize());
+    EXPECT_FALSE(f.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(f.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(f.cmdChange->text(), "&Cambiar");
+    EXPECT_EQ(f.cmdChange->toolTip(), "Permite cambiar la unidad de negocio y la caja actual");
+    EXPECT_EQ(f.ChkConsulta->toolTip(), "Permite seleccionar varios cheques en la misma consulta");
+    EXPECT_EQ(f.BotonImprimir->text(), "Imprimir");
+    EXPECT_TRUE(f.FrmChange->isHidden());
+    EXPECT_FALSE(f.UtilQuim1->ItemVisible("PLANILLA"));
+    EXPECT_TRUE(f.UtilQuim1->ItemEnabled("PLANILLA"));
+    for (const char* k : {"NUEVO", "BORRAR", "REPORTE", "CONSULTAR", "CANCELAR", "GRABAR", "CERRAR"})
+        EXPECT_TRUE(f.UtilQuim1->ItemVisible(k)) << k;
+    for (const char* k : {"CAJA", "CAMBIAR", "CHANGE", "CAUS"}) EXPECT_FALSE(f.UtilQuim1->ItemEnabled(k)) << k;
+
+    // Tab order from FECHA to the pop-ups; the cell editor has no tab stop.
+    QList<QWidget*> orden = {f.txtFields(0), f.TreeView1, f.Toolbar1->focusProxy()};
+    for (int i = 1; i <= 5; ++i) orden << f.txtFields(i);
+    orden << f.MSFlexGrid2 << f.ChkConsulta;
+    auto siguiente = [](QWidget* w) {
+        do w = w->nextInFocusChain();
+        while (!(w->focusPolicy() & Qt::TabFocus));
+        return w;
+    };
+    for (int i = 1; i < orden.size(); ++i)
+        EXPECT_EQ(siguiente(orden[i - 1]), orden[i]) << orden[i - 1]->objectName().toStdString();
+    EXPECT_FALSE(f.txtEdit2->focusPolicy() & Qt::TabFocus);
+}
+
+// Load: status bar, tree, reset, restored values, then the server date over the reset's
+// computer date, and the print toggle from the INI file.
+TEST_F(FormaFdx, CargaEnOrden) {
+    {
+        FrmFdx anterior;
+        anterior.Form_Load();
+        anterior.ChkConsulta->setChecked(true);
+        anterior.txtFields(0)->setText("31/12/1999");
+        GuardaUltimosValoresDB(anterior);
+    }
+    WritePrivateProfileString(SeccionImpresion(), "ImpresionFDX", "1", "rt500mx.ini");
+
+    FrmFdx& f = Cargar();
+    EXPECT_EQ(f.sbStatusBar->Panel("USUARIO")->Text(), "Uid: ADMIN");
+    EXPECT_EQ(f.sbStatusBar->Panel("SERVER")->Text(), "Srv: " + gDbPrincipal().gServidor);
+    EXPECT_EQ(gConsultas().gConnString, gDbPrincipal().gConnString);  // lookup engine handed by start-up
+
+    ASSERT_EQ(f.TreeView1->topLevelItemCount(), 1);
+    QTreeWidgetItem* raiz = f.TreeView1->topLevelItem(0);
+    EXPECT_EQ(raiz->text(0), "Opciones");
+    EXPECT_EQ(raiz->data(0, Qt::UserRole).toString(), "D");
+    EXPECT_TRUE(raiz->isExpanded());
+    const QStringList textos = {"Debito Caja [E]", "Credito Caja [S]", "Deposito de Cheques",
+                                "Debito Banco [E]", "Credito Banco [S]", "Emisión de Cheques"};
+    ASSERT_EQ(raiz->childCount(), 6);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(raiz->child(i)->text(0), textos[i]);
+        EXPECT_EQ(raiz->child(i)->data(0, Qt::UserRole).toString(), "D" + QString::number(i));
+    }
+
+    EXPECT_EQ(f.TablaActiva, "MV_ASIENTOS");
+    EXPECT_TRUE(f.ChkConsulta->isChecked());  // restored
+    const QString fechaServidor = Variant(FechaServidor().date()).toString();
+    EXPECT_NE(fechaServidor, "03/02/2001");
+    EXPECT_EQ(f.txtFields(0)->text(), fechaServidor);
+    EXPECT_TRUE(f.BotonImprimir->isChecked());
+    EXPECT_EQ(f.lblTotal->text(), "0.00");
+    EXPECT_EQ(f.MSFlexGrid2->Rows(), 2);
+    EXPECT_EQ(f.MSFlexGrid2->Cols(), 17);
+    EXPECT_EQ(f.LblCaja->text(), "Caja 2");
+    EXPECT_EQ(f.StatusBar1->Panel(1)->Text(), "Usuario: ADMIN");
+    // Header state, fields 1 to 5 closed until a kind is chosen.
+    EXPECT_TRUE(f.txtFields(0)->isEnabled());
+    for (int i = 1; i <= 5; ++i) EXPECT_FALSE(f.txtFields(i)->isEnabled()) << i;
+    EXPECT_FALSE(f.MSFlexGrid2->isEnabled());
+    EXPECT_FALSE(f.Toolbar1->isEnabled());
+}
+
+TEST_F(FormaFdx, SinValorEnElIniElImprimirQuedaApagado) {
+    FrmFdx& f = Cargar();
+    EXPECT_FALSE(f.BotonImprimir->isChecked());
+    EXPECT_EQ(f.ValorImprimir(), 0);
+}
+
+// A reset writes the computer's date, not the server's.
+TEST_F(FormaFdx, InicializaVuelveALaCabecera) {
+    FrmFdx& f = Cargar();
+    f.DetalleOn(true);
+    f.MSFlexGrid2->SetTextMatrix(1, 7, "100");
+    f.lblTotal->setText("100.00");
+    f.EsNuevo = true;
+    f.Inicializa();
+    EXPECT_EQ(f.txtFields(0)->text(), "03/02/2001");
+    EXPECT_EQ(f.lblTotal->text(), "0.00");
+    EXPECT_EQ(f.MSFlexGrid2->TextMatrix(1, 7), "");
+    EXPECT_FALSE(f.EsNuevo);
+    EXPECT_TRUE(f.UtilQuim1->ItemEnabled("NUEVO"));
+    EXPECT_FALSE(f.UtilQuim1->ItemEnabled("GRABAR"));
+}
+
+// Exactly the items of the table switch; fields 1 to 5 and CONSULTAR keep theirs.
+TEST_F(FormaFdx, EstadosCabeceraYDetalle) {
+    FrmFdx& f = Cargar();
+    struct Item {
+        const char* nombre;
+        std::function<bool()> habilitado;
+        bool enCabecera, enDetalle;
+    };
+    auto barra = [&f](const char* k) { return [&f, k] { return f.UtilQuim1->ItemEnabled(k); }; };
+    // The control's own Enabled, whatever its container's.
+    auto propio = [](QWidget* w) { return [w] { return !w->testAttribute(Qt::WA_ForceDisabled); }; };
+    const Item items[] = {
+        {"FECHA", propio(f.txtFields(0)), true, false},
+        {"grilla", propio(f.MSFlexGrid2), false, true},
+        {"arbol", propio(f.TreeView1), true, false},
+        {"NUEVO", barra("NUEVO"), true, false},
+        {"BORRAR", barra("BORRAR"), false, true},
+        {"GRABAR", barra("GRABAR"), false, true},
+        {"CANCELAR", barra("CANCELAR"), false, true},
+        {"CERRAR", barra("CERRAR"), true, false},
+        {"Imprimir", propio(f.Toolbar1), false, true},
+        {"REPORTE", barra("REPORTE"), true, true},
+        {"CONSULTAR", barra("CONSULTAR"), true, true},
+        {"TC", propio(f.txtFields(1)), true, true},
+        {"DETALLE", propio(f.txtFields(5)), true, true},
+    };
+    for (int i = 1; i <= 5; ++i) f.txtFields(i)->setEnabled(true);
+    for (bool detalle : {true, false, true}) {
+        f.DetalleOn(detalle);
+        for (const Item& it : items)
+            EXPECT_EQ(it.habilitado(), detalle ? it.enDetalle : it.enCabecera)
+                << it.nombre << (detalle ? " en detalle" : " en cabecera");
+    }
+}
+
+// Esc in the header state: CANCELAR is off, so the toolbar closes; the values are stored.
+TEST_F(FormaFdx, EscEnCabeceraCierraYGuarda) {
+    FrmFdx& f = Cargar();
+    f.ChkConsulta->setChecked(true);
+    ASSERT_EQ(Contar("SELECT COUNT(*) FROM TA_CONFIG_FORM WHERE FORMULARIO = 'FrmFdx'"), 0);
+    EXPECT_THROW(f.Form_KeyDown(vbKeyEscape, 0), FinDelPrograma);
+    EXPECT_GT(Contar("SELECT COUNT(*) FROM TA_CONFIG_FORM WHERE FORMULARIO = 'FrmFdx' AND USUARIO = 'ADMIN'"), 0);
+    EXPECT_TRUE(f.isHidden());
+
+    FrmFdx otra;
+    otra.Form_Load();
+    EXPECT_TRUE(otra.ChkConsulta->isChecked());
+}
+
+TEST_F(FormaFdx, EscEnDetalleNoCierra) {
+    FrmFdx& f = Cargar();
+    Clicks(f);
+    f.DetalleOn(true);
+    f.Form_KeyDown(vbKeyEscape, 0);
+    EXPECT_EQ(clicks, QStringList({"CANCELAR"}));
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM TA_CONFIG_FORM WHERE FORMULARIO = 'FrmFdx'"), 0);
+}
+
+// The form sees a key sent to the focused control once, before it; with a pop-up open only F5
+// passes, after the pop-up's text went into its field.
+TEST_F(FormaFdx, TeclasPorLaForma) {
+    FrmFdx& f = Cargar();
+    Clicks(f);
+    f.show();
+    f.activateWindow();
+    f.txtFields(0)->setFocus();
+    QApplication::processEvents();
+    if (QApplication::focusWidget() != f.txtFields(0)) GTEST_SKIP() << "no focus on this platform";
+    auto tecla = [&](Qt::Key k) {
+        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(QApplication::focusWidget(), &e);
+    };
+    tecla(Qt::Key_F4);
+    EXPECT_EQ(clicks, QStringList({"REPORTE"}));
+    tecla(Qt::Key_F6);  // PLANILLA is hidden on this form
+    EXPECT_EQ(clicks, QStringList({"REPORTE"}));
+
+    clicks.clear();
+    for (int i = 1; i <= 5; ++i) f.txtFields(i)->setEnabled(true);
+    f.IndiceCampo = 1;
+    f.BusquedaCodigo1->TextoIngresado = "IC";
+    f.BusquedaCodigo1->show();
+    tecla(Qt::Key_F4);
+    EXPECT_TRUE(clicks.isEmpty());
+    EXPECT_EQ(f.txtFields(1)->text(), "");
+    tecla(Qt::Key_F5);
+    EXPECT_EQ(f.txtFields(1)->text(), "IC");
+    EXPECT_EQ(clicks, QStringList({"CONSULTAR"}));
+
+    clicks.clear();
+    f.BusquedaCodigo1->hide();
+    f.BusquedaCodigo2->TextoIngresado = "1101";
+    f.BusquedaCodigo2->show();
+    tecla(Qt::Key_F5);
+    EXPECT_EQ(f.txtEdit2->text(), "1101");
+    EXPECT_EQ(clicks, QStringList({"CONSULTAR"}));
+}
+
+// Per workstation: the value written by the button is read back at the next start.
+TEST_F(FormaFdx, ImprimirSobreviveAlReinicio) {
+    WritePrivateProfileString("OTRA|PCImpresionFDX", "ImpresionFDX", "0", "rt500mx.ini");
+    {
+        FrmFdx& f = Cargar();
+        f.DetalleOn(true);
+        f.BotonImprimir->trigger();
+        EXPECT_EQ(f.ValorImprimir(), 1);
+        EXPECT_EQ(LeerIni(SeccionImpresion()), "1");
+        forma.reset();
+    }
+    FrmFdx& f = Cargar();
+    EXPECT_TRUE(f.BotonImprimir->isChecked());
+    EXPECT_EQ(LeerIni("OTRA|PCImpresionFDX"), "0");
+    f.DetalleOn(true);
+    f.BotonImprimir->trigger();
+    EXPECT_EQ(LeerIni(SeccionImpresion()), "0");
+}
+
+// Our modal forms re-activate the form on closing (the panel's reset adds the current-box
+// entry again); message boxes do not.
+TEST_F(FormaFdx, ActivarTrasFormaModalNoTrasMensaje) {
+    FrmFdx& f = Cargar();
+    f.show();
+    QApplication::processEvents();
+    const int entradas = f.cboCaja->count();
+    ASSERT_GT(entradas, 0);
+    guion.EsperaMsgBox(vbOK, "aviso", "Aviso al Operador");
+    MsgBox("aviso", vbOKOnly, "Aviso al Operador");
+    EXPECT_EQ(f.cboCaja->count(), entradas);
+    QDialog dialogo;
+    dialogo.setObjectName("FrmCotiz");
+    guion.EsperaForma("FrmCotiz", [](QDialog&) { return int(QDialog::Accepted); });
+    EXPECT_EQ(MostrarModal(dialogo), int(QDialog::Accepted));
+    EXPECT_EQ(f.cboCaja->count(), entradas + 1);
+    EXPECT_EQ(f.cboCaja->currentText(), "Caja 2");
+}
+
+// The scanning program gets the voucher in its extra parameter and no password.
+TEST_F(FormaFdx, EscanearSinClave) {
+    FrmFdx& f = Cargar();
+    QString programa;
+    QStringList argumentos;
+    InstalarIniciadorProgramas([&](const QString& p, const QStringList& a) {
+        programa = p;
+        argumentos = a;
+        return true;
+    });
+    f.CmdEscanear->click();  // nothing typed yet: the fixed parts alone
+    EXPECT_TRUE(programa.endsWith("/Digitalizador.exe")) << programa.toStdString();
+    ASSERT_EQ(argumentos.size(), 1);
+    EXPECT_TRUE(argumentos[0].contains("; @Password=; ")) << argumentos[0].toStdString();
+    EXPECT_TRUE(argumentos[0].contains("@ParametroAdicional=Opcion:Cuenta,Cpte,Accion1|;"))
+        << argumentos[0].toStdString();
+    EXPECT_EQ(gClaveActual, "admin");
+
+    f.txtFields(1)->setText("I;C");
+    f.txtFields(2)->setText("0001");
+    f.txtFields(3)->setText("0000@012");
+    f.txtFields(4)->setText("X");
+    f.CmdEscanear->click();
+    EXPECT_TRUE(argumentos[0].contains("@ParametroAdicional=Opcion:Cuenta,CpteIC00010000012X,Accion1|;"))
+        << argumentos[0].toStdString();
+    EXPECT_FALSE(argumentos[0].contains("admin")) << argumentos[0].toStdString();
+}
+
+TEST_F(FormaFdx, TiposConfigurados) {
+    FrmFdx f;
+    EXPECT_EQ(f.ObtieneEQCpteCont(" FC "), "FCC");
+    EXPECT_EQ(f.ObtieneEQCpteCont("CB"), "CBC");
+    EXPECT_EQ(f.ObtieneEQCpteCont("IC"), "");
+    EXPECT_EQ(f.NumerarEnBaseA("ECN "), "EC");
+    EXPECT_EQ(f.NumerarEnBaseA("IC "), "IC ");  // unchanged, blanks and all
+}
+
+TEST_F(FormaFdx, ConfiguracionFaltante) {
+    FrmFdx f;
+    EXPECT_TRUE(f.ValidaDatosConfiguracion());
+    // The old name of the cheque-issue key is read by nothing.
+    Sql("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'EQU_FDX_EmisionDeCheques'");
+    EXPECT_TRUE(f.ValidaDatosConfiguracion());
+
+    Sql("UPDATE TA_CONFIGURACION SET VALOR = '  ' WHERE CLAVE = 'TituloBancos'");
+    Sql("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'EQU_FDX_EmisionCheque'");
+    guion.EsperaMsgBox(vbOK, "Falta Configurar la Cuenta Bancos", "Atención!")
+        .EsperaMsgBox(vbOK, "Falta Configurar el comprobante para Emision de Cheques", "Atención!");
+    EXPECT_FALSE(f.ValidaDatosConfiguracion());
+    EXPECT_EQ(guion.Mostrados().back().botones, vbCritical | vbOKOnly);
+}
+
+TEST_F(FormaFdx, CuentasDeRetenciones) {
+    FrmFdx f;
+    Sql("DELETE FROM TA_CUENTASIVA");
+    Sql("INSERT INTO TA_CUENTASIVA (CFI_IVARI, CFI_RETPERC, CFI_RETIGAN, CFI_RETIBTOS) "
+        "VALUES ('2101', ' 2105 ', '2106', NULL)");
+    QString iva = "x", ibtos = "x", gan = "x";
+    f.ObtieneCuentasRetPercep(iva, ibtos, gan);
+    EXPECT_EQ(iva, "2105");
+    EXPECT_EQ(gan, "2106");
+    EXPECT_EQ(ibtos, "");
+    Sql("DELETE FROM TA_CUENTASIVA");
+    iva = gan = ibtos = "x";
+    f.ObtieneCuentasRetPercep(iva, ibtos, gan);
+    EXPECT_EQ(iva + ibtos + gan, "");
+}
