@@ -268,6 +268,11 @@ TEST_F(Tsql, SentenciasDeEscritura) {
     EXPECT_EQ(x[0].Name(), "NUMERO ASIENTO");
     EXPECT_EQ(x["DEBE-HABER"].Value().toString(), "D");
     EXPECT_EQ(Nativos("UPDATE MV_X SET [FECHA DESDE] = '01/01/2024'"), (std::vector<long>{241}));
+    // numeric(p,s) and money keep their scale, rounded as the server stores them.
+    cn.Execute("UPDATE V_MA_ARTICULOS SET CANTIDAD = 1.23456 WHERE IDARTICULO = 'A1'");
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE CANTIDAD = 1.235"), "1");
+    cn.Execute("UPDATE V_ChequesEnCartera SET importe = 10.123456");
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM V_ChequesEnCartera WHERE importe = 10.1235"), "1");
     // char(n) padded on update too
     cn.Execute("UPDATE MA_CUENTAS SET TipoVista = 'Q' WHERE CODIGO = '1.3'");
     EXPECT_EQ(Filas("SELECT TipoVista + '|' FROM MA_CUENTAS WHERE CODIGO = '1.3'"), "Q |");

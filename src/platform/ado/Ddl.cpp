@@ -12,7 +12,8 @@
 // What each column becomes:
 //   - the declared type text stays (column metadata reads it back);
 //   - text columns: COLLATE TSQL_CI_AS; char/varchar(n): CHECK "len_<col>" (width, trailing blanks
-//     not counted) -> 8152; char(n) is blank-padded to n on write by the table's "pad_" triggers;
+//     not counted) -> 8152; char(n) is blank-padded to n on write by the table's "pad_" triggers,
+//     which also round money to 4 decimals and numeric(p,s) to s;
 //   - datetime columns: CHECK "dt_<col>" for the form 'YYYY-MM-DDTHH:MM:SS[.mmm]' -> 241;
 //   - int types: CHECK "int_<col>" (no text) -> 245; money/decimal/float: "num_<col>" -> 8114;
 //     bit: "bit_<col>" (0 or 1) -> 245;
@@ -329,8 +330,16 @@ QStringList TriggersDeRelleno(const QString& tabla, const std::vector<std::pair<
     QStringList sets, cond, nombres;
     for (const auto& [nombre, tipo] : columnas) {
         const TipoAdo t = TipoDeclarado(tipo);
-        if ((t.tipo != 129 && t.tipo != 130) || t.tamano <= 0) continue;
         const QString c = Cita(nombre);
+        if (t.tipo == 6 || t.tipo == 131) {
+            // Money keeps four decimals and numeric(p,s) s of them, rounded as the server stores them.
+            const int escala = t.tipo == 6 ? 4 : t.escala;
+            sets << QString("%1 = CASE WHEN typeof(%1) = 'real' THEN round(%1, %2) ELSE %1 END").arg(c).arg(escala);
+            cond << QString("(typeof(NEW.%1) = 'real' AND NEW.%1 <> round(NEW.%1, %2))").arg(c).arg(escala);
+            nombres << c;
+            continue;
+        }
+        if ((t.tipo != 129 && t.tipo != 130) || t.tamano <= 0) continue;
         const QString blancos = "'" + QString(int(t.tamano), ' ') + "'";
         sets << QString("%1 = CASE WHEN length(%1) < %2 THEN substr(%1 || %3, 1, %2) ELSE %1 END")
                     .arg(c)
