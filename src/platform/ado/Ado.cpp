@@ -189,6 +189,7 @@ void Recordset::AbrirDesde(std::unique_ptr<Datos> d, Connection* conexion) {
     }
     d_ = std::move(d);
     d_->campos.Limpiar();
+    d_->campos.Reserva(d_->columnas.size());
     for (size_t i = 0; i < d_->columnas.size(); ++i) {
         const Columna& c = d_->columnas[i];
         d_->campos.Agregar(Field(this, int(i), c.nombre, c.tipo, c.tamano, c.precision, c.escala));

@@ -176,6 +176,7 @@ public:
     auto end() { return campos_.end(); }
     void Agregar(Field f) { campos_.push_back(std::move(f)); }
     void Limpiar() { campos_.clear(); }
+    void Reserva(size_t n) { campos_.reserve(n); }
 private:
     std::vector<Field> campos_;
 };

@@ -551,6 +551,10 @@ int MotorSqlite::leeFilas(sqlite3_stmt* st, Recordset::Datos& d, int primera, bo
     std::vector<bool> automatica;
     QString tabla;
     bool unaTabla = d.actualizable;
+    d.columnas.reserve(size_t(n));
+    cats.reserve(size_t(n));
+    escalas.reserve(size_t(n));
+    automatica.reserve(size_t(n));
     for (int i = primera; i < n; ++i) {
         Columna c;
         c.nombre = QString::fromUtf8(sqlite3_column_name(st, i));
