@@ -202,6 +202,25 @@ TEST_F(Tsql, ErroresConSusNumerosNativos) {
         {"EXEC sp_otro 'x'", {2812}},
     };
     for (const CasoError& c : casos) EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
+    // The message names the key as the table declares it.
+    struct Clave { const char* sql; const char* texto; };
+    const Clave claves[] = {
+        {"INSERT INTO TA_CONFIGURACION (CLAVE) VALUES ('COLOR')",
+         "Violation of PRIMARY KEY constraint 'PK_TA_CONFIGURACION'. Cannot insert duplicate key in object 'TA_CONFIGURACION'."},
+        {"INSERT INTO ma_destinatarios VALUES ('c1', 'd01', 's1', NULL, NULL)",
+         "Violation of PRIMARY KEY constraint 'PK_ma_destinatarios'. Cannot insert duplicate key in object 'ma_destinatarios'."},
+        {"INSERT INTO MA_CUENTAS (CODIGO) VALUES ('1.1')",
+         "Violation of PRIMARY KEY constraint 'PK_MA_CUENTAS'. Cannot insert duplicate key in object 'MA_CUENTAS'."},
+    };
+    cn.Execute("CREATE TABLE T_UQ (ID int IDENTITY(1,1) NOT NULL, C varchar(5) NOT NULL CONSTRAINT UQ_T_UQ_C UNIQUE)\n"
+               "INSERT INTO T_UQ (C) VALUES ('a')");
+    EXPECT_THROW(cn.Execute("INSERT INTO T_UQ (C) VALUES ('A ')"), AdoError);
+    EXPECT_EQ(cn.Errors()[0].Description,
+              "Violation of UNIQUE KEY constraint 'UQ_T_UQ_C'. Cannot insert duplicate key in object 'T_UQ'.");
+    for (const Clave& c : claves) {
+        EXPECT_THROW(cn.Execute(c.sql), AdoError);
+        EXPECT_EQ(cn.Errors()[0].Description, QString::fromUtf8(c.texto)) << c.sql;
+    }
     // Nothing of the failed statements stayed.
     EXPECT_EQ(Filas("SELECT COUNT(*) FROM MA_CUENTAS WHERE CODIGO IN ('7')"), "0");
     EXPECT_EQ(Filas("SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = '1.1'"), "ÑANDÚ  ");

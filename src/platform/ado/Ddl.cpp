@@ -91,7 +91,10 @@ Columna TraduceColumna(const std::vector<Tok>& v, int a, int b, QString& error) 
             ++i;
         } else if (t.es("NULL")) {
         } else if (t.es("CONSTRAINT")) {
-            ++i;  // the name of a default or key constraint is not kept
+            // A key keeps its name (error messages show it); a default's name is not kept.
+            if (i + 2 < b && (v[i + 2].es("PRIMARY") || v[i + 2].es("UNIQUE")) && !c.identidad)
+                resto += " CONSTRAINT " + Cita(v[i + 1].nombre());
+            ++i;
         } else if (t.es("DEFAULT")) {
             if (i + 1 >= b) break;
             if (v[i + 1].k == K::Abre) {

@@ -1,5 +1,7 @@
 #include "platform/ado/MotorSqlite.h"
 
+#include "platform/ado/TsqlLexico.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -212,6 +214,48 @@ void TipaExpresiones(Recordset::Datos& d, const std::vector<bool>& automatica) {
             break;
         }
     }
+}
+
+// The name of the key of `tabla` over `columnas`, read from the table's definition.
+QString NombreDeClave(sqlite3* db, const QString& tabla, const QStringList& columnas, bool primaria) {
+    QString definicion;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1", -1, &st, nullptr) ==
+        SQLITE_OK) {
+        const QByteArray t = tabla.toUtf8();
+        sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW) definicion = TextoDe(st, 0);
+    }
+    sqlite3_finalize(st);
+    const QString porDefecto = (primaria ? "PK_" : "UQ_") + tabla;
+    const std::vector<tsql::Tok> v = tsql::Tokeniza(definicion);
+    const int n = int(v.size());
+    for (int i = 0; i + 2 < n; ++i) {
+        if (!v[i].es("CONSTRAINT")) continue;
+        const QString nombre = v[i + 1].nombre();
+        int j = i + 2;
+        if (!(v[j].es("PRIMARY") || v[j].es("UNIQUE"))) continue;
+        if (v[j].es("PRIMARY") != primaria) continue;
+        // A table constraint lists its columns; inline on a column, it is that column.
+        QStringList cols;
+        j += v[j].es("PRIMARY") ? 2 : 1;
+        if (j < n && v[j].k == tsql::K::Abre) {
+            for (int k = j + 1; k < n && v[k].k != tsql::K::Cierra; ++k)
+                if (v[k].k == tsql::K::Ident || (v[k].k == tsql::K::Palabra && !v[k].es("ASC") && !v[k].es("DESC")))
+                    cols << v[k].nombre();
+        } else {
+            int k = i - 1;
+            while (k > 0 && !((v[k].k == tsql::K::Coma && v[k].prof == v[i].prof) ||
+                              (v[k].k == tsql::K::Abre && v[k].prof == v[i].prof - 1)))
+                --k;
+            if (k + 1 < i) cols << v[k + 1].nombre();
+        }
+        if (cols.size() != columnas.size()) continue;
+        bool igual = true;
+        for (int k = 0; k < cols.size(); ++k) igual = igual && cols[k].compare(columnas[k], Qt::CaseInsensitive) == 0;
+        if (igual) return nombre;
+    }
+    return porDefecto;
 }
 
 }  // namespace
@@ -430,17 +474,16 @@ MotorSqlite::Clase MotorSqlite::fallo(int rc, Errors& err, const QString& sqlTex
     if (base == SQLITE_CONSTRAINT) {
         const QString detalle = m.section(':', 1).trimmed();
         switch (ext) {
-        case SQLITE_CONSTRAINT_PRIMARYKEY: {
-            const QString t = tabla(detalle);
-            return termina(kIntegridad, 2627, "23000",
-                           QString("Violation of PRIMARY KEY constraint 'PK_%1'. Cannot insert duplicate key in object '%1'.")
-                               .arg(t));
-        }
+        case SQLITE_CONSTRAINT_PRIMARYKEY:
         case SQLITE_CONSTRAINT_UNIQUE: {
             const QString t = tabla(detalle);
+            QStringList cols;
+            for (const QString& c : detalle.split(',')) cols << c.section('.', 1).trimmed();
+            const bool primaria = ext == SQLITE_CONSTRAINT_PRIMARYKEY;
+            const QString nombre = NombreDeClave(db_, t, cols, primaria);
             return termina(kIntegridad, 2627, "23000",
-                           QString("Violation of UNIQUE KEY constraint 'UQ_%1'. Cannot insert duplicate key in object '%1'.")
-                               .arg(t));
+                           QString("Violation of %1 constraint '%2'. Cannot insert duplicate key in object '%3'.")
+                               .arg(primaria ? "PRIMARY KEY" : "UNIQUE KEY", nombre, t));
         }
         case SQLITE_CONSTRAINT_NOTNULL: {
             const QString t = tabla(detalle), c = detalle.section('.', 1);
