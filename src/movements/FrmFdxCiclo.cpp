@@ -366,7 +366,7 @@ void FrmFdx::MuestraUneg() {
     StatusBar1->Panel(3)->SetText(QStringLiteral("Caja: ") + gCajaActual.trimmed() + u' ' +
                                   db.DatosTabla(QStringLiteral("@admin_v_ta_cajas"), gCajaActual,
                                                 QStringLiteral("Descripcion"), QStringLiteral("idcajas")));
-    QStringList v = QCoreApplication::applicationVersion().split(u'.');
+    QStringList v = QCoreApplication::applicationVersion().split(u'.', Qt::SkipEmptyParts);
     while (v.size() < 3) v << QStringLiteral("0");
     StatusBar1->Panel(4)->SetText(QStringLiteral("V.") + v[0] + u'.' + v[1] + u'.' + v[2]);
 }

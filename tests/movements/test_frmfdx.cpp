@@ -155,6 +155,8 @@ TEST_F(FormaFdx, CargaEnOrden) {
     EXPECT_EQ(raiz->text(0), "Opciones");
     EXPECT_EQ(raiz->data(0, Qt::UserRole).toString(), "D");
     EXPECT_TRUE(raiz->isExpanded());
+    EXPECT_EQ(f.TreeView1->editTriggers(), QAbstractItemView::NoEditTriggers);  // texts cannot be edited
+    EXPECT_FALSE(raiz->child(0)->flags() & Qt::ItemIsEditable);
     const QStringList textos = {"Debito Caja [E]", "Credito Caja [S]", "Deposito de Cheques",
                                 "Debito Banco [E]", "Credito Banco [S]", "Emisión de Cheques"};
     ASSERT_EQ(raiz->childCount(), 6);
@@ -174,6 +176,13 @@ TEST_F(FormaFdx, CargaEnOrden) {
     EXPECT_EQ(f.MSFlexGrid2->Cols(), 17);
     EXPECT_EQ(f.LblCaja->text(), "Caja 2");
     EXPECT_EQ(f.StatusBar1->Panel(1)->Text(), "Usuario: ADMIN");
+    EXPECT_EQ(f.StatusBar1->Panel(3)->Text(), "Caja: 2 CAJA NORTE");
+    EXPECT_EQ(f.StatusBar1->Panel(4)->Text(), "V.0.0.0");
+    // The first activation, when the window shows, sets the user's business unit.
+    EXPECT_EQ(f.StatusBar1->Panel(2)->Text(), "U.Negocio:  ");
+    f.show();
+    QApplication::processEvents();
+    EXPECT_EQ(f.StatusBar1->Panel(2)->Text(), "U.Negocio: 1 CASA CENTRAL");
     // Header state, fields 1 to 5 closed until a kind is chosen.
     EXPECT_TRUE(f.txtFields(0)->isEnabled());
     for (int i = 1; i <= 5; ++i) EXPECT_FALSE(f.txtFields(i)->isEnabled()) << i;
