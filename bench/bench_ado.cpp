@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <functional>
 #include <sqlite3.h>
 
 namespace {
@@ -112,29 +113,28 @@ int main(int argc, char** argv) {
                  "VALUES (?1, ?2, ?3, ?4, 0, ?5, ?6, ?7)"),
         sel(dbl, "SELECT * FROM MV_ASIENTOS WHERE ID = ?1 LIMIT 1");
 
-    // Raw and layer run in alternating blocks so that the disk's moods weigh on both alike.
+    // The three run in alternating blocks, each block in a rotated order, so that the disk's
+    // moods (checkpoints, other programs) weigh on all alike.
     QElapsedTimer r;
     double crudoEscritura = 0, capaEscritura = 0, crudoLectura = 0, capaLectura = 0;
-    const int bloque = 50;
-    for (int t0 = 0; t0 < transacciones; t0 += bloque) {
-        const int t1 = std::min(transacciones, t0 + bloque);
-        r.start();
+    const int filas = std::max(transacciones * 40, 1);
+    auto escribeCrudo = [&](int t0, int t1) {
         for (int t = t0; t < t1; ++t) {
             Paso(db, "BEGIN IMMEDIATE");
             for (int l = 0; l < 40; ++l) Paso(db, Insercion(t, l, false).toUtf8());
             Paso(db, kActualizaCruda);
             Paso(db, "COMMIT");
         }
-        crudoEscritura += double(r.nsecsElapsed()) / 1e9;
-        r.start();
+    };
+    auto escribeCapa = [&](int t0, int t1) {
         for (int t = t0; t < t1; ++t) {
             cn.BeginTrans();
             for (int l = 0; l < 40; ++l) cn.Execute(Insercion(t, l, true));
             cn.Execute(QString::fromLatin1(kActualiza));
             cn.CommitTrans();
         }
-        capaEscritura += double(r.nsecsElapsed()) / 1e9;
-        r.start();
+    };
+    auto escribeLigada = [&](int t0, int t1) {
         for (int t = t0; t < t1; ++t) {
             Lee(ini.st);
             for (int l = 0; l < 40; ++l) {
@@ -154,29 +154,41 @@ int main(int argc, char** argv) {
             Lee(upd.st);
             Lee(fin.st);
         }
-        ligadaEscritura += double(r.nsecsElapsed()) / 1e9;
-    }
-    const int filas = std::max(transacciones * 40, 1);
-    for (int i0 = 0; i0 < consultas; i0 += 1000) {
-        const int i1 = std::min(consultas, i0 + 1000);
-        r.start();
+    };
+    auto leeCrudo = [&](int i0, int i1) {
         for (int i = i0; i < i1; ++i) Paso(db, ConsultaCruda(1 + (i * 7919) % filas).toUtf8());
-        crudoLectura += double(r.nsecsElapsed()) / 1e9;
-        r.start();
+    };
+    auto leeCapa = [&](int i0, int i1) {
         for (int i = i0; i < i1; ++i) {
             ado::Recordset rs;
             rs.Open(ConsultaTsql(1 + (i * 7919) % filas), cn);
             if (!rs.Eof())
                 for (int c = 0; c < rs.Fields().Count(); ++c) (void)rs[c].Value();
         }
-        capaLectura += double(r.nsecsElapsed()) / 1e9;
-        r.start();
+    };
+    auto leeLigada = [&](int i0, int i1) {
         for (int i = i0; i < i1; ++i) {
             sqlite3_bind_int(sel.st, 1, 1 + (i * 7919) % filas);
             Lee(sel.st);
         }
-        ligadaLectura += double(r.nsecsElapsed()) / 1e9;
-    }
+    };
+    auto ronda = [&](int n, int bloque, const std::function<void(int, int)> (&f)[3], double* (&suma)[3]) {
+        for (int b0 = 0, k = 0; b0 < n; b0 += bloque, ++k) {
+            const int b1 = std::min(n, b0 + bloque);
+            for (int j = 0; j < 3; ++j) {
+                const int cual = (j + k) % 3;
+                r.start();
+                f[cual](b0, b1);
+                *suma[cual] += double(r.nsecsElapsed()) / 1e9;
+            }
+        }
+    };
+    const std::function<void(int, int)> escrituras[3] = {escribeCrudo, escribeCapa, escribeLigada};
+    double* sumasEscritura[3] = {&crudoEscritura, &capaEscritura, &ligadaEscritura};
+    ronda(transacciones, 50, escrituras, sumasEscritura);
+    const std::function<void(int, int)> lecturas[3] = {leeCrudo, leeCapa, leeLigada};
+    double* sumasLectura[3] = {&crudoLectura, &capaLectura, &ligadaLectura};
+    ronda(consultas, 1000, lecturas, sumasLectura);
     sqlite3_close(db);
     sqlite3_close_v2(dbl);  // its statements are finalized when they go out of scope
 
