@@ -68,7 +68,6 @@ void FlexGrid::SetCols(long columnas) {
 void FlexGrid::SetFixedRows(long n) {
     n = std::clamp(n, 0L, 1L);
     if (n == fijasFilas_) return;
-    const long filas = Rows();
     sincronizando_ = true;
     if (n == 1) {
         // The first line becomes the header.
@@ -88,7 +87,6 @@ void FlexGrid::SetFixedRows(long n) {
     fijasFilas_ = n;
     horizontalHeader()->setVisible(n == 1);
     sincronizando_ = false;
-    Q_UNUSED(filas);
     AjustarActual();
     PintarFijas();
 }

@@ -166,6 +166,8 @@ TEST_F(FormaFdx, CargaEnOrden) {
     }
 
     EXPECT_EQ(f.TablaActiva, "MV_ASIENTOS");
+    ASSERT_TRUE(f.RsActivo);
+    EXPECT_EQ(f.RsActivo->State(), ado::adStateOpen);
     EXPECT_TRUE(f.ChkConsulta->isChecked());  // restored
     const QString fechaServidor = Variant(FechaServidor().date()).toString();
     EXPECT_NE(fechaServidor, "03/02/2001");
@@ -245,6 +247,15 @@ TEST_F(FormaFdx, EstadosCabeceraYDetalle) {
             EXPECT_EQ(it.habilitado(), detalle ? it.enDetalle : it.enCabecera)
                 << it.nombre << (detalle ? " en detalle" : " en cabecera");
     }
+}
+
+// Fields 0 to 4 stop validating on leave; DETALLE keeps its setting.
+TEST_F(FormaFdx, QuitaValidacion) {
+    FrmFdx f;
+    f.txtFields(5)->setProperty("CausesValidation", true);
+    f.QuitaValidacion();
+    for (int i = 0; i <= 4; ++i) EXPECT_FALSE(f.txtFields(i)->property("CausesValidation").toBool()) << i;
+    EXPECT_TRUE(f.txtFields(5)->property("CausesValidation").toBool());
 }
 
 // Esc in the header state: CANCELAR is off, so the toolbar closes; the values are stored.

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -137,6 +138,25 @@ TEST(FlexGrid, OrdenDeEventosAlMoverLaCelda) {
 
     EXPECT_THROW(g.SetRow(0), std::out_of_range);  // the fixed row is never current
     EXPECT_THROW(g.SetCol(3), std::out_of_range);
+}
+
+// A click on a cell: the move's events, then Click.
+TEST(FlexGrid, ClickDespuesDeMoverLaCelda) {
+    FlexGrid g;
+    g.resize(300, 200);
+    g.SetCols(3);
+    g.SetRows(4);
+    g.show();
+    Registro r(g);
+    QObject::connect(&g, &FlexGrid::Click, [&r] { r.eventos << QStringLiteral("Click(%1,%2)").arg(r.g_.Row()).arg(r.g_.Col()); });
+    const QPoint centro = g.visualRect(g.model()->index(1, 2)).center();  // row 2, col 2
+    QMouseEvent baja(QEvent::MouseButtonPress, centro, g.viewport()->mapToGlobal(centro), Qt::LeftButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent sube(QEvent::MouseButtonRelease, centro, g.viewport()->mapToGlobal(centro), Qt::LeftButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(g.viewport(), &baja);
+    QCoreApplication::sendEvent(g.viewport(), &sube);
+    EXPECT_EQ(r.eventos, QStringList({"Leave(1,0)", "Enter(2,2)", "RowCol(2,2)", "Click(2,2)"}));
 }
 
 TEST(FlexGrid, TeclasAnuladasPorElManejador) {
