@@ -85,8 +85,7 @@ std::vector<std::pair<int, int>> Divide(const std::vector<Tok>& tk) {
         const Tok& ant = tk[i - 1];
         bool nueva = false;
         if (EsInicio(t)) {
-            nueva = !(ant.es("ON") || ant.es("FOR") || ant.es("OF") || ant.es("INSTEAD") ||
-                      (t.es("BEGIN") && tipo == Tipo::Otro && false));
+            nueva = !(ant.es("ON") || ant.es("FOR") || ant.es("OF") || ant.es("INSTEAD"));
         } else if (t.es("IF")) {
             nueva = !EnLista(ant, {"TABLE", "VIEW", "INDEX", "TRIGGER", "PROCEDURE"});
         } else if (t.es("SET")) {

@@ -56,7 +56,6 @@ inline std::vector<Tok> Tokeniza(QStringView s) {
         t.prof = prof;
         espacio = false;
         linea = false;
-        const qsizetype ini = i;
         if (c == '\'' || ((c == 'N' || c == 'n') && i + 1 < n && s[i + 1] == '\'')) {
             const qsizetype q = c == '\'' ? i : i + 1;
             qsizetype j = q + 1;
@@ -129,7 +128,6 @@ inline std::vector<Tok> Tokeniza(QStringView s) {
             t.t = s.mid(i, j - i);
             i = j;
         }
-        Q_UNUSED(ini);
         v.push_back(t);
     }
     return v;
