@@ -84,6 +84,23 @@ TEST(FlexGrid, SinFilaFija) {
     EXPECT_EQ(g.Row(), 1);
 }
 
+TEST(FlexGrid, ColumnaFija) {
+    FlexGrid g;
+    g.SetCols(3);
+    g.SetRows(3);
+    g.SetBackColorFixed(RGB(200, 200, 200));
+    g.SetFixedCols(1);
+    EXPECT_EQ(g.FixedCols(), 1);
+    EXPECT_EQ(g.Col(), 1);  // the current cell leaves the fixed column
+    g.SetTextMatrix(2, 0, "2");
+    EXPECT_EQ(g.TextMatrix(2, 0), "2");
+    EXPECT_EQ(g.ColorFondo(2, 0), RGB(200, 200, 200));
+    EXPECT_THROW(g.SetCol(0), std::out_of_range);
+    g.AddItem("3\tx");
+    EXPECT_EQ(g.ColorFondo(3, 0), RGB(200, 200, 200));
+    EXPECT_FALSE(g.item(2, 0)->flags() & Qt::ItemIsSelectable);
+}
+
 TEST(FlexGrid, AnchosEnTwipsYCeroOculta) {
     FlexGrid g;
     g.SetCols(3);
