@@ -2,14 +2,12 @@
 // demo database with a command line (no dialog). Runs itself as the measured child process.
 //   bench_inicio [runs] [demo data folder]
 #include "data/BaseDemo.h"
-#include "formkit/Dll_Display.h"
 #include "lookup/Lib_ClsCons3.h"
-#include "startup/Inicio.h"
+#include "movements/FrmFdx.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMainWindow>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -19,30 +17,12 @@
 namespace {
 const char* kLinea = "@Server=sqlite; @DbName=DEMO; @Usuario=ADMIN; @Password=admin; @Caja=1;";
 
-// What the program's main does up to the main window.
+// What the program's main does up to the main window: the movement screen, whose load runs
+// the start-up sequence.
 int Hijo(int argc, char** argv) {
     QApplication app(argc, argv);
-    CartelInicio cartel;
-    cartel.Inicio = [](const QString& t, bool c) { gCartel().CartelInicio(t, c); };
-    cartel.Mostrar = [](const QString& a, const QString& b, const QString& c) {
-        bool cancelado = false;
-        gCartel().CartelMostrar(cancelado, Variant(a), Variant(b), Variant(c));
-    };
-    cartel.Cerrar = [] { gCartel().CartelCerrar(); };
-    RegistrarCartelInicio(cartel);
-    MotorConsultasInicio motor;
-    motor.Preparar = [](const QString& cs, bool usar, const QString& ruta) {
-        gConsultas().gConnString = cs;
-        gConsultas().gUsarMascarasConsultas = usar;
-        gConsultas().gRutaMascaraConsultas = ruta;
-    };
-    motor.MascarasConsultaPorDefecto = [] { MascarasConsultaPorDefecto(); };
-    RegistrarMotorConsultas(motor);
-    QString cs;
-    VerificaConexion(false, QString(), cs, 3);
-    QMainWindow ventana;
-    ventana.setWindowTitle(QStringLiteral("Movimientos de Fondero"));
-    ventana.resize(800, 600);
+    FrmFdx ventana;
+    ventana.Form_Load();
     ventana.show();
     QCoreApplication::processEvents();
     const bool mascaras = QFile::exists(gConsultas().gRutaMascaraConsultas);
