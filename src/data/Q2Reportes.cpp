@@ -122,16 +122,6 @@ bool Q2ReportRunner::Imprimir(const QString& reporte, const QString& formulaSele
 
 void Q2ReportRunner::Finalizar(int) { Habilitado = false; }
 
-bool Q2ReportRunner::Ejecutar(const QString& reporte, const QStringList&, const QString& formulaSeleccion,
-                              const QString& conexion, const QString& formula1, const QString& formula2,
-                              const QString& formula3) {
-    QStringList f;
-    for (const QString& x : {formula1, formula2, formula3})
-        if (!x.isEmpty()) f << x;
-    ultima_.Conexion = conexion;
-    return Imprimir(reporte, formulaSeleccion, f);
-}
-
 bool Q2ReportRunner::EscribirPdf(const QString& ruta, const QString& titulo, const QStringList& lineas) {
     QPdfWriter pdf(ruta);
     pdf.setTitle(titulo);

@@ -66,16 +66,6 @@ public:
     QString UltimoArchivo() const { return ultimoArchivo_; }
     const SolicitudReporte& UltimaSolicitud() const { return ultima_; }
 
-    // The names the posting code uses: Opcion = Modo, OpcionPredeterminada = ModoPredeterminado,
-    // Activo = Habilitado, Ejecutar = Imprimir with the connection text and up to three
-    // formulas (empty ones are left out).
-    int OpcionPredeterminada() const { return ModoPredeterminado(); }
-    int& Opcion = Modo;
-    bool& Activo = Habilitado;
-    bool Ejecutar(const QString& reporte, const QStringList& textos, const QString& formulaSeleccion,
-                  const QString& conexion, const QString& formula1 = QString(), const QString& formula2 = QString(),
-                  const QString& formula3 = QString());
-
     // A PDF of a title and lines (A4, several pages when needed). False when it cannot be written.
     static bool EscribirPdf(const QString& ruta, const QString& titulo, const QStringList& lineas);
 

@@ -45,13 +45,6 @@ public:
     // Writes one value (creating file, section and key when missing); false when the file
     // cannot be written.
     bool GrabarValor(const QString& archivo, const QString& seccion, const QString& clave, const QString& valor) const;
-
-    // The names other Parts use.
-    QString Leer(const QString& archivo, const QString& seccion, const QString& clave,
-                 const QString& defecto = QString()) const { return LeerValor(archivo, seccion, clave, defecto); }
-    bool Escribir(const QString& archivo, const QString& seccion, const QString& clave, const QString& valor) const {
-        return GrabarValor(archivo, seccion, clave, valor);
-    }
 };
 
 Q2System& gSistema();

@@ -66,15 +66,6 @@ int16_t Q2Util::ValorEntero(const Variant& valor) const {
     }
 }
 
-int32_t Q2Util::AEntero(const Variant& valor) const {
-    if (valor.tipo() == Variant::Tipo::Fecha) return 0;
-    try {
-        return Conv::CLng(valor);
-    } catch (const ErrVb&) {
-        return 0;
-    }
-}
-
 double Q2Util::ValorDoble(const Variant& valor) const {
     if (valor.tipo() == Variant::Tipo::Fecha) return 0;
     try {

@@ -3,14 +3,7 @@
 // The shared object is gUtil(), made on first use and kept until exit; a part that keeps an
 // instance of its own gets the same behaviour.
 //
-// Every operation of the library is here under its name; other modules name some of
-// them differently, and those names are kept as aliases so that
-// every caller finds the name it was written against:
-//   LeerCampo = ValorCampo; FormatoCodigo = CodigoAncho = FmtCodigo; ValorNumero = ANumero =
-//   TextoANumero; ValorDoble = ADoble = TextoADoble; EsNumero = EsNumerico; MostrarError =
-//   ErrorCentral = ManejarError; AjustarLargo = AjustarTexto; EstaEnLista ~ EnLista;
-//   PrepararFormulario = PreparaFormulario = PrepararForm; ConBarraFinal = BarraFinal;
-//   DepurarNumero = DepuraTexto; EsCodigoNumerico = PruebaCodigo.
+// Every operation of the library is here under its one name; callers use these names.
 //
 // Choices made where the library's contract leaves the meaning open are written next to each operation.
 #include "platform/Currency.h"
@@ -44,26 +37,17 @@ public:
     // current row also reads as "").
     Variant LeerCampo(const Variant& valor) const;
     Variant LeerCampo(const ado::Field& campo) const;
-    Variant ValorCampo(const Variant& valor) const { return LeerCampo(valor); }
-    Variant ValorCampo(const ado::Field& campo) const { return LeerCampo(campo); }
 
     // Text to number with the platform's reading (regional decimal and group symbols, sign,
     // blanks around; "True" reads -1 and "False" 0 as the platform's currency conversion
     // does); 0 for a text that is not a number or does not fit. Numbers pass through; Null,
     // Empty and dates give 0.
     Currency ValorNumero(const Variant& valor) const;
-    Currency ANumero(const Variant& valor) const { return ValorNumero(valor); }
-    Currency TextoANumero(const Variant& valor) const { return ValorNumero(valor); }
     // 16-bit integer, rounded half to even; 0 when not a number or out of range.
     int16_t ValorEntero(const Variant& valor) const;
-    // 32-bit integer (AEntero is read as a 32-bit value); same rules.
-    int32_t AEntero(const Variant& valor) const;
     double ValorDoble(const Variant& valor) const;
-    double ADoble(const Variant& valor) const { return ValorDoble(valor); }
-    double TextoADoble(const Variant& valor) const { return ValorDoble(valor); }
     // The platform's IsNumeric ("" is not a number).
     bool EsNumero(const Variant& valor) const;
-    bool EsNumerico(const Variant& valor) const { return EsNumero(valor); }
 
     // ---- Codes and fixed widths ----
     // The code without surrounding blanks, right-aligned with blanks to the width ("12", 4 ->
@@ -71,11 +55,8 @@ public:
     // returned whole rather than cut, so that it can never match another code. Width 4 by
     // default (the stored form of a point-of-sale code).
     QString FormatoCodigo(const QString& codigo, int ancho = 4) const;
-    QString CodigoAncho(const QString& codigo, int ancho = 4) const { return FormatoCodigo(codigo, ancho); }
-    QString FmtCodigo(const QString& codigo, int ancho = 4) const { return FormatoCodigo(codigo, ancho); }
     // Exactly n characters: cut after the n-th, or padded on the right with blanks.
     QString AjustarLargo(const QString& texto, int n) const;
-    QString AjustarTexto(const QString& texto, int n) const { return AjustarLargo(texto, n); }
     // Exactly n characters for amounts (FmtMoneda): the first n characters of a longer text,
     // a shorter one right-aligned with blanks on the left.
     QString CortarTexto(const QString& texto, int n) const;
@@ -86,13 +67,11 @@ public:
     // True when the trimmed code is empty.
     bool EsVacio(const QString& codigo) const;
     // True when the trimmed code is made of digits only (the caller then zero-fills it to the
-    // account width). PruebaCodigo, the bank-code test, is the same test.
+    // account width).
     bool EsCodigoNumerico(const QString& codigo) const;
-    bool PruebaCodigo(const QString& codigo) const { return EsCodigoNumerico(codigo); }
     // Typed card data cleaned to its digits (a card reader's track text holds separators);
     // the caller cuts the result to 10.
     QString DepurarNumero(const QString& texto) const;
-    QString DepuraTexto(const QString& texto) const { return DepurarNumero(texto); }
 
     // ---- Texts ----
     // Removes every occurrence of each character given (each argument may hold several).
@@ -106,7 +85,6 @@ public:
     // True when the value's text is one of the list. sinMayusculas: compare without regard
     // to case (the meaning we give the flag).
     bool EstaEnLista(const Variant& valor, const QStringList& lista, bool sinMayusculas = false) const;
-    bool EnLista(const Variant& valor, const QStringList& lista) const { return EstaEnLista(valor, lista, false); }
     // The reversible encoding of passwords and user names in the INI file and BASES.TXT.
     // It is obfuscation, not security: anybody with this source can decode it. The encoded
     // text is "Q2" and upper-case hexadecimal digits only, so it never holds ",", '"', ";",
@@ -121,7 +99,6 @@ public:
     // The folder ending with one separator: "\" when the path is written with backslashes,
     // "/" otherwise (a Linux path; the suite wrote "\" on Windows).
     QString ConBarraFinal(const QString& carpeta) const;
-    QString BarraFinal(const QString& carpeta) const { return ConBarraFinal(carpeta); }
     // Splits at "/" or "\".
     PartesDeRuta PartesRuta(const QString& ruta) const;
     // Today's date as the regional short date (the clock of Reloj).
@@ -138,8 +115,6 @@ public:
     // The library's set-up of a form: the application's icon when it has none, and a window
     // centred over its parent (or the screen). The flag is accepted and not used.
     void PrepararFormulario(QWidget* forma, int opcion = 0) const;
-    void PreparaFormulario(QWidget* forma, int opcion = 0) const { PrepararFormulario(forma, opcion); }
-    void PrepararForm(QWidget* forma, int opcion = 0) const { PrepararFormulario(forma, opcion); }
     // The busy indicator: true shows the wait cursor, false takes it away (callers pass false).
     void IndicadorOcupado(bool ocupado);
 
@@ -151,10 +126,6 @@ public:
     // answer code (4 retry, 5 go on, other leave); 0 without a dialog when the number is 0.
     int16_t MostrarError(const ado::Error& error, const QString& extra = QString(),
                          const QString& rutina = QString()) const;
-    int16_t ErrorCentral(const ado::Error& error, const QString& extra = QString(),
-                         const QString& rutina = QString()) const { return MostrarError(error, extra, rutina); }
-    int16_t ManejarError(const ado::Error& error, const QString& extra = QString(),
-                         const QString& rutina = QString()) const { return MostrarError(error, extra, rutina); }
 
 private:
     bool ocupado_ = false;

@@ -44,7 +44,7 @@ namespace {
 // One step under the error rule: the central error box; 4 repeats it, 5 goes on, any other
 // answer leaves the routine (false).
 bool Paso(const QString& rutina, const std::function<void()>& paso) {
-    return PasoConErrores(paso, [&rutina](const ado::Error& e) { return int(gUtil().ErrorCentral(e, QString(), rutina)); });
+    return PasoConErrores(paso, [&rutina](const ado::Error& e) { return int(gUtil().MostrarError(e, QString(), rutina)); });
 }
 
 bool Pasos(const QString& rutina, std::initializer_list<std::function<void()>> pasos) {
@@ -78,7 +78,7 @@ void FrmFdx::Form_Load() {
             BusquedaCodigo1->hide();
             BusquedaCodigo2->hide();
         },
-        [this] { gUtil().PreparaFormulario(this, 0); },
+        [this] { gUtil().PrepararFormulario(this, 0); },
         [this] {
             TCActual.clear();
             TablaActiva = QStringLiteral("MV_ASIENTOS");
@@ -347,7 +347,7 @@ void FrmFdx::MostrarCambioCaja(bool MostrarTodas) {
                                                 QStringLiteral("ta_usuarios"), gUsuarioActual, QStringLiteral("UNegocio"),
                                                 QStringLiteral("nombre"), Variant(8), QString(), true, false)))
                               .toString();
-        UnegocioActual = gUtil().CodigoAncho(u, 4);
+        UnegocioActual = gUtil().FormatoCodigo(u, 4);
         if (UnegocioActual.isEmpty()) UnegocioActual = QStringLiteral("   1");
     }
     MuestraUneg();

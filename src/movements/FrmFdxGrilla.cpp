@@ -88,12 +88,12 @@ void FrmFdx::TextPropiedades(QLineEdit* Texto, long Columna) {
 
 void FrmFdx::CalcularTotal() {
     Currency total;
-    for (long f = 1; f < MSFlexGrid2->Rows(); ++f) total += gUtil().TextoANumero(Variant(MSFlexGrid2->TextMatrix(f, 7)));
+    for (long f = 1; f < MSFlexGrid2->Rows(); ++f) total += gUtil().ValorNumero(Variant(MSFlexGrid2->TextMatrix(f, 7)));
     lblTotal->setText(FmtMoneda(Variant(total).toString()));
 }
 
 QString FrmFdx::FmtMoneda(const QString& Nro) const {
-    const QString texto = Variant(gUtil().TextoANumero(Variant(Nro))).toString().trimmed();
+    const QString texto = Variant(gUtil().ValorNumero(Variant(Nro))).toString().trimmed();
     return Conv::Format(Variant(texto), QStringLiteral("##########0.00"));
 }
 

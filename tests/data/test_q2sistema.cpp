@@ -75,8 +75,8 @@ TEST(Q2Ini, ReadsAndWritesTheProgramFolderFile) {
     EXPECT_TRUE(gIni().GrabarValor("RT500mx.INI", "PC|JUANImpresionFDX", "ImpresionFDX", "1"));
     EXPECT_TRUE(QFileInfo::exists(t.Archivo("RT500mx.INI")));
     EXPECT_EQ(gIni().LeerValor("rt500mx.ini", "pc|juanimpresionfdx", "IMPRESIONFDX", "0"), "1");
-    EXPECT_TRUE(gIni().Escribir("rt500mx.ini", "PC|JUANImpresionFDX", "ImpresionFDX", "0"));
-    EXPECT_EQ(gIni().Leer("RT500MX.INI", "PC|JUANImpresionFDX", "ImpresionFDX", "x"), "0");
+    EXPECT_TRUE(gIni().GrabarValor("rt500mx.ini", "PC|JUANImpresionFDX", "ImpresionFDX", "0"));
+    EXPECT_EQ(gIni().LeerValor("RT500MX.INI", "PC|JUANImpresionFDX", "ImpresionFDX", "x"), "0");
     // The toolbar's reader sees the same file.
     EXPECT_EQ(GetPrivateProfileString("PC|JUANImpresionFDX", "ImpresionFDX", "", "rt500mx.ini", 1024), "0");
 }
@@ -121,17 +121,16 @@ TEST(Q2Reportes, RunnerWritesThePdfOnlyWhenEnabled) {
     EXPECT_EQ(&gReporte(), &r);
     r.PrepararRutas("/opt/fondero/");
     EXPECT_EQ(r.CarpetaReportes(), "/opt/fondero/Reportes");
-    r.Opcion = r.OpcionPredeterminada();
+    r.Modo = r.ModoPredeterminado();
     EXPECT_EQ(r.Modo, Q2ReportRunner::ModoPdf);
     r.Habilitado = false;
     EXPECT_FALSE(r.Imprimir("Asientos", "{MV_ASIENTOS.NUMERO} = 5"));
-    r.Activo = true;
+    r.Habilitado = true;
     EXPECT_TRUE(r.Habilitado);
-    ASSERT_TRUE(r.Ejecutar("Asientos", {""}, "{MV_ASIENTOS.NUMERO} = 5", "DSN=x", "Titulo='Caja'"));
+    ASSERT_TRUE(r.Imprimir("Asientos", "{MV_ASIENTOS.NUMERO} = 5", {"Titulo='Caja'"}));
     EXPECT_TRUE(r.UltimoArchivo().startsWith(Sistema::CarpetaTemporal() + "/Asientos-"));
     EXPECT_EQ(Inicio(r.UltimoArchivo(), 5), "%PDF-");
     EXPECT_EQ(r.UltimaSolicitud().Formulas, QStringList{"Titulo='Caja'"});
-    EXPECT_EQ(r.UltimaSolicitud().Conexion, "DSN=x");
     r.Finalizar(10);
     EXPECT_FALSE(r.Habilitado);
 

@@ -59,8 +59,6 @@ TEST(Q2Util, FormatoCodigoRightAlignsWithBlanksToTheWidth) {
     Q2Util& u = gUtil();
     for (const auto& c : casos) {
         EXPECT_EQ(u.FormatoCodigo(c.codigo, c.ancho), c.esperado) << "'" << c.codigo << "' " << c.ancho;
-        EXPECT_EQ(u.CodigoAncho(c.codigo, c.ancho), c.esperado);
-        EXPECT_EQ(u.FmtCodigo(c.codigo, c.ancho), c.esperado);
     }
     EXPECT_EQ(u.FormatoCodigo("5"), "   5");  // default width 4
     EXPECT_EQ(&gUtil(), &u);                  // one object, made on first use
@@ -84,8 +82,6 @@ TEST(Q2Util, ValorNumeroKeepsFourDecimalsAndGivesZeroForNonNumbers) {
     for (const auto& c : casos) {
         RegionalFijo r = c.coma ? RegionalFijo(u',', u'.') : RegionalFijo(u'.', u',');
         EXPECT_EQ(gUtil().ValorNumero(c.v).Scaled(), c.escalado) << c.v.toString().toStdString();
-        EXPECT_EQ(gUtil().ANumero(c.v).Scaled(), c.escalado);
-        EXPECT_EQ(gUtil().TextoANumero(c.v).Scaled(), c.escalado);
     }
 }
 
@@ -100,11 +96,8 @@ TEST(Q2Util, IntegersDoublesAndTheNumericTest) {
     };
     for (const auto& c : casos) {
         EXPECT_EQ(gUtil().ValorEntero(c.texto), c.entero) << c.texto;
-        EXPECT_EQ(gUtil().AEntero(c.texto), c.largo) << c.texto;
         EXPECT_DOUBLE_EQ(gUtil().ValorDoble(c.texto), c.doble) << c.texto;
-        EXPECT_DOUBLE_EQ(gUtil().ADoble(c.texto), c.doble) << c.texto;
         EXPECT_EQ(gUtil().EsNumero(c.texto), c.numero) << c.texto;
-        EXPECT_EQ(gUtil().EsNumerico(c.texto), c.numero) << c.texto;
     }
 }
 
@@ -122,7 +115,6 @@ TEST(Q2Util, AjustarLargoAndCortarTextoGiveExactWidths) {
         EXPECT_EQ(k, QString::fromUtf8(c.cortado)) << c.texto << " " << c.n;
         EXPECT_EQ(a.size(), std::max(c.n, 0));
         EXPECT_EQ(k.size(), std::max(c.n, 0));
-        EXPECT_EQ(gUtil().AjustarTexto(QString::fromUtf8(c.texto), c.n), a);
     }
     QString largo(300, u'x');
     EXPECT_EQ(gUtil().AjustarLargo(largo, 255).size(), 255);
@@ -173,8 +165,8 @@ TEST(Q2Util, TextOperations) {
     EXPECT_TRUE(u.EstaEnLista("Codigo", {"Codigo", "Cuenta"}));
     EXPECT_FALSE(u.EstaEnLista("CODIGO", {"Codigo", "Cuenta"}));
     EXPECT_TRUE(u.EstaEnLista("CODIGO", {"Codigo", "Cuenta"}, true));
-    EXPECT_TRUE(u.EnLista("NDC", {"FCC", "NDC", "NCC"}));
-    EXPECT_FALSE(u.EnLista("FC", {"FCC", "NDC", "NCC"}));
+    EXPECT_TRUE(u.EstaEnLista("NDC", {"FCC", "NDC", "NCC"}));
+    EXPECT_FALSE(u.EstaEnLista("FC", {"FCC", "NDC", "NCC"}));
     EXPECT_TRUE(u.EstaEnLista(Variant(5), {"4", "5"}));
     EXPECT_TRUE(u.EsVacio("   "));
     EXPECT_TRUE(u.EsVacio(""));
@@ -183,10 +175,9 @@ TEST(Q2Util, TextOperations) {
     const Codigo codigos[] = {{"123", true}, {" 0042 ", true}, {"12A", false}, {"", false}, {"-1", false}, {"1.5", false}};
     for (const auto& c : codigos) {
         EXPECT_EQ(u.EsCodigoNumerico(c.texto), c.numerico) << c.texto;
-        EXPECT_EQ(u.PruebaCodigo(c.texto), c.numerico) << c.texto;
     }
     EXPECT_EQ(u.DepurarNumero("%B4509 9535-6623;3704=25"), "4509953566233704" "25");
-    EXPECT_EQ(u.DepuraTexto("abc"), "");
+    EXPECT_EQ(u.DepurarNumero("abc"), "");
     EXPECT_EQ(u.LimpiarTexto("INSERT x   "), "INSERT x");
     EXPECT_EQ(u.LimpiarTexto("    "), "");
     EXPECT_EQ(u.LimpiarTexto("  a"), "  a");
@@ -197,7 +188,7 @@ TEST(Q2Util, ReadsNullSafely) {
     EXPECT_EQ(gUtil().LeerCampo(Variant::Null()).tipo(), Variant::Tipo::Texto);
     EXPECT_EQ(gUtil().LeerCampo(Variant()).tipo(), Variant::Tipo::Texto);
     EXPECT_EQ(gUtil().LeerCampo(Variant(5)), Variant(5));
-    EXPECT_EQ(gUtil().ValorCampo(Variant("x")), Variant("x"));
+    EXPECT_EQ(gUtil().LeerCampo(Variant("x")), Variant("x"));
 }
 
 TEST(Q2Util, PathsAndDates) {
@@ -207,7 +198,7 @@ TEST(Q2Util, PathsAndDates) {
     EXPECT_EQ(u.ConBarraFinal("C:\\Larvento"), "C:\\Larvento\\");
     EXPECT_EQ(u.ConBarraFinal("C:\\Larvento\\"), "C:\\Larvento\\");
     EXPECT_EQ(u.ConBarraFinal(""), "/");
-    EXPECT_EQ(u.BarraFinal("x"), "x/");
+    EXPECT_EQ(u.ConBarraFinal("x"), "x/");
     auto p = u.PartesRuta("/home/juan/fotos/art.01.JPG");
     EXPECT_EQ(p.Carpeta, "/home/juan/fotos/");
     EXPECT_EQ(p.Nombre, "art.01");
@@ -255,8 +246,8 @@ TEST(Q2Util, FormsAndControls) {
     QDialog forma;
     forma.resize(200, 100);
     gUtil().PrepararFormulario(&forma, 0);
-    gUtil().PreparaFormulario(nullptr);
-    gUtil().PrepararForm(&forma, 1);
+    gUtil().PrepararFormulario(nullptr);
+    gUtil().PrepararFormulario(&forma, 1);
 
     Q2Util propio;
     propio.IndicadorOcupado(true);
@@ -281,8 +272,8 @@ TEST(Q2Util, MostrarErrorAsksAbortRetryIgnoreAndLogsTheAnswer) {
         guion.EsperaMsgBox(vbIgnore);
         guion.EsperaMsgBox(vbAbort);
         EXPECT_EQ(gUtil().MostrarError(e, QString(), "Cfg"), 4);
-        EXPECT_EQ(gUtil().ErrorCentral(e, "al grabar", "CmdAceptar_Click"), 5);
-        EXPECT_EQ(gUtil().ManejarError(e), 3);
+        EXPECT_EQ(gUtil().MostrarError(e, "al grabar", "CmdAceptar_Click"), 5);
+        EXPECT_EQ(gUtil().MostrarError(e), 3);
         ASSERT_EQ(guion.Mostrados().size(), 3u);
         EXPECT_EQ(guion.Mostrados()[0].botones, vbAbortRetryIgnore + vbCritical);
         EXPECT_EQ(guion.Mostrados()[0].titulo, "fondero - Cfg Aviso al operador!!!");
@@ -330,7 +321,7 @@ TEST(Q2Util, LeerCampoReadsARecordsetFieldNullSafely) {
     EXPECT_EQ(gUtil().LeerCampo(rs["B"]).toInt(), 5);
     rs.MoveNext();
     ASSERT_TRUE(rs.Eof());
-    EXPECT_EQ(gUtil().ValorCampo(rs["B"]).toString(), "");  // no current row: still no error
+    EXPECT_EQ(gUtil().LeerCampo(rs["B"]).toString(), "");  // no current row: still no error
     rs.Close();
     cn.Close();
 }
