@@ -8,6 +8,7 @@
 #include "platform/Salida.h"
 
 #include <QLocale>
+#include <optional>
 
 namespace {
 
@@ -42,6 +43,20 @@ double ComoNumero(const Variant& v) {
 }
 
 const QString CRLF = QStringLiteral("\r\n");
+
+// The named column of the first row of a read-only query; nothing when it has no rows.
+std::optional<Variant> PrimerValor(ado::Connection& cnn, const QString& sql, const QString& columna) {
+    ado::Recordset rs;
+    rs.Open(sql, cnn, ado::adOpenForwardOnly, ado::adLockReadOnly);
+    if (rs.Bof()) {
+        rs.Close();
+        return std::nullopt;
+    }
+    rs.MoveFirst();
+    const Variant valor = rs.Fields().Item(columna).Value();
+    rs.Close();
+    return valor;
+}
 
 }  // namespace
 
@@ -240,15 +255,9 @@ Variant DB_Dll::BuscaMaximo(const QString& QueTabla, const QString& QueCampo, co
     QString filtroLocal;
     bool filtrado = false;
     for (;;) {
-        ado::Recordset rs;
-        rs.Open(armar(), Cnn(), ado::adOpenForwardOnly, ado::adLockReadOnly);
-        if (rs.Bof()) {
-            rs.Close();
-            return Variant();
-        }
-        rs.MoveFirst();
-        const Variant valor = rs.Fields().Item(QStringLiteral("MAYOR")).Value();
-        rs.Close();
+        const std::optional<Variant> leido = PrimerValor(Cnn(), armar(), QStringLiteral("MAYOR"));
+        if (!leido) return Variant();
+        const Variant& valor = *leido;
         // Article codes beginning with "0" do not count for the maximum (one filtered run only).
         if (!filtrado && QueTabla.compare(u"V_MA_ARTICULOS", Qt::CaseInsensitive) == 0 &&
             valor.toString().trimmed().startsWith(u'0')) {
@@ -266,30 +275,14 @@ Variant DB_Dll::BuscaMaximo(const QString& QueTabla, const QString& QueCampo, co
 
 Variant DB_Dll::BuscaMinimo(const QString& QueTabla, const QString& QueCampo, const Variant& /*Tipo*/,
                             const QString& Condicion) {
-    const QString sql = SentenciaBuscaMinimo(QueTabla, QueCampo, Condicion);
-    ado::Recordset rs;
-    rs.Open(sql, Cnn(), ado::adOpenForwardOnly, ado::adLockReadOnly);
-    if (rs.Bof()) {
-        rs.Close();
-        return Variant();
-    }
-    rs.MoveFirst();
-    const Variant valor = rs.Fields().Item(QStringLiteral("MENOR")).Value();
-    rs.Close();
-    return Variant(ComoNumero(valor));
+    const std::optional<Variant> valor =
+        PrimerValor(Cnn(), SentenciaBuscaMinimo(QueTabla, QueCampo, Condicion), QStringLiteral("MENOR"));
+    return valor ? Variant(ComoNumero(*valor)) : Variant();
 }
 
 Variant DB_Dll::BuscaUltimoCodigo(const QString& QueTabla, const QString& QueCampo, const Variant& /*Tipo*/,
                                   const QString& Condicion) {
-    const QString sql = SentenciaBuscaUltimoCodigo(QueTabla, QueCampo, Condicion);
-    ado::Recordset rs;
-    rs.Open(sql, Cnn(), ado::adOpenForwardOnly, ado::adLockReadOnly);
-    if (rs.Bof()) {
-        rs.Close();
-        return Variant();
-    }
-    rs.MoveFirst();
-    const Variant valor = rs.Fields().Item(QStringLiteral("MAYOR")).Value();
-    rs.Close();
-    return Variant(ComoNumero(valor));
+    const std::optional<Variant> valor =
+        PrimerValor(Cnn(), SentenciaBuscaUltimoCodigo(QueTabla, QueCampo, Condicion), QStringLiteral("MAYOR"));
+    return valor ? Variant(ComoNumero(*valor)) : Variant();
 }

@@ -2,22 +2,27 @@
 #include "data/DB_Dll.h"
 #include "data/ModGlobal.h"
 
+namespace {
+
+// Whether a row from the cursor on has `buscado` in `columna` (blanks around and case aside);
+// the cursor stops on that row.
+bool HayFilaCon(ado::Recordset& rs, const QString& columna, const QString& buscado) {
+    const QString b = buscado.trimmed();
+    for (; !rs.Eof(); rs.MoveNext())
+        if (rs.Fields().Item(columna).Value().toString().trimmed().compare(b, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
 bool DB_Dll::ExisteTablaDB(const QString& Tabla) {
     bool existe = false;
     PasoConErrores(
         [&] {
             existe = false;
             auto rs = Cnn().OpenSchema(ado::adSchemaTables);
-            const QString buscada = Tabla.trimmed();
             if (!rs->Eof()) rs->MoveFirst();
-            while (!rs->Eof()) {
-                if (rs->Fields().Item(QStringLiteral("TABLE_NAME")).Value().toString().trimmed().compare(
-                        buscada, Qt::CaseInsensitive) == 0) {
-                    existe = true;
-                    break;
-                }
-                rs->MoveNext();
-            }
+            existe = HayFilaCon(*rs, QStringLiteral("TABLE_NAME"), Tabla);
             rs->Close();
         },
         [&](const ado::Error& e) { return gDbPrincipal().TratamientoErrores(e, 18, QStringLiteral("VerificaCampos")); });
@@ -31,15 +36,7 @@ bool DB_Dll::ExisteCampoDB(const QString& Tabla, const QString& Campo) {
         [&] {
             existe = false;
             auto rs = Cnn().OpenSchema(ado::adSchemaColumns, {gDBName, QString(), Tabla});
-            const QString buscado = Campo.trimmed();
-            while (!rs->Eof()) {
-                if (rs->Fields().Item(QStringLiteral("COLUMN_NAME")).Value().toString().trimmed().compare(
-                        buscado, Qt::CaseInsensitive) == 0) {
-                    existe = true;
-                    break;
-                }
-                rs->MoveNext();
-            }
+            existe = HayFilaCon(*rs, QStringLiteral("COLUMN_NAME"), Campo);
             rs->Close();
         },
         [&](const ado::Error& e) { return gDbPrincipal().TratamientoErrores(e, 18, QStringLiteral("VerificaCampos")); });

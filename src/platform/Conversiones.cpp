@@ -596,6 +596,10 @@ QString FormatoFecha(const QDateTime& f, const QString& formato) {
     QString r;
     bool ultimoFueHora = false;
     qsizetype i = 0;
+    // A time part: one letter, the number as it is; more, two digits.
+    auto cifras = [](int v, qsizetype n) {
+        return n == 1 ? QString::number(v) : QStringLiteral("%1").arg(v, 2, 10, QChar(u'0'));
+    };
     auto corrida = [&](QChar letra) {
         qsizetype n = 0;
         while (i + n < formato.size() && formato[i + n].toLower() == letra) ++n;
@@ -646,7 +650,7 @@ QString FormatoFecha(const QDateTime& f, const QString& formato) {
             while (j < formato.size() && !formato[j].isLetter() && formato[j] != u'"') ++j;
             const bool antesDeSegundos = j < formato.size() && formato[j].toLower() == u's';
             if (n <= 2 && (ultimoFueHora || antesDeSegundos)) {
-                r += n == 1 ? QString::number(t.minute()) : QStringLiteral("%1").arg(t.minute(), 2, 10, QChar(u'0'));
+                r += cifras(t.minute(), n);
             } else if (n == 1) r += QString::number(d.month());
             else if (n == 2) r += QStringLiteral("%1").arg(d.month(), 2, 10, QChar(u'0'));
             else if (n == 3) r += loc.monthName(d.month(), QLocale::ShortFormat);
@@ -664,25 +668,11 @@ QString FormatoFecha(const QDateTime& f, const QString& formato) {
             ultimoFueHora = false;
             continue;
         }
-        case 'h': {
-            qsizetype n = corrida(u'h');
-            r += n == 1 ? QString::number(hora) : QStringLiteral("%1").arg(hora, 2, 10, QChar(u'0'));
+        case 'h': case 'n': case 's': {
+            const qsizetype n = corrida(l);
+            r += cifras(l == u'h' ? hora : l == u'n' ? t.minute() : t.second(), n);
             i += n;
-            ultimoFueHora = true;
-            continue;
-        }
-        case 'n': {
-            qsizetype n = corrida(u'n');
-            r += n == 1 ? QString::number(t.minute()) : QStringLiteral("%1").arg(t.minute(), 2, 10, QChar(u'0'));
-            i += n;
-            ultimoFueHora = false;
-            continue;
-        }
-        case 's': {
-            qsizetype n = corrida(u's');
-            r += n == 1 ? QString::number(t.second()) : QStringLiteral("%1").arg(t.second(), 2, 10, QChar(u'0'));
-            i += n;
-            ultimoFueHora = false;
+            ultimoFueHora = l == u'h';
             continue;
         }
         case 'w': {

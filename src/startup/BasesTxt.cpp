@@ -2,6 +2,7 @@
 
 #include "data/ModGlobal.h"
 #include "data/Q2Util.h"
+#include "platform/Conversiones.h"
 #include "platform/Sistema.h"
 #include "platform/Texto1252.h"
 
@@ -10,14 +11,6 @@
 #include <QFileInfo>
 
 namespace {
-
-// The platform's Trim: blanks only, not tabs or line ends.
-QString RecortarBlancos(const QString& s) {
-    qsizetype i = 0, j = s.size();
-    while (i < j && s.at(i) == u' ') ++i;
-    while (j > i && s.at(j - 1) == u' ') --j;
-    return s.mid(i, j - i);
-}
 
 // A field that would shift its record goes between quotes, inner quotes doubled.
 QString CampoEscrito(const QString& valor) {
@@ -41,10 +34,10 @@ QString RutaBasesTxt() {
 }
 
 QString NombreConexion(const QString& dbName, const QString& servidor) {
-    QString srv = RecortarBlancos(servidor);
+    QString srv = Conv::Trim(servidor);
     const qsizetype dosPuntos = srv.indexOf(u':');
     if (dosPuntos >= 0) srv = srv.left(dosPuntos);
-    return RecortarBlancos(dbName).toUpper() + QStringLiteral(" / ") + RecortarBlancos(srv).toUpper();
+    return Conv::Trim(dbName).toUpper() + QStringLiteral(" / ") + Conv::Trim(srv).toUpper();
 }
 
 bool RegistrarBaseEnLista(const QString& nombre, const QString& dbName, const QString& usuario,
@@ -62,11 +55,11 @@ bool RegistrarBaseEnLista(const QString& nombre, const QString& dbName, const QS
     }
 
     // The password field stays empty: the file is readable by anyone who can read the folder.
-    QStringList campos{RecortarBlancos(nombre), RecortarBlancos(dbName), RecortarBlancos(usuario), QString(),
-                       RecortarBlancos(srv)};
+    QStringList campos{Conv::Trim(nombre), Conv::Trim(dbName), Conv::Trim(usuario), QString(),
+                       Conv::Trim(srv)};
     for (QString& c : campos) c = CampoEscrito(c);
     QString linea;
-    if (!RecortarBlancos(ultimo).isEmpty()) linea += u'\r';
+    if (!Conv::Trim(ultimo).isEmpty()) linea += u'\r';
     linea += campos.join(u',') + QStringLiteral("\r\n");
 
     QFile f(ruta);
@@ -129,7 +122,7 @@ std::optional<QStringList> ListaBases() {
     if (!bytes) return std::nullopt;
     QStringList nombres;
     for (const auto& c : LeerRegistros(Texto1252::Decodificar(*bytes)))
-        if (!RecortarBlancos(c.Nombre).isEmpty()) nombres << c.Nombre;
+        if (!Conv::Trim(c.Nombre).isEmpty()) nombres << c.Nombre;
     return nombres;
 }
 
@@ -145,9 +138,9 @@ std::optional<ConexionRegistrada> DatosBase(const QString& nombre) {
         InformarError(e, 18, QStringLiteral("DatosBase"));
         return std::nullopt;
     }
-    const QString buscado = RecortarBlancos(nombre);
+    const QString buscado = Conv::Trim(nombre);
     for (const auto& c : LeerRegistros(Texto1252::Decodificar(*bytes)))
-        if (RecortarBlancos(c.Nombre) == buscado) {
+        if (Conv::Trim(c.Nombre) == buscado) {
             ConexionRegistrada r = c;
             r.Password = gUtil().Decodificar(c.Password);
             return r;
@@ -158,5 +151,5 @@ std::optional<ConexionRegistrada> DatosBase(const QString& nombre) {
 ServidorPartido PartirServidor(const QString& servidor) {
     const qsizetype k = servidor.indexOf(u':');
     if (k < 0) return {servidor, std::nullopt};
-    return {RecortarBlancos(servidor.left(k)).toUpper(), servidor.mid(k + 1)};
+    return {Conv::Trim(servidor.left(k)).toUpper(), servidor.mid(k + 1)};
 }

@@ -6,6 +6,7 @@
 #include "data/Q2Util.h"
 #include "platform/Reloj.h"
 #include "platform/Salida.h"
+#include "platform/Conversiones.h"
 #include "platform/Sistema.h"
 #include "startup/ContextoUsuario.h"
 #include "startup/Utilidades.h"
@@ -13,13 +14,6 @@
 #include <QFileInfo>
 
 namespace {
-
-QString RecortarBlancos(const QString& s) {
-    qsizetype i = 0, j = s.size();
-    while (i < j && s.at(i) == u' ') ++i;
-    while (j > i && s.at(j - 1) == u' ') --j;
-    return s.mid(i, j - i);
-}
 
 QString AjustarLargo(const QString& s, int n) { return gUtil().AjustarLargo(s, n); }
 
@@ -41,19 +35,19 @@ void RegistraAccionCpte(const QString& TC, const QString& IdComprobante, QString
                                           : QStringLiteral("B");
         DB_Dll& db = gDbPrincipal();
         const QString proceso =
-            AjustarLargo(RecortarBlancos(Ejecutable()) + u' ' + gParametroAdicional, 255);
+            AjustarLargo(Conv::Trim(Ejecutable()) + u' ' + gParametroAdicional, 255);
         const QString t = QStringLiteral("'");
-        AgregarCampoValor(QStringLiteral("TC"), gUtil().FormatoCodigo(RecortarBlancos(TC), 4), t, true);
+        AgregarCampoValor(QStringLiteral("TC"), gUtil().FormatoCodigo(Conv::Trim(TC), 4), t, true);
         AgregarCampoValor(QStringLiteral("IdComprobante"), IdComprobante, t, false);
         AgregarCampoValor(QStringLiteral("IdComplemento"), IdComplemento, QStringLiteral("@"), false);
         AgregarCampoValor(QStringLiteral("Tipo_accion"), accion, t, false);
         AgregarCampoValor(QStringLiteral("FECHAHORA"), DB_Dll::adodate(FechaServidor()), QString(), false);
         AgregarCampoValor(QStringLiteral("Usuario"), gUsuarioActual, t, false);
         AgregarCampoValor(QStringLiteral("PC"), gSistema().NombreEquipo(), t, false);
-        AgregarCampoValor(QStringLiteral("SYSTEMUSER"), RecortarBlancos(AjustarLargo(Detalle, 255)), t, false);
+        AgregarCampoValor(QStringLiteral("SYSTEMUSER"), Conv::Trim(AjustarLargo(Detalle, 255)), t, false);
         AgregarCampoValor(QStringLiteral("Proceso"), proceso, t, false);
         AgregarCampoValor(QStringLiteral("ProcesoLote"), QString(), t, false);
-        AgregarCampoValor(QStringLiteral("Cuenta"), RecortarBlancos(AjustarLargo(RecortarBlancos(Cuenta), 15)), t, false);
+        AgregarCampoValor(QStringLiteral("Cuenta"), Conv::Trim(AjustarLargo(Conv::Trim(Cuenta), 15)), t, false);
         QString sql = QStringLiteral(" INSERT INTO V_MV_CPTEACCIONES ");
         ArmarListaInsert(sql, gCamposValores(), true);
         db.EjecutaConsultaSQL(sql);
@@ -119,11 +113,11 @@ void RegistraIngresoTarea(const QString& Proceso) {
         if (rs.State() == ado::adStateOpen) db.CierraRecordset(rs);
 
         const QString ahora = DB_Dll::adodate(Reloj::Ahora());
-        AgregarCampoValor(QStringLiteral("Maquina"), RecortarBlancos(gSistema().NombreEquipo()).toUpper(),
+        AgregarCampoValor(QStringLiteral("Maquina"), Conv::Trim(gSistema().NombreEquipo()).toUpper(),
                           QStringLiteral("'"), true);
-        AgregarCampoValor(QStringLiteral("Usuario"), RecortarBlancos(usuario).toUpper(), QStringLiteral("'"), false);
-        AgregarCampoValor(QStringLiteral("Formulario"), RecortarBlancos(proceso).toUpper(), QStringLiteral("'"), false);
-        AgregarCampoValor(QStringLiteral("Tarea"), RecortarBlancos(tarea).toUpper(), QStringLiteral("'"), false);
+        AgregarCampoValor(QStringLiteral("Usuario"), Conv::Trim(usuario).toUpper(), QStringLiteral("'"), false);
+        AgregarCampoValor(QStringLiteral("Formulario"), Conv::Trim(proceso).toUpper(), QStringLiteral("'"), false);
+        AgregarCampoValor(QStringLiteral("Tarea"), Conv::Trim(tarea).toUpper(), QStringLiteral("'"), false);
         AgregarCampoValor(QStringLiteral("Ingreso"), ahora, QString(), false);
         AgregarCampoValor(QStringLiteral("NombreUsuario"), usuario, QStringLiteral("'"), false);
         ListaSentencias lista(1);

@@ -17,6 +17,17 @@ const char* const kSinRegistro =
 const char* const kNoEncontrado = "Item cannot be found in the collection corresponding to the requested name or ordinal.";
 const char* const kTipo = "Application uses a value of the wrong type for the current operation.";
 const char* const kContexto = "Operation is not allowed in this context.";
+
+// The provider's error of a server that cannot be reached.
+Error ErrorDeRed(const char* estado) {
+    Error e;
+    e.Number = E_FAIL_PROVEEDOR;
+    e.NativeError = 11;
+    e.SQLState = QString::fromLatin1(estado);
+    e.Description = "General network error. Check your network documentation.";
+    e.Source = "ado";
+    return e;
+}
 }  // namespace
 
 AdoError::AdoError(Error e) : std::runtime_error(e.Description.toStdString()), e_(std::move(e)) {}
@@ -38,12 +49,7 @@ void Connection::Open(const QString& connectionString, const QString& userId, co
     if (!password.isEmpty()) p.claves.insert("pwd", password);
     Provider = p.proveedor().isEmpty() ? QStringLiteral("SQLOLEDB") : p.proveedor();
     if (prueba::EstaCaido()) {
-        Error e;
-        e.Number = E_FAIL_PROVEEDOR;
-        e.NativeError = 11;
-        e.SQLState = "08001";
-        e.Description = "General network error. Check your network documentation.";
-        e.Source = "ado";
+        const Error e = ErrorDeRed("08001");
         errores_.Append(e);
         throw AdoError(e);
     }
@@ -76,12 +82,7 @@ Motor& Connection::IniciaComando(long siCerrada) {
     errores_.Clear();
     if (const long falla = prueba::FallaInyectada(*this)) {
         if (falla == E_FAIL_PROVEEDOR) {
-            Error e;
-            e.Number = E_FAIL_PROVEEDOR;
-            e.NativeError = 11;
-            e.SQLState = "08S01";
-            e.Description = "General network error. Check your network documentation.";
-            e.Source = "ado";
+            const Error e = ErrorDeRed("08S01");
             errores_.Append(e);
             throw AdoError(e);
         }

@@ -1,5 +1,7 @@
 #include "platform/ado/MotorOdbc.h"
 
+#include "platform/ado/MotorComun.h"
+
 #include <sql.h>
 #include <sqlext.h>
 
@@ -9,15 +11,6 @@
 #include <climits>
 
 namespace ado {
-
-namespace {
-constexpr long kIntegridad = long(0x80040E2F);
-constexpr long kTruncado = long(0x80040E57);
-constexpr long kConversion = long(0x80040E07);
-constexpr long kSinObjeto = long(0x80040E37);
-constexpr long kComando = long(0x80040E14);
-constexpr long kTiempo = long(0x80040E31);
-}  // namespace
 
 // The ADO number of a diagnostic, by its state: the numbers the callers tell apart (a lost
 // connection is 0x80004005, as the data layer's reconnection expects).
@@ -589,20 +582,12 @@ std::unique_ptr<Recordset::Datos> MotorOdbc::esquema(SchemaEnum s, const QString
     if (!leeResultado(st.h, crudo, err)) return nullptr;
 
     auto d = std::make_unique<Recordset::Datos>();
-    auto col = [&](const char* nombre, DataTypeEnum tipo, long tam) {
-        Columna c;
-        c.nombre = QString::fromLatin1(nombre);
-        c.tipo = tipo;
-        c.tamano = tam;
-        d->columnas.push_back(c);
-    };
     auto texto = [](const Variant& v) { return v.IsNull() ? QString() : v.toString(); };
     auto iguala = [](const QString& filtro, const QString& valor) {
         return filtro.isEmpty() || filtro.compare(valor.trimmed(), Qt::CaseInsensitive) == 0;
     };
-    for (const char* n : {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME"}) col(n, adVarWChar, 128);
     if (s != adSchemaColumns) {
-        col("TABLE_TYPE", adVarWChar, 128);
+        ColumnasEsquemaTablas(*d);
         for (const auto& f : crudo.filas) {
             const QString nombre = texto(f[2]);
             QString tipo = texto(f[3]).trimmed().toUpper();
@@ -613,15 +598,7 @@ std::unique_ptr<Recordset::Datos> MotorOdbc::esquema(SchemaEnum s, const QString
         }
         return d;
     }
-    col("COLUMN_NAME", adVarWChar, 128);
-    col("ORDINAL_POSITION", adInteger, 4);
-    col("COLUMN_HASDEFAULT", adBoolean, 2);
-    col("COLUMN_DEFAULT", adVarWChar, 255);
-    col("IS_NULLABLE", adBoolean, 2);
-    col("DATA_TYPE", adSmallInt, 2);
-    col("CHARACTER_MAXIMUM_LENGTH", adInteger, 4);
-    col("NUMERIC_PRECISION", adSmallInt, 2);
-    col("NUMERIC_SCALE", adSmallInt, 2);
+    ColumnasEsquemaColumnas(*d);
     // SQLColumns: 3 table, 4 column, 5 SQL type, 6 type name, 7 size, 9 digits, 11 nullable,
     // 13 default, 17 ordinal position (1-based in the row below: index - 1).
     const bool tieneOrdinal = crudo.columnas.size() >= 17;

@@ -1,5 +1,6 @@
 #include "platform/ado/MotorSqlite.h"
 
+#include "platform/ado/MotorComun.h"
 #include "platform/ado/TsqlLexico.h"
 
 #include <QDir>
@@ -13,12 +14,6 @@ namespace ado {
 
 namespace {
 
-constexpr long kIntegridad = long(0x80040E2F);
-constexpr long kTruncado = long(0x80040E57);
-constexpr long kConversion = long(0x80040E07);
-constexpr long kSinObjeto = long(0x80040E37);
-constexpr long kComando = long(0x80040E14);
-constexpr long kTiempo = long(0x80040E31);
 const char* const kFuente = "Proveedor SQLite";
 constexpr int kMaxCache = 400;
 
@@ -896,20 +891,14 @@ bool MotorSqlite::deshaceTransaccion(Errors& err) {
 
 std::unique_ptr<Recordset::Datos> MotorSqlite::esquema(SchemaEnum s, const QStringList& criterios, Errors& err) {
     auto d = std::make_unique<Recordset::Datos>();
-    auto col = [&](const char* nombre, DataTypeEnum tipo, long tam) {
-        Columna c;
-        c.nombre = QString::fromLatin1(nombre);
-        c.tipo = tipo;
-        c.tamano = tam;
-        d->columnas.push_back(c);
-    };
     auto criterio = [&](int i) { return i < criterios.size() ? criterios[i].trimmed() : QString(); };
     // Another database's catalogue lists nothing.
     if (!criterio(0).isEmpty() && criterio(0).compare(nombreBase_, Qt::CaseInsensitive) != 0) {
         if (s == adSchemaColumns) {
-            for (const char* n : {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "COLUMN_NAME"}) col(n, adVarWChar, 128);
+            for (const char* n : {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "COLUMN_NAME"})
+                ColumnaEsquema(*d, n, adVarWChar, 128);
         } else {
-            for (const char* n : {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "TABLE_TYPE"}) col(n, adVarWChar, 128);
+            ColumnasEsquemaTablas(*d);
         }
         return d;
     }
@@ -925,8 +914,8 @@ std::unique_ptr<Recordset::Datos> MotorSqlite::esquema(SchemaEnum s, const QStri
         return true;
     };
     if (s == adSchemaTables || s == adSchemaViews) {
-        for (const char* n : {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "TABLE_TYPE"}) col(n, adVarWChar, 128);
-        if (s == adSchemaViews) col("VIEW_DEFINITION", adLongVarWChar, INT_MAX);
+        ColumnasEsquemaTablas(*d);
+        if (s == adSchemaViews) ColumnaEsquema(*d, "VIEW_DEFINITION", adLongVarWChar, INT_MAX);
         if (!prepara2("SELECT name, type, sql FROM sqlite_master WHERE type IN ('table','view') "
                       "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY type, name"))
             return nullptr;
@@ -945,15 +934,7 @@ std::unique_ptr<Recordset::Datos> MotorSqlite::esquema(SchemaEnum s, const QStri
         return d;
     }
     if (s == adSchemaColumns) {
-        for (const char* n : {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "COLUMN_NAME"}) col(n, adVarWChar, 128);
-        col("ORDINAL_POSITION", adInteger, 4);
-        col("COLUMN_HASDEFAULT", adBoolean, 2);
-        col("COLUMN_DEFAULT", adVarWChar, 255);
-        col("IS_NULLABLE", adBoolean, 2);
-        col("DATA_TYPE", adSmallInt, 2);
-        col("CHARACTER_MAXIMUM_LENGTH", adInteger, 4);
-        col("NUMERIC_PRECISION", adSmallInt, 2);
-        col("NUMERIC_SCALE", adSmallInt, 2);
+        ColumnasEsquemaColumnas(*d);
         if (!prepara2("SELECT m.name, p.name, p.cid, p.dflt_value, p.\"notnull\", p.type, p.pk "
                       "FROM sqlite_master m, pragma_table_info(m.name) p "
                       "WHERE m.type IN ('table','view') AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "

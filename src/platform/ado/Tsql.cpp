@@ -235,6 +235,16 @@ private:
             }
             if ((t.k == K::Palabra || t.k == K::Ident) && t.nombre().compare("dbo", Qt::CaseInsensitive) == 0 &&
                 i + 1 < b && f[i + 1].k == K::Punto) {
+                // "dbo." goes; the name after it takes the spacing of what stood before.
+                auto tomaNombre = [&](bool esp) {
+                    ++i;
+                    if (i + 1 < b) {
+                        Tok sig = f[i + 1];
+                        sig.espacio = esp;
+                        v_.push_back(sig);
+                        ++i;
+                    }
+                };
                 // [db].dbo.table: this database's name goes, another database's is an error.
                 if (!v_.empty() && v_.back().k == K::Punto && v_.size() >= 2 &&
                     (v_[v_.size() - 2].k == K::Ident || v_[v_.size() - 2].k == K::Palabra)) {
@@ -247,23 +257,10 @@ private:
                     const bool esp = v_[v_.size() - 2].espacio;
                     v_.pop_back();
                     v_.pop_back();
-                    ++i;
-                    if (i + 1 < b) {
-                        Tok sig = f[i + 1];
-                        sig.espacio = esp;
-                        v_.push_back(sig);
-                        ++i;
-                    }
+                    tomaNombre(esp);
                     continue;
                 }
-                const bool esp = t.espacio;
-                ++i;
-                if (i + 1 < b) {
-                    Tok sig = f[i + 1];
-                    sig.espacio = esp;
-                    v_.push_back(sig);
-                    ++i;
-                }
+                tomaNombre(t.espacio);
                 continue;
             }
             if (t.k == K::Variable && t.t.startsWith(QLatin1String("@admin_"), Qt::CaseInsensitive)) {
