@@ -6,7 +6,13 @@ namespace ErrorLog {
 QString NumeroError(long numero);                       // 32-bit signed decimal
 QString PalabraRespuesta(int respuesta, bool conAcento);
 QString Linea(const QString& rutina, const QString& mensaje, const QString& etiqueta, const QString& palabra);
-int Abrir(const QString& ruta);                         // -1 when it cannot be opened
+// VLERR.LOG in the private per-user temporary folder: a shared folder would let others plant or
+// read the log.
+QString RutaTemporal();
+// Appends, never through a link, private to the user when created; -1 when it cannot be opened.
+int Abrir(const QString& ruta);
 void Escribir(int fd, const QString& linea);            // Windows-1252 + CRLF
 void Cerrar(int fd);
+// Abrir, Escribir and Cerrar at once; a file that cannot be opened is skipped.
+void Agregar(const QString& ruta, const QString& linea);
 }  // namespace ErrorLog

@@ -93,8 +93,9 @@ QString Linea(const QString& rutina, const QString& mensaje, const QString& etiq
            palabra;
 }
 
+QString RutaTemporal() { return QDir(Sistema::CarpetaTemporal()).filePath(QStringLiteral("VLERR.LOG")); }
+
 int Abrir(const QString& ruta) {
-    // Append only, never through a link, private to the user when created.
     return ::open(QFile::encodeName(ruta).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
                   0600);
 }
@@ -107,6 +108,12 @@ void Escribir(int fd, const QString& linea) {
 
 void Cerrar(int fd) {
     if (fd >= 0) ::close(fd);
+}
+
+void Agregar(const QString& ruta, const QString& linea) {
+    const int fd = Abrir(ruta);
+    Escribir(fd, linea);
+    Cerrar(fd);
 }
 
 }  // namespace ErrorLog
@@ -125,8 +132,7 @@ QString TituloError(const ado::Error& e, const QString& rutina, const QString& f
 }  // namespace
 
 short InformarError(const ado::Error& error, int botones, const QString& rutina) {
-    // The private per-user temporary folder: a shared folder would let others plant or read the log.
-    const QString ruta = QDir(Sistema::CarpetaTemporal()).filePath(QStringLiteral("VLERR.LOG"));
+    const QString ruta = ErrorLog::RutaTemporal();
     const QString mensaje = MensajeError(error);
     const QString titulo = TituloError(error, rutina, QStringLiteral(" Aviso al operador!!! - 2 "));
     const int fd = ErrorLog::Abrir(ruta);
@@ -149,9 +155,7 @@ short DB_Dll::TratamientoErrores(const ado::Error& CodErr, int Botones, const QS
     const QString titulo = TituloError(CodErr, Rutina, QStringLiteral(" Aviso al operador!!! - 5 "));
     if (CodErr.Number == 0) return 0;
     const int respuesta = MsgBox(mensaje, Botones, titulo);
-    const int fd = ErrorLog::Abrir(ruta);
-    ErrorLog::Escribir(fd, ErrorLog::Linea(Rutina, mensaje, QStringLiteral(" Respondió : "),
-                                           ErrorLog::PalabraRespuesta(respuesta, true)));
-    ErrorLog::Cerrar(fd);
+    ErrorLog::Agregar(ruta, ErrorLog::Linea(Rutina, mensaje, QStringLiteral(" Respondió : "),
+                                            ErrorLog::PalabraRespuesta(respuesta, true)));
     return short(respuesta);
 }

@@ -1,17 +1,17 @@
 #include "data/Q2Util.h"
 
+#include "data/ErrorLog.h"
+
 #include "platform/Conversiones.h"
 #include "platform/Dialogos.h"
 #include "platform/Regional.h"
 #include "platform/Reloj.h"
 #include "platform/Sistema.h"
-#include "platform/Texto1252.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -274,26 +274,12 @@ int16_t Q2Util::MostrarError(const ado::Error& error, const QString& extra, cons
                      QStringLiteral(" Aviso al operador!!!");
     const int respuesta = MsgBox(mensaje, vbAbortRetryIgnore + vbCritical, titulo);
 
-    // The error-log line, in the private temporary folder; a failure is skipped.
-    QString palabra;
-    switch (respuesta) {
-    case vbRetry: palabra = QStringLiteral("Reintentar"); break;
-    case vbIgnore: palabra = QStringLiteral("Ignorar"); break;
-    case vbAbort: palabra = QStringLiteral("Abortar"); break;
-    case vbCancel: palabra = QStringLiteral("Cancelar"); break;
-    case vbYes: palabra = QStringLiteral("Si"); break;
-    case vbNo: palabra = QStringLiteral("No"); break;
-    default: break;
-    }
     // One line per answer: the extra text's line break becomes a blank in the log.
     QString enLinea = mensaje.trimmed();
     enLinea.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
-    const QDateTime ahora = Reloj::Ahora();
-    const QString parteRutina = rutina.trimmed().isEmpty() ? QString() : QStringLiteral(" - ") + rutina.trimmed();
-    const QString linea = ahora.toString(QStringLiteral("MM-dd-yyyy")) + u' ' + ahora.toString(QStringLiteral("HH:mm:ss")) +
-                          QStringLiteral(" Rutina: ") + parteRutina + QStringLiteral(" Mensaje ") + enLinea +
-                          QStringLiteral(" Respondio : ") + palabra;
-    Texto1252::AgregarLinea(QDir(Sistema::CarpetaTemporal()).filePath(QStringLiteral("VLERR.LOG")), linea);
+    ErrorLog::Agregar(ErrorLog::RutaTemporal(),
+                      ErrorLog::Linea(rutina.trimmed(), enLinea, QStringLiteral(" Respondio : "),
+                                      ErrorLog::PalabraRespuesta(respuesta, false)));
     return int16_t(respuesta);
 }
 

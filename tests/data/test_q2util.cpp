@@ -283,7 +283,7 @@ TEST(Q2Util, MostrarErrorAsksAbortRetryIgnoreAndLogsTheAnswer) {
     auto lineas = Texto1252::LeerLineas(tmp.Log());
     ASSERT_TRUE(lineas.has_value());
     ASSERT_EQ(lineas->size(), 3);
-    EXPECT_EQ((*lineas)[0], "03-05-2024 14:07:09 Rutina:  - Cfg Mensaje Ha ocurrido el Siguiente Error (91) "
+    EXPECT_EQ((*lineas)[0], "03-05-2024 14:07:09 Rutina: - Cfg Mensaje Ha ocurrido el Siguiente Error (91) "
                             "Variable de objeto o bloque With no establecido Respondio : Reintentar");
     EXPECT_TRUE((*lineas)[1].contains("no establecido al grabar Respondio : Ignorar")) << (*lineas)[1].toStdString();
     EXPECT_TRUE((*lineas)[2].contains(" Rutina:  Mensaje ")) << (*lineas)[2].toStdString();
