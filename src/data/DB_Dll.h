@@ -11,7 +11,6 @@
 #include <memory>
 
 class Q2FileDialog;
-class Q2Util;
 class frmReconectar;
 class QWidget;
 
@@ -154,14 +153,13 @@ private:
     void EjecutaLoteOracle(QString& SentenciaSQL, long& RecordsAffected);
     QString QuitaSentenciasNoOracle(QString& SentenciaSQL);
     bool EsOracle();
-    // The instance's own general-functions error dialog (support library).
+    // The support library's error dialog.
     int MostrarErrorUtil(const ado::Error& e, const QString& rutina);
     // The open-file dialog of OpenLocalADODB; false when cancelled.
     bool BuscarBaseDatos();
     int ErrorDeBusqueda(const ado::Error& e, int& contador, bool variosIntentos);
     QString ConsultaSinonimosYOracle(const QString& sql, bool oracle);
 
-    std::shared_ptr<Q2Util> util_;   // made on first use
     short contadorAbrir_ = 0;      // reconnections of AbrirRecordset
     short contadorAsegurar_ = 0;   // reconnections of AsegurarConexion
     bool preguntando_ = false;     // the lost-connection question is on screen

@@ -97,8 +97,7 @@ QString Estilo103(QString t) {
 
 QString DB_Dll::ORACLE_Dicc(const QString& valor) {
     if (!gConnString.contains(QLatin1String("ORACLE"), CI)) return valor;
-    if (!util_) util_ = std::make_shared<Q2Util>();
-    if (util_->ContarPalabras(valor) <= 1) return EsLen(valor) ? QStringLiteral("LENGTH") : valor;
+    if (gUtil().ContarPalabras(valor) <= 1) return EsLen(valor) ? QStringLiteral("LENGTH") : valor;
 
     QString t = valor;
     if (t.contains(QLatin1String("top "), CI)) t = LimiteDeFilas(t);

@@ -8,8 +8,7 @@ DB_Dll::DB_Dll() = default;
 DB_Dll::~DB_Dll() = default;
 
 int DB_Dll::MostrarErrorUtil(const ado::Error& e, const QString& rutina) {
-    if (!util_) util_ = std::make_shared<Q2Util>();
-    return util_->MostrarError(e, QString(), rutina);
+    return gUtil().MostrarError(e, QString(), rutina);
 }
 
 bool DB_Dll::BuscarBaseDatos() {

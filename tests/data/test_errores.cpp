@@ -4,6 +4,7 @@
 
 #include "support/CarpetaTemporal.h"
 #include "support/DialogosGuion.h"
+#include "platform/Conversiones.h"
 #include "platform/Reloj.h"
 #include "platform/Sistema.h"
 #include "platform/Texto1252.h"
@@ -122,4 +123,29 @@ TEST_F(ErroresTest, ModeloDeRespuestas) {
         EXPECT_FALSE(PasoConErrores([] { throw std::runtime_error("x"); }, [&](const ado::Error&) { return otra; }));
     }
     EXPECT_TRUE(PasoConErrores([] {}, [](const ado::Error&) { return 0; }));
+}
+
+// A caught exception keeps the platform's run-time number, so that the dialogs show 6 or 13 and
+// not a generic failure; anything else is an invalid call (5).
+TEST(ErrorDeExcepcion, ConservaElNumeroDeLaPlataforma) {
+    struct Caso {
+        std::exception_ptr excepcion;
+        long numero;
+    };
+    const Caso casos[] = {
+        {std::make_exception_ptr(ErrVb::Desbordamiento()), 6},
+        {std::make_exception_ptr(ErrVb::TiposNoCoinciden()), 13},
+        {std::make_exception_ptr(ErrVb::UsoDeNull()), 94},
+        {std::make_exception_ptr(std::runtime_error("otra")), 5},
+        {std::make_exception_ptr(42), 5},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(ErrorDe(c.excepcion).Number, c.numero);
+    try {
+        Conv::CInt(Variant(QStringLiteral("no es un número")));
+        ADD_FAILURE() << "CInt de un texto no numérico";
+    } catch (...) {
+        const ado::Error e = ErrorDe(std::current_exception());
+        EXPECT_EQ(e.Number, 13);
+        EXPECT_FALSE(e.Description.isEmpty());
+    }
 }
