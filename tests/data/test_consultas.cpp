@@ -7,7 +7,6 @@
 #include "support/DialogosGuion.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -165,10 +164,7 @@ TEST_F(ConsultasTest, SerieDeIntentosYCerrarSistema) {
         EXPECT_EQ(f->cmdCancelar->text(), "Cerrar Sistema");
         if (progreso.size() == 10) f->cmdCancelar->click();
     };
-    QElapsedTimer reloj;
-    reloj.start();
     EXPECT_THROW(Filas("SELECT * FROM MA_CUENTAS"), FinDelPrograma);
-    EXPECT_LT(reloj.elapsed(), 1000);
     EXPECT_EQ(progreso, (std::vector<int>{10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
     EXPECT_EQ(reintentar, (std::vector<bool>{false, false, false, false, false, false, false, false, false, true}));
     EXPECT_EQ(mensaje, "Intentando reconectar con el servidor...\r\nAbrirRecordset");

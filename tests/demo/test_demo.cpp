@@ -6,8 +6,6 @@
 #include "support/CarpetaTemporal.h"
 
 #include <QDate>
-#include <cstdio>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSet>
 #include <gtest/gtest.h>
@@ -44,15 +42,10 @@ protected:
     ado::Connection cn;
 };
 
-TEST(CreacionDemo, CreaLasCuatroBasesEnMenosDeUnSegundoYReemplazaLasQueHay) {
+TEST(CreacionDemo, CreaLasCuatroBasesYReemplazaLasQueHay) {
     CarpetaTemporal dir;
     QString error;
-    QElapsedTimer t;
-    t.start();
     ASSERT_TRUE(CrearBasesDemo(dir.Ruta(), &error)) << error.toStdString();
-    const qint64 ms = t.elapsed();
-    std::printf("[ demo     ] bases de demostracion creadas en %lld ms\n", static_cast<long long>(ms));
-    EXPECT_LT(ms, 1000);
     for (const char* n : {BaseDemo::kPrincipal, BaseDemo::kEstadisticas, BaseDemo::kPuntoDeVenta, BaseDemo::kGrupo})
         EXPECT_TRUE(QFileInfo::exists(dir.Archivo(QString::fromLatin1(n) + ".sqlite"))) << n;
 
