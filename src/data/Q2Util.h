@@ -5,7 +5,7 @@
 //
 // Every operation of the library is here under its one name; callers use these names.
 //
-// Choices made where the library's contract leaves the meaning open are written next to each operation.
+// Where an operation could be read two ways, the reading chosen is written next to it.
 #include "platform/Currency.h"
 #include "platform/Variant.h"
 #include "platform/ado/Ado.h"
