@@ -432,7 +432,7 @@ sqlite3_stmt* MotorSqlite::prepara(const QString& sql, Errors& err, Clase& clase
     const int rc = sqlite3_prepare_v2(db_, u.constData(), int(u.size()), &st, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(st);
-        clase = fallo(rc, err, sql);
+        clase = fallo(rc, err);
         return nullptr;
     }
     if (!st) {  // only blanks or comments
@@ -454,9 +454,7 @@ void MotorSqlite::termina(sqlite3_stmt* st) {
     sqlite3_clear_bindings(st);
 }
 
-void MotorSqlite::libera(sqlite3_stmt* st) { termina(st); }
-
-MotorSqlite::Clase MotorSqlite::fallo(int rc, Errors& err, const QString& sqlTexto) {
+MotorSqlite::Clase MotorSqlite::fallo(int rc, Errors& err) {
     const QString m = QString::fromUtf8(sqlite3_errmsg(db_));
     const int ext = sqlite3_extended_errcode(db_);
     const int base = rc & 0xff;
@@ -558,7 +556,6 @@ MotorSqlite::Clase MotorSqlite::fallo(int rc, Errors& err, const QString& sqlTex
         static const QRegularExpression reCerca(QStringLiteral("near \"(.*)\""));
         const auto mc = reCerca.match(m);
         if (mc.hasMatch()) cerca = mc.captured(1);
-        Q_UNUSED(sqlTexto);
         err.Append(Entrada(kComando, 102, "42000", QString("Incorrect syntax near '%1'.").arg(cerca)));
         return Clase::Compila;
     }
@@ -675,13 +672,13 @@ MotorSqlite::Clase MotorSqlite::correSql(const QString& sql, Errors& err, Salida
     }
     if (rc != SQLITE_DONE) {
         rc = sqlite3_reset(st);
-        clase = fallo(rc, err, sql);
+        clase = fallo(rc, err);
         termina(st);
         sincronizaNivel();
         return clase;
     }
     if (!sqlite3_stmt_readonly(st)) salida.afectadas = long(sqlite3_changes(db_));
-    libera(st);
+    termina(st);
     return Clase::Ninguna;
 }
 
@@ -763,12 +760,12 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
         const int rc = sqlite3_step(st);
         if (rc != SQLITE_ROW) {
             const int r2 = sqlite3_reset(st);
-            const Clase c = fallo(r2, err, s.sql);
+            const Clase c = fallo(r2, err);
             termina(st);
             return c;
         }
         const bool existe = sqlite3_column_int(st, 0) != 0;
-        libera(st);
+        termina(st);
         if (existe != s.negado && s.interior) return corre(*s.interior, err, salida);
         return Clase::Ninguna;
     }
@@ -1032,7 +1029,6 @@ bool MotorSqlite::insertaFila(Recordset::Datos& d, const std::vector<Variant>& f
         return false;
     }
     clave = sqlite3_last_insert_rowid(db_);
-    std::vector<Variant> nada;
     return actualizaFila(d, clave, fila, std::vector<bool>(d.columnas.size(), false), releida, err);
 }
 

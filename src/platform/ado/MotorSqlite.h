@@ -59,11 +59,10 @@ private:
     void vincula(sqlite3_stmt* st, const Salida& salida);
     sqlite3_stmt* prepara(const QString& sql, Errors& err, Clase& clase);
     void termina(sqlite3_stmt* st);
-    void libera(sqlite3_stmt* st);
     Clase corre(const tsql::Sentencia& s, Errors& err, Salida& salida);
     Clase correSql(const QString& sql, Errors& err, Salida& salida, const QStringList* tipos = nullptr);
     Clase correLote(const tsql::Lote& l, Errors& err, Salida& salida);
-    Clase fallo(int rc, Errors& err, const QString& sqlTexto = QString());
+    Clase fallo(int rc, Errors& err);
     int leeFilas(sqlite3_stmt* st, Recordset::Datos& d, int primera, bool hayFila, const QStringList* tipos = nullptr);
     const QHash<QString, QString>& columnasDe(const QString& tabla);
     void olvidaEsquema();
