@@ -61,7 +61,7 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, ado::Recordset& LRCS, ado::Co
             }
         },
         [&] {
-            texto = (ConvOracle && Cnn().ConnectionString.indexOf(QStringLiteral("ORACLE"), 0, Qt::CaseInsensitive) > 0)
+            texto = (ConvOracle && EsOracle())
                         ? ORACLE_Dicc(SentenciaSQL)
                         : SentenciaSQL;
         },

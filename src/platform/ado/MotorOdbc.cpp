@@ -974,8 +974,7 @@ QString Ajuste(const char* nombre) { return qEnvironmentVariable(nombre).trimmed
 }  // namespace
 
 QString CadenaOdbc(const ParametrosConexion& p, QString* error) {
-    const QString prov = p.proveedor();
-    const bool oracle = prov.startsWith("OraOLEDB", Qt::CaseInsensitive) || prov.startsWith("MSDAORA", Qt::CaseInsensitive);
+    const bool oracle = p.proveedorOracle();
     QStringList partes;
     auto agrega = [&](const char* clave, const QString& valor) {
         if (!valor.isEmpty()) partes << QString::fromLatin1(clave) + '=' + ValorOdbc(valor);

@@ -50,6 +50,10 @@ ParametrosConexion ParseaConexion(const QString& texto) {
     return p;
 }
 
+bool ParametrosConexion::proveedorOracle() const {
+    const QString prov = proveedor();
+    return prov.startsWith("OraOLEDB", Qt::CaseInsensitive) || prov.startsWith("MSDAORA", Qt::CaseInsensitive);
+}
 QString ParametrosConexion::servidor() const {
     for (const char* k : {"server", "address", "addr"})
         if (tiene(k)) return valor(k);
@@ -80,8 +84,7 @@ Destino EligeMotor(const ParametrosConexion& p) {
         return d;
     }
     const QString prov = p.proveedor();
-    const bool oracle = prov.startsWith("OraOLEDB", Qt::CaseInsensitive) || prov.startsWith("MSDAORA", Qt::CaseInsensitive);
-    if (p.servidor().isEmpty() && p.tiene("data source") && !oracle &&
+    if (p.servidor().isEmpty() && p.tiene("data source") && !p.proveedorOracle() &&
         (prov.isEmpty() || prov.contains("jet", Qt::CaseInsensitive))) {
         d.tipo = Destino::SQLite;
         d.archivo = p.origenDatos();

@@ -25,6 +25,7 @@ struct ParametrosConexion {
     QString valor(const QString& clave) const { return claves.value(clave.toLower()); }
     bool tiene(const QString& clave) const { return claves.contains(clave.toLower()); }
     QString proveedor() const { return valor("provider"); }
+    bool proveedorOracle() const;  // OraOLEDB or MSDAORA
     QString servidor() const;   // "Server", "Address" or "Addr"
     QString baseDatos() const;  // "Database" or "Initial Catalog"
     QString usuario() const;    // "UId" or "User Id"
