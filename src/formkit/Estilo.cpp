@@ -4,10 +4,10 @@
 #include "formkit/Controles.h"
 #include "platform/ColorVb.h"
 #include "platform/Conversiones.h"
-#include "platform/Ini.h"
 #include "platform/Reloj.h"
 #include "platform/Sistema.h"
 #include "startup/ContextoUsuario.h"
+#include "startup/IniEstacion.h"
 
 #include <QApplication>
 #include <QFont>
@@ -22,8 +22,6 @@
 #include <cmath>
 
 namespace {
-
-const QString kIni = QStringLiteral("rt500mx.ini");
 
 bool Nombrado(const QWidget* w, const char* nombre) {
     return w->objectName().compare(QLatin1String(nombre), Qt::CaseInsensitive) == 0;
@@ -278,15 +276,9 @@ void AsignaIconoYBarras(QWidget& forma) {
 void AplicaEstilo(QWidget& forma, bool plano, int estilo) {
     const QString usuario = Sistema::UsuarioWindows().toUpper();
     const QString base = gDbPrincipal().gDBName.toUpper();
-    const QString prefijo = usuario + QLatin1Char('_') + base;
-    const QString fuente =
-        Conv::Trim(GetPrivateProfileString(prefijo + QStringLiteral("Font"), QStringLiteral("Font"),
-                                          QStringLiteral("Segoe UI"), kIni));
-    const double tamano = Conv::Val(
-        Conv::Trim(GetPrivateProfileString(prefijo + QStringLiteral("FontSize"), QStringLiteral("FontSize"),
-                                           QStringLiteral("9"), kIni)));
-    const double leido = Conv::Val(
-        GetPrivateProfileString(prefijo + QStringLiteral("Styles"), QStringLiteral("Styles"), QStringLiteral("4"), kIni));
+    const QString fuente = Conv::Trim(IniEstacion::LeerFont(usuario, base));
+    const double tamano = Conv::Val(Conv::Trim(IniEstacion::LeerFontSize(usuario, base)));
+    const double leido = Conv::Val(IniEstacion::LeerStyles(usuario, base));
     int elegido = (std::isfinite(leido) && std::fabs(leido) < 32768) ? int(std::nearbyint(leido)) : 0;
     if (estilo >= 0) elegido = estilo;
 
