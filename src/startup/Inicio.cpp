@@ -70,7 +70,6 @@ void Preparar(const QString& carpeta) {
     const QString mascaras = carpeta + QStringLiteral("consultas.vkz");
     if (Motor().Preparar) Motor().Preparar(db.gConnString, true, mascaras);
     if (!QFileInfo::exists(mascaras) && Motor().MascarasConsultaPorDefecto) Motor().MascarasConsultaPorDefecto();
-    db.Cnn().SetDefaultDatabase(db.gDBName);
     CfgMasUsadas(carpeta);
 }
 
