@@ -116,8 +116,6 @@ QList<QWidget*> ControlesDe(const QWidget* forma) {
     return lista;
 }
 
-QWidget* FormaDe(const QWidget* control) { return control ? control->window() : nullptr; }
-
 bool EsElementoArreglo(const QObject* control) { return control && control->property("Index").isValid(); }
 
 int IndiceControl(const QObject* control) {

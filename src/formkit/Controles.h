@@ -23,9 +23,6 @@ bool EsTipo(const QObject* control, const QString& tipo);
 // containers are looked into.
 QList<QWidget*> ControlesDe(const QWidget* forma);
 
-// The form a control sits on.
-QWidget* FormaDe(const QWidget* control);
-
 // Control arrays: every element carries the array's name as objectName and an "Index".
 bool EsElementoArreglo(const QObject* control);
 int IndiceControl(const QObject* control);          // -1 when not an element of an array

@@ -86,7 +86,6 @@ public:
     void AbrirRecordset(const QString& lTablaActiva);
     void AsignarDatos();
     void CpteMPVaciaLinea(long Enfila);
-    void CpteVaciaLinea(long Enfila) { (void)Enfila; }
     QString ObtieneEQCpteCont(const QString& TC);
     QString NumerarEnBaseA(const QString& TC);
     bool ValidaDatosConfiguracion();

@@ -54,8 +54,6 @@ int TeclaQt(int codigo) {
     return 0;
 }
 
-bool EsTeclaDelTeclado(int codigo) { return codigo >= vbKeyNumpad0 && codigo <= vbKeyDivide; }
-
 int EstadoShift(Qt::KeyboardModifiers m) {
     return (m.testFlag(Qt::ShiftModifier) ? vbShiftMask : 0) | (m.testFlag(Qt::ControlModifier) ? vbCtrlMask : 0)
          | (m.testFlag(Qt::AltModifier) ? vbAltMask : 0);

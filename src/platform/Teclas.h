@@ -23,7 +23,6 @@ int CodigoTecla(const QKeyEvent* evento);
 // The Qt key of a virtual-key code (pad codes give the plain key; add Qt::KeypadModifier).
 // 0 when unknown.
 int TeclaQt(int codigo);
-bool EsTeclaDelTeclado(int codigo);  // 96-111: typed on the numeric pad
 int EstadoShift(Qt::KeyboardModifiers modificadores);
 
 // The character code a key press delivers: Backspace 8, Enter 13, Esc 27, Tab 9, else the
