@@ -208,6 +208,22 @@ TEST_F(Registros, BaseDePorDefectoYArchivoDeDatos) {
     qunsetenv("FONDERO_DATOS");
 }
 
+// A database that is there but cannot be opened leaves the connection in its own, still usable.
+TEST_F(Registros, UnaBaseQueNoAbreDejaLaConexionEnLaSuya) {
+    CarpetaTemporal datos;
+    QFile f(datos.Archivo("rota.sqlite"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(1024, 'x'));
+    f.close();
+    qputenv("FONDERO_DATOS", QFile::encodeName(datos.Ruta()));
+    const QString antes = cn.DefaultDatabase();
+    EXPECT_EQ(Numero([&] { cn.SetDefaultDatabase("rota"); }), E_FAIL_PROVEEDOR);
+    qunsetenv("FONDERO_DATOS");
+    EXPECT_EQ(cn.State(), adStateOpen);
+    EXPECT_EQ(cn.DefaultDatabase(), antes);
+    EXPECT_EQ(Columna("SELECT COUNT(*) FROM AUX_ERR"), QStringList{"3"});
+}
+
 TEST(Flujo, ArchivosBinarios) {
     CarpetaTemporal t;
     Stream s;

@@ -311,6 +311,9 @@ bool MotorSqlite::abreArchivo(const QString& archivo, bool local, Errors& err) {
         sqlite3_close(db);
         return falla("3051", 4060, QString("Cannot open database \"%1\": %2").arg(archivo, m));
     }
+    // Changing database: the current one is left only once the new one is open, so that a
+    // database that cannot be opened leaves the connection where it was.
+    cerrar();
     db_ = db;
     archivo_ = archivo;
     RegistraFuncionesTsql(db_);
@@ -346,7 +349,6 @@ bool MotorSqlite::cambiaBaseDatos(const QString& nombre, Errors& err) {
         return false;
     }
     const QString antes = nombreBase_;
-    cerrar();
     nombreBase_ = n;
     if (abreArchivo(archivo, false, err)) return true;
     nombreBase_ = antes;
