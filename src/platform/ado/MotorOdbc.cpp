@@ -281,6 +281,7 @@ private:
     QString base_;
     int tiempoComando_ = 30;
     int nivel_ = 0;
+    SQLULEN aislamientoPuesto_ = 0;  // the isolation last set on the link, 0 = none yet
 };
 
 bool MotorOdbc::abrir(const ParametrosConexion& p, const Destino&, int tiempoConexion, Errors& err) {
@@ -340,6 +341,7 @@ void MotorOdbc::cerrar() {
     }
     conectado_ = false;
     nivel_ = 0;
+    aislamientoPuesto_ = 0;
 }
 
 QString MotorOdbc::baseDatos() const {
@@ -375,7 +377,10 @@ void MotorOdbc::aislamiento(IsolationLevelEnum nivel) {
     case adXactSerializable: v = SQL_TXN_SERIALIZABLE; break;
     default: return;
     }
-    SQLSetConnectAttr(dbc_, SQL_ATTR_TXN_ISOLATION, reinterpret_cast<SQLPOINTER>(v), 0);
+    // Every command asks for it; a driver may send it to the server, so only a change is set.
+    if (v == aislamientoPuesto_) return;
+    if (Bien(SQLSetConnectAttr(dbc_, SQL_ATTR_TXN_ISOLATION, reinterpret_cast<SQLPOINTER>(v), 0)))
+        aislamientoPuesto_ = v;
 }
 
 bool MotorOdbc::nuevaSentencia(Sentencia& s, Errors& err) {
