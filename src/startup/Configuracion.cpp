@@ -149,7 +149,8 @@ QString Cfg(const QString& clave, const QString& grupo) {
 
 void GrabaCfg(const QString& clave, const Variant& valor, const QString& valorAux, bool politica,
               const QString& grupo, bool recortar, bool borrar) {
-    QString sql = QStringLiteral("SELECT * FROM ") + gTablaConfig + QStringLiteral(" with(nolock)  WHERE CLAVE = '") +
+    // The same table Cfg reads: a blank table name would lose the write without a word.
+    QString sql = QStringLiteral("SELECT * FROM ") + Tabla() + QStringLiteral(" with(nolock)  WHERE CLAVE = '") +
                   Literal(clave);
     if (!EsDatos(grupo)) sql += QStringLiteral("' AND GRUPO = '") + Literal(grupo);
     sql += u'\'';

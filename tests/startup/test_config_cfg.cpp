@@ -84,6 +84,13 @@ TEST_F(ConfigBase, GrabaCfgAgregaActualizaYBorra) {
     EXPECT_EQ(Valor("NUNCA"), "<sin fila>");
 }
 
+TEST_F(ConfigBase, GrabaCfgSinTablaFijadaEscribeDondeLeeCfg) {
+    ASSERT_TRUE(gTablaConfig.isEmpty());
+    GrabaCfg("SIN_TABLA", Variant("v"));
+    EXPECT_EQ(Valor("SIN_TABLA"), "v");
+    EXPECT_EQ(Cfg("SIN_TABLA"), "v");
+}
+
 TEST_F(ConfigBase, GrabaCfgFallidoNoMuestraNada) {
     DialogosGuion guion;  // any dialog fails the test
     gTablaConfig = "TA_CONFIGURACION";
