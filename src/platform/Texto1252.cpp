@@ -123,7 +123,8 @@ bool AgregarLinea(const QString& ruta, const QString& linea) {
     QFile f(ruta);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
     QByteArray b = Codificar(ACrlf(linea + u'\n'));
-    return f.write(b) == b.size();
+    // The write is buffered: only the flush tells whether the line reached the file.
+    return f.write(b) == b.size() && f.flush();
 }
 
 }  // namespace Texto1252

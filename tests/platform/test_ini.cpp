@@ -152,6 +152,11 @@ TEST(Texto1252, EncodesDecodesAndWritesCrlf) {
     EXPECT_EQ(*Texto1252::LeerTexto(t.Archivo("u.txt")), QString::fromUtf8("mañana\n"));
 }
 
+TEST(Texto1252, AppendingToAFullDeviceFails) {
+    if (!QFileInfo::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    EXPECT_FALSE(Texto1252::AgregarLinea("/dev/full", "linea"));
+}
+
 TEST(Sistema, NamesFromTheWindowsVariablesOrTheMachine) {
     QByteArray viejoC = qgetenv("COMPUTERNAME"), viejoU = qgetenv("USERNAME");
     qputenv("COMPUTERNAME", "CAJA01");
