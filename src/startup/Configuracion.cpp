@@ -126,7 +126,8 @@ QString Cfg(const QString& clave, QString& aux, const QString& grupo) {
     DB_Dll& db = gDbPrincipal();
     if (!db.gOpenFlag) return QString();
     const QString tabla = Tabla();
-    if (EsProgramaVentas()) {
+    const bool conCache = EsProgramaVentas();
+    if (conCache) {
         QString v, a;
         if (CfgCacheObtener(clave, v, a, grupo)) {
             aux = a;
@@ -138,7 +139,7 @@ QString Cfg(const QString& clave, QString& aux, const QString& grupo) {
     if (!EsDatos(grupo)) sql += QStringLiteral("' AND GRUPO ='") + Literal(grupo);
     sql += u'\'';
     const QString v = LeerValor(db, sql, clave, aux, QStringLiteral("Cfg"), false);
-    if (EsProgramaVentas()) CfgCacheGuardar(clave, v, aux, grupo);
+    if (conCache) CfgCacheGuardar(clave, v, aux, grupo);
     return v;
 }
 
