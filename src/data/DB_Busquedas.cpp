@@ -42,8 +42,6 @@ double ComoNumero(const Variant& v) {
     }
 }
 
-const QString CRLF = QStringLiteral("\r\n");
-
 // The named column of the first row of a read-only query; nothing when it has no rows.
 std::optional<Variant> PrimerValor(ado::Connection& cnn, const QString& sql, const QString& columna) {
     ado::Recordset rs;
@@ -142,16 +140,8 @@ int DB_Dll::ErrorDeBusqueda(const ado::Error& e, int& contador, bool variosInten
                 ok = true;
             }
             if (ok) return vbRetry;
-            const QString texto = CRLF + CRLF + CRLF + QStringLiteral("Se perdio la conexion con la base de datos ") +
-                                  gDbPrincipal().gDBName + CRLF + QStringLiteral(" Servidor ") +
-                                  gDbPrincipal().gServidor + CRLF + CRLF +
-                                  QStringLiteral("Elija SI para reintentar conectarse") + CRLF +
-                                  QStringLiteral("Elija NO para cerrar la aplicacion") + CRLF + CRLF + CRLF;
-            for (;;) {
-                if (MsgBox(texto, vbYesNo + vbCritical, QStringLiteral("AVISO AL OPERADOR")) != vbYes)
-                    Salida::Terminar(0);
-                if (ReintentaConectar()) return vbRetry;
-            }
+            PreguntaHastaReconectar();
+            return vbRetry;
         }
     }
     return MsgBox(e.Description, vbAbortRetryIgnore + vbCritical, QStringLiteral("Aviso al Operador"));

@@ -19,15 +19,6 @@ int32_t Num32(long n) { return int32_t(uint32_t(uint64_t(n))); }
 // "@Admin_" marks a read of the real table; the server never sees it.
 void QuitarAdmin(QString& s) { s.remove(QStringLiteral("@Admin_"), Qt::CaseInsensitive); }
 
-const QString CRLF = QStringLiteral("\r\n");
-
-QString TextoConexionPerdida() {
-    return CRLF + CRLF + CRLF + QStringLiteral("Se perdio la conexion con la base de datos ") + gDbPrincipal().gDBName +
-           CRLF + QStringLiteral(" Servidor ") + gDbPrincipal().gServidor + CRLF + CRLF +
-           QStringLiteral("Elija SI para reintentar conectarse") + CRLF +
-           QStringLiteral("Elija NO para cerrar la aplicacion") + CRLF + CRLF + CRLF;
-}
-
 }  // namespace
 
 void DB_Dll::AbrirRecordset(const QString& SentenciaSQL, ado::Recordset& LRCS, ado::Connection* Conexionactiva,
@@ -153,11 +144,7 @@ void DB_Dll::EjecutaConsultaSQL(QString& SentenciaSQL, long& RecordsAffected, st
                 reconectado = ReintentaConectar();
                 if (!reconectado) ++intentos;
             }
-            while (!reconectado) {
-                if (MsgBox(TextoConexionPerdida(), vbYesNo + vbCritical, QStringLiteral("AVISO AL OPERADOR")) != vbYes)
-                    Salida::Terminar(0);
-                reconectado = ReintentaConectar();
-            }
+            if (!reconectado) PreguntaHastaReconectar();
         }
     }
 }

@@ -158,6 +158,8 @@ private:
     // The open-file dialog of OpenLocalADODB; false when cancelled.
     bool BuscarBaseDatos();
     int ErrorDeBusqueda(const ado::Error& e, int& contador, bool variosIntentos);
+    // Asks "Se perdio la conexion..." until reconnecting works; No ends the program.
+    void PreguntaHastaReconectar();
     QString ConsultaSinonimosYOracle(const QString& sql, bool oracle);
 
     short contadorAbrir_ = 0;      // reconnections of AbrirRecordset

@@ -47,6 +47,17 @@ bool DB_Dll::ReintentaConectar() {
     }
 }
 
+void DB_Dll::PreguntaHastaReconectar() {
+    const QString crlf = QStringLiteral("\r\n");
+    const QString texto = crlf + crlf + crlf + QStringLiteral("Se perdio la conexion con la base de datos ") +
+                          gDbPrincipal().gDBName + crlf + QStringLiteral(" Servidor ") + gDbPrincipal().gServidor +
+                          crlf + crlf + QStringLiteral("Elija SI para reintentar conectarse") + crlf +
+                          QStringLiteral("Elija NO para cerrar la aplicacion") + crlf + crlf + crlf;
+    do {
+        if (MsgBox(texto, vbYesNo + vbCritical, QStringLiteral("AVISO AL OPERADOR")) != vbYes) Salida::Terminar(0);
+    } while (!ReintentaConectar());
+}
+
 bool DB_Dll::AsegurarConexion() {
     const QString rutina = QStringLiteral("AsegurarConexion");
     bool abierta = false;

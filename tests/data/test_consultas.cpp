@@ -242,6 +242,22 @@ TEST_F(ConsultasTest, ErrorDeRedEnSentenciasYBusquedas) {
     EXPECT_THROW(db.EjecutaConsultaSQL("INSERT INTO MV_ASIENTOS VALUES (2)"), FinDelPrograma);
 }
 
+// A lookup that loses the server asks the same question as a statement, again after each failed Yes.
+TEST_F(ConsultasTest, BusquedaSinServidorPreguntaHastaReconectar) {
+    DB_Dll& db = gDbPrincipal();
+    db.gEsAdmin = true;
+    db.gDBName = "prueba";
+    db.gServidor = "SRV1";
+    const QString texto =
+        "\r\n\r\n\r\nSe perdio la conexion con la base de datos prueba\r\n Servidor SRV1\r\n\r\n"
+        "Elija SI para reintentar conectarse\r\nElija NO para cerrar la aplicacion\r\n\r\n\r\n";
+    DialogosGuion d;
+    d.EsperaMsgBox(vbYes, texto, "AVISO AL OPERADOR").EsperaMsgBox(vbNo, texto, "AVISO AL OPERADOR");
+    ado::prueba::ServidorCaido(true);
+    EXPECT_THROW(db.ExisteEnTabla("MA_CUENTAS", "2"), FinDelPrograma);
+    ado::prueba::Restablece();
+}
+
 TEST(FrmReconectar, FormaInicial) {
     int estilos = 0;
     RegistrarEstiloReconectar([&](QWidget& w) {
