@@ -29,7 +29,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -366,7 +365,5 @@ void FrmFdx::MuestraUneg() {
     StatusBar1->Panel(3)->SetText(QStringLiteral("Caja: ") + gCajaActual.trimmed() + u' ' +
                                   db.DatosTabla(QStringLiteral("@admin_v_ta_cajas"), gCajaActual,
                                                 QStringLiteral("Descripcion"), QStringLiteral("idcajas")));
-    QStringList v = QCoreApplication::applicationVersion().split(u'.', Qt::SkipEmptyParts);
-    while (v.size() < 3) v << QStringLiteral("0");
-    StatusBar1->Panel(4)->SetText(QStringLiteral("V.") + v[0] + u'.' + v[1] + u'.' + v[2]);
+    StatusBar1->Panel(4)->SetText(TextoVersion());
 }

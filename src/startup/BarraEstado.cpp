@@ -87,13 +87,14 @@ std::optional<QString> DescripcionCaja(const QString& tabla, const QString& caja
     }
 }
 
+}  // namespace
+
 QString TextoVersion() {
-    QStringList partes = QCoreApplication::applicationVersion().split(u'.');
+    // Skipping empty parts keeps a program without a version from reading "V..0.0".
+    QStringList partes = QCoreApplication::applicationVersion().split(u'.', Qt::SkipEmptyParts);
     while (partes.size() < 3) partes << QStringLiteral("0");
     return QStringLiteral("V.") + partes[0] + u'.' + partes[1] + u'.' + partes[2];
 }
-
-}  // namespace
 
 void ActualizaBarraEstado(BarraEstado& barra, const QString& mensaje) {
     const int ancho = barra.Width();

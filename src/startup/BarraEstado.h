@@ -49,6 +49,9 @@ void ArmarPanelesPrincipales(BarraEstado& barra);
 // database, cash box (creating its row when the cash box has none) and version.
 void ActualizaBarraEstado(BarraEstado& barra, const QString& mensaje);
 
+// The program's version as the status bars show it: "V.major.minor.revision", a missing part 0.
+QString TextoVersion();
+
 // Stands in for the main form until it exists: just the status bar and the total label.
 class FormaBarraEstado : public QWidget {
     Q_OBJECT

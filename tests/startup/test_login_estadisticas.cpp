@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLayout>
+#include <utility>
 
 namespace {
 
@@ -119,6 +120,13 @@ TEST_F(LoginBarra, PanelesTextosYAnchos) {
     EXPECT_EQ(Texto("MENSAJE"), QStringLiteral("Grabando"));
     EXPECT_EQ(Texto("CAJA"), QStringLiteral("2 CAJA NORTE"));
     EXPECT_EQ(Texto("USUARIO"), QStringLiteral("Uid: CAJERO"));
+}
+
+TEST_F(LoginBarra, VersionSinPartesLasCompletaConCeros) {
+    for (const auto& [version, texto] : {std::pair{"", "V.0.0.0"}, {"3", "V.3.0.0"}, {"2.7.15", "V.2.7.15"}}) {
+        QCoreApplication::setApplicationVersion(QString::fromLatin1(version));
+        EXPECT_EQ(TextoVersion(), QString::fromLatin1(texto)) << version;
+    }
 }
 
 TEST_F(LoginBarra, SinUsuarioNiCajaUsaElLoginYLaCaja1) {
