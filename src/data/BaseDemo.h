@@ -35,7 +35,6 @@ public:
     const QString& Error() const { return error_; }
     QString Carpeta() const { return dir_.path(); }
     QString Conexion() const { return BaseDemo::Conexion(Carpeta()); }
-    QString ConexionEstadisticas() const { return BaseDemo::Conexion(Carpeta(), BaseDemo::kEstadisticas); }
 
 private:
     QTemporaryDir dir_;

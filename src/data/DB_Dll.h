@@ -136,8 +136,6 @@ public:
     static QString StripBrackets(const QString& rsObjName);
     static QString StripOwner(QString& rsTblName);
     static QString StripFileName(const QString& rsFileName);
-    void QConsulta() {}
-    void QGridConsulta() {}
 
     // ---- Schema tests ----
     bool ExisteTablaDB(const QString& Tabla);
@@ -160,7 +158,6 @@ private:
     int ErrorDeBusqueda(const ado::Error& e, int& contador, bool variosIntentos);
     // Asks "Se perdio la conexion..." until reconnecting works; No ends the program.
     void PreguntaHastaReconectar();
-    QString ConsultaSinonimosYOracle(const QString& sql, bool oracle);
 
     short contadorAbrir_ = 0;      // reconnections of AbrirRecordset
     short contadorAsegurar_ = 0;   // reconnections of AsegurarConexion
