@@ -21,6 +21,7 @@
 #include "startup/IniEstacion.h"
 #include "startup/Inicio.h"
 #include "startup/Lanzador.h"
+#include "startup/LineaParametros.h"
 #include "startup/Utilidades.h"
 #include "toolbar/UtilQuim.h"
 
@@ -228,10 +229,7 @@ void FrmFdx::Toolbar1_ButtonClick(int indice) {
 void FrmFdx::CmdEscanear_Click() {
     auto valor = [this](const char* campo) {
         QLineEdit* c = Campo(QString::fromLatin1(campo));
-        QString t = c ? c->text() : QString();
-        t.remove(u';');
-        t.remove(u'@');
-        return t;
+        return ValorParaLinea(c ? c->text() : QString());
     };
     QString parametro = QStringLiteral("@Opcion:Cuenta") + QStringLiteral(",Cpte") + valor("TC") + valor("Sucursal") +
                         valor("Numero") + valor("Letra") + QStringLiteral(",Accion1|");
