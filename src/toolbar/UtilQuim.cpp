@@ -5,6 +5,7 @@
 #include "platform/Salida.h"
 #include "platform/Sistema.h"
 #include "platform/Teclas.h"
+#include "startup/IniEstacion.h"
 #include "toolbar/ModUtilQuimBar.h"
 
 #include <QCoreApplication>
@@ -727,7 +728,7 @@ QRectF UtilQuim::APixeles(const QRectF& twips) const {
 
 int UtilQuim::ThemeForContext() const { return NormalizeTheme(ResolveTheme(contextUser_, contextDb_)); }
 
-void UtilQuim::AplicarTemaDelContexto() { ApplyColorStyle(NormalizeTheme(ThemeForContext())); }
+void UtilQuim::AplicarTemaDelContexto() { ApplyColorStyle(ThemeForContext()); }
 
 // ---------------------------------------------------------------- layout
 
@@ -1481,7 +1482,7 @@ void UtilQuim::ReadProperties(const AlmacenPropiedades& a) {
     AplicarTemaDelContexto();
 
     const QString programa = Sistema::CarpetaPrograma();
-    QString sistema = ReadIni(kIni, QStringLiteral("Larvento"), QStringLiteral("PathSistema"), programa);
+    QString sistema = IniEstacion::LeerPathSistema(programa);
     if (sistema.trimmed().isEmpty()) sistema = programa;
     imageFolder_ = EnsureTrailingSeparator(sistema) + QStringLiteral("img_menu/");
 
