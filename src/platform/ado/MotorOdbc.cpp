@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <climits>
+#include <cstring>  // explicit_bzero: a wipe the compiler keeps
 
 namespace ado {
 
@@ -312,8 +313,9 @@ bool MotorOdbc::abrir(const ParametrosConexion& p, const Destino&, int tiempoCon
     SQLSMALLINT largo = 0;
     const SQLRETURN rc = SQLDriverConnectA(dbc_, nullptr, reinterpret_cast<SQLCHAR*>(c.data()), SQLSMALLINT(c.size()),
                                            salida, SQLSMALLINT(sizeof salida), &largo, SQL_DRIVER_NOPROMPT);
-    // The string holds the password: wipe our copy.
+    // The string holds the password, and so does the driver's completed copy: wipe both.
     c.fill('\0');
+    explicit_bzero(salida, sizeof salida);
     if (!Bien(rc)) {
         Falla(SQL_HANDLE_DBC, dbc_, err, "conectar");
         cerrar();
