@@ -1,6 +1,7 @@
 // The error dialogs, their VLERR.LOG lines and the error model.
 #include "data/DB_Dll.h"
 #include "data/ModGlobal.h"
+#include "TemporalDePrueba.h"
 
 #include "support/CarpetaTemporal.h"
 #include "support/DialogosGuion.h"
@@ -35,6 +36,7 @@ protected:
         QFile::remove(RutaTemporalLog());
     }
     QStringList Lineas(const QString& ruta) { return Texto1252::LeerLineas(ruta).value_or(QStringList()); }
+    TemporalDePrueba temporal_;  // VLERR.LOG of its own
 };
 }  // namespace
 

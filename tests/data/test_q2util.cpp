@@ -1,4 +1,5 @@
 #include "data/Q2Util.h"
+#include "TemporalDePrueba.h"
 
 #include "platform/Dialogos.h"
 #include "platform/Regional.h"
@@ -31,22 +32,6 @@ private:
     Regional antes_;
 };
 
-// Sends the private temporary folder (and so VLERR.LOG) into a folder of the test.
-class TemporalDePrueba {
-public:
-    TemporalDePrueba() : antes_(qgetenv("TMPDIR")), habia_(qEnvironmentVariableIsSet("TMPDIR")) {
-        qputenv("TMPDIR", dir_.Ruta().toLocal8Bit());
-    }
-    ~TemporalDePrueba() {
-        if (habia_) qputenv("TMPDIR", antes_);
-        else qunsetenv("TMPDIR");
-    }
-    QString Log() const { return QDir(Sistema::CarpetaTemporal()).filePath("VLERR.LOG"); }
-private:
-    CarpetaTemporal dir_;
-    QByteArray antes_;
-    bool habia_;
-};
 }  // namespace
 
 TEST(Q2Util, FormatoCodigoRightAlignsWithBlanksToTheWidth) {
