@@ -136,6 +136,11 @@ public:
     static QString StripBrackets(const QString& rsObjName);
     static QString StripOwner(QString& rsTblName);
     static QString StripFileName(const QString& rsFileName);
+    // Kept for the suite's forms that still call them; lookups go through the lookup engine.
+    void QConsulta(const QString& TB, Variant& Rsp, const QString& Cl1, const QString& Cl2,
+                   const QString& CmpDisplay = QStringLiteral("Codigo"), const QString& SQLWHERE = QString()) {}
+    void QGridConsulta(const QString& Sentencia, Variant& CampoDevuelto1, const QString& gCnnString,
+                       Variant* CampoDevuelto2 = nullptr, Variant* CampoDevuelto3 = nullptr) {}
 
     // ---- Schema tests ----
     bool ExisteTablaDB(const QString& Tabla);
