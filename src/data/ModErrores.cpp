@@ -66,6 +66,14 @@ bool PasoConErrores(const std::function<void()>& paso, const std::function<int(c
     }
 }
 
+bool PasoTratado(const std::function<void()>& paso, const QString& rutina, bool* ignorado) {
+    return PasoConErrores(paso, [&](const ado::Error& e) {
+        const int r = gDbPrincipal().TratamientoErrores(e, 18, rutina);
+        if (ignorado && SegunRespuesta(r) == TrasError::Continuar) *ignorado = true;
+        return r;
+    });
+}
+
 namespace ErrorLog {
 
 QString NumeroError(long numero) {

@@ -22,6 +22,11 @@ ado::Error ErrorDe(std::exception_ptr e);
 // answer decides (4 runs the step again, 5 skips it). Returns false when the routine must leave.
 bool PasoConErrores(const std::function<void()>& paso, const std::function<int(const ado::Error&)>& dialogo);
 
+// The usual pairing: one step under the error model with the main connection's error dialog
+// (TratamientoErrores, Abort/Retry/Ignore) naming the routine. `ignorado`, when given, is set
+// when a failure was passed over by Ignore, for routines that must not trust a skipped step.
+bool PasoTratado(const std::function<void()>& paso, const QString& rutina, bool* ignorado = nullptr);
+
 // ---- Error dialog of the shared module ----
 // Shows the error (Abort/Retry/Ignore + critical by default), appends the answer to VLERR.LOG
 // in the private temporary folder; returns the answer code, 0 when the error number is 0.
