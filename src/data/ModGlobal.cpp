@@ -42,6 +42,24 @@ void GActualizarDatoScript(const ListaSentencias& ListaDeSentencias, bool& Fallo
     long nativo = 0;
     bool terminar = false;
     DB_Dll& db = gDbPrincipal();
+    // The outcome of the latest command (the batch, then its COMMIT) from the error list.
+    auto LeerErrores = [&] {
+        ado::Errors& errs = db.Cnn().Errors();
+        if (errs.Count() == 0) return;
+        nativo = errs.Item(0).NativeError;
+        Fallo = true;
+        mensaje.clear();
+        const int ultimo = errs.Count() == 1 ? 0 : errs.Count() - 2;
+        for (int i = 0; i <= ultimo; ++i)
+            mensaje += QString::number(errs.Item(i).NativeError) + QStringLiteral(" : ") + errs.Item(i).Description +
+                       CRLF;
+        TextoError = mensaje;
+        if ((PasaDuplicados && nativo == 2627) || (PasaRestricciones && nativo == 547)) {
+            TextoError = errs.Item(0).Description;
+            mensaje.clear();
+        }
+        errs.Clear();
+    };
 
     const std::function<void()> pasos[] = {
         [&] {
@@ -69,38 +87,25 @@ void GActualizarDatoScript(const ListaSentencias& ListaDeSentencias, bool& Fallo
             } catch (...) {
             }
         },
+        [&] { LeerErrores(); },
         [&] {
-            ado::Errors& errs = db.Cnn().Errors();
-            if (errs.Count() == 0) return;
-            nativo = errs.Item(0).NativeError;
-            Fallo = true;
-            mensaje.clear();
-            const int ultimo = errs.Count() == 1 ? 0 : errs.Count() - 2;
-            for (int i = 0; i <= ultimo; ++i)
-                mensaje += QString::number(errs.Item(i).NativeError) + QStringLiteral(" : ") + errs.Item(i).Description +
-                           CRLF;
-            TextoError = mensaje;
-            if ((PasaDuplicados && nativo == 2627) || (PasaRestricciones && nativo == 547)) {
-                TextoError = errs.Item(0).Description;
-                mensaje.clear();
-            }
-            errs.Clear();
-        },
-        [&] {
-            if (Fallo) {
-                try {
-                    db.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
-                } catch (const FinDelPrograma&) {
-                    throw;
-                } catch (...) {
-                }
-                Fallo = true;
-                if (GrabaErrorAux()) GrabaErrorAux()(lote, Sistema::NombreEjecutable(), nativo, mensaje);
-                if (!mensaje.trimmed().isEmpty() && MostrarMensaje)
-                    MsgBox(mensaje, vbCritical + vbOKOnly, QStringLiteral("Aviso al Operador!"));
-            } else {
+            if (!Fallo) {
+                // The engine may write the transaction only now (a full disk, an I/O error): a
+                // COMMIT that reports an error saved nothing and fails the run like the batch.
                 db.EjecutaConsultaSQL(QStringLiteral("COMMIT TRANSACTION"));
+                LeerErrores();
+                if (!Fallo) return;
             }
+            try {
+                db.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
+            } catch (const FinDelPrograma&) {
+                throw;
+            } catch (...) {
+            }
+            Fallo = true;
+            if (GrabaErrorAux()) GrabaErrorAux()(lote, Sistema::NombreEjecutable(), nativo, mensaje);
+            if (!mensaje.trimmed().isEmpty() && MostrarMensaje)
+                MsgBox(mensaje, vbCritical + vbOKOnly, QStringLiteral("Aviso al Operador!"));
         },
         [&] { ErrorNativo = nativo; },
     };

@@ -3,6 +3,9 @@
 
 #include "support/DialogosGuion.h"
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 struct FilaAux {
     QString sentencia, programa, descripcion;
@@ -130,6 +133,58 @@ TEST_F(ScriptTest, TruncamientoEsUnFallo) {
     EXPECT_TRUE(r.Fallo);
     EXPECT_EQ(r.ErrorNativo, 8152);
     EXPECT_EQ(Cuenta("T"), 0);
+}
+
+namespace {
+// Files of this process cannot grow past `bytes` while it lives (as on a full disk); a write
+// past the limit fails instead of raising the signal that would end the test.
+class LimiteDeArchivos {
+public:
+    explicit LimiteDeArchivos(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &antes_);
+        senal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit r = antes_;
+        r.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &r);
+    }
+    ~LimiteDeArchivos() {
+        setrlimit(RLIMIT_FSIZE, &antes_);
+        std::signal(SIGXFSZ, senal_);
+    }
+private:
+    rlimit antes_{};
+    void (*senal_)(int) = nullptr;
+};
+}  // namespace
+
+TEST_F(ScriptTest, ConfirmacionFallidaEsUnFallo) {
+    // The engine keeps the transaction's pages in memory and writes them at COMMIT: with files
+    // that cannot grow, every statement runs and only the COMMIT fails.
+    Sql("CREATE TABLE G (ID int PRIMARY KEY, TEXTO varchar(4000))");
+    ListaSentencias l;
+    for (int i = 1; i <= 100; ++i)
+        l.push_back(QStringLiteral("INSERT INTO G VALUES (%1, '%2')").arg(i).arg(QString(3000, QChar(u'a' + i % 26))));
+    ResultadoScript r;
+    {
+        DialogosGuion d;
+        d.EsperaMsgBoxCon(vbOK, " : ", "Aviso al Operador!");
+        LimiteDeArchivos limite(128 * 1024);
+        r = GActualizarDatoScript(l, true, true, true);
+    }
+    EXPECT_TRUE(r.Fallo);
+    EXPECT_NE(r.ErrorNativo, 0);
+    EXPECT_TRUE(r.TextoError.startsWith(QString::number(r.ErrorNativo) + " : ")) << r.TextoError.toStdString();
+    ASSERT_EQ(aux.size(), 1u);
+    EXPECT_EQ(aux[0].nativo, r.ErrorNativo);
+    EXPECT_EQ(aux[0].descripcion, r.TextoError);
+
+    // Nothing of it is in the file, and the connection saves again once the file can grow.
+    DB_Dll& otra = gDbConsultas();
+    Abrir(otra);
+    auto rs = otra.Cnn().ExecuteRecordset("SELECT COUNT(*) FROM G");
+    EXPECT_EQ(rs->Fields().Item(0).Value().toInt(), 0);
+    EXPECT_FALSE(GActualizarDatoScript({l[0], l[1]}).Fallo);
+    EXPECT_EQ(Cuenta("G"), 2);
 }
 
 TEST_F(ScriptTest, ErrorActualizarDatos) {
