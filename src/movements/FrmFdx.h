@@ -2,6 +2,7 @@
 // The program's main window: one cash or bank movement at a time. The user picks a movement
 // kind in the tree, fills the header, types the lines in the grid and saves with the toolbar.
 #include "formkit/ArregloControles.h"
+#include "movements/Movimiento.h"
 #include "platform/Currency.h"
 #include "platform/ado/Ado.h"
 
@@ -111,7 +112,7 @@ public:
     void MuestraUneg();
 
     // ---- Form state ----
-    int Modo = 0;
+    ModoMovimiento Modo = ModoMovimiento::CreditoCaja;
     QString DebeHaber;
     QString TCConfigurado;
     QString TCActual;
@@ -130,6 +131,10 @@ public:
     Currency TotalCabecera;
     QString FechaElegida;
     QTreeWidgetItem* NodoArbol = nullptr;
+
+    // The movement on the form: kind, header fields and the grid's lines. The one place where
+    // the plain code gets what the user typed.
+    Movimiento LeerMovimiento() const;
 
     // The header field of a column (by DataField).
     QLineEdit* Campo(const QString& dataField) const;

@@ -5,6 +5,7 @@
 #include "formkit/Controles.h"
 #include "platform/Conversiones.h"
 #include "platform/FlexGrid.h"
+#include "startup/ContextoUsuario.h"
 #include "startup/Utilidades.h"
 
 #include <QFontMetricsF>
@@ -20,7 +21,8 @@ struct DefColumna {
     const char* tag;
     int maxLength;
 };
-const DefColumna kColumnas[17] = {
+// Indexed by ColGrilla::Columna.
+const DefColumna kColumnas[ColGrilla::kCantidad] = {
     {"Cuenta", 12, "MP_TipoMov", "VARIABLE", 15},
     {"Descripción", 13, "MP_Descripcion", "", 0},
     {"Banco", 11, "MP_Banco", "V_TA_BANCOS", 15},
@@ -42,29 +44,22 @@ const DefColumna kColumnas[17] = {
 }  // namespace
 
 void FrmFdx::InicializaGrids() {
+    using namespace ColGrilla;
     FlexGrid& g = *MSFlexGrid2;
     g.Clear();
     g.SetRows(2);
-    g.SetCols(17);
+    g.SetCols(kCantidad);
     const QFontMetricsF medida(font());
-    for (int c = 0; c <= 10; ++c) {
+    for (int c = Cuenta; c <= kUltimaVisible; ++c) {
         const double pixeles = medida.horizontalAdvance(QString(kColumnas[c].equis, u'X'));
         g.SetColWidth(c, int(std::lround(FlexGrid::PixelesATwips(1) * pixeles)));
         g.SetTextMatrix(0, c, QString::fromUtf8(kColumnas[c].titulo));
     }
-    auto ocultar = [&g](std::initializer_list<int> columnas) {
-        for (int c : columnas) {
-            g.SetColWidth(c, 0);
-            g.SetTextMatrix(0, c, QString());
-        }
-    };
-    if (Modo == 3 || Modo == 4) {
-        ocultar({0, 1, 4, 5});
-        ocultar({6, 8});
-    } else if (Modo == 5) {
-        ocultar({0, 1});
+    for (Columna c : ColumnasOcultas(Modo)) {
+        g.SetColWidth(c, 0);
+        g.SetTextMatrix(0, c, QString());
     }
-    for (int c = 11; c <= 16; ++c) {
+    for (int c = kUltimaVisible + 1; c < kCantidad; ++c) {
         g.SetColWidth(c, 0);
         g.SetTextMatrix(0, c, QString::fromUtf8(kColumnas[c].titulo));
     }
@@ -79,7 +74,7 @@ void FrmFdx::TextPropiedades(QLineEdit* Texto, long Columna) {
     SetDataField(Texto, QString());
     SetTag(Texto, QString());
     SetMaxLength(Texto, 0);
-    if (Columna < 0 || Columna > 16) return;
+    if (Columna < 0 || Columna >= ColGrilla::kCantidad) return;
     const DefColumna& c = kColumnas[Columna];
     SetDataField(Texto, QString::fromLatin1(c.dataField));
     SetTag(Texto, QString::fromLatin1(c.tag));
@@ -87,9 +82,7 @@ void FrmFdx::TextPropiedades(QLineEdit* Texto, long Columna) {
 }
 
 void FrmFdx::CalcularTotal() {
-    Currency total;
-    for (long f = 1; f < MSFlexGrid2->Rows(); ++f) total += gUtil().ValorNumero(Variant(MSFlexGrid2->TextMatrix(f, 7)));
-    lblTotal->setText(FmtMoneda(Variant(total).toString()));
+    lblTotal->setText(FmtMoneda(Variant(TotalImportes(LeerMovimiento().Lineas)).toString()));
 }
 
 QString FrmFdx::FmtMoneda(const QString& Nro) const {
@@ -98,3 +91,29 @@ QString FrmFdx::FmtMoneda(const QString& Nro) const {
 }
 
 void FrmFdx::BlanqueaFila(FlexGrid& Grid, long Fila, long Desde) { LimpiarFilaGrilla(Grid, Fila, Desde); }
+
+Movimiento FrmFdx::LeerMovimiento() const {
+    Movimiento m;
+    m.Modo = Modo;
+    m.DebeHaber = DebeHaber;
+    m.TCConfigurado = TCConfigurado;
+    auto campo = [this](const char* dataField) {
+        const QLineEdit* c = Campo(QString::fromLatin1(dataField));
+        return c ? c->text() : QString();
+    };
+    m.Fecha = campo("Fecha");
+    m.TC = campo("TC");
+    m.Sucursal = campo("SUCURSAL");
+    m.Numero = campo("NUMERO");
+    m.Letra = campo("LETRA");
+    m.Detalle = campo("DETALLE");
+    m.Unegocio = UnegocioActual;
+    m.Caja = gCajaActual;
+    const FlexGrid& g = *MSFlexGrid2;
+    for (long f = 1; f < g.Rows(); ++f) {
+        LineaMovimiento l;
+        for (int c = 0; c < ColGrilla::kCantidad && c < g.Cols(); ++c) l.Celdas[std::size_t(c)] = g.TextMatrix(f, c);
+        m.Lineas << l;
+    }
+    return m;
+}

@@ -45,7 +45,7 @@ TEST_F(Grilla, ColumnasPorModo) {
         {0, {}}, {1, {}}, {2, {}}, {3, {0, 1, 4, 5, 6, 8}}, {4, {0, 1, 4, 5, 6, 8}}, {5, {0, 1}},
     };
     for (const Caso& caso : casos) {
-        f.Modo = caso.modo;
+        f.Modo = ModoMovimiento(caso.modo);
         f.InicializaGrids();
         SCOPED_TRACE(caso.modo);
         ASSERT_EQ(g.Rows(), 2);
@@ -64,14 +64,14 @@ TEST_F(Grilla, ColumnasPorModo) {
             EXPECT_EQ(g.TextMatrix(0, c), kTitulos[c]) << c;
         }
     }
-    f.Modo = 3;
+    f.Modo = ModoMovimiento::CreditoBanco;
     f.InicializaGrids();
     EXPECT_EQ(Visibles(), QStringList({"Banco", "Descripcion", "Importe", "Imputacion", "Det. Imputación"}));
-    f.Modo = 5;
+    f.Modo = ModoMovimiento::EmisionCheques;
     f.InicializaGrids();
     EXPECT_EQ(Visibles(), QStringList({"Banco", "Descripcion", "Serie", "Numero", "Fecha", "Importe", "Hs",
                                        "Imputacion", "Det. Imputación"}));
-    f.Modo = 0;  // back from a mode that hid columns: they show again
+    f.Modo = ModoMovimiento::CreditoCaja;  // back from a mode that hid columns: they show again
     f.InicializaGrids();
     EXPECT_EQ(Visibles(), kTitulos.mid(0, 11));
 }
@@ -153,4 +153,38 @@ TEST_F(Grilla, QuitarOBlanquearUnaLinea) {
     EXPECT_EQ(g.TextMatrix(2, 0), "a");
     EXPECT_EQ(g.TextMatrix(2, 1), "");
     EXPECT_EQ(g.TextMatrix(2, 2), "");
+}
+
+// The movement value holds what the form shows: kind, header fields and every line, the empty
+// ones included, each cell under its column's name.
+TEST_F(Grilla, ElMovimientoSeLeeDeLaForma) {
+    f.Modo = ModoMovimiento::DebitoBanco;
+    f.DebeHaber = "D";
+    f.UnegocioActual = "   2";
+    f.txtFields(0)->setText("05/03/2024");
+    f.txtFields(1)->setText("RC");
+    f.txtFields(2)->setText("0001");
+    f.txtFields(3)->setText("00000042");
+    f.txtFields(4)->setText("X");
+    f.txtFields(5)->setText("Pago");  // the field takes 4 characters
+    f.InicializaGrids();
+    g.SetTextMatrix(1, 2, "1.1.02");
+    g.SetTextMatrix(1, 7, "150.25");
+    g.SetTextMatrix(1, 14, "INSERT CC");
+    g.AddItem("");
+    g.AddItem("\t\t\t\t\t\t\t-50");
+
+    const Movimiento m = f.LeerMovimiento();
+    EXPECT_EQ(m.Modo, ModoMovimiento::DebitoBanco);
+    EXPECT_EQ(m.DebeHaber, "D");
+    EXPECT_EQ(m.Unegocio, "   2");
+    EXPECT_EQ(QStringList({m.Fecha, m.TC, m.Sucursal, m.Numero, m.Letra, m.Detalle}),
+              QStringList({"05/03/2024", "RC", "0001", "00000042", "X", "Pago"}));
+    ASSERT_EQ(m.Lineas.size(), 3);
+    EXPECT_EQ(m.Lineas[0][ColGrilla::Banco], "1.1.02");
+    EXPECT_EQ(m.Lineas[0][ColGrilla::Importe], "150.25");
+    EXPECT_EQ(m.Lineas[0][ColGrilla::ScriptCC1], "INSERT CC");
+    EXPECT_TRUE(m.Lineas[1].Vacia());
+    EXPECT_FALSE(m.Lineas[2].Vacia());
+    EXPECT_EQ(TotalImportes(m.Lineas), Currency::FromScaled(1002500));
 }
