@@ -24,6 +24,7 @@
 #include "startup/LineaParametros.h"
 #include "startup/Utilidades.h"
 #include "toolbar/UtilQuim.h"
+#include "vouchers/Talonarios.h"
 
 #include <QAction>
 #include <QApplication>
@@ -266,10 +267,7 @@ QString FrmFdx::ObtieneEQCpteCont(const QString& TC) {
     return QString();
 }
 
-QString FrmFdx::NumerarEnBaseA(const QString& TC) {
-    const QString v = Cfg(QStringLiteral("NUM_") + TC.trimmed(), QStringLiteral("DATOS")).trimmed();
-    return v.isEmpty() ? TC : v;
-}
+QString FrmFdx::NumerarEnBaseA(const QString& TC) { return TcNumeracion(TC); }
 
 bool FrmFdx::ValidaDatosConfiguracion() {
     // Cheque issue is checked under the key its movement kind reads.
