@@ -121,7 +121,7 @@ bool ClsCCosto::HayCuentasCC(const ListaSentencias& ListaDeSentencias) {
         if (abre == 0) continue;
         valores = Conv::Mid(valores, abre + 1);
 
-        const auto item = [&](int n) { return Conv::Trim(sinComillas(ObtieneToken(valores, n, QStringLiteral(",")))); };
+        const auto item = [&](int n) { return sinComillas(ObtieneToken(valores, n, QStringLiteral(","))); };
         const QString cuenta = sinComillas(ObtieneToken(valores, pCuenta, QStringLiteral(",")));
         const Currency importe = u.ValorNumero(Variant(ObtieneToken(valores, pImporte, QStringLiteral(","))));
 

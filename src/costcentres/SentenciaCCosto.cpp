@@ -85,3 +85,10 @@ Currency ImporteDeScriptCCosto(const QString& script) {
     }
     return suma;
 }
+
+bool ScriptCCostoCoincide(const QString& script, Currency importe) {
+    if (!script.contains(QStringLiteral("MV_ASIENTOSCCOSTO"), Qt::CaseInsensitive)) return true;
+    Currency diferencia = ImporteDeScriptCCosto(script) - importe;
+    if (diferencia < Currency()) diferencia = -diferencia;
+    return diferencia < Currency::FromScaled(5000);
+}

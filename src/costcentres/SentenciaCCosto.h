@@ -22,3 +22,8 @@ QString SentenciaAsientoCCosto(const QString& Periodo, const QString& NumeroAsie
 
 // The sum of the Importe values of the cost-centre statements of a script (0 for an empty one).
 Currency ImporteDeScriptCCosto(const QString& script);
+
+// True when a kept script still splits the line's amount: it holds no statement, or its amounts
+// add up to within 0.5 of the amount (the distribution dialog's own tolerance). A script made
+// before the line's amount changed fails, and must be made again before it is saved.
+bool ScriptCCostoCoincide(const QString& script, Currency importe);

@@ -33,7 +33,7 @@ struct RegistroDialogos {
     QStringList Llamadas;
     int Vivas = 0;         // instances not yet released
     int Creadas = 0;
-    int SecuenciaAlMostrar = 0;  // the shared counter while a dialog was shown or asked
+    int SecuenciaAlMostrar = 0;  // the shared counter after the dialog built its statements
     std::deque<RespuestaDialogo> Respuestas;
 };
 
@@ -74,7 +74,6 @@ public:
                          const QString& Secuencia) override {
         r_.Llamadas << QStringLiteral("SCriptCCosto(%1,%2,%3,%4,%5,%6,%7)")
                            .arg(Periodo, NumeroAsiento, DH, TipoReg, Moneda, Fecha, Secuencia);
-        r_.SecuenciaAlMostrar = gSecuenciaCCosto;
         // As the dialog does: last row first, each statement closed by CR LF.
         QString s;
         for (const auto& f : resp_.Filas) {
@@ -83,6 +82,7 @@ public:
                                              f.CCosto, Variant(f.Porcentaje), Variant(f.Importe)) +
                       QStringLiteral("\r\n"));
         }
+        r_.SecuenciaAlMostrar = gSecuenciaCCosto;
         return s;
     }
 

@@ -90,4 +90,17 @@ TEST(ImporteDeScriptCCosto, AddsTheAmountsOfTheStatements) {
     EXPECT_EQ(ImporteDeScriptCCosto(conComa), Currency(100));
 }
 
+TEST(ScriptCCostoCoincide, AScriptMadeForAnotherAmountIsRefused) {
+    struct Caso { QString script; int64_t importe; bool coincide; };
+    const Caso casos[] = {
+        {kDos, 1000000, true},  {kDos, 1004999, true}, {kDos, 995001, true},
+        {kDos, 1005000, false}, {kDos, 995000, false}, {kDos, 1200000, false},  // 0.5 or more away
+        {"", 1200000, true},    {"   ", 0, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.importe);
+        EXPECT_EQ(ScriptCCostoCoincide(c.script, Currency::FromScaled(c.importe)), c.coincide);
+    }
+}
+
 }  // namespace
