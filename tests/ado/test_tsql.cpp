@@ -75,6 +75,8 @@ TEST_F(Tsql, ConsultasDanLoQueDaElServidor) {
          " WHERE a.IdFamilia < b.IdFamilia ORDER BY idfamilia DESC) AS [relative] FROM dbo.V_TA_FAMILIAS b "
          "Where IdFamilia<>'' ORDER BY IdFamilia", "01,|0101,01|02,0101"},
         {"SELECT COUNT(*) FROM (SELECT TOP 2 * FROM MA_CUENTAS ORDER BY CODIGO) AS X", "2"},
+        // TOP before a text compare of an expression: the compare keeps the case-blind collation
+        {"SELECT TOP 1 VALOR FROM TA_CONFIGURACION with(nolock) WHERE LTRIM(RTRIM(CLAVE)) = 'color'", "rojo"},
         // ISNULL, LEFT, N'' literals
         {"SELECT ISNULL(VALORAUX, VALOR) FROM TA_CONFIGURACION WHERE CLAVE = 'COLOR'", "rojo"},
         {"select IDARTICULO from V_MA_ARTICULOS where (left(IDARTICULO,1) = ' ' or left(IDARTICULO,1) = '9') "

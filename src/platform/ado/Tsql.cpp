@@ -153,7 +153,9 @@ public:
             } else if (t.k == K::Cadena && !soloValores) {
                 const bool alias = i > 0 && v_[i - 1].es("AS");
                 const bool yaTiene = i + 1 < n && v_[i + 1].es("COLLATE");
-                if (!alias && !yaTiene) despues_[i] += " COLLATE TSQL_CI_AS";
+                // Right after the literal: a LIMIT that TOP put at the end of the statement
+                // must come after it, or the comparison loses its collation.
+                if (!alias && !yaTiene) despues_[i].prepend(QStringLiteral(" COLLATE TSQL_CI_AS"));
             }
         }
         QString s;
