@@ -1,0 +1,65 @@
+#pragma once
+// A copy of the demo database opened on the main connection, with the error logs and the
+// temporary folder of the test's own.
+#include "data/BaseDemo.h"
+#include "data/DB_Dll.h"
+#include "data/ModGlobal.h"
+#include "startup/Configuracion.h"
+#include "startup/ContextoUsuario.h"
+#include "platform/ado/Motores.h"
+
+#include "support/CarpetaTemporal.h"
+#include "support/DialogosGuion.h"
+
+#include <QByteArray>
+#include <gtest/gtest.h>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+class BaseCuentas : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(demo.Ok()) << demo.Error().toStdString();
+        tmpAntes_ = qgetenv("TMPDIR");
+        habiaTmp_ = qEnvironmentVariableIsSet("TMPDIR");
+        qputenv("TMPDIR", temporal.Ruta().toLocal8Bit());
+        ReiniciarInstanciasDB();
+        ReiniciarContextoUsuario();
+        RegistrarContextoUsuario({});
+        ado::prueba::Restablece();
+        CfgCacheDescartar();
+        gTablaConfig.clear();
+        DB_Dll& db = gDbPrincipal();
+        db.gServidor = QStringLiteral("sqlite");
+        db.gDBName = QString::fromLatin1(BaseDemo::kPrincipal);
+        db.gLogErr = temporal.Archivo(QStringLiteral("VLERR.LOG"));
+        db.OpenServerADODB(false, ado::adUseClient, QString(), false, false);
+        ASSERT_TRUE(db.gOpenFlag);
+    }
+    void TearDown() override {
+        ado::prueba::Restablece();
+        ReiniciarInstanciasDB();
+        ReiniciarContextoUsuario();
+        RegistrarContextoUsuario({});
+        CfgCacheDescartar();
+        gCamposValores().clear();
+        if (habiaTmp_) qputenv("TMPDIR", tmpAntes_);
+        else qunsetenv("TMPDIR");
+    }
+    // Test set-up straight on the connection.
+    void Sql(const QString& s) { gDbPrincipal().Cnn().Execute(s); }
+    // One setting of the group DATOS; a null text removes the key.
+    void Ajuste(const QString& clave, const QString& valor) {
+        Sql("DELETE FROM TA_CONFIGURACION WHERE CLAVE = '" + clave + "'");
+        if (!valor.isNull()) Sql("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', '" + clave +
+                                 "', '" + valor + "')");
+    }
+    QString ArchivoDemo() const { return demo.Carpeta() + "/" + BaseDemo::kPrincipal + ".sqlite"; }
+
+    BaseDemoTemporal demo;
+    CarpetaTemporal temporal;
+
+private:
+    QByteArray tmpAntes_;
+    bool habiaTmp_ = false;
+};
