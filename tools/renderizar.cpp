@@ -7,14 +7,19 @@
 // Each form that can be drawn has one line in the table below: its name and a function that
 // builds it. The widget is built, sized (--ancho/--alto in pixels, else the size it chose),
 // shown offscreen and grabbed.
+#include "data/BaseDemo.h"
+#include "data/DB_Dll.h"
 #include "formkit/Controles.h"
 #include "formkit/Dll_Display.h"
 #include "formkit/Estilo.h"
 #include "formkit/Lbf_CtrlDisplay.h"
 #include "movements/FrmFdx.h"
 #include "platform/ColorVb.h"
+#include "startup/ContextoUsuario.h"
 #include "startup/frmAcceso.h"
 #include "toolbar/UtilQuim.h"
+#include "vouchers/forms/FrmCotiz.h"
+#include "vouchers/forms/FrmDatosTarjeta.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -169,6 +174,46 @@ QWidget* FrmFdxSinBase() {
     return f;
 }
 
+// The main connection on a copy of the demo database, for the dialogs that read it at load.
+void ConectarDemo() {
+    static BaseDemoTemporal demo;
+    if (!demo.Ok()) {
+        std::fprintf(stderr, "base demo: %s\n", qPrintable(demo.Error()));
+        return;
+    }
+    DB_Dll& db = gDbPrincipal();
+    if (db.gOpenFlag) return;
+    db.gServidor = "sqlite";
+    db.gDBName = BaseDemo::kPrincipal;
+    db.OpenServerADODB(false, 3, QString(), false, false);
+}
+
+// The rate dialog as its driver fills it for 100 dollars on 15/03/2024, before it is shown.
+QWidget* Cotizacion() {
+    ConectarDemo();
+    gColorFondo = kColorFondoPorDefecto;  // the focused box's colours, as start-up loads them
+    gColorLetra = vbBlack;
+    auto* f = new FrmCotiz;
+    f->TxtCantidad->setText("100");
+    f->TxtImporte->setText("0");
+    f->SetListIndexMoneda(1);
+    f->CmbMoneda->setEnabled(false);
+    f->TxtCotiz->setText("850.5");
+    return f;
+}
+
+// The card coupon dialog as an opener fills it.
+QWidget* DatosTarjeta() {
+    auto* f = new FrmDatosTarjeta;
+    f->pCodigoCta = "1105001";
+    f->pDescripcionCta = "TARJETAS DE CREDITO A COBRAR";
+    f->SocioNro = "4509790112";
+    f->Observaciones = "PEREZ/JUAN";
+    f->CuponNro = "000123";
+    f->Cuotas = "3";
+    return f;
+}
+
 // ---- the table: one line per form
 
 const std::vector<std::pair<QString, Fabrica>> kFormularios = {
@@ -187,6 +232,8 @@ const std::vector<std::pair<QString, Fabrica>> kFormularios = {
     {"FormaTema", [](const Opciones& o) { return FormaTema(0, o); }},
     {"Lbf_CtrlDisplay", [](const Opciones& o) { return Cartel(o); }},
     {"FrmFdx", [](const Opciones&) { return FrmFdxSinBase(); }},
+    {"FrmCotiz", [](const Opciones&) { return Cotizacion(); }},
+    {"FrmDatosTarjeta", [](const Opciones&) { return DatosTarjeta(); }},
 };
 
 int Uso() {
