@@ -93,6 +93,7 @@ FrmCotiz::FrmCotiz(QWidget* padre)
     };
     CmdOK = boton("CmdOK", "&Aceptar", 120);
     CmdCancelar = boton("CmdCancelar", "&Cancelar", 2160);
+    CmdCancelar->setProperty("CausesValidation", false);
 
     UCTecladoNum1 = new UCTecladoNum(this);
     UCTecladoNum1->setObjectName(QStringLiteral("UCTecladoNum1"));
