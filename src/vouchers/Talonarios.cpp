@@ -32,13 +32,6 @@ bool EsLetraComprobante(const QString& letra) {
 
 namespace {
 
-// Reads a query forward-only and read-only on the main connection. A query the opener could
-// not open leaves the recordset closed, and the caller's first read then raises.
-void Abrir(const QString& sql, ado::Recordset& rs) {
-    DB_Dll& db = gDbPrincipal();
-    db.AbrirRecordset(sql, rs, &db.Cnn(), ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
-}
-
 // The range of letter L of the book on the current row.
 struct Rango {
     double desde = 0;
@@ -173,11 +166,7 @@ void Obtener_Nro_Comprobante_Contable(const QString& TipoCpte, QString& Sucursal
     bool todosUsados = false;
     QString sucursalFallback, numeroFallback;
     ado::Recordset rs;
-    // The book list is closed however the routine is left.
-    struct Cierre {
-        ado::Recordset& rs;
-        ~Cierre() { gDbPrincipal().CierraRecordset(rs); }
-    } cierre{rs};
+    CierreAlSalir cierre{rs};
 
     // The user's default point of sale and letter for these types.
     if (gUtil().EstaEnLista(tc, {QStringLiteral("OT"), QStringLiteral("FC"), QStringLiteral("NC"), QStringLiteral("ND")}) &&
@@ -330,10 +319,7 @@ bool ConsultaComprobante(const QString& TipoCpte, const QString& Sistema, const 
     const auto paso = [&](const std::function<void()>& f) { return PasoTratado(f, rutina, &ignorado); };
 
     ado::Recordset rs;
-    struct Cierre {
-        ado::Recordset& rs;
-        ~Cierre() { gDbPrincipal().CierraRecordset(rs); }
-    } cierre{rs};
+    CierreAlSalir cierre{rs};
 
     // Every step works on the alias; the caller's type is never changed.
     QString alias;

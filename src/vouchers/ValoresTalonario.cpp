@@ -9,6 +9,13 @@
 
 namespace talonario {
 
+void Abrir(const QString& sql, ado::Recordset& rs) {
+    DB_Dll& db = gDbPrincipal();
+    db.AbrirRecordset(sql, rs, &db.Cnn(), ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
+}
+
+CierreAlSalir::~CierreAlSalir() { gDbPrincipal().CierraRecordset(rs); }
+
 double NumeroDe(const Variant& valor) {
     const Variant v = gUtil().LeerCampo(valor);
     switch (v.tipo()) {

@@ -7,6 +7,16 @@
 
 namespace talonario {
 
+// Reads a query forward-only and read-only on the main connection. A query the opener could
+// not open leaves the recordset closed, and the caller's first read then raises.
+void Abrir(const QString& sql, ado::Recordset& rs);
+
+// Closes the recordset however the routine is left.
+struct CierreAlSalir {
+    ado::Recordset& rs;
+    ~CierreAlSalir();
+};
+
 // A value read null-safe, as a number: numbers as they are, a text by its leading number
 // ("." as decimal point), Null or empty 0. Voucher numbers have eight digits or more, so they
 // are never read through a 16-bit integer.

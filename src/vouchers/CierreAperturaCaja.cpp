@@ -1,0 +1,65 @@
+#include "vouchers/CierreAperturaCaja.h"
+
+#include "data/DB_Dll.h"
+#include "data/ModGlobal.h"
+#include "data/Q2Util.h"
+#include "platform/Conversiones.h"
+#include "platform/Dialogos.h"
+#include "vouchers/ValoresTalonario.h"
+
+#include <functional>
+#include <optional>
+
+using namespace talonario;
+
+namespace {
+
+// CERRADA marks the day's tickets closed when it is 1, as a number or as the text "1".
+bool EsUno(const Variant& v) {
+    if (const QString* t = v.texto()) return *t == u"1";
+    switch (v.tipo()) {
+    case Variant::Tipo::Entero: case Variant::Tipo::Moneda: case Variant::Tipo::Doble: return v.toDouble() == 1;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+QString EstadoCaja(const QString& Caja, const QString& Fecha) {
+    DB_Dll& db = gDbPrincipal();
+    const QString abierto = QStringLiteral("Abierto");
+    const QString cerrado = QStringLiteral("Cerrado");
+    ado::Recordset rs;
+    CierreAlSalir cierre{rs};
+    // Any failure leaves the routine closed.
+    QString estado = cerrado;
+    const auto falla = [&](const ado::Error&) {
+        estado = cerrado;
+        return int(vbAbort);
+    };
+
+    QString fecha;
+    const bool leido = PasoConErrores(
+        [&] {
+            const std::optional<QDateTime> f = Conv::LeerFecha(Fecha.trimmed());
+            if (!f) throw ErrVb::TiposNoCoinciden();
+            fecha = DB_Dll::adodate(*f);
+            QString sql = QStringLiteral("SELECT * FROM V_MV_CIERRECAJA WHERE ");
+            if (!Caja.isEmpty()) sql += QStringLiteral("idCaja = ") + Literal(gUtil().FormatoCodigo(Caja, 4)) + QStringLiteral(" AND ");
+            Abrir(sql + QStringLiteral("FechaOperativa = ") + fecha, rs);
+            estado = (rs.Eof() || gUtil().LeerCampo(rs[QStringLiteral("fechacierre")]).toString().isEmpty()) ? abierto
+                                                                                                               : cerrado;
+            db.CierraRecordset(rs);
+        },
+        falla);
+    if (!leido || estado != abierto) return estado;
+
+    PasoConErrores(
+        [&] {
+            Abrir(QStringLiteral("SELECT * FROM V_MV_COMANDACAB WHERE Fecha = ") + fecha, rs);
+            if (!rs.Eof() && EsUno(gUtil().LeerCampo(rs[QStringLiteral("CERRADA")]))) estado = cerrado;
+            db.CierraRecordset(rs);
+        },
+        falla);
+    return estado;
+}
