@@ -26,6 +26,11 @@ protected:
         CfgCacheDescartar();
         gUsuarioActual = QStringLiteral("ADMIN");
         gNroTalonario = 0;
+        AbrirPrincipal();
+    }
+    // Opens the main connection on the demo copy that FONDERO_DATOS names (the newest one).
+    void AbrirPrincipal() {
+        ReiniciarInstanciasDB();
         DB_Dll& db = gDbPrincipal();
         db.gServidor = QStringLiteral("sqlite");
         db.gDBName = QString::fromLatin1(BaseDemo::kPrincipal);
@@ -81,6 +86,15 @@ protected:
             valores += ", " + QString::number(l.sucursalA.value_or(l.sucursal));
         }
         Sql("INSERT INTO V_TA_CPTE (" + columnas + ") VALUES (" + valores + ")");
+    }
+    // One entry line of a voucher (month 3, period 2, one account).
+    static void Asiento(const QString& tc, const QString& numero, int nroAsiento, const QString& tipoReg = "CAJA",
+                        const QString& fecha = "2024-03-15T00:00:00", const QString& letra = "X",
+                        const QString& sucursal = "0001", int secuencia = 1) {
+        Sql("INSERT INTO MV_ASIENTOS (Fecha, MES_OPERATIVO, [NUMERO ASIENTO], Cuenta, Secuencia, Periodo, TC, Sucursal, "
+            "Numero, Letra, Tipo_Reg) VALUES ('" + fecha + "', 3, " + QString::number(nroAsiento) + ", '1101001', " +
+            QString::number(secuencia) + ", 2, '" + tc + "', '" + sucursal + "', '" + numero + "', '" + letra + "', '" +
+            tipoReg + "')");
     }
     static QString Titulo() { return QApplication::applicationName(); }
 
