@@ -7,6 +7,7 @@
 // Each form that can be drawn has one line in the table below: its name and a function that
 // builds it. The widget is built, sized (--ancho/--alto in pixels, else the size it chose),
 // shown offscreen and grabbed.
+#include "costcentres/forms/FrmConfirmaCCosto.h"
 #include "data/BaseDemo.h"
 #include "data/DB_Dll.h"
 #include "formkit/Controles.h"
@@ -14,6 +15,7 @@
 #include "formkit/Estilo.h"
 #include "formkit/Lbf_CtrlDisplay.h"
 #include "movements/FrmFdx.h"
+#include "platform/FlexGrid.h"
 #include "platform/ColorVb.h"
 #include "startup/ContextoUsuario.h"
 #include "startup/frmAcceso.h"
@@ -214,6 +216,20 @@ QWidget* DatosTarjeta() {
     return f;
 }
 
+// The cost-centre dialog as a line of 5101009 (200.50, table 2) shows it; with `cuadra` false
+// the second row's amount is changed so that the labels turn red.
+QWidget* ConfirmaCCosto(bool cuadra) {
+    ConectarDemo();
+    gCantidadDecimales = QStringLiteral("2");
+    gUnidadNegocio = QStringLiteral("   1");
+    auto* f = new FrmConfirmaCCosto;
+    f->CargarCcostos(QStringLiteral("5101009"), *Currency::Parse(u"200.50"), QString(), QString());
+    f->LblTitulo->setText(QStringLiteral("EC 0001-00000001 X"));
+    if (!cuadra) f->FgCCosto->SetTextMatrix(2, 4, QStringLiteral("90.00"));
+    f->ObtenerRestoImporte();
+    return f;
+}
+
 // ---- the table: one line per form
 
 const std::vector<std::pair<QString, Fabrica>> kFormularios = {
@@ -234,6 +250,8 @@ const std::vector<std::pair<QString, Fabrica>> kFormularios = {
     {"FrmFdx", [](const Opciones&) { return FrmFdxSinBase(); }},
     {"FrmCotiz", [](const Opciones&) { return Cotizacion(); }},
     {"FrmDatosTarjeta", [](const Opciones&) { return DatosTarjeta(); }},
+    {"FrmConfirmaCCosto", [](const Opciones&) { return ConfirmaCCosto(true); }},
+    {"FrmConfirmaCCostoSinCuadrar", [](const Opciones&) { return ConfirmaCCosto(false); }},
 };
 
 int Uso() {

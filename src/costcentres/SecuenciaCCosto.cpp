@@ -1,0 +1,3 @@
+#include "costcentres/SecuenciaCCosto.h"
+
+int32_t gSecuenciaCCosto = 0;
