@@ -1,5 +1,6 @@
 #include "costcentres/Distribucion.h"
 
+#include "costcentres/SentenciaCCosto.h"
 #include "data/DB_Dll.h"
 #include "data/Q2Util.h"
 #include "platform/Conversiones.h"
@@ -20,7 +21,6 @@ QString Comillas(const QString& v) {
     t.replace(u'\'', QStringLiteral("''"));
     return t;
 }
-QString Citado(const QString& v) { return u'\'' + Comillas(v) + u'\''; }
 
 const FilaDistribucion& FilaDe(const FilasDistribucion& filas, long fila) {
     static const FilaDistribucion vacia;
@@ -37,30 +37,6 @@ ResultadoRegla Falla(ResultadoRegla r, const QString& mensaje) {
 QString PorcentajeDe(double monto, Currency total) {
     if (total.IsZero()) return TextoMonto(QStringLiteral("0"));
     return TextoMonto(monto * 100 / total.ToDouble());
-}
-
-QString SentenciaFila(const DatosAsientoCC& d, const QString& cuenta, const FilaDistribucion& f) {
-    // The day-first reading of the header's date gives both the literal and the month.
-    const QDateTime fecha = Conv::CDate(Variant(d.Fecha));
-    const DB_Dll& db = gDbPrincipal();
-    const QStringList valores = {
-        Citado(d.Periodo),
-        d.NumeroAsiento,
-        Citado(d.DH),
-        Citado(d.TipoReg),
-        Citado(gUtil().FormatoCodigo(d.Moneda, 4)),
-        DB_Dll::adodate(fecha),
-        QString::number(fecha.date().month()),
-        Citado(cuenta),
-        d.Secuencia,
-        Citado(Conv::Trim(f.CCosto)),
-        db.SQLValue(Variant(f.Porcentaje), QStringLiteral("@")),
-        db.SQLValue(Variant(f.Importe), QStringLiteral("@")),
-    };
-    return QStringLiteral("INSERT INTO MV_ASIENTOSCCOSTO (") +
-           QStringLiteral("PERIODO,[NUMERO ASIENTO],[DEBE-HABER],Tipo_Reg,Moneda,Fecha,") +
-           QStringLiteral("MES_OPERATIVO,CUENTA,SECUENCIA,CCosto,Porcentaje,Importe)") + QStringLiteral(" VALUES (") +
-           valores.join(u',') + u')';
 }
 
 }  // namespace
@@ -254,7 +230,10 @@ QString ScriptDistribucion(const FilasDistribucion& filas, const DatosAsientoCC&
     for (const FilaDistribucion& f : filas) {
         if (Conv::Trim(f.CCosto).isEmpty() || Numero(Conv::Trim(f.Porcentaje)) <= Currency()) continue;
         if (contador != -1) ++contador;
-        sentencias.prepend(SentenciaFila(datos, cuenta, f));
+        sentencias.prepend(SentenciaAsientoCCosto(datos.Periodo, datos.NumeroAsiento, datos.DH, datos.TipoReg,
+                                                  gUtil().FormatoCodigo(datos.Moneda, 4), datos.Fecha, cuenta,
+                                                  datos.Secuencia, Conv::Trim(f.CCosto), Variant(f.Porcentaje),
+                                                  Variant(f.Importe)));
     }
     QString script;
     for (const QString& s : sentencias) script += s + QStringLiteral("\r\n");

@@ -1,5 +1,6 @@
 #include "movements/ServiciosInicio.h"
 
+#include "costcentres/forms/DialogoConfirmaCCosto.h"
 #include "formkit/Dll_Display.h"
 #include "lookup/Lib_ClsCons3.h"
 #include "startup/Inicio.h"
@@ -22,4 +23,6 @@ void RegistrarServiciosDeInicio() {
     };
     motor.MascarasConsultaPorDefecto = [] { MascarasConsultaPorDefecto(); };
     RegistrarMotorConsultas(std::move(motor));
+
+    RegistrarFrmConfirmaCCosto();
 }

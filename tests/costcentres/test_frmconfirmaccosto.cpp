@@ -3,21 +3,14 @@
 // cancellation and the close box, the checks of its editor, and its statements.
 #include "costcentres/forms/FrmConfirmaCCosto.h"
 
-#include "costcentres/SecuenciaCCosto.h"
-#include "data/BaseDemo.h"
-#include "data/DB_Dll.h"
+#include "BaseDialogo.h"
 #include "formkit/Controles.h"
 #include "formkit/Twips.h"
 #include "platform/ColorVb.h"
 #include "platform/FlexGrid.h"
-#include "startup/ContextoUsuario.h"
-#include "support/CarpetaTemporal.h"
-#include "support/DialogosGuion.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFontMetricsF>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -27,74 +20,8 @@
 #include <memory>
 
 namespace {
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
-const QString kAviso = QStringLiteral("Aviso al operador...");
-
-class Dialogo : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(demo.Ok()) << demo.Error().toStdString();
-        qputenv("FONDERO_CARPETA", programa.Ruta().toUtf8());
-        ReiniciarInstanciasDB();
-        ReiniciarContextoUsuario();
-        DB_Dll& db = gDbPrincipal();
-        db.gServidor = QStringLiteral("sqlite");
-        db.gDBName = QString::fromLatin1(BaseDemo::kPrincipal);
-        db.OpenServerADODB(false, ado::adUseClient, QString(), false, false);
-        ASSERT_TRUE(db.gOpenFlag);
-        gCantidadDecimales = QStringLiteral("2");
-        gUnidadNegocio = QStringLiteral("   1");
-        gSecuenciaCCosto = 0;
-        f = std::make_unique<FrmConfirmaCCosto>();
-    }
-    void TearDown() override {
-        f.reset();
-        gSecuenciaCCosto = 0;
-        ReiniciarInstanciasDB();
-        ReiniciarContextoUsuario();
-        qunsetenv("FONDERO_CARPETA");
-    }
-    static void Sql(const QString& sql) { gDbPrincipal().Cnn().Execute(sql); }
-
-    // The grid's data rows, each as its five cells joined by "|".
-    QStringList Grilla() const {
-        QStringList filas;
-        for (long r = 1; r < f->FgCCosto->Rows(); ++r) {
-            QStringList celdas;
-            for (long c = 0; c < f->FgCCosto->Cols(); ++c) celdas << f->FgCCosto->TextMatrix(r, c);
-            filas << celdas.join(u'|');
-        }
-        return filas;
-    }
-    // Rows (centre, percentage, amount) put into the grid, numbered from 1.
-    void Poner(const QString& total, std::initializer_list<std::tuple<const char*, const char*, const char*>> filas) {
-        f->CargarCcostos("5101002", *Currency::Parse(total), QString(), QString());
-        FilasDistribucion r;
-        int n = 0;
-        for (const auto& [cc, porc, imp] : filas) {
-            FilaDistribucion fila;
-            fila.Linea = QString::number(++n);
-            fila.CCosto = cc;
-            fila.Porcentaje = porc;
-            fila.Importe = imp;
-            r.push_back(fila);
-        }
-        f->PonerFilas(r);
-    }
-    void Tecla(QWidget* w, int tecla) {
-        QKeyEvent e(QEvent::KeyPress, tecla, Qt::NoModifier);
-        QApplication::sendEvent(w, &e);
-    }
-    QString UltimoTitulo() const { return guion.Mostrados().empty() ? QString() : guion.Mostrados().back().titulo; }
-
-    BaseDemoTemporal demo;
-    CarpetaTemporal programa;
-    DialogosGuion guion;
-    std::unique_ptr<FrmConfirmaCCosto> f;
-};
-
+const QString& kAviso = BaseDialogo::kAviso;
+using Dialogo = BaseDialogo;
 }  // namespace
 
 TEST_F(Dialogo, VentanaControlesYTextosIniciales) {

@@ -1,6 +1,6 @@
 #include "costcentres/forms/FrmConfirmaCCosto.h"
 
-#include "costcentres/SecuenciaCCosto.h"
+#include "costcentres/ClsCCosto.h"
 #include "data/DB_Dll.h"
 #include "data/ModGlobal.h"
 #include "data/Q2Util.h"

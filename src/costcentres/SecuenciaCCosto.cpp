@@ -1,3 +1,0 @@
-#include "costcentres/SecuenciaCCosto.h"
-
-int32_t gSecuenciaCCosto = 0;
