@@ -123,7 +123,7 @@ QString SentenciaBuscaUltimoCodigo(const QString& QueTabla, const QString& QueCa
 }
 
 int DB_Dll::ErrorDeBusqueda(const ado::Error& e, int& contador, bool variosIntentos) {
-    const ado::Errors& errs = gDbPrincipal().Cnn().Errors();
+    const ado::Errors& errs = Cnn().Errors();
     if (errs.Count() > 0 && errs.Item(0).NativeError == 11) {
         ReintentaConectar();
         if (gOpenFlag) {
@@ -175,7 +175,7 @@ bool DB_Dll::ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado, 
                              ado::Recordset* LRCS, const Variant& Tipodato, const QString& Condicion,
                              bool SoloLectura) {
     const QString sql = SentenciaExisteEnTablaST(Tabla, ValorBuscado, Campo, TipoDato(Tipodato), Condicion);
-    ado::Connection& cnn = gDbPrincipal().Cnn();
+    ado::Connection& cnn = Cnn();
     bool resultado = false;
     int contador = 0;
     PasoConErrores(

@@ -67,13 +67,13 @@ public:
                         int CursorType = ado::adOpenForwardOnly, int LockType = ado::adLockReadOnly,
                         int Options = -1, bool ConvOracle = false);
     void CierraRecordset(ado::Recordset& LrcsTemp);
-    // Executes a statement or batch. Never raises: the outcome is the error list of
-    // gDbPrincipal()'s connection (empty = success). SentenciaSQL is changed in place.
+    // Executes a statement or batch. Never raises: the outcome is the error list of this
+    // instance's connection (empty = success). SentenciaSQL is changed in place.
     // LRCS, when given, receives the rows the statement returns.
     void EjecutaConsultaSQL(QString& SentenciaSQL, long& RecordsAffected,
                             std::unique_ptr<ado::Recordset>* LRCS = nullptr);
     void EjecutaConsultaSQL(const QString& SentenciaSQL);
-    // Variant of the executor that reads gDbRemota()'s error list and reports errors itself.
+    // Variant of the executor that reports errors itself.
     void EjecutaConsultaRSQL(QString& SentenciaSQL, long& RecordsAffected,
                              std::unique_ptr<ado::Recordset>* LRCS = nullptr);
 

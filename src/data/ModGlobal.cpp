@@ -30,7 +30,7 @@ void RegistrarGrabaErrorAux(GrabaErrorAuxFn fn) { GrabaErrorAux() = std::move(fn
 
 // ---- Statement-list runner ----
 
-void GActualizarDatoScript(const ListaSentencias& ListaDeSentencias, bool& Fallo, long& ErrorNativo,
+void GActualizarDatoScript(DB_Dll& db, const ListaSentencias& ListaDeSentencias, bool& Fallo, long& ErrorNativo,
                            bool PasaDuplicados, bool PasaRestricciones, QString& TextoEjecutado, QString& TextoError,
                            bool MostrarMensaje) {
     const QString rutina = QStringLiteral("GActualizarDatoScript");
@@ -41,7 +41,6 @@ void GActualizarDatoScript(const ListaSentencias& ListaDeSentencias, bool& Fallo
     QString mensaje;
     long nativo = 0;
     bool terminar = false;
-    DB_Dll& db = gDbPrincipal();
     // The outcome of the latest command (the batch, then its COMMIT) from the error list.
     auto LeerErrores = [&] {
         ado::Errors& errs = db.Cnn().Errors();
@@ -115,15 +114,32 @@ void GActualizarDatoScript(const ListaSentencias& ListaDeSentencias, bool& Fallo
     }
 }
 
-ResultadoScript GActualizarDatoScript(const ListaSentencias& ListaDeSentencias, bool PasaDuplicados,
+ResultadoScript GActualizarDatoScript(DB_Dll& db, const ListaSentencias& ListaDeSentencias, bool PasaDuplicados,
                                       bool PasaRestricciones, bool MostrarMensaje) {
     ResultadoScript r;
-    GActualizarDatoScript(ListaDeSentencias, r.Fallo, r.ErrorNativo, PasaDuplicados, PasaRestricciones,
+    GActualizarDatoScript(db, ListaDeSentencias, r.Fallo, r.ErrorNativo, PasaDuplicados, PasaRestricciones,
                           r.TextoEjecutado, r.TextoError, MostrarMensaje);
     return r;
 }
 
+void GActualizarDatoScript(const ListaSentencias& ListaDeSentencias, bool& Fallo, long& ErrorNativo,
+                           bool PasaDuplicados, bool PasaRestricciones, QString& TextoEjecutado, QString& TextoError,
+                           bool MostrarMensaje) {
+    GActualizarDatoScript(gDbPrincipal(), ListaDeSentencias, Fallo, ErrorNativo, PasaDuplicados, PasaRestricciones,
+                          TextoEjecutado, TextoError, MostrarMensaje);
+}
+
+ResultadoScript GActualizarDatoScript(const ListaSentencias& ListaDeSentencias, bool PasaDuplicados,
+                                      bool PasaRestricciones, bool MostrarMensaje) {
+    return GActualizarDatoScript(gDbPrincipal(), ListaDeSentencias, PasaDuplicados, PasaRestricciones,
+                                 MostrarMensaje);
+}
+
 short ErrorActualizarDatos(const ado::Error& error, const QString& columna) {
+    return ErrorActualizarDatos(gDbPrincipal(), error, columna);
+}
+
+short ErrorActualizarDatos(DB_Dll& db, const ado::Error& error, const QString& columna) {
     const QString conversion = QStringLiteral("Verifique las siguientes opciones: ") + CRLF + CRLF +
                                QStringLiteral("1) Ha ingresado letras donde debe ingresar numeros") + CRLF + CRLF +
                                QStringLiteral("2) Debe ingresar una fecha y el formato es incorrecto") + CRLF + CRLF +
@@ -132,7 +148,7 @@ short ErrorActualizarDatos(const ado::Error& error, const QString& columna) {
         MsgBox(conversion, vbCritical, QStringLiteral("Error en conversion de datos"));
         return 0;
     }
-    ado::Errors& errs = gDbPrincipal().Cnn().Errors();
+    ado::Errors& errs = db.Cnn().Errors();
     if (errs.Count() > 0) {
         const ado::Error& p = errs.Item(0);
         const QString descripcion = QStringLiteral("Descripcion del Error: ") + QString::number(p.NativeError) +
@@ -166,15 +182,14 @@ short ErrorActualizarDatos(const ado::Error& error, const QString& columna) {
 
 // ---- Statement builders ----
 
-std::vector<CampoValor>& gCamposValores() {
-    static std::vector<CampoValor> v;
+CamposValores& gCamposValores() {
+    static CamposValores v;
     return v;
 }
 
 namespace {
 // Adds one finished literal to the list.
-void AgregarLiteral(const QString& campo, const QString& literal, bool inicio) {
-    auto& pares = gCamposValores();
+void AgregarLiteral(CamposValores& pares, const QString& campo, const QString& literal, bool inicio) {
     if (inicio) {
         pares.assign(1, CampoValor{});
     } else {
@@ -195,38 +210,48 @@ bool ValorLogicoDatos(const QString& texto, bool defecto) {
 }
 }  // namespace
 
-void AgregarCampoValor(const QString& campo, const QString& valor, const QString& tipo, bool inicio) {
+void AgregarCampoValor(DB_Dll& db, CamposValores& pares, const QString& campo, const QString& valor,
+                       const QString& tipo, bool inicio) {
     // Quotes stay in the value: the literal doubles them, so O'Neil is stored as O'Neil.
     if (valor.toUpper() == u"NULL") {
-        AgregarLiteral(campo, QStringLiteral("Null"), inicio);
+        AgregarLiteral(pares, campo, QStringLiteral("Null"), inicio);
         return;
     }
-    AgregarLiteral(campo, gDbPrincipal().SQLValue(Variant(valor), tipo), inicio);
+    AgregarLiteral(pares, campo, db.SQLValue(Variant(valor), tipo), inicio);
 }
 
-void AgregaCampoTipado(ado::Recordset& rs, QString& campo, const QString& valor, bool inicio) {
+void AgregaCampoTipado(DB_Dll& db, CamposValores& pares, ado::Recordset& rs, QString& campo, const QString& valor,
+                       bool inicio) {
     campo.remove(u'[');
     campo.remove(u']');
     ado::Field& f = rs.Fields().Item(campo);
     const long t = f.Type();
+    auto agregar = [&](const QString& v, const QString& tipo) { AgregarCampoValor(db, pares, campo, v, tipo, inicio); };
     if (DB_Dll::ADOText(t)) {
         QString v;
         if (Conv::Trim(valor).isEmpty()) v = QStringLiteral("Null");
         else if (f.DefinedSize() < 30) v = gUtil().FormatoCodigo(valor, int(f.DefinedSize()));
         else v = Conv::Trim(valor);
-        AgregarCampoValor(campo, v, QStringLiteral("'"), inicio);
+        agregar(v, QStringLiteral("'"));
     } else if (DB_Dll::ADONumeric(t) || DB_Dll::ADOCurrency(t)) {
-        AgregarCampoValor(campo, valor, QStringLiteral("@"), inicio);
+        agregar(valor, QStringLiteral("@"));
     } else if (DB_Dll::ADOBoolean(t)) {
-        AgregarCampoValor(campo, ValorLogicoDatos(valor, true) ? QStringLiteral("1") : QStringLiteral("0"),
-                          QStringLiteral("'"), inicio);
+        agregar(ValorLogicoDatos(valor, true) ? QStringLiteral("1") : QStringLiteral("0"), QStringLiteral("'"));
     } else if (DB_Dll::adodate(t)) {
         // A date goes in through the one date literal; what does not read as a date is Null.
         const auto fecha = Conv::LeerFecha(valor);
-        AgregarLiteral(campo, fecha ? DB_Dll::adodate(*fecha) : QStringLiteral("Null"), inicio);
+        AgregarLiteral(pares, campo, fecha ? DB_Dll::adodate(*fecha) : QStringLiteral("Null"), inicio);
     } else {
-        AgregarCampoValor(campo, valor, QStringLiteral("'"), inicio);
+        agregar(valor, QStringLiteral("'"));
     }
+}
+
+void AgregarCampoValor(const QString& campo, const QString& valor, const QString& tipo, bool inicio) {
+    AgregarCampoValor(gDbPrincipal(), gCamposValores(), campo, valor, tipo, inicio);
+}
+
+void AgregaCampoTipado(ado::Recordset& rs, QString& campo, const QString& valor, bool inicio) {
+    AgregaCampoTipado(gDbPrincipal(), gCamposValores(), rs, campo, valor, inicio);
 }
 
 static QString Unir(const std::vector<CampoValor>& pares, bool campos) {

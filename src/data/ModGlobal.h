@@ -32,8 +32,12 @@ bool PasoTratado(const std::function<void()>& paso, const QString& rutina, bool*
 // in the private temporary folder; returns the answer code, 0 when the error number is 0.
 short InformarError(const ado::Error& error, int botones = 18, const QString& rutina = QString());
 
-// The article form's save-error message; returns 4, 5, 3 or 0.
+class DB_Dll;
+
+// The article form's save-error message; returns 4, 5, 3 or 0. Reads the error list of the
+// connection that ran the failed command (the first form: the main connection's).
 short ErrorActualizarDatos(const ado::Error& error, const QString& columna);
+short ErrorActualizarDatos(DB_Dll& db, const ado::Error& error, const QString& columna);
 
 // ---- Statement-list runner ----
 // Lower bound 0; empty or blank elements carry no statement. An empty vector is a list that
@@ -47,7 +51,14 @@ struct ResultadoScript {
     QString TextoError;          // the reported errors (or the bare description of one let pass)
 };
 
-// Runs the list as one transaction on gDbPrincipal().
+// Runs the list as one transaction on `db` and reads the outcome from that connection alone.
+void GActualizarDatoScript(DB_Dll& db, const ListaSentencias& ListaDeSentencias, bool& Fallo, long& ErrorNativo,
+                           bool PasaDuplicados, bool PasaRestricciones, QString& TextoEjecutado,
+                           QString& TextoError, bool MostrarMensaje);
+ResultadoScript GActualizarDatoScript(DB_Dll& db, const ListaSentencias& ListaDeSentencias,
+                                      bool PasaDuplicados = false, bool PasaRestricciones = false,
+                                      bool MostrarMensaje = true);
+// The same on gDbPrincipal().
 void GActualizarDatoScript(const ListaSentencias& ListaDeSentencias, bool& Fallo, long& ErrorNativo,
                            bool PasaDuplicados, bool PasaRestricciones, QString& TextoEjecutado,
                            QString& TextoError, bool MostrarMensaje);
@@ -64,12 +75,19 @@ struct CampoValor {
     QString Campo;
     QString Valor;   // the finished SQL literal
 };
-// The shared field/value list (empty = never dimensioned).
-std::vector<CampoValor>& gCamposValores();
+using CamposValores = std::vector<CampoValor>;
+// The program's shared field/value list (empty = never dimensioned).
+CamposValores& gCamposValores();
 
-// Adds one pair; the start flag begins a new statement. The text NULL (any case) means SQL Null.
-void AgregarCampoValor(const QString& campo, const QString& valor, const QString& tipo, bool inicio);
+// Adds one pair to `pares`, its literal made by `db`; the start flag begins a new statement. The
+// text NULL (any case) means SQL Null.
+void AgregarCampoValor(DB_Dll& db, CamposValores& pares, const QString& campo, const QString& valor,
+                       const QString& tipo, bool inicio);
 // Adds one pair typed by the recordset's field of that column; brackets are removed from `campo`.
+void AgregaCampoTipado(DB_Dll& db, CamposValores& pares, ado::Recordset& rs, QString& campo, const QString& valor,
+                       bool inicio);
+// The same on gDbPrincipal() and gCamposValores().
+void AgregarCampoValor(const QString& campo, const QString& valor, const QString& tipo, bool inicio);
 void AgregaCampoTipado(ado::Recordset& rs, QString& campo, const QString& valor, bool inicio);
 // Appends an INSERT (actualizar false) or UPDATE to the list; " WHERE " is put in front of a
 // condition that lacks it. Unless `mantener`, the pair list is reset to one empty pair.

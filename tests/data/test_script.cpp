@@ -220,3 +220,59 @@ TEST_F(ScriptTest, ErrorActualizarDatos) {
     EXPECT_EQ(ErrorActualizarDatos(tipos, "X"), 5);
     EXPECT_EQ(ErrorActualizarDatos(tipos, "X"), 0);
 }
+
+// Two writers side by side on one database file: each builds its statement in its own pair list
+// and runs it on its own connection; values, failures and error lists stay with the one that
+// made them.
+TEST_F(ScriptTest, DosConexionesNoSeMezclan) {
+    DB_Dll& una = gDbPrincipal();
+    DB_Dll otra;
+    Abrir(otra);
+    otra.gEsAdmin = true;
+    Sql("INSERT INTO T VALUES (2, 'viejo')");
+
+    CamposValores paresUna, paresOtra;
+    ListaSentencias listaUna(1), listaOtra(1);
+    AgregarCampoValor(una, paresUna, "ID", "2", "@", true);
+    AgregarCampoValor(otra, paresOtra, "ID", "7", "@", true);
+    AgregarCampoValor(una, paresUna, "NOMBRE", "dup", "'", false);
+    AgregarCampoValor(otra, paresOtra, "NOMBRE", "otra", "'", false);
+    ArmarSentenciaSQL(paresUna, listaUna, "T");
+    ArmarSentenciaSQL(paresOtra, listaOtra, "T");
+    EXPECT_EQ(listaUna, ListaSentencias({"", "INSERT INTO T (ID,NOMBRE) VALUES (2,'dup')", ""}));
+    EXPECT_EQ(listaOtra, ListaSentencias({"", "INSERT INTO T (ID,NOMBRE) VALUES (7,'otra')", ""}));
+    EXPECT_TRUE(gCamposValores().empty());
+
+    // A failure left unread on one connection is not the other's outcome.
+    una.EjecutaConsultaSQL("INSERT INTO T VALUES (2, 'otra vez')");
+    ASSERT_GE(una.Cnn().Errors().Count(), 1);
+    const ResultadoScript rOtra = GActualizarDatoScript(otra, listaOtra, false, false, false);
+    EXPECT_FALSE(rOtra.Fallo);
+    EXPECT_EQ(rOtra.ErrorNativo, 0);
+    EXPECT_GE(una.Cnn().Errors().Count(), 1);  // still there, for its own reader
+    una.Cnn().Errors().Clear();
+
+    // The failing list reads its own error; the other connection's list stays empty.
+    const ResultadoScript rUna = GActualizarDatoScript(una, listaUna, false, false, false);
+    EXPECT_TRUE(rUna.Fallo);
+    EXPECT_EQ(rUna.ErrorNativo, 2627);
+    ASSERT_EQ(aux.size(), 1u);
+    EXPECT_TRUE(aux[0].sentencia.contains("'dup'"));
+    EXPECT_EQ(otra.Cnn().Errors().Count(), 0);
+    EXPECT_EQ(Valor("SELECT NOMBRE FROM T WHERE ID = 2").toString(), "viejo");
+    EXPECT_EQ(Valor("SELECT NOMBRE FROM T WHERE ID = 7").toString(), "otra");
+
+    // The save-error message reads the connection it is given.
+    otra.EjecutaConsultaSQL("INSERT INTO T VALUES (7, 'dup')");
+    ado::Error e;
+    e.Number = ado::E_FAIL_PROVEEDOR;
+    {
+        DialogosGuion d;
+        d.EsperaMsgBoxCon(vbOK, "", "Clave Duplicada");
+        EXPECT_EQ(ErrorActualizarDatos(otra, e, "ID"), 0);
+    }
+    EXPECT_EQ(otra.Cnn().Errors().Count(), 0);
+    DialogosGuion d;
+    d.EsperaMsgBoxCon(vbNo, "");  // nothing on the main connection: the central dialog
+    EXPECT_EQ(ErrorActualizarDatos(una, e, "ID"), 0);
+}
