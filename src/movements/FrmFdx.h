@@ -3,6 +3,7 @@
 // kind in the tree, fills the header, types the lines in the grid and saves with the toolbar.
 #include "formkit/ArregloControles.h"
 #include "movements/Movimiento.h"
+#include "movements/ReglasCampo.h"
 #include "platform/Currency.h"
 #include "platform/ado/Ado.h"
 
@@ -110,6 +111,16 @@ public:
     void CargarCajas(bool MostrarTodas);
     void MostrarCambioCaja(bool MostrarTodas);
     void MuestraUneg();
+
+    // ---- Field validation (FrmFdxValidacion.cpp) ----
+    // Validates one header box or the cell editor by its DataField; HayError tells the outcome.
+    void CampoValida(QLineEdit* Texto);
+    // The whole movement before saving: the header boxes, then the cells of every filled line.
+    bool DatosValidos();
+    // A new voucher number for the header after a save met a duplicate.
+    void AsignarNumeroComprobante();
+    // The rules by field name (the cell rules plug in through ReglasLinea.h).
+    TablaReglas ReglasCampo = ReglasMovimiento();
 
     // ---- Form state ----
     ModoMovimiento Modo = ModoMovimiento::CreditoCaja;

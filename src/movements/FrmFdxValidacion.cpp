@@ -1,0 +1,100 @@
+// The main form's field validation: the thin members over the rule table of ReglasCampo.h.
+#include "movements/FrmFdx.h"
+
+#include "data/ModGlobal.h"
+#include "data/Q2Util.h"
+#include "formkit/Controles.h"
+#include "platform/Dialogos.h"
+#include "platform/FlexGrid.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+// The central error box naming the routine; its answer follows the 4-retries-5-goes-on rule.
+std::function<int(const ado::Error&)> DialogoError(const QString& rutina) {
+    return [rutina](const ado::Error& e) { return int(gUtil().MostrarError(e, QString(), rutina)); };
+}
+
+// The header boxes and the fields of the movement value that hold them.
+struct CampoCabecera {
+    const char* dataField;
+    QString Movimiento::*miembro;
+};
+const CampoCabecera kCabecera[] = {
+    {"Fecha", &Movimiento::Fecha},       {"TC", &Movimiento::TC},       {"SUCURSAL", &Movimiento::Sucursal},
+    {"NUMERO", &Movimiento::Numero},     {"LETRA", &Movimiento::Letra}, {"DETALLE", &Movimiento::Detalle},
+};
+
+LineaMovimiento LineaDeFila(const FlexGrid& g, long fila) {
+    LineaMovimiento l;
+    for (int c = 0; c < ColGrilla::kCantidad && c < g.Cols(); ++c) l.Celdas[std::size_t(c)] = g.TextMatrix(fila, c);
+    return l;
+}
+}  // namespace
+
+void FrmFdx::CampoValida(QLineEdit* Texto) {
+    HayError = false;
+    if (!Texto) return;
+    const auto dialogo = DialogoError(QStringLiteral("CAMPO_VALIDA"));
+    EstadoCampo c;
+    c.Texto = Texto->text();
+    c.DataField = DataField(Texto);
+    c.Mov = LeerMovimiento();
+    c.Fila = MSFlexGrid2->Row();
+    c.Total = lblTotal->text();
+    c.Grabando = Grabando;
+    const Movimiento antes = c.Mov;
+    const ResultadoCampo r = ValidarCampo(ReglasCampo, c, dialogo);
+
+    // What the rule wrote stays written, after a refusal too.
+    for (const CampoCabecera& k : kCabecera)
+        if (c.Mov.*k.miembro != antes.*k.miembro)
+            if (QLineEdit* caja = Campo(QString::fromLatin1(k.dataField))) caja->setText(c.Mov.*k.miembro);
+    FlexGrid& g = *MSFlexGrid2;
+    for (long f = 1; f < g.Rows() && f <= c.Mov.Lineas.size(); ++f)
+        for (int col = 0; col < ColGrilla::kCantidad && col < g.Cols(); ++col) {
+            const QString& nuevo = c.Mov.Lineas[f - 1].Celdas[std::size_t(col)];
+            if (nuevo != antes.Lineas[f - 1].Celdas[std::size_t(col)]) g.SetTextMatrix(f, col, nuevo);
+        }
+    if (c.Texto != Texto->text()) Texto->setText(c.Texto);
+    if (c.DescripcionTipo) LblDescTco->setText(*c.DescripcionTipo);
+    HayError = r.HayError;
+
+    // The closed header opens the grid; these steps of the rule are the form's own.
+    if (!HayError && c.CerrarCabecera) {
+        const bool siguio = PasoConErrores([this] { HabilitarTabss(true, true); }, dialogo) &&
+                            PasoConErrores([this] { DetalleOn(true); }, dialogo);
+        if (!siguio) HayError = true;
+    }
+    if (!r.Mensaje.isEmpty()) MsgBox(r.Mensaje, vbCritical | vbOKOnly, kTituloAvisoCampo);
+}
+
+bool FrmFdx::DatosValidos() {
+    HayError = false;
+    for (int i = txtFields.LBound(); i <= txtFields.UBound(); ++i) {
+        QLineEdit* caja = txtFields(i);
+        if (!caja) continue;
+        CampoValida(caja);
+        if (HayError) return false;
+    }
+    Grabando = true;
+    FlexGrid& g = *MSFlexGrid2;
+    for (long f = 1; f < g.Rows(); ++f) {
+        g.SetRow(f);
+        g.SetCol(0);
+        for (ColGrilla::Columna col : ColumnasAValidar(LineaDeFila(g, f))) {
+            txtEdit2->setText(gUtil().LeerCampo(Variant(g.TextMatrix(f, col))).toString());
+            TextPropiedades(txtEdit2, col);
+            CampoValida(txtEdit2);
+            if (HayError) return false;
+        }
+        // A cost-centre split made for another amount would post rows that do not add up.
+        if (!ScriptsCCostoVigentes(LineaDeFila(g, f))) {
+            HayError = true;
+            MsgBox(MensajeScriptCCosto(f), vbCritical | vbOKOnly, kTituloAvisoCampo);
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,215 @@
+#include "movements/ReglasCampo.h"
+
+#include "costcentres/SentenciaCCosto.h"
+#include "data/DB_Dll.h"
+#include "data/ModGlobal.h"
+#include "data/Q2Util.h"
+#include "movements/ReglasLinea.h"
+#include "platform/Conversiones.h"
+#include "platform/Variant.h"
+#include "startup/ContextoUsuario.h"
+#include "vouchers/Talonarios.h"
+
+#include <QStringList>
+
+namespace {
+// Thrown by a statement whose error dialog was left: ends the rule, never seen outside the frame.
+struct SalirRegla {};
+
+// Fields the frame refuses when empty; a rule name is looked for inside this text.
+const QString kObligatorios = QStringLiteral("SUCURSAL , NUMERO , LETRA , Fecha");
+
+// Types that never number a cash or bank movement.
+const QStringList kTiposRechazados = {
+    QStringLiteral("OT"),  QStringLiteral("PR"),  QStringLiteral("FC"),   QStringLiteral("NC"),
+    QStringLiteral("ND"),  QStringLiteral("FCC"), QStringLiteral("NCC"),  QStringLiteral("NDC"),
+    QStringLiteral("FP"),  QStringLiteral("FPC"), QStringLiteral("NCFP"), QStringLiteral("NCCP"),
+};
+
+QString Formato(const QString& texto, const char* imagen) {
+    return Conv::Format(Variant(texto), QString::fromLatin1(imagen));
+}
+
+// ---- Header rules
+
+FinRegla ReglaTc(EstadoCampo& c, const Sentencia& sentencia) {
+    if (c.Valor.isEmpty())
+        return Rechazar(c, QStringLiteral("No se ha definido el Tipo de Comprobante a utilizar! ") +
+                               QStringLiteral(" -Por favor verifique en configuración..."));
+    if (kTiposRechazados.contains(c.Valor, Qt::CaseInsensitive))
+        return Rechazar(c, QStringLiteral("El comprobante Informado no se puede utilizar para este movimiento!!!"));
+    // While saving, the typed number is what is checked: nothing is proposed.
+    if (c.Grabando) return FinRegla::Acepta;
+    sentencia([&c] {
+        QString sucursal, numero, letra, hasta = QStringLiteral("99999999");
+        bool renumera = false;
+        Obtener_Nro_Comprobante_Contable(c.Valor, sucursal, numero, letra, renumera, QString(), gUnidadNegocio,
+                                         hasta);
+        c.Mov.Sucursal = Formato(sucursal, "0000");
+        c.Mov.Numero = Formato(numero, "00000000");
+        c.Mov.Letra = letra;
+    });
+    sentencia([&c] {
+        c.DescripcionTipo = gDbPrincipal().DatosTabla(QStringLiteral("ta_comprobantes"), c.Valor,
+                                                      QStringLiteral("descripcion"), QStringLiteral("Codigo"),
+                                                      Variant(8), QString(), true, false);
+    });
+    return FinRegla::Acepta;
+}
+
+// SUCURSAL and NUMERO: a number, written back zero-filled.
+Regla ReglaNumerica(const char* imagen) {
+    return [imagen](EstadoCampo& c, const Sentencia&) {
+        if (!gUtil().EsNumero(Variant(c.Valor))) return Rechazar(c, QStringLiteral("Se requiere un valor numerico"));
+        c.Texto = Formato(c.Valor, imagen);
+        return FinRegla::Acepta;
+    };
+}
+
+FinRegla ReglaDetalle(EstadoCampo& c, const Sentencia&) {
+    if (c.Valor.isEmpty() && gUtil().ValorNumero(Variant(c.Total)) > Currency())
+        return Rechazar(c, QStringLiteral("Debe Informar el Concepto!!!"));
+    return FinRegla::Acepta;
+}
+
+Regla DeLinea(ReglaDeLinea cual) {
+    return [cual](EstadoCampo& c, const Sentencia& s) { return ReglaLinea(cual, c, s); };
+}
+}  // namespace
+
+LineaMovimiento* EstadoCampo::LineaActual() {
+    if (Fila < 1 || Fila > Mov.Lineas.size()) return nullptr;
+    return &Mov.Lineas[Fila - 1];
+}
+
+FinRegla Rechazar(EstadoCampo& c, const QString& mensaje) {
+    c.Mensaje = mensaje;
+    return FinRegla::Rechaza;
+}
+
+void TablaReglas::Poner(const QString& nombre, Regla regla) {
+    for (auto& [n, r] : reglas_)
+        if (n.compare(nombre, Qt::CaseInsensitive) == 0) {
+            r = std::move(regla);
+            return;
+        }
+    reglas_.emplace_back(nombre, std::move(regla));
+}
+
+const Regla* TablaReglas::Buscar(const QString& nombre) const {
+    for (const auto& [n, r] : reglas_)
+        if (n.compare(nombre, Qt::CaseInsensitive) == 0) return &r;
+    return nullptr;
+}
+
+QStringList TablaReglas::Nombres() const {
+    QStringList l;
+    for (const auto& p : reglas_) l << p.first;
+    return l;
+}
+
+TablaReglas ReglasMovimiento() {
+    TablaReglas t;
+    t.Poner(QStringLiteral("TC"), ReglaTc);
+    t.Poner(QStringLiteral("SUCURSAL"), ReglaNumerica("0000"));
+    t.Poner(QStringLiteral("NUMERO"), ReglaNumerica("00000000"));
+    t.Poner(QStringLiteral("DETALLE"), ReglaDetalle);
+    const std::pair<const char*, ReglaDeLinea> lineas[] = {
+        {"MP_TipoMov", ReglaDeLinea::TipoMov},         {"MP_IMPORTE", ReglaDeLinea::Importe},
+        {"MP_CLEARING", ReglaDeLinea::Clearing},       {"MP_BANCO", ReglaDeLinea::Banco},
+        {"MP_SERIE", ReglaDeLinea::Serie},             {"MP_COMPROBANTE", ReglaDeLinea::Comprobante},
+        {"MP_VENCIMIENTO", ReglaDeLinea::Vencimiento}, {"MP_Cuenta", ReglaDeLinea::Cuenta},
+    };
+    for (const auto& [nombre, cual] : lineas) t.Poner(QString::fromLatin1(nombre), DeLinea(cual));
+    return t;
+}
+
+ResultadoCampo ValidarCampo(const TablaReglas& tabla, EstadoCampo& c,
+                            const std::function<int(const ado::Error&)>& dialogoError) {
+    c.Valor = Conv::Trim(c.Texto);
+    c.Regla = Conv::Trim(c.DataField);
+    c.TipoCabecera = c.Mov.TC;
+    c.Mensaje.clear();
+
+    ResultadoCampo r;
+    auto rechazo = [&c, &r] {
+        r.HayError = true;
+        r.Mensaje = c.Mensaje;
+        c.Mensaje.clear();
+        return r;
+    };
+    if (c.Valor.isEmpty() && !c.Regla.isEmpty() && kObligatorios.contains(c.Regla, Qt::CaseInsensitive)) {
+        c.Mensaje = QStringLiteral("Se debe informar el Campo: ") + c.Regla;
+        return rechazo();
+    }
+    const Regla* regla = tabla.Buscar(c.Regla);
+    if (!regla) return r;
+
+    const Sentencia sentencia = [&dialogoError](const std::function<void()>& s) {
+        if (!PasoConErrores(s, dialogoError)) throw SalirRegla{};
+    };
+    FinRegla fin = FinRegla::Acepta;
+    bool salio = false;
+    // An error raised by the rule outside its statements meets the same dialog; Retry runs the
+    // rule again.
+    const bool siguio = PasoConErrores(
+        [&] {
+            try {
+                fin = (*regla)(c, sentencia);
+            } catch (const SalirRegla&) {
+                salio = true;
+            }
+        },
+        dialogoError);
+    // A field whose check could not end is not accepted: a failed lookup must not let it reach
+    // the posting.
+    if (salio || !siguio) {
+        c.Mensaje.clear();
+        r.HayError = true;
+        return r;
+    }
+    if (fin == FinRegla::Rechaza) return rechazo();
+    return r;
+}
+
+// ---- Voucher key
+
+int32_t EnteroDeTexto(const QString& texto) {
+    try {
+        return Conv::CLng(Variant(texto));
+    } catch (const ErrVb&) {
+        return 0;
+    }
+}
+
+QString SucursalNormal(const QString& texto) {
+    return Conv::Format(Variant(EnteroDeTexto(texto)), QStringLiteral("0000"));
+}
+
+QString NumeroNormal(const QString& texto) {
+    return Conv::Format(Variant(EnteroDeTexto(texto)), QStringLiteral("00000000"));
+}
+
+// ---- The check before saving
+
+QList<ColGrilla::Columna> ColumnasAValidar(const LineaMovimiento& linea) {
+    using namespace ColGrilla;
+    auto lleno = [&linea](Columna c) { return !linea[c].trimmed().isEmpty(); };
+    if (!lleno(Cuenta) && !lleno(Banco) && !lleno(Importe) && !lleno(Imputacion)) return {};
+    QList<Columna> columnas;
+    if (lleno(Cuenta)) columnas << Cuenta;
+    if (lleno(Banco)) columnas << Banco;
+    columnas << Imputacion << Importe << Numero;
+    return columnas;
+}
+
+bool ScriptsCCostoVigentes(const LineaMovimiento& linea) {
+    const Currency importe = gUtil().ValorNumero(Variant(linea[ColGrilla::Importe]));
+    return ScriptCCostoCoincide(linea[ColGrilla::ScriptCC1], importe) &&
+           ScriptCCostoCoincide(linea[ColGrilla::ScriptCC2], importe);
+}
+
+QString MensajeScriptCCosto(long fila) {
+    return QStringLiteral("La distribución en centros de costo de la fila ") + QString::number(fila) +
+           QStringLiteral(" no coincide con su importe. Confirme nuevamente el importe y la cuenta de la fila.");
+}
