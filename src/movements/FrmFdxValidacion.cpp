@@ -5,7 +5,10 @@
 #include "data/Q2Util.h"
 #include "formkit/Controles.h"
 #include "platform/Dialogos.h"
+#include "platform/Conversiones.h"
 #include "platform/FlexGrid.h"
+#include "startup/ContextoUsuario.h"
+#include "vouchers/NumerosEnUso.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -97,4 +100,32 @@ bool FrmFdx::DatosValidos() {
         }
     }
     return true;
+}
+
+void FrmFdx::AsignarNumeroComprobante() {
+    const auto dialogo = DialogoError(QStringLiteral("AsignarNumeroComprobante"));
+    QString sucursal, numero, letra;
+    bool sinNumero = false;
+    const std::function<void()> pasos[] = {
+        [&] { TCActual = Campo(QStringLiteral("TC"))->text(); },
+        [&] { letra = QStringLiteral("X"); },
+        [&] {
+            bool renumera = false;
+            Obtener_Nro_Comprobante(TCActual, sucursal, numero, letra, renumera, true, QString(), gUnidadNegocio, false);
+            // The lookup reports its own failures; one that gave no number leaves the header as
+            // it was rather than a key of zeros.
+            sinNumero = Conv::Trim(numero).isEmpty();
+        },
+        [&] {
+            if (!sinNumero) Campo(QStringLiteral("SUCURSAL"))->setText(SucursalNormal(sucursal));
+        },
+        [&] {
+            if (!sinNumero) Campo(QStringLiteral("NUMERO"))->setText(NumeroNormal(numero));
+        },
+        [&] {
+            if (!sinNumero) Campo(QStringLiteral("LETRA"))->setText(Conv::Trim(letra));
+        },
+    };
+    for (const auto& paso : pasos)
+        if (!PasoConErrores(paso, dialogo)) return;
 }

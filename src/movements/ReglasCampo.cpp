@@ -8,6 +8,8 @@
 #include "platform/Conversiones.h"
 #include "platform/Variant.h"
 #include "startup/ContextoUsuario.h"
+#include "vouchers/CierreAperturaCaja.h"
+#include "vouchers/NumerosEnUso.h"
 #include "vouchers/Talonarios.h"
 
 #include <QStringList>
@@ -31,6 +33,18 @@ QString Formato(const QString& texto, const char* imagen) {
 }
 
 // ---- Header rules
+
+FinRegla ReglaFecha(EstadoCampo& c, const Sentencia& sentencia) {
+    if (!Conv::IsDate(c.Valor)) return Rechazar(c, QStringLiteral("La Fecha Ingresada no es válida!!!"));
+    bool cerrada = false;
+    sentencia([&] {
+        cerrada = EstadoCaja(gCajaActual, c.Valor).compare(QLatin1String("Cerrado"), Qt::CaseInsensitive) == 0;
+    });
+    if (cerrada)
+        return Rechazar(c, QStringLiteral("La caja ") + gCajaActual + QStringLiteral(" se encuentra cerrada para la fecha ") +
+                               c.Valor);
+    return FinRegla::Acepta;
+}
 
 FinRegla ReglaTc(EstadoCampo& c, const Sentencia& sentencia) {
     if (c.Valor.isEmpty())
@@ -64,6 +78,39 @@ Regla ReglaNumerica(const char* imagen) {
         c.Texto = Formato(c.Valor, imagen);
         return FinRegla::Acepta;
     };
+}
+
+// LETRA closes the header: the typed key must suit the books, be free in the entries (or take
+// the next free number the operator accepts) and belong to the book's point of sale.
+FinRegla ReglaLetra(EstadoCampo& c, const Sentencia& sentencia) {
+    QString sucursal, numero, letra;
+    sentencia([&] {
+        sucursal = SucursalNormal(c.Mov.Sucursal);
+        numero = NumeroNormal(c.Mov.Numero);
+        letra = Conv::Trim(c.Mov.Letra);
+    });
+    bool valido = true;
+    sentencia([&] { valido = ValidaNroComprobante(c.TipoCabecera, sucursal, numero, letra, c.Mensaje, c.Mov.Fecha); });
+    if (!valido) return FinRegla::Rechaza;
+    sentencia([&] {
+        QString mes, asiento;
+        valido = ValidaComprobanteDuplicado(c.TipoCabecera, sucursal, numero, letra, c.Mensaje, mes, asiento,
+                                            c.Mov.Fecha);
+    });
+    if (!valido) return FinRegla::Rechaza;
+    sentencia([&] {
+        QString proximo;
+        valido = ProximoNroPorSucursal(c.TipoCabecera, sucursal, letra, proximo, false, QString());
+    });
+    if (!valido)
+        return Rechazar(c, QStringLiteral("El punto de venta informado no corresponde con la configuración del "
+                                          "comprobante ingresado.") +
+                               QStringLiteral("\r\nVerifique las Tablas de Comprobantes"));
+    c.Mov.Sucursal = sucursal;
+    c.Mov.Numero = numero;
+    c.Mov.Letra = letra;
+    c.CerrarCabecera = true;
+    return FinRegla::Acepta;
 }
 
 FinRegla ReglaDetalle(EstadoCampo& c, const Sentencia&) {
@@ -110,9 +157,11 @@ QStringList TablaReglas::Nombres() const {
 
 TablaReglas ReglasMovimiento() {
     TablaReglas t;
+    t.Poner(QStringLiteral("FECHA"), ReglaFecha);
     t.Poner(QStringLiteral("TC"), ReglaTc);
     t.Poner(QStringLiteral("SUCURSAL"), ReglaNumerica("0000"));
     t.Poner(QStringLiteral("NUMERO"), ReglaNumerica("00000000"));
+    t.Poner(QStringLiteral("LETRA"), ReglaLetra);
     t.Poner(QStringLiteral("DETALLE"), ReglaDetalle);
     const std::pair<const char*, ReglaDeLinea> lineas[] = {
         {"MP_TipoMov", ReglaDeLinea::TipoMov},         {"MP_IMPORTE", ReglaDeLinea::Importe},
