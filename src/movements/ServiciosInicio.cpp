@@ -3,6 +3,7 @@
 #include "costcentres/forms/DialogoConfirmaCCosto.h"
 #include "formkit/Dll_Display.h"
 #include "lookup/Lib_ClsCons3.h"
+#include "movements/ReporteAsientos.h"
 #include "startup/Inicio.h"
 
 void RegistrarServiciosDeInicio() {
@@ -25,4 +26,7 @@ void RegistrarServiciosDeInicio() {
     RegistrarMotorConsultas(std::move(motor));
 
     RegistrarFrmConfirmaCCosto();
+
+    // The reports the report list and the posting run.
+    RegistrarReporteAsientos();
 }
