@@ -3,7 +3,7 @@
 #include "costcentres/DialogoCCosto.h"
 #include "costcentres/SentenciaCCosto.h"
 #include "data/DB_Dll.h"
-#include "data/Q2Util.h"
+#include "support/Q2Util.h"
 #include "platform/Conversiones.h"
 #include "startup/Utilidades.h"
 #include "vouchers/TipoRegistro.h"

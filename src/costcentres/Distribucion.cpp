@@ -2,7 +2,7 @@
 
 #include "costcentres/SentenciaCCosto.h"
 #include "data/DB_Dll.h"
-#include "data/Q2Util.h"
+#include "support/Q2Util.h"
 #include "platform/Conversiones.h"
 #include "platform/Regional.h"
 #include "platform/Variant.h"

@@ -1,6 +1,6 @@
 #include "data/BaseDemo.h"
 
-#include "data/Q2Util.h"
+#include "support/Q2Util.h"
 #include "platform/ado/Ado.h"
 
 #include <QDir>

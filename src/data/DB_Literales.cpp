@@ -1,6 +1,6 @@
 // SQL literals and object-name helpers.
 #include "data/DB_Dll.h"
-#include "data/Q2Util.h"
+#include "support/Q2Util.h"
 
 #include <initializer_list>
 

@@ -2,7 +2,7 @@
 // adapted by text on their way to the server, and a batch is split and run statement by statement.
 #include "data/DB_Dll.h"
 #include "data/ModGlobal.h"
-#include "data/Q2Util.h"
+#include "support/Q2Util.h"
 #include "platform/Conversiones.h"
 
 #include <QRegularExpression>

@@ -1,8 +1,8 @@
 // What the connection object takes from the support library: its own error dialog and
 // the open-file dialog.
 #include "data/DB_Dll.h"
-#include "data/Q2FileDialog.h"
-#include "data/Q2Util.h"
+#include "support/Q2FileDialog.h"
+#include "support/Q2Util.h"
 
 DB_Dll::DB_Dll() = default;
 DB_Dll::~DB_Dll() = default;

@@ -1,7 +1,7 @@
 #include "data/FormulaSeleccion.h"
 
 #include "data/DB_Dll.h"
-#include "data/Q2Reportes.h"
+#include "support/Q2Reportes.h"
 #include "platform/Conversiones.h"
 
 #include <QLocale>

@@ -1,6 +1,6 @@
 #include "formkit/Dll_Texto.h"
 
-#include "data/Q2Util.h"
+#include "support/Q2Util.h"
 #include "formkit/Controles.h"
 #include "platform/Conversiones.h"
 #include "platform/Dialogos.h"

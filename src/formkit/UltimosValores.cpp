@@ -1,7 +1,7 @@
 #include "formkit/UltimosValores.h"
 
 #include "data/DB_Dll.h"
-#include "data/Q2Util.h"
+#include "support/Q2Util.h"
 #include "formkit/Controles.h"
 #include "formkit/Twips.h"
 #include "platform/Conversiones.h"

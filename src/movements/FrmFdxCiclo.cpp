@@ -3,7 +3,7 @@
 
 #include "data/DB_Dll.h"
 #include "data/ModGlobal.h"
-#include "data/Q2Util.h"
+#include "support/Q2Util.h"
 #include "formkit/Controles.h"
 #include "formkit/Dll_Texto.h"
 #include "formkit/Estilo.h"

@@ -1,7 +1,7 @@
 // The detail grid: its columns per mode, the cell editor's properties per column and the total.
 #include "movements/FrmFdx.h"
 
-#include "data/Q2Util.h"
+#include "support/Q2Util.h"
 #include "formkit/Controles.h"
 #include "platform/Conversiones.h"
 #include "platform/FlexGrid.h"

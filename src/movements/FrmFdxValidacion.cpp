@@ -2,7 +2,7 @@
 #include "movements/FrmFdx.h"
 
 #include "data/ModGlobal.h"
-#include "data/Q2Util.h"
+#include "support/Q2Util.h"
 #include "formkit/Controles.h"
 #include "platform/Dialogos.h"
 #include "platform/Conversiones.h"

@@ -1,6 +1,6 @@
 #include "movements/Movimiento.h"
 
-#include "data/Q2Util.h"
+#include "support/Q2Util.h"
 #include "platform/Variant.h"
 
 bool EsModoBanco(ModoMovimiento modo) {

@@ -3,7 +3,7 @@
 #include "costcentres/SentenciaCCosto.h"
 #include "data/DB_Dll.h"
 #include "data/ModGlobal.h"
-#include "data/Q2Util.h"
+#include "support/Q2Util.h"
 #include "movements/ReglasLinea.h"
 #include "platform/Conversiones.h"
 #include "platform/Variant.h"

@@ -2,7 +2,7 @@
 
 #include "data/DB_Dll.h"
 #include "data/FormulaSeleccion.h"
-#include "data/Q2Util.h"
+#include "support/Q2Util.h"
 #include "platform/Conversiones.h"
 #include "startup/Configuracion.h"
 #include "startup/Utilidades.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The report "Asientos": a posted accounting entry on paper or in a PDF file. The posting
 // prints the entry it has just saved; the report list of MV_ASIENTOS runs it over every entry.
-#include "data/Q2Reportes.h"
+#include "support/Q2Reportes.h"
 
 #include <QString>
 

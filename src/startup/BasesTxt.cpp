@@ -1,7 +1,7 @@
 #include "startup/BasesTxt.h"
 
 #include "data/ModGlobal.h"
-#include "data/Q2Util.h"
+#include "support/Q2Util.h"
 #include "platform/Conversiones.h"
 #include "platform/Sistema.h"
 #include "platform/Texto1252.h"

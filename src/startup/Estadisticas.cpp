@@ -1,7 +1,7 @@
 #include "startup/Estadisticas.h"
 
 #include "data/DB_Dll.h"
-#include "data/Q2Util.h"
+#include "support/Q2Util.h"
 #include "platform/Reloj.h"
 #include "startup/ContextoUsuario.h"
 #include "startup/Configuracion.h"

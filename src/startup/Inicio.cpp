@@ -1,8 +1,8 @@
 #include "startup/Inicio.h"
 
 #include "data/DB_Dll.h"
-#include "data/Q2Reportes.h"
-#include "data/Q2Util.h"
+#include "support/Q2Reportes.h"
+#include "support/Q2Util.h"
 #include "platform/Dialogos.h"
 #include "platform/Salida.h"
 #include "platform/Sistema.h"

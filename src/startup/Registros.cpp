@@ -2,8 +2,8 @@
 
 #include "data/DB_Dll.h"
 #include "data/ModGlobal.h"
-#include "data/Q2Sistema.h"
-#include "data/Q2Util.h"
+#include "support/Q2Sistema.h"
+#include "support/Q2Util.h"
 #include "platform/Reloj.h"
 #include "platform/Salida.h"
 #include "platform/Conversiones.h"

@@ -1,7 +1,7 @@
 #include "startup/UsuarioValido.h"
 
 #include "data/DB_Dll.h"
-#include "data/Q2Util.h"
+#include "support/Q2Util.h"
 #include "startup/ContextoUsuario.h"
 
 // As the connection object reads the same column: a blank or Null value is not an

@@ -1,7 +1,7 @@
 #include "startup/Utilidades.h"
 
 #include "data/DB_Dll.h"
-#include "data/Q2Util.h"
+#include "support/Q2Util.h"
 #include "platform/Conversiones.h"
 #include "platform/Regional.h"
 #include "platform/Reloj.h"

@@ -3,7 +3,7 @@
 #include "vouchers/Lectura.h"
 
 #include "data/DB_Dll.h"
-#include "data/Q2Util.h"
+#include "support/Q2Util.h"
 #include "startup/Utilidades.h"
 #include "platform/Conversiones.h"
 #include "platform/Dialogos.h"

@@ -2,7 +2,7 @@
 
 #include "data/DB_Dll.h"
 #include "data/ModGlobal.h"
-#include "data/Q2Util.h"
+#include "support/Q2Util.h"
 #include "platform/Conversiones.h"
 #include "platform/Dialogos.h"
 #include "platform/ado/Ado.h"

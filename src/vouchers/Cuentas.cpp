@@ -4,7 +4,7 @@
 #include "vouchers/PlanCuentas.h"
 
 #include "data/DB_Dll.h"
-#include "data/Q2Util.h"
+#include "support/Q2Util.h"
 #include "startup/Configuracion.h"
 #include "platform/Conversiones.h"
 #include "platform/Dialogos.h"

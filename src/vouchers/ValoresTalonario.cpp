@@ -1,7 +1,7 @@
 #include "vouchers/ValoresTalonario.h"
 
 #include "data/DB_Dll.h"
-#include "data/Q2Util.h"
+#include "support/Q2Util.h"
 #include "platform/Conversiones.h"
 #include "startup/Utilidades.h"
 

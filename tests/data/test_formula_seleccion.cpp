@@ -1,7 +1,7 @@
 // Selection formulas of reports made into query conditions: the one accepted shape, and
 // everything else refused before a statement is sent.
 #include "data/FormulaSeleccion.h"
-#include "data/Q2Reportes.h"
+#include "support/Q2Reportes.h"
 #include "platform/Conversiones.h"
 
 #include "BaseDePrueba.h"

@@ -1,6 +1,6 @@
-#include "data/Q2FileDialog.h"
-#include "data/Q2Reportes.h"
-#include "data/Q2Sistema.h"
+#include "support/Q2FileDialog.h"
+#include "support/Q2Reportes.h"
+#include "support/Q2Sistema.h"
 
 #include "platform/Conversiones.h"
 #include "platform/Ini.h"

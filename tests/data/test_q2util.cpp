@@ -1,4 +1,4 @@
-#include "data/Q2Util.h"
+#include "support/Q2Util.h"
 #include "TemporalDePrueba.h"
 
 #include "platform/Dialogos.h"

@@ -1,7 +1,7 @@
 // The demo databases made from db/: objects and keys, the server behaviours the program
 // relies on (2627, 8152, ISO dates, case and trailing blanks), encoded passwords.
 #include "data/BaseDemo.h"
-#include "data/Q2Util.h"
+#include "support/Q2Util.h"
 #include "platform/ado/Ado.h"
 #include "support/CarpetaTemporal.h"
 

@@ -4,7 +4,7 @@
 
 #include "data/BaseDemo.h"
 #include "data/DB_Dll.h"
-#include "data/Q2Util.h"
+#include "support/Q2Util.h"
 #include "lookup/Lib_ClsCons3.h"
 #include "movements/PopupCodigo.h"
 #include "platform/FlexGrid.h"

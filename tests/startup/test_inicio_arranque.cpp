@@ -3,7 +3,7 @@
 
 #include "data/BaseDemo.h"
 #include "data/DB_Dll.h"
-#include "data/Q2Util.h"
+#include "support/Q2Util.h"
 #include "platform/Salida.h"
 #include "platform/Sistema.h"
 #include "platform/Texto1252.h"

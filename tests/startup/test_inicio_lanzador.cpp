@@ -2,7 +2,7 @@
 #include "startup/Lanzador.h"
 
 #include "data/DB_Dll.h"
-#include "data/Q2Sistema.h"
+#include "support/Q2Sistema.h"
 #include "startup/ContextoUsuario.h"
 #include "support/CarpetaTemporal.h"
 #include "support/DialogosGuion.h"

@@ -1,5 +1,5 @@
 // The registered connections file: bytes written, the reading rule, look-up and server split.
-#include "data/Q2Util.h"
+#include "support/Q2Util.h"
 #include "startup/BasesTxt.h"
 #include "test_login_comun.h"
 

@@ -2,7 +2,7 @@
 // Shared fixture of the log-in tests: the demo databases, the main connection open on them,
 // a fresh user context and a program folder of the test's own.
 #include "data/DB_Dll.h"
-#include "data/Q2Util.h"
+#include "support/Q2Util.h"
 #include "startup/ContextoUsuario.h"
 #include "support/CarpetaTemporal.h"
 

@@ -3,7 +3,7 @@
 #include "costcentres/ClsCCosto.h"
 #include "data/DB_Dll.h"
 #include "data/ModGlobal.h"
-#include "data/Q2Util.h"
+#include "support/Q2Util.h"
 #include "formkit/Controles.h"
 #include "formkit/Estilo.h"
 #include "formkit/Twips.h"

@@ -1,6 +1,6 @@
 #include "vouchers/forms/FrmDatosTarjeta.h"
 
-#include "data/Q2Util.h"
+#include "support/Q2Util.h"
 #include "formkit/Controles.h"
 #include "formkit/Dll_Texto.h"
 #include "formkit/Estilo.h"

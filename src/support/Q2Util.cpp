@@ -1,6 +1,6 @@
-#include "data/Q2Util.h"
+#include "support/Q2Util.h"
 
-#include "data/ErrorLog.h"
+#include "support/ErrorLog.h"
 
 #include "platform/Conversiones.h"
 #include "platform/Dialogos.h"

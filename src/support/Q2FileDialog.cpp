@@ -1,4 +1,4 @@
-#include "data/Q2FileDialog.h"
+#include "support/Q2FileDialog.h"
 
 #include "platform/Dialogos.h"
 

@@ -1,4 +1,4 @@
-#include "data/Q2Reportes.h"
+#include "support/Q2Reportes.h"
 
 #include "platform/Conversiones.h"
 #include "platform/Dialogos.h"

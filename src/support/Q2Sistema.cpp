@@ -1,4 +1,4 @@
-#include "data/Q2Sistema.h"
+#include "support/Q2Sistema.h"
 
 #include "platform/Ini.h"
 #include "platform/Sistema.h"

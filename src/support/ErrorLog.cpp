@@ -1,0 +1,67 @@
+// The lines of VLERR.LOG and their writer.
+#include "support/ErrorLog.h"
+
+#include "platform/Dialogos.h"
+#include "platform/Reloj.h"
+#include "platform/Sistema.h"
+#include "platform/Texto1252.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+
+#include <cstdint>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace ErrorLog {
+
+QString NumeroError(long numero) {
+    // Provider numbers are 32-bit HRESULTs: 0x80004005 is written -2147467259.
+    return QString::number(int32_t(uint32_t(uint64_t(numero))));
+}
+
+QString PalabraRespuesta(int respuesta, bool conAcento) {
+    switch (respuesta) {
+    case vbRetry: return QStringLiteral("Reintentar");
+    case vbIgnore: return QStringLiteral("Ignorar");
+    case vbAbort: return QStringLiteral("Abortar");
+    case vbCancel: return QStringLiteral("Cancelar");
+    case vbYes: return conAcento ? QStringLiteral("Sí") : QStringLiteral("Si");
+    case vbNo: return QStringLiteral("No");
+    default: return QString();
+    }
+}
+
+QString Linea(const QString& rutina, const QString& mensaje, const QString& etiqueta, const QString& palabra) {
+    const QDateTime ahora = Reloj::Ahora();
+    const QString parteRutina = rutina.isEmpty() ? QString() : (QStringLiteral(" - ") + rutina).trimmed();
+    return ahora.toString(QStringLiteral("MM-dd-yyyy")) + u' ' + ahora.toString(QStringLiteral("HH:mm:ss")) +
+           QStringLiteral(" Rutina: ") + parteRutina + QStringLiteral(" Mensaje ") + mensaje.trimmed() + etiqueta +
+           palabra;
+}
+
+QString RutaTemporal() { return QDir(Sistema::CarpetaTemporal()).filePath(QStringLiteral("VLERR.LOG")); }
+
+int Abrir(const QString& ruta) {
+    return ::open(QFile::encodeName(ruta).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
+                  0600);
+}
+
+void Escribir(int fd, const QString& linea) {
+    if (fd < 0) return;
+    const QByteArray b = Texto1252::Codificar(linea) + QByteArrayLiteral("\r\n");
+    if (::write(fd, b.constData(), size_t(b.size())) < 0) return;
+}
+
+void Cerrar(int fd) {
+    if (fd >= 0) ::close(fd);
+}
+
+void Agregar(const QString& ruta, const QString& linea) {
+    const int fd = Abrir(ruta);
+    Escribir(fd, linea);
+    Cerrar(fd);
+}
+
+}  // namespace ErrorLog
