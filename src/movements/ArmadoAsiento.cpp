@@ -1,0 +1,261 @@
+#include "movements/ArmadoAsiento.h"
+
+#include "data/DB_Dll.h"
+#include "support/Q2Util.h"
+#include "platform/Conversiones.h"
+#include "vouchers/Cuentas.h"
+#include "vouchers/Lectura.h"
+
+namespace {
+
+using namespace ColGrilla;
+using Conv::Trim;
+
+const QString kTabla = QStringLiteral("MV_ASIENTOS");
+const QString kTexto = QStringLiteral("'");
+const QString kNumero = QStringLiteral("@");
+// A literal already made (the dates): the builder takes it as it stands.
+const QString kLiteral;
+
+const QString kSinCuentaCaja = QStringLiteral(
+    "No se ha informado la Cuenta Caja Efectivo, corrija esto desde configuración y vuelva a intentarlo");
+const QString kSinCuentaCheques = QStringLiteral(
+    "No se ha informado la Cuenta Caja Cheques de 3ros., corrija esto desde configuración y vuelva a intentarlo");
+const QString kSinBanco = QStringLiteral("No se ha informado el Codigo de Banco, corrijalo y vuelva a grabar");
+const QString kSinCuentaLinea = QStringLiteral("No se ha informado la el codigo de Cuenta: Linea: ");
+
+// A row with an amount that would give no line would vanish from the entry while the total
+// still counts it: it stops the posting instead, naming the row.
+QString SinCuentaMedio(int fila) {
+    return QStringLiteral("La fila %1 no tiene una cuenta de medio de pago valida, corrijala y vuelva a grabar").arg(fila);
+}
+QString MedioNoAdmitido(int fila) {
+    return QStringLiteral("El medio de pago de la fila %1 no corresponde a este tipo de movimiento, corrijalo y vuelva "
+                          "a grabar")
+        .arg(fila);
+}
+QString SinImputacion(int fila) {
+    return QStringLiteral("La fila %1 no tiene cuenta de imputacion, corrijala y vuelva a grabar").arg(fila);
+}
+
+QString Literal(const QDate& d) { return DB_Dll::adodate(QDateTime(d, QTime(0, 0))); }
+QString TextoNumero(Currency c) { return Variant(c).toString(); }  // read back by the builder's own reading
+
+bool EsMedio(const QString& medio, std::initializer_list<const char*> medios) {
+    for (const char* m : medios)
+        if (medio.compare(QLatin1String(m), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+// The day zero of the platform's dates: a due date never set.
+bool EsFechaNula(const QDate& d) { return !d.isValid() || d == QDate(1899, 12, 30); }
+
+}  // namespace
+
+void ArmadoAsiento::Par(const QString& campo, const QString& valor, const QString& tipo, bool inicio) {
+    AgregarCampoValor(gDbPrincipal(), pares_, campo, valor, tipo, inicio);
+}
+
+ArmadoAsiento::ArmadoAsiento(const Movimiento& movimiento, const ValoresAsiento& valores)
+    : m_(movimiento), v_(valores), fecha_(Literal(valores.Fecha)), grabacion_(DB_Dll::adodate(valores.Grabacion)) {}
+
+QString ArmadoAsiento::Armar(ListaSentencias& lista) {
+    try {
+        for (int i = 0; i < m_.Lineas.size(); ++i) ArmarFila(i + 1, m_.Lineas.at(i), lista);
+    } catch (const Parada& p) {
+        return p.mensaje;
+    }
+    return QString();
+}
+
+void ArmadoAsiento::ArmarFila(int fila, const LineaMovimiento& l, ListaSentencias& lista) {
+    DB_Dll& db = gDbPrincipal();
+    Q2Util& u = gUtil();
+    banco_.clear();
+    clearing_ = 0;
+    propio_ = false;
+    nroBancario_.clear();
+    importe_ = u.ValorNumero(Variant(l[Importe]));
+    if (importe_.IsZero()) return;
+
+    const QString banco = Trim(l[Banco]);
+    const CuentaMedio cuentaMedioFila = BuscarCuentaMedio(Trim(l[Cuenta]), banco);
+    QString medio = cuentaMedioFila.medio;
+    const QString cuentaMedio = cuentaMedioFila.codigo;
+    if (!banco.isEmpty() && medio.isEmpty()) medio = QStringLiteral("VerBanco");
+    if (medio.isEmpty()) throw Parada{SinCuentaMedio(fila)};
+
+    monedaFila_ = Trim(l[ColGrilla::Moneda]);
+    cotizacionFila_ = u.ValorNumero(Variant(Trim(l[Cotiza])));
+    const QString d = Trim(l[Concepto]);
+    if (d.isEmpty()) {
+        concepto_ = Trim(m_.Detalle);
+    } else {
+        concepto_ = l[Concepto];
+        if (!concepto_.endsWith(u'.')) concepto_ += u'.';
+    }
+
+    const QString imputacion = Trim(l[Imputacion]);
+    const bool debe = m_.DebeHaber.compare(QLatin1String("D"), Qt::CaseInsensitive) == 0;
+    const QString D = QStringLiteral("D");
+    const QString H = QStringLiteral("H");
+
+    if (EsMedio(medio, {"EF", "TJ", "DC"})) {
+        if (cuentaMedio.isEmpty()) throw Parada{kSinCuentaCaja};
+        if (debe) {
+            Linea(cuentaMedio, D, lista);
+            Linea(imputacion, H, lista);
+        } else {
+            Linea(imputacion, D, lista);
+            Linea(cuentaMedio, H, lista);
+        }
+        return;
+    }
+
+    if (EsMedio(medio, {"CH"})) {
+        const QString origenFila = Trim(l[CuentaOrigen]);
+        if (debe) {
+            origen_ = imputacion;
+            destino_ = origenFila.isEmpty() ? cuentaMedio : origenFila;
+        } else {
+            origen_ = origenFila.isEmpty() ? cuentaMedio : origenFila;
+            destino_ = imputacion;
+        }
+        if (cuentaMedio.isEmpty()) throw Parada{kSinCuentaCheques};
+        if (debe) {
+            LeerCheque(l);
+            Linea(cuentaMedio, D, lista);
+            banco_.clear();
+            Linea(imputacion, H, lista);
+        } else if (m_.Modo == ModoMovimiento::DepositoCheques) {
+            LeerCheque(l);
+            Linea(imputacion, D, lista);
+            Linea(cuentaMedio, H, lista);
+        } else {
+            Linea(imputacion, D, lista);
+            LeerCheque(l);
+            Linea(cuentaMedio, H, lista);
+        }
+        return;
+    }
+
+    if (!EsModoBanco(m_.Modo)) throw Parada{MedioNoAdmitido(fila)};
+    if (imputacion.isEmpty()) throw Parada{SinImputacion(fila)};
+    if (debe) {
+        banco_ = BancoDeCuenta(banco);
+        Linea(banco, D, lista);
+        banco_.clear();
+        Linea(imputacion, H, lista);
+    } else {
+        Linea(imputacion, D, lista);
+        banco_ = BancoDeCuenta(banco);
+        // A bank id that V_TA_bancos does not know is written as Null.
+        if (!db.ExisteEnTabla(QStringLiteral("V_TA_bancos"), banco_, QStringLiteral("idbanco"))) {
+            LanzaErrorPendiente();
+            banco_ = QStringLiteral("NULL");
+        }
+        Linea(banco, H, lista);
+    }
+}
+
+ArmadoAsiento::CuentaMedio ArmadoAsiento::BuscarCuentaMedio(const QString& tipeada, const QString& banco) {
+    // By its optional code (column 0), or by the code in column 2.
+    const QString clave = tipeada.isEmpty() ? QStringLiteral("C|") + banco : QStringLiteral("O|") + tipeada;
+    if (const auto h = cuentasMedio_.constFind(clave); h != cuentasMedio_.constEnd()) return *h;
+    DB_Dll& db = gDbPrincipal();
+    Q2Util& u = gUtil();
+    CuentaMedio c;
+    ado::Recordset rs;
+    const bool hay = tipeada.isEmpty()
+                         ? db.ExisteEnTabla(QStringLiteral("ma_cuentas"), banco, QStringLiteral("Codigo"), &rs)
+                         : db.ExisteEnTabla(QStringLiteral("ma_cuentas"), tipeada, QStringLiteral("CodigoOpcional"), &rs);
+    LanzaErrorPendiente();
+    if (hay) {
+        c.medio = Trim(u.LeerCampo(rs[QStringLiteral("MedioDePago")]).toString());
+        c.codigo = Trim(u.LeerCampo(rs[QStringLiteral("codigo")]).toString());
+    }
+    db.CierraRecordset(rs);
+    cuentasMedio_.insert(clave, c);
+    return c;
+}
+
+QString ArmadoAsiento::MonedaDeCuenta(const QString& cuenta) {
+    if (const auto h = monedas_.constFind(cuenta); h != monedas_.constEnd()) return *h;
+    const QString moneda = gUtil()
+                               .LeerCampo(Variant(gDbPrincipal().DatosTabla(QStringLiteral("ma_cuentas"), cuenta,
+                                                                            QStringLiteral("moneda"),
+                                                                            QStringLiteral("Codigo"))))
+                               .toString();
+    LanzaErrorPendiente();
+    monedas_.insert(cuenta, moneda);
+    return moneda;
+}
+
+void ArmadoAsiento::LeerCheque(const LineaMovimiento& l) {
+    Q2Util& u = gUtil();
+    banco_ = Trim(l[Banco]);
+    clearing_ = Conv::CLng(Variant(u.ValorNumero(Variant(Trim(l[Horas])))));
+    QString descripcion;
+    propio_ = EsCuentaCheques(Trim(l[Cuenta]), descripcion, QString());
+    // A blank due date is a cheque without one: its lines fall due on the entry date.
+    const QString vence = Trim(l[ColGrilla::Fecha]);
+    vencimiento_ = QDate();
+    if (!vence.isEmpty()) {
+        const auto f = Conv::LeerFecha(vence);
+        if (!f || !f->isValid()) throw ErrVb::TiposNoCoinciden();
+        vencimiento_ = f->date();
+    }
+    nroBancario_ = Trim(l[Serie]) + u'-' + Trim(l[ColGrilla::Numero]);
+    if (banco_.isEmpty()) throw Parada{kSinBanco};
+}
+
+void ArmadoAsiento::Linea(const QString& cuenta, const QString& lado, ListaSentencias& lista) {
+    Q2Util& u = gUtil();
+    if (Trim(cuenta).isEmpty())
+        throw Parada{kSinCuentaLinea + QString::number(lineas_) + QStringLiteral(" Importe: ") + TextoNumero(importe_)};
+    ++lineas_;
+
+    // The line's currency: that of a foreign-currency account comes from the row (its rate too).
+    QString moneda = QStringLiteral("   1");
+    Currency cotizacion = 1;
+    if (u.ValorNumero(Variant(MonedaDeCuenta(Trim(cuenta)))) > Currency(1) && !monedaFila_.isEmpty()) {
+        moneda = u.FormatoCodigo(monedaFila_, 4);
+        cotizacion = cotizacionFila_;
+    }
+
+    Par(QStringLiteral("Fecha"), fecha_, kLiteral, true);
+    Par(QStringLiteral("FechaSubDiario"), fecha_, kLiteral);
+    Par(QStringLiteral("UNegocio"), v_.Unegocio, kTexto);
+    Par(QStringLiteral("MES_OPERATIVO"), QString::number(v_.Mes), kNumero);
+    Par(QStringLiteral("[NUMERO ASIENTO]"), QString::number(v_.NumeroAsiento), kNumero);
+    Par(QStringLiteral("Cuenta"), Trim(cuenta), kTexto);
+    Par(QStringLiteral("Secuencia"), QString::number(lineas_), kNumero);
+    Par(QStringLiteral("CabImporte"), TextoNumero(v_.Total), kNumero);
+    Par(QStringLiteral("[DEBE-HABER]"), lado, kTexto);
+    Par(QStringLiteral("Importe"), TextoNumero(importe_), kNumero);
+    Par(QStringLiteral("Periodo"), QString::number(v_.Periodo), kTexto);
+    Par(QStringLiteral("TC"), Trim(m_.TC), kTexto);
+    Par(QStringLiteral("Sucursal"), Trim(m_.Sucursal), kTexto);
+    Par(QStringLiteral("Numero"), Trim(m_.Numero), kTexto);
+    Par(QStringLiteral("Letra"), Trim(m_.Letra), kTexto);
+    Par(QStringLiteral("Tipo_Reg"), v_.TipoReg, kTexto);
+    Par(QStringLiteral("DETALLE"), concepto_, kTexto);
+    Par(QStringLiteral("Moneda"), moneda, kTexto);
+    Par(QStringLiteral("Cotizacion"), TextoNumero(cotizacion), kNumero);
+    Par(QStringLiteral("IdCajas"), u.FormatoCodigo(Trim(v_.Caja), 4), kTexto);
+    if (!Trim(banco_).isEmpty()) {
+        // A bank value longer than a bank code (an account without chequebook) is left out.
+        if (Trim(banco_).size() <= 4) Par(QStringLiteral("IdBanco"), u.FormatoCodigo(banco_, 4), kTexto);
+        Par(QStringLiteral("NroComprobanteBancario"), nroBancario_, kTexto);
+        Par(QStringLiteral("Clearing"), QString::number(clearing_), kNumero);
+        Par(QStringLiteral("ChPropio"), propio_ ? QStringLiteral("1") : QStringLiteral("0"), kNumero);
+        Par(QStringLiteral("Vencimiento"), EsFechaNula(vencimiento_) ? fecha_ : Literal(vencimiento_), kLiteral);
+        Par(QStringLiteral("CuentaOrigen"), Trim(origen_), kTexto);
+        Par(QStringLiteral("CuentaDestino"), Trim(destino_), kTexto);
+    } else {
+        Par(QStringLiteral("Vencimiento"), fecha_, kLiteral);
+    }
+    Par(QStringLiteral("USUARIO_LOGEADO"), v_.Usuario, kTexto);
+    Par(QStringLiteral("Fechahora_Grabacion"), grabacion_, kLiteral);
+    ArmarSentenciaSQL(pares_, lista, kTabla);
+}

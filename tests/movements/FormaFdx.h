@@ -1,0 +1,84 @@
+#pragma once
+// The main form loaded on a copy of the demo database as the program loads it (the suite's
+// command line, user ADMIN on cash box 2), with scripted dialogs and the computer's clock pinned.
+#include "movements/FrmFdx.h"
+
+#include "data/BaseDemo.h"
+#include "data/DB_Dll.h"
+#include "support/Q2Util.h"
+#include "lookup/Lib_ClsCons3.h"
+#include "platform/Ini.h"
+#include "platform/Reloj.h"
+#include "platform/Texto1252.h"
+#include "startup/ContextoUsuario.h"
+#include "startup/IniEstacion.h"
+#include "startup/Inicio.h"
+#include "startup/Lanzador.h"
+#include "startup/frmAcceso.h"
+#include "support/CarpetaTemporal.h"
+#include "support/DialogosGuion.h"
+#include "toolbar/UtilQuim.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+const QDateTime kAhoraPc(QDate(2001, 2, 3), QTime(10, 0));
+
+class FormaFdx : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(demo.Ok()) << demo.Error().toStdString();
+        qputenv("FONDERO_CARPETA", programa.Ruta().toUtf8());
+        QFile(programa.Archivo("BASES.TXT")).open(QIODevice::WriteOnly);
+        Texto1252::EscribirTexto(programa.Archivo("rt500mx.ini"),
+                                 "[" + IniEstacion::Estacion() + "BaseDeDatos]\r\nUsuarioSQL=lector\r\nClaveSQL=" +
+                                     gUtil().Codificar("secreta") + "\r\n");
+        ReiniciarInstanciasDB();
+        ReiniciarContextoUsuario();
+        DescargarFrmAcceso();
+        // The computer's clock differs from the server's, so the two dates can be told apart.
+        Reloj::InstalarAhora([] { return kAhoraPc; });
+        // The program's command line, as the suite's menu passes it.
+        QString cs;
+        VerificaConexion(false,
+                         "@Server=sqlite;@DbName=" + QString::fromLatin1(BaseDemo::kPrincipal) +
+                             ";@Usuario=ADMIN;@Password=admin;@Caja=2;",
+                         cs, ado::adUseClient);
+        ASSERT_TRUE(gDbPrincipal().gOpenFlag);
+    }
+    void TearDown() override {
+        forma.reset();
+        InstalarIniciadorProgramas(nullptr);
+        Reloj::InstalarAhora(nullptr);
+        RegistrarCartelInicio({});
+        RegistrarMotorConsultas({});
+        DescargarFrmAcceso();
+        ReiniciarInstanciasDB();
+        ReiniciarContextoUsuario();
+        qunsetenv("FONDERO_CARPETA");
+    }
+    FrmFdx& Cargar() {
+        forma = std::make_unique<FrmFdx>();
+        forma->Form_Load();
+        return *forma;
+    }
+    static void Sql(const QString& sql) { gDbPrincipal().Cnn().Execute(sql); }
+    static int Contar(const QString& sql) { return gDbPrincipal().Cnn().ExecuteRecordset(sql)->Valor(0).toInt(); }
+    static QString SeccionImpresion() { return gEstacion + "ImpresionFDX"; }
+    static QString LeerIni(const QString& seccion) {
+        return GetPrivateProfileString(seccion, "ImpresionFDX", "<nada>", "rt500mx.ini");
+    }
+    QStringList Clicks(FrmFdx& f) {
+        QObject::connect(f.UtilQuim1, &UtilQuim::click, f.UtilQuim1, [this](const QString& k) { clicks << k; });
+        return {};
+    }
+
+    BaseDemoTemporal demo;
+    CarpetaTemporal programa;
+    DialogosGuion guion;
+    std::unique_ptr<FrmFdx> forma;
+    QStringList clicks;
+};
+}  // namespace
