@@ -1,7 +1,9 @@
 #pragma once
 // The program's main window: one cash or bank movement at a time. The user picks a movement
 // kind in the tree, fills the header, types the lines in the grid and saves with the toolbar.
+#include "costcentres/ClsCCosto.h"
 #include "formkit/ArregloControles.h"
+#include "movements/Grabacion.h"
 #include "movements/Movimiento.h"
 #include "movements/ReglasCampo.h"
 #include "platform/Currency.h"
@@ -93,6 +95,15 @@ public:
     bool ValidaDatosConfiguracion();
     void ObtieneCuentasRetPercep(QString& CtaRetIVA, QString& CtaRetIBtos, QString& CtaRetGan);
 
+    // ---- Posting ----
+    // Saves the movement on the form as one transaction; the outcome is in HayError and
+    // CpteDuplicado (the voucher number was taken meanwhile: renumber and post again).
+    void ActualizarDatos();
+    // The register type (journal) of a voucher type; "" after a failed lookup.
+    QString ObtieneTipoRegCont(const QString& TC);
+    // Prints a posted entry (the print-after-save toggle is on).
+    void ImprimirAsiento(const AsientoGrabado& asiento);
+
     // ---- Detail grid ----
     void InicializaGrids();
     void TextPropiedades(QLineEdit* Texto, long Columna);
@@ -142,6 +153,8 @@ public:
     Currency TotalCabecera;
     QString FechaElegida;
     QTreeWidgetItem* NodoArbol = nullptr;
+    // The cost-centre script object of the form's lines.
+    ClsCCosto ObjCCosto;
 
     // The movement on the form: kind, header fields and the grid's lines. The one place where
     // the plain code gets what the user typed.

@@ -1,0 +1,123 @@
+// Time to post a movement of 20 grid rows (40 entry lines, the numbering script and the audit
+// row) through the whole posting: numbering, entry number, lines, lock and the one-transaction
+// run, committed durably, on a fresh copy of the demo database.
+//   bench_grabacion [runs]   (50 by default)
+#include "costcentres/ClsCCosto.h"
+#include "data/BaseDemo.h"
+#include "data/DB_Dll.h"
+#include "movements/Grabacion.h"
+#include "platform/Dialogos.h"
+#include "startup/ContextoUsuario.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// Any message box means the posting did not run as measured.
+class SinDialogos final : public ServicioDialogos {
+public:
+    int MsgBox(const QString& prompt, int, const QString& titulo) override {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(titulo), qPrintable(prompt));
+        ++mostrados;
+        return vbAbort;
+    }
+    std::optional<QString> InputBox(const QString&, const QString&, const QString&, bool) override { return {}; }
+    QString AbrirArchivo(const QString&, const QString&, const QString&) override { return {}; }
+    int MostrarModal(QDialog&) override { return 0; }
+    int mostrados = 0;
+};
+
+QString Cifras(std::vector<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    const size_t n = ms.size();
+    const double mediana = n % 2 ? ms[n / 2] : (ms[n / 2 - 1] + ms[n / 2]) / 2;
+    return QString::asprintf("min %.2f ms, median %.2f ms, max %.2f ms", ms.front(), mediana, ms.back());
+}
+
+Movimiento Ingreso(int numero) {
+    Movimiento m;
+    m.Modo = ModoMovimiento::DebitoCaja;
+    m.DebeHaber = QStringLiteral("D");
+    m.Fecha = QStringLiteral("15/03/2024");
+    m.TC = QStringLiteral("IC");
+    m.Sucursal = QStringLiteral("0001");
+    m.Numero = QStringLiteral("%1").arg(numero, 8, 10, QLatin1Char('0'));
+    m.Letra = QStringLiteral("X");
+    m.Detalle = QStringLiteral("Cobranzas del dia");
+    for (int i = 0; i < 20; ++i) {
+        LineaMovimiento l;
+        l[ColGrilla::Cuenta] = QStringLiteral("CAJA");
+        l[ColGrilla::Importe] = QString::number(100 + i) + QStringLiteral(".50");
+        l[ColGrilla::Imputacion] = QStringLiteral("4101001");
+        l[ColGrilla::Concepto] = QStringLiteral("Cobro ") + QString::number(i + 1);
+        m.Lineas << l;
+    }
+    return m;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int corridas = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
+    QTemporaryDir dir;
+    QString error;
+    if (!dir.isValid() || !CrearBasesDemo(dir.path(), &error)) {
+        std::fprintf(stderr, "no demo database: %s\n", qPrintable(error));
+        return 1;
+    }
+    SinDialogos dialogos;
+    ServicioDialogos::Instalar(&dialogos);
+    DB_Dll& db = gDbPrincipal();
+    db.gServidor = QStringLiteral("sqlite");
+    db.gDBName = dir.filePath(QStringLiteral("DEMO.sqlite"));
+    db.gUsuario = QStringLiteral("sa");
+    db.gLogErr = dir.filePath(QStringLiteral("VLERR.LOG"));
+    db.OpenServerADODB(false, 3, QString(), false, false);
+    if (!db.gOpenFlag) {
+        std::fprintf(stderr, "cannot open the demo database\n");
+        return 1;
+    }
+    gUsuarioActual = QStringLiteral("ADMIN");
+    gUnidadNegocio = QStringLiteral("   1");
+    gCajaActual = QStringLiteral("   1");
+
+    ClsCCosto centros;
+    GrabacionMovimiento grabacion(centros);
+    // The whole posting, and its two halves: building the list, and the lock with the run.
+    std::vector<double> total, armado, corrida;
+    for (int i = 0; i < corridas; ++i) {
+        const Movimiento m = Ingreso(6 + i);
+        QElapsedTimer t;
+        t.start();
+        const ResultadoGrabacion r = grabacion.ActualizarDatos(m, QStringLiteral("Caja 1"));
+        total.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (r.HayError || dialogos.mostrados) {
+            std::fprintf(stderr, "posting %d failed\n", i + 1);
+            return 1;
+        }
+    }
+    for (int i = 0; i < corridas; ++i) {
+        const Movimiento m = Ingreso(6 + corridas + i);
+        QElapsedTimer t;
+        t.start();
+        const std::optional<ArmadoGrabacion> a = grabacion.Armar(m);
+        armado.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (!a) return 1;
+        t.restart();
+        const ResultadoGrabacion r = grabacion.Ejecutar(db, *a);
+        corrida.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (r.HayError || dialogos.mostrados) return 1;
+    }
+    ServicioDialogos::Instalar(nullptr);
+    std::printf("20-line movement posted durably, %d runs: %s\n", corridas, qPrintable(Cifras(total)));
+    std::printf("  building the list: %s\n", qPrintable(Cifras(armado)));
+    std::printf("  lock and run:      %s\n", qPrintable(Cifras(corrida)));
+    return 0;
+}
