@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -32,6 +33,13 @@ public:
     int MostrarModal(QDialog&) override { return 0; }
     int mostrados = 0;
 };
+
+// The process's processor time in ms: what the posting costs apart from waiting on the disk.
+double Procesador() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 QString Cifras(std::vector<double> ms) {
     std::sort(ms.begin(), ms.end());
@@ -91,13 +99,15 @@ int main(int argc, char** argv) {
     ClsCCosto centros;
     GrabacionMovimiento grabacion(centros);
     // The whole posting, and its two halves: building the list, and the lock with the run.
-    std::vector<double> total, armado, corrida;
+    std::vector<double> total, procesador, armado, corrida;
     for (int i = 0; i < corridas; ++i) {
         const Movimiento m = Ingreso(6 + i);
         QElapsedTimer t;
+        const double cpu = Procesador();
         t.start();
         const ResultadoGrabacion r = grabacion.ActualizarDatos(m, QStringLiteral("Caja 1"));
         total.push_back(double(t.nsecsElapsed()) / 1e6);
+        procesador.push_back(Procesador() - cpu);
         if (r.HayError || dialogos.mostrados) {
             std::fprintf(stderr, "posting %d failed\n", i + 1);
             return 1;
@@ -117,6 +127,7 @@ int main(int argc, char** argv) {
     }
     ServicioDialogos::Instalar(nullptr);
     std::printf("20-line movement posted durably, %d runs: %s\n", corridas, qPrintable(Cifras(total)));
+    std::printf("  processor time:    %s\n", qPrintable(Cifras(procesador)));
     std::printf("  building the list: %s\n", qPrintable(Cifras(armado)));
     std::printf("  lock and run:      %s\n", qPrintable(Cifras(corrida)));
     return 0;
