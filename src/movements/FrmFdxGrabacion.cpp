@@ -1,6 +1,11 @@
 // The main form's posting routines: they read the form and hand the movement to the posting.
 #include "movements/FrmFdx.h"
 
+#include "data/ModGlobal.h"
+#include "movements/ReporteAsientos.h"
+#include "startup/Configuracion.h"
+#include "startup/ContextoUsuario.h"
+#include "support/Q2Util.h"
 #include "vouchers/TipoRegistro.h"
 
 #include <QComboBox>
@@ -19,5 +24,12 @@ void FrmFdx::ActualizarDatos() {
 
 QString FrmFdx::ObtieneTipoRegCont(const QString& TC) { return ::ObtieneTipoRegCont(TC); }
 
-// Printing the entry comes with the reports; the entry is saved either way.
-void FrmFdx::ImprimirAsiento(const AsientoGrabado& asiento) { Q_UNUSED(asiento); }
+// The movement is committed when this runs: a printing error goes to the error box, and
+// whatever the answer (Retry prints again) the save stays a success and nothing is undone.
+void FrmFdx::ImprimirAsiento(const AsientoGrabado& asiento) {
+    PasoConErrores(
+        [&] {
+            ::ImprimirAsiento(gReporte(), asiento, gCadenaODBC, Cfg(QStringLiteral("NOMBRE"), QStringLiteral("DATOS")));
+        },
+        [](const ado::Error& e) { return int(gUtil().MostrarError(e, QString(), QStringLiteral("ACTUALIZAR DATOS"))); });
+}

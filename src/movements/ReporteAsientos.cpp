@@ -18,7 +18,7 @@ QString Texto(ado::Recordset& rs, const char* campo) {
 }
 }  // namespace
 
-QString FormulaSeleccionAsiento(const AsientoAImprimir& a) {
+QString FormulaSeleccionAsiento(const AsientoGrabado& a) {
     const DB_Dll& db = gDbPrincipal();
     auto texto = [&db](const QString& t) { return db.SQLValue(Variant(t.trimmed()), QStringLiteral("'")); };
     return QStringLiteral("{MV_ASIENTOS.PERIODO} = ") + texto(QString::number(a.Periodo)) +
@@ -26,11 +26,11 @@ QString FormulaSeleccionAsiento(const AsientoAImprimir& a) {
            QStringLiteral(" AND {MV_ASIENTOS.SUCURSAL} = ") + texto(a.Sucursal) +
            QStringLiteral(" AND {MV_ASIENTOS.NUMERO} = ") + texto(a.Numero) +
            QStringLiteral(" AND {MV_ASIENTOS.LETRA} = ") + texto(a.Letra) +
-           QStringLiteral(" AND {MV_ASIENTOS.MES_OPERATIVO} = ") + QString::number(a.MesOperativo) +
+           QStringLiteral(" AND {MV_ASIENTOS.MES_OPERATIVO} = ") + QString::number(a.Mes) +
            QStringLiteral(" AND {MV_ASIENTOS.NUMERO ASIENTO} = ") + QString::number(a.NumeroAsiento);
 }
 
-bool ImprimirAsiento(Q2ReportRunner& runner, const AsientoAImprimir& asiento, const QString& cadenaOdbc,
+bool ImprimirAsiento(Q2ReportRunner& runner, const AsientoGrabado& asiento, const QString& cadenaOdbc,
                      const QString& empresa) {
     runner.Modo = runner.ModoPredeterminado();
     runner.Habilitado = true;

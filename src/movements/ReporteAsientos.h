@@ -2,29 +2,19 @@
 // The report "Asientos": a posted accounting entry on paper or in a PDF file. The posting
 // prints the entry it has just saved; the report list of MV_ASIENTOS runs it over every entry.
 #include "support/Q2Reportes.h"
+#include "movements/Grabacion.h"
 
 #include <QString>
-
-// The values of a saved entry that pick it out for printing.
-struct AsientoAImprimir {
-    int Periodo = 0;
-    QString TC;         // header texts as typed
-    QString Sucursal;
-    QString Numero;
-    QString Letra;
-    int MesOperativo = 0;
-    long NumeroAsiento = 0;
-};
 
 // "{MV_ASIENTOS.PERIODO} = '5' AND {MV_ASIENTOS.TC} = 'AB' AND ... AND {MV_ASIENTOS.NUMERO ASIENTO} = 57":
 // the period and the four header texts trimmed and quoted by the literal function, the month
 // and the entry number plain.
-QString FormulaSeleccionAsiento(const AsientoAImprimir& asiento);
+QString FormulaSeleccionAsiento(const AsientoGrabado& asiento);
 
 // Prints the entry on the runner: the default mode, enabled, "Asientos" with the selection
 // formula, the connection text and the company and currency formulas, then the end of the job
 // (also when the run raises). The runner's answer.
-bool ImprimirAsiento(Q2ReportRunner& runner, const AsientoAImprimir& asiento, const QString& cadenaOdbc,
+bool ImprimirAsiento(Q2ReportRunner& runner, const AsientoGrabado& asiento, const QString& cadenaOdbc,
                      const QString& empresa);
 
 // The report's rows: the entries the selection formula picks (each with its voucher, period,

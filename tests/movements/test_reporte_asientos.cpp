@@ -32,16 +32,28 @@ protected:
     }
 };
 
+AsientoGrabado Asiento(int periodo, const QString& tc, const QString& sucursal, const QString& numero,
+                       const QString& letra, int mes, int asiento) {
+    AsientoGrabado a;
+    a.Periodo = int16_t(periodo);
+    a.TC = tc;
+    a.Sucursal = sucursal;
+    a.Numero = numero;
+    a.Letra = letra;
+    a.Mes = mes;
+    a.NumeroAsiento = asiento;
+    return a;
+}
 // The demo's entry 2: two cheques, four lines.
-const AsientoAImprimir kAsiento2{2, "IC", "0001", "00000002", "X", 3, 2};
+const AsientoGrabado kAsiento2 = Asiento(2, "IC", "0001", "00000002", "X", 3, 2);
 }  // namespace
 
 TEST_F(ReporteAsientos, SelectionFormulaOfASavedEntry) {
-    EXPECT_EQ(FormulaSeleccionAsiento({5, " AB ", "0001", "00001234", "X", 3, 57}),
+    EXPECT_EQ(FormulaSeleccionAsiento(Asiento(5, " AB ", "0001", "00001234", "X", 3, 57)),
               "{MV_ASIENTOS.PERIODO} = '5' AND {MV_ASIENTOS.TC} = 'AB' AND {MV_ASIENTOS.SUCURSAL} = '0001' AND "
               "{MV_ASIENTOS.NUMERO} = '00001234' AND {MV_ASIENTOS.LETRA} = 'X' AND {MV_ASIENTOS.MES_OPERATIVO} = 3 AND "
               "{MV_ASIENTOS.NUMERO ASIENTO} = 57");
-    EXPECT_TRUE(FormulaSeleccionAsiento({5, "A'B", "0001", "1", "X", 3, 57}).contains("{MV_ASIENTOS.TC} = 'A''B' AND"));
+    EXPECT_TRUE(FormulaSeleccionAsiento(Asiento(5, "A'B", "0001", "1", "X", 3, 57)).contains("{MV_ASIENTOS.TC} = 'A''B' AND"));
 }
 
 // The calls of a print after saving, in order, as the runner receives them.
@@ -54,7 +66,7 @@ TEST_F(ReporteAsientos, PrintingAnEntryCallsTheRunnerInOrder) {
         return true;
     });
     gReporte().Modo = 7;
-    EXPECT_TRUE(ImprimirAsiento(gReporte(), {5, "AB", "0001", "00001234", "X", 3, 57}, "DSN=DEMO; UID=u; PWD=p",
+    EXPECT_TRUE(ImprimirAsiento(gReporte(), Asiento(5, "AB", "0001", "00001234", "X", 3, 57), "DSN=DEMO; UID=u; PWD=p",
                                 "DEMO S.A."));
     ASSERT_EQ(recibidas.size(), 1u);
     const SolicitudReporte& s = recibidas[0];
@@ -111,7 +123,7 @@ TEST_F(ReporteAsientos, EveryEntryWithoutAFormula) {
 
 TEST_F(ReporteAsientos, AVoucherTypeWithAQuoteIsMatchedAsText) {
     Sql("UPDATE MV_ASIENTOS SET TC = 'I''C' WHERE [NUMERO ASIENTO] = 2 AND MES_OPERATIVO = 3");
-    AsientoAImprimir a = kAsiento2;
+    AsientoGrabado a = kAsiento2;
     a.TC = "I'C";
     const DatosReporte d = DatosAsientos(Solicitud(FormulaSeleccionAsiento(a), {}));
     ASSERT_EQ(d.Secciones.size(), 1u);

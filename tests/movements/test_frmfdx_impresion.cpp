@@ -1,0 +1,195 @@
+// Printing after a save, from the main form on a copy of the demo database: the entry's PDF in
+// the report folder, the runner's calls, and printing errors that never undo a committed save.
+#include "FormaFdx.h"
+
+#include "movements/ReporteAsientos.h"
+#include "platform/Conversiones.h"
+#include "platform/FlexGrid.h"
+#include "platform/Sistema.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLineEdit>
+
+namespace {
+
+using namespace ColGrilla;
+
+class ImpresionFdx : public FormaFdx {
+protected:
+    void SetUp() override {
+        FormaFdx::SetUp();
+        // No printer: the default mode writes a PDF.
+        Q2ReportRunner::InstalarImpresoraPredeterminada([] { return QString(); });
+        qputenv("TMPDIR", temporal.Ruta().toUtf8());
+    }
+    void TearDown() override {
+        Q2ReportRunner::InstalarManejador(nullptr);
+        Q2ReportRunner::InstalarImpresoraPredeterminada(nullptr);
+        gReporte().Finalizar();
+        qunsetenv("TMPDIR");
+        FormaFdx::TearDown();
+    }
+    // A cash income as "Debito Caja [E]" sets it: the header typed, two rows in the grid.
+    FrmFdx& Ingreso(bool imprimir) {
+        FrmFdx& f = Cargar();
+        f.Modo = ModoMovimiento::DebitoCaja;
+        f.DebeHaber = "D";
+        const char* campos[] = {"Fecha", "TC", "SUCURSAL", "NUMERO", "LETRA", "DETALLE"};
+        const char* valores[] = {"15/03/2024", "IC", "0001", "00000006", "X", "Cobranza del dia"};
+        for (int i = 0; i < 6; ++i) f.Campo(campos[i])->setText(valores[i]);
+        f.MSFlexGrid2->SetRows(3);
+        const char* importes[] = {"100.00", "50.00"};
+        for (int r = 1; r <= 2; ++r) {
+            f.MSFlexGrid2->SetTextMatrix(r, Cuenta, "CAJA");
+            f.MSFlexGrid2->SetTextMatrix(r, Importe, importes[r - 1]);
+            f.MSFlexGrid2->SetTextMatrix(r, Imputacion, "4101001");
+        }
+        f.BotonImprimir->setChecked(imprimir);
+        return f;
+    }
+    static int LineasGuardadas() {
+        return Contar("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'IC' AND Numero = '00000006'");
+    }
+    QStringList Pdfs() const { return QDir(programa.Archivo("Reportes")).entryList({"*.pdf"}, QDir::Files); }
+    std::vector<SolicitudReporte> Grabar() {
+        std::vector<SolicitudReporte> r;
+        Q2ReportRunner::InstalarManejador([&r](const SolicitudReporte& s) { r.push_back(s); return true; });
+        forma->ActualizarDatos();
+        Q2ReportRunner::InstalarManejador(nullptr);
+        return r;
+    }
+    CarpetaTemporal temporal;
+};
+
+}  // namespace
+
+// End to end: one PDF in the report folder, drawn from that entry's lines.
+TEST_F(ImpresionFdx, ASavedEntryIsPrintedToAPdfInTheReportFolder) {
+    FrmFdx& f = Ingreso(true);
+    f.ActualizarDatos();
+    ASSERT_FALSE(f.HayError);
+    EXPECT_EQ(gReporte().CarpetaReportes(), QDir(programa.Ruta()).filePath("Reportes"));
+    ASSERT_EQ(Pdfs().size(), 1);
+    EXPECT_EQ(QDir(programa.Archivo("Reportes")).filePath(Pdfs()[0]), gReporte().UltimoArchivo());
+    QFile pdf(gReporte().UltimoArchivo());
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(pdf.read(5), "%PDF-");
+
+    const DatosReporte& d = gReporte().UltimosDatos();
+    EXPECT_EQ(d.Titulo, "DEMO S.A.");
+    ASSERT_EQ(d.Secciones.size(), 1u);
+    const SeccionReporte& s = d.Secciones[0];
+    EXPECT_EQ(s.Encabezado[0], "Comprobante: IC 0001-00000006 X    Fecha: 15/03/2024");
+    EXPECT_EQ(s.Encabezado[1], "Período: 2    Mes: 3    Asiento: 13    Registro: CAJA");
+    QStringList cuentas, guardadas;
+    for (const QStringList& fila : s.Filas) cuentas << fila[0] + '|' + fila[3] + '|' + fila[4];
+    auto rs = gDbPrincipal().Cnn().ExecuteRecordset(
+        "SELECT Cuenta, [DEBE-HABER] FROM MV_ASIENTOS WHERE TC = 'IC' AND Numero = '00000006' ORDER BY Secuencia");
+    for (; !rs->Eof(); rs->MoveNext()) guardadas << rs->Valor(0).toString() + '|' + rs->Valor(1).toString();
+    EXPECT_EQ(guardadas, (QStringList{"1101001|D", "4101001|H", "1101001|D", "4101001|H"}));
+    EXPECT_EQ(cuentas, (QStringList{"1101001|100.00|", "4101001||100.00", "1101001|50.00|", "4101001||50.00"}));
+    EXPECT_EQ(s.Totales[3], "150.00");
+    EXPECT_EQ(s.Totales[4], s.Totales[3]);
+    EXPECT_FALSE(gReporte().Habilitado);
+}
+
+// The calls after a successful save with the toggle pressed; none with the toggle off, after a
+// duplicate or after a failed run.
+TEST_F(ImpresionFdx, TheRunnerIsCalledOnlyAfterASuccessfulSaveWithTheTogglePressed) {
+    Ingreso(true);
+    const std::vector<SolicitudReporte> r = Grabar();
+    ASSERT_FALSE(forma->HayError);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].Reporte, "Asientos");
+    EXPECT_EQ(r[0].Modo, Q2ReportRunner::ModoPdf);
+    EXPECT_EQ(r[0].Parametros, QStringList{QString()});
+    EXPECT_EQ(r[0].FormulaSeleccion,
+              "{MV_ASIENTOS.PERIODO} = '2' AND {MV_ASIENTOS.TC} = 'IC' AND {MV_ASIENTOS.SUCURSAL} = '0001' AND "
+              "{MV_ASIENTOS.NUMERO} = '00000006' AND {MV_ASIENTOS.LETRA} = 'X' AND {MV_ASIENTOS.MES_OPERATIVO} = 3 AND "
+              "{MV_ASIENTOS.NUMERO ASIENTO} = 13");
+    EXPECT_EQ(r[0].Conexion, gCadenaODBC);
+    EXPECT_EQ(r[0].Formulas, (QStringList{"EMPRESA = 'DEMO S.A.'", "ENQUEMONEDA = '1'"}));
+    EXPECT_EQ(gReporte().EsperaFinal(), 10);
+    EXPECT_FALSE(gReporte().Habilitado);
+
+    struct Caso {
+        const char* nombre;
+        bool imprimir;
+        bool duplicado;
+        std::function<void()> preparar;
+    } casos[] = {
+        {"toggle off", false, false, [] {}},
+        {"duplicate voucher",
+         true,
+         true,
+         [] {
+             Sql("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) VALUES ('  IC', '0001', '00000006', 'X')");
+         }},
+        {"failed run", true, false, [] { Sql("DROP TABLE V_MV_CPTEACCIONES"); }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Sql("DELETE FROM MV_ASIENTOS WHERE TC = 'IC' AND Numero = '00000006'");
+        Sql("DELETE FROM V_MV_CTROL_CPTE WHERE NUMERO = '00000006'");
+        c.preparar();
+        forma.reset();
+        Ingreso(c.imprimir);
+        guion.ResponderSiempre(vbOK);
+        EXPECT_TRUE(Grabar().empty());
+        guion.ResponderSiempre(std::nullopt);
+        EXPECT_EQ(forma->HayError, c.imprimir);
+        EXPECT_EQ(forma->CpteDuplicado, c.duplicado);
+    }
+}
+
+// A printing error after the commit: the error box of the posting, then the save stands
+// whatever the answer; the connection text appears in no box and no log.
+TEST_F(ImpresionFdx, APrintingErrorNeverUndoesTheSave) {
+    struct Caso {
+        const char* nombre;
+        bool carpetaEsArchivo;  // else the runner raises
+        int respuesta;
+        int corridas;
+    } casos[] = {
+        {"runner fails, Abort", false, vbAbort, 1},
+        {"runner fails, Ignore", false, vbIgnore, 1},
+        {"runner fails, Retry prints again", false, vbRetry, 2},
+        {"report folder cannot be written, Abort", true, vbAbort, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Sql("DELETE FROM MV_ASIENTOS WHERE TC = 'IC' AND Numero = '00000006'");
+        Sql("DELETE FROM V_MV_CTROL_CPTE WHERE NUMERO = '00000006'");
+        QDir(programa.Archivo("Reportes")).removeRecursively();
+        QFile::remove(programa.Archivo("Reportes"));
+        if (c.carpetaEsArchivo) QFile(programa.Archivo("Reportes")).open(QIODevice::WriteOnly);
+        forma.reset();
+        FrmFdx& f = Ingreso(true);
+        int corridas = 0;
+        if (!c.carpetaEsArchivo)
+            Q2ReportRunner::InstalarManejador([&](const SolicitudReporte&) -> bool {
+                if (++corridas == 1) throw ErrVb(kErrorReporte, "La impresora no responde.");
+                return true;
+            });
+        guion.EsperaMsgBoxCon(c.respuesta,
+                              c.carpetaEsArchivo ? "No se pudo crear la carpeta de reportes" : "La impresora no responde.");
+        f.ActualizarDatos();
+        Q2ReportRunner::InstalarManejador(nullptr);
+        EXPECT_FALSE(f.HayError);
+        EXPECT_FALSE(f.CpteDuplicado);
+        EXPECT_EQ(corridas, c.corridas);
+        EXPECT_EQ(LineasGuardadas(), 4);
+        EXPECT_FALSE(gReporte().Habilitado);
+        const auto& box = guion.Mostrados().back();
+        EXPECT_TRUE(box.titulo.contains("ACTUALIZAR DATOS")) << box.titulo.toStdString();
+        EXPECT_FALSE(box.texto.contains("secreta"));
+        EXPECT_TRUE(Pdfs().isEmpty());
+    }
+    QFile log(QDir(Sistema::CarpetaTemporal()).filePath("VLERR.LOG"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray lineas = log.readAll();
+    EXPECT_TRUE(lineas.contains("ACTUALIZAR DATOS"));
+    EXPECT_FALSE(lineas.contains("secreta"));
+    EXPECT_FALSE(lineas.contains("PWD"));
+}
