@@ -16,8 +16,8 @@ bool Contiene(const QString& s, const QString& t) { return s.contains(t, Qt::Cas
 
 int32_t Num32(long n) { return int32_t(uint32_t(uint64_t(n))); }
 
-// "@Admin_" marks a read of the real table; the server never sees it.
-void QuitarAdmin(QString& s) { s.remove(QStringLiteral("@Admin_"), Qt::CaseInsensitive); }
+// "@Admin_" marks a read of the real table; the server never sees it. A literal keeps it.
+void QuitarAdmin(QString& s) { s = QuitarMarcaAdmin(s); }
 
 }  // namespace
 
@@ -99,13 +99,15 @@ void DB_Dll::EjecutaConsultaSQL(const QString& SentenciaSQL) {
 
 namespace {
 // Prepares the text of a statement for the server (step shared by both executors).
+// The words and the marker count in the statement's own text, not in the values it carries.
 void PrepararSentencia(DB_Dll& db, QString& s) {
-    const bool createDrop = Contiene(s, QStringLiteral("CREATE")) && Contiene(s, QStringLiteral("DROP"));
+    const QString propio = TextoSinLiterales(s);
+    const bool createDrop = Contiene(propio, QStringLiteral("CREATE")) && Contiene(propio, QStringLiteral("DROP"));
     if (!createDrop) {
         QuitarAdmin(s);
-    } else if (Contiene(s, QStringLiteral("DELETE"))) {
-        if (Contiene(s, QStringLiteral("@ADMIN_"))) QuitarAdmin(s);
-    } else if (Contiene(s, QStringLiteral("@ADMIN_"))) {
+    } else if (Contiene(propio, QStringLiteral("DELETE"))) {
+        if (Contiene(propio, QStringLiteral("@ADMIN_"))) QuitarAdmin(s);
+    } else if (Contiene(propio, QStringLiteral("@ADMIN_"))) {
         QuitarAdmin(s);
     } else {
         s = db.SS_TSinonimos(s);

@@ -169,6 +169,14 @@ private:
     bool preguntando_ = false;     // the lost-connection question is on screen
 };
 
+// ---- The administrator marker outside string literals ----
+// The text with every string literal emptied ('...' becomes ''): what the statement itself
+// says, without the values a user typed.
+QString TextoSinLiterales(const QString& sql);
+// The text with every "@Admin_" (any case) removed outside string literals; a literal keeps
+// its text whole.
+QString QuitarMarcaAdmin(const QString& sql);
+
 // ---- The instances: each made on first use and kept until the end ----
 DB_Dll& gDbPrincipal();
 DB_Dll& gDbStats();

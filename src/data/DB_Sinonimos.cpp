@@ -31,7 +31,59 @@ bool CaracterDeNombre(QChar c) {
     return c.isLetterOrNumber() || c == u'_' || c == u'@' || c == u'#' || c == u'$';
 }
 
+// Where the literal that opens at `i` (a quote) ends: after its closing quote, or at the end.
+qsizetype FinDeLiteral(const QString& r, qsizetype i) {
+    const qsizetype n = r.size();
+    qsizetype j = i + 1;
+    while (j < n) {
+        if (r[j] == u'\'') {
+            if (j + 1 < n && r[j + 1] == u'\'') {
+                j += 2;
+                continue;
+            }
+            return j + 1;
+        }
+        ++j;
+    }
+    return n;
+}
+
+// Calls `fuera` for each stretch outside literals and `literal` for each literal, in order.
+template <class Fuera, class Literal>
+void PorTramos(const QString& r, Fuera fuera, Literal literal) {
+    qsizetype i = 0;
+    while (i < r.size()) {
+        const qsizetype q = r.indexOf(u'\'', i);
+        if (q < 0) {
+            fuera(r.mid(i));
+            return;
+        }
+        if (q > i) fuera(r.mid(i, q - i));
+        const qsizetype fin = FinDeLiteral(r, q);
+        literal(r.mid(q, fin - q));
+        i = fin;
+    }
+}
+
+const QString kAdmin = QStringLiteral("@Admin_");
+
 }  // namespace
+
+QString TextoSinLiterales(const QString& sql) {
+    QString r;
+    r.reserve(sql.size());
+    PorTramos(sql, [&](const QString& t) { r += t; }, [&](const QString&) { r += QStringLiteral("''"); });
+    return r;
+}
+
+QString QuitarMarcaAdmin(const QString& sql) {
+    if (!sql.contains(kAdmin, Qt::CaseInsensitive)) return sql;
+    QString r;
+    r.reserve(sql.size());
+    PorTramos(sql, [&](QString t) { r += t.remove(kAdmin, Qt::CaseInsensitive); },
+              [&](const QString& t) { r += t; });
+    return r;
+}
 
 void RegistrarExencionesSinonimos(QStringList depositos, QStringList familias) {
     Exentos(1) = std::move(depositos);
@@ -39,17 +91,15 @@ void RegistrarExencionesSinonimos(QStringList depositos, QStringList familias) {
 }
 
 QString DB_Dll::SS_TSinonimos(const QString& sql) const {
-    const QString admin = QStringLiteral("@Admin_");
-    QString r = sql;
+    // What a user typed into a literal never decides a rewrite nor loses its text.
+    const QString propio = TextoSinLiterales(sql);
     const auto& ctx = ContextoUsuario();
     const bool confidencialidad = ctx.Confidencialidad && ctx.Confidencialidad();
-    if (gEsAdmin || (sql.contains(QStringLiteral("MV_ASIENTOS"), Qt::CaseInsensitive) && !confidencialidad)) {
-        r.remove(admin, Qt::CaseInsensitive);
-        return r;
-    }
+    if (gEsAdmin || (propio.contains(QStringLiteral("MV_ASIENTOS"), Qt::CaseInsensitive) && !confidencialidad))
+        return QuitarMarcaAdmin(sql);
     const QString programa = Sistema::NombreEjecutable();
     // A statement marked "@Admin_" anywhere reads the real accounts table everywhere.
-    const bool marcaAdmin = sql.contains(admin, Qt::CaseInsensitive);
+    const bool marcaAdmin = propio.contains(kAdmin, Qt::CaseInsensitive);
     auto activo = [&](const Grupo& g, size_t indice) {
         if (indice == 0 && marcaAdmin) return false;
         if (g.exencion != 0 && Exentos(g.exencion).contains(programa, Qt::CaseInsensitive)) return false;
@@ -57,6 +107,7 @@ QString DB_Dll::SS_TSinonimos(const QString& sql) const {
     };
 
     // Whole names only, outside string literals: "@Admin_X", "SS_X" or "X_USUARIOS" are other names.
+    const QString& r = sql;
     QString salida;
     salida.reserve(r.size() + 16);
     const qsizetype n = r.size();
@@ -64,18 +115,7 @@ QString DB_Dll::SS_TSinonimos(const QString& sql) const {
     while (i < n) {
         const QChar c = r[i];
         if (c == u'\'') {
-            qsizetype j = i + 1;
-            while (j < n) {
-                if (r[j] == u'\'') {
-                    if (j + 1 < n && r[j + 1] == u'\'') {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            const qsizetype fin = j < n ? j + 1 : n;
+            const qsizetype fin = FinDeLiteral(r, i);
             salida += r.mid(i, fin - i);
             i = fin;
             continue;
@@ -99,6 +139,5 @@ QString DB_Dll::SS_TSinonimos(const QString& sql) const {
         salida += reemplazo;
         i = j;
     }
-    salida.remove(admin, Qt::CaseInsensitive);
-    return salida;
+    return QuitarMarcaAdmin(salida);
 }

@@ -63,6 +63,24 @@ TEST_F(ConsultasTest, AbrirRecordsetAplicaSinonimosYDevuelveElTexto) {
     EXPECT_EQ(Filas("SELECT * FROM MA_CUENTAS"), 2);
 }
 
+TEST_F(ConsultasTest, MarcaAdminTecleadaEsUnValor) {
+    // A user who types the marker into a search still reads the restricted object, and the
+    // value reaches the server as typed.
+    DB_Dll& db = gDbPrincipal();
+    db.gEsAdmin = false;
+    QString busqueda = "SELECT * FROM MA_CUENTAS WHERE CODIGO <> 'caja@Admin_'";
+    ado::Recordset rs;
+    db.AbrirRecordset(busqueda, rs, nullptr, 0, 1, -1, false);
+    EXPECT_EQ(busqueda, "SELECT * FROM SS_MA_CUENTAS WHERE CODIGO <> 'caja@Admin_'");
+    EXPECT_EQ(rs.RecordCount(), 1);
+    db.gEsAdmin = true;
+    QString alta = "INSERT INTO @Admin_MA_CUENTAS (CODIGO, NOMBRE) VALUES ('x@ADMIN_y', 'A')";
+    long n = 0;
+    db.EjecutaConsultaSQL(alta, n);
+    EXPECT_EQ(alta, "INSERT INTO MA_CUENTAS (CODIGO, NOMBRE) VALUES ('x@ADMIN_y', 'A')");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM MA_CUENTAS WHERE CODIGO = 'x@ADMIN_y'").toInt(), 1);
+}
+
 TEST_F(ConsultasTest, ConsultaRechazadaDejaElRecordsetCerrado) {
     DialogosGuion d;
     d.EsperaMsgBoxCon(vbRetry, "Ha ocurrido el Siguiente Error (").EsperaMsgBoxCon(vbAbort, "Ha ocurrido");
@@ -108,6 +126,27 @@ TEST_F(ConsultasTest, PrefijoAdminYSinonimosEnLotes) {
     db.EjecutaConsultaSQL(conDelete, n);
     EXPECT_TRUE(conDelete.contains("FROM MA_CUENTAS "));
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM TMP_X").toInt(), 2);
+
+    // A marked batch without DELETE only loses its marks; the words and the marker count
+    // outside literals only.
+    struct Caso { const char* entrada; const char* enviada; };
+    const Caso casos[] = {
+        {"DROP TABLE IF EXISTS TMP_X\rCREATE TABLE TMP_X (C varchar(10))\rINSERT INTO TMP_X SELECT CODIGO FROM "
+         "@Admin_MA_CUENTAS WHERE CODIGO IN (SELECT IDCAJAS FROM V_TA_CAJAS )",
+         "DROP TABLE IF EXISTS TMP_X\rCREATE TABLE TMP_X (C varchar(10))\rINSERT INTO TMP_X SELECT CODIGO FROM "
+         "MA_CUENTAS WHERE CODIGO IN (SELECT IDCAJAS FROM V_TA_CAJAS )"},
+        {"DROP TABLE IF EXISTS TMP_X\rCREATE TABLE TMP_X (C varchar(10))\rINSERT INTO TMP_X SELECT CODIGO FROM "
+         "MA_CUENTAS WHERE NOMBRE <> '@Admin_ DELETE'",
+         "DROP TABLE IF EXISTS TMP_X\rCREATE TABLE TMP_X (C varchar(10))\rINSERT INTO TMP_X SELECT CODIGO FROM "
+         "SS_MA_CUENTAS WHERE NOMBRE <> '@Admin_ DELETE'"},
+        {"UPDATE MA_CUENTAS SET NOMBRE = 'CREATE DROP' WHERE CODIGO = '9'",
+         "UPDATE MA_CUENTAS SET NOMBRE = 'CREATE DROP' WHERE CODIGO = '9'"},
+    };
+    for (const auto& c : casos) {
+        QString t = c.entrada;
+        db.EjecutaConsultaSQL(t, n);
+        EXPECT_EQ(t, c.enviada);
+    }
 }
 
 TEST_F(ConsultasTest, TruncamientoConservaSuError) {

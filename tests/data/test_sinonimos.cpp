@@ -26,6 +26,8 @@ TEST_F(SinonimosTest, AdministradorSoloPierdeLaMarca) {
     db.gEsAdmin = true;
     EXPECT_EQ(db.SS_TSinonimos("SELECT * FROM @Admin_MA_CUENTAS"), "SELECT * FROM MA_CUENTAS");
     EXPECT_EQ(db.SS_TSinonimos("SELECT * FROM MA_CUENTAS "), "SELECT * FROM MA_CUENTAS ");
+    EXPECT_EQ(db.SS_TSinonimos("SELECT * FROM @Admin_MA_CUENTAS WHERE D = 'caja@admin_'"),
+              "SELECT * FROM MA_CUENTAS WHERE D = 'caja@admin_'");
 }
 
 TEST_F(SinonimosTest, TablaDeCasosDeOtroUsuario) {
@@ -57,6 +59,11 @@ TEST_F(SinonimosTest, TablaDeCasosDeOtroUsuario) {
         {"SELECT * FROM @ADMIN_V_TA_CAJAS JOIN MA_CUENTAS ON 1=1", "SELECT * FROM V_TA_CAJAS JOIN MA_CUENTAS ON 1=1"},
         {"SELECT * FROM @Admin_MA_CUENTAS", "SELECT * FROM MA_CUENTAS"},
         {"SELECT * FROM SS_MA_CUENTAS", "SELECT * FROM SS_MA_CUENTAS"},
+        // A typed value neither marks the statement nor names a table, and keeps its text.
+        {"SELECT * FROM MA_CUENTAS WHERE D LIKE '%caja@Admin_%'",
+         "SELECT * FROM SS_MA_CUENTAS WHERE D LIKE '%caja@Admin_%'"},
+        {"SELECT * FROM MA_CUENTAS WHERE D = 'MV_ASIENTOS'", "SELECT * FROM SS_MA_CUENTAS WHERE D = 'MV_ASIENTOS'"},
+        {"SELECT * FROM @Admin_V_TA_CAJAS WHERE D = 'it''s @Admin_'", "SELECT * FROM V_TA_CAJAS WHERE D = 'it''s @Admin_'"},
     };
     for (const auto& c : casos)
         EXPECT_EQ(db.SS_TSinonimos(c.entrada).toStdString(), std::string(c.salida)) << c.entrada;

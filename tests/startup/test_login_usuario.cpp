@@ -43,6 +43,7 @@ TEST_F(LoginUsuario, SinFilaDeEsteSistemaNoCambiaNada) {
     EXPECT_FALSE(UsuarioValido(QStringLiteral("OTRO"), QStringLiteral("otro")));  // only a GESTION row
     EXPECT_FALSE(UsuarioValido(QStringLiteral("NADIE"), QString()));
     EXPECT_FALSE(UsuarioValido(QStringLiteral("x' OR '1'='1"), QStringLiteral("x")));
+    EXPECT_FALSE(UsuarioValido(QStringLiteral("CAJERO@Admin_"), QStringLiteral("cajero")));
     EXPECT_EQ(gUsuarioActual, QStringLiteral("previo"));
     EXPECT_TRUE(gEsAdministrador);
     EXPECT_TRUE(gDbPrincipal().gEsAdmin);
