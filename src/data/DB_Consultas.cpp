@@ -134,6 +134,7 @@ void DB_Dll::EjecutaConsultaSQL(QString& SentenciaSQL, long& RecordsAffected, st
         } catch (...) {
             const ado::Errors& errs = Cnn().Errors();
             if (errs.Count() == 0 || Contiene(SentenciaSQL, QStringLiteral("TRANS"))) return;
+            if (errs.Item(0).NativeError == 8152) AnotarErrorConservado(errs.Item(0), QStringLiteral("EjecutaConsultaSQL"));
             if (errs.Item(0).NativeError != 11) return;
             // General network error: reconnect and run the statement again.
             if (ReintentaConectar()) {
@@ -171,7 +172,10 @@ void DB_Dll::EjecutaConsultaRSQL(QString& SentenciaSQL, long& RecordsAffected, s
         if (Contiene(SentenciaSQL, QStringLiteral("TRANS"))) return;
         // Truncation is not shown; its error stays in the list for the caller.
         const ado::Errors& errs = Cnn().Errors();
-        if (errs.Count() > 0 && errs.Item(0).NativeError == 8152) return;
+        if (errs.Count() > 0 && errs.Item(0).NativeError == 8152) {
+            AnotarErrorConservado(errs.Item(0), QStringLiteral("EjecutaConsultaRSQL"));
+            return;
+        }
         const int32_t n = Num32(e.Number);
         if (n == int32_t(0x80004005) || n == int32_t(0x80040E2F) || n == int32_t(0x80040E37) ||
             n == int32_t(0x80040E14))

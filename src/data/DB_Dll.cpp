@@ -158,7 +158,9 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
             return vbAbort;
         }
         if (Cnn().Errors().Count() == 0) {
+            // The call ends without a connection to trust: callers read the flag alone.
             MsgBox(e.Description);
+            gOpenFlag = false;
             return vbAbort;
         }
         const ado::Error& p = Cnn().Errors().Item(0);

@@ -82,6 +82,8 @@ public:
     // 0 when the error number is 0.
     short TratamientoErrores(const ado::Error& CodErr, int Botones = 18, const QString& Rutina = QString());
     QString ArchivoErrores() const { return gLogErr; }
+    // Writes an error that was kept for the caller, with no dialog, to the data layer's log.
+    void AnotarErrorConservado(const ado::Error& CodErr, const QString& Rutina);
     void SetArchivoErrores(const Variant& v) { gLogErr = v.toString(); }
 
     // ---- Connection loss ----
@@ -152,6 +154,7 @@ public:
                     bool PermiteNulos = false, const Variant& ValorDefault = Variant());
 
 private:
+    QString RutaLogErrores() const;
     void MostrarDialogoAcceso(const QString& usuarioDb, const QString& claveDb);
     void EjecutaLoteOracle(QString& SentenciaSQL, long& RecordsAffected);
     QString QuitaSentenciasNoOracle(QString& SentenciaSQL);

@@ -96,10 +96,18 @@ short InformarError(const ado::Error& error, int botones, const QString& rutina)
     return short(respuesta);
 }
 
+QString DB_Dll::RutaLogErrores() const {
+    return !gLogErr.isEmpty() ? gLogErr : QDir(Sistema::CarpetaPrograma()).filePath(QStringLiteral("VLERR.LOG"));
+}
+
+void DB_Dll::AnotarErrorConservado(const ado::Error& CodErr, const QString& Rutina) {
+    // Nobody was asked: the line has the label and no answer word, as an OK answer is written.
+    ErrorLog::Agregar(RutaLogErrores(),
+                      ErrorLog::Linea(Rutina, MensajeError(CodErr), QStringLiteral(" Respondió : "), QString()));
+}
+
 short DB_Dll::TratamientoErrores(const ado::Error& CodErr, int Botones, const QString& Rutina) {
-    const QString ruta = !gLogErr.isEmpty()
-                             ? gLogErr
-                             : QDir(Sistema::CarpetaPrograma()).filePath(QStringLiteral("VLERR.LOG"));
+    const QString ruta = RutaLogErrores();
     const QString mensaje = MensajeError(CodErr);
     const QString titulo = TituloError(CodErr, Rutina, QStringLiteral(" Aviso al operador!!! - 5 "));
     if (CodErr.Number == 0) return 0;

@@ -177,6 +177,20 @@ TEST_F(ConexionTest, ErrorDeConexionPreguntaYReintentaConElDialogo) {
     EXPECT_FALSE(r.gOpenFlag);
 }
 
+TEST_F(ConexionTest, FalloSinListaDeErroresNoQuedaAbierta) {
+    // A failure that the provider did not describe: its description alone, and the call ends
+    // with the flag down.
+    DB_Dll& db = gDbStats();
+    db.gServidor = "sqlite";
+    db.gDBName = Archivo();
+    ado::prueba::FallaProximos(db.Cnn(), ado::adErrInvalidConnection);
+    DialogosGuion d;
+    d.EsperaMsgBox(vbOK);
+    db.OpenServerADODB(false, 3, QString(), true, true);
+    EXPECT_FALSE(db.gOpenFlag);
+    EXPECT_TRUE(d.Mostrados().at(0).titulo.isEmpty());
+}
+
 TEST_F(ConexionTest, BaseLocalConDialogoDeArchivo) {
     DB_Dll& db = gDbRemota();
     db.gProveedor = DB_Dll::pJETOLEDB40();

@@ -152,12 +152,21 @@ TEST_F(ConsultasTest, PrefijoAdminYSinonimosEnLotes) {
 TEST_F(ConsultasTest, TruncamientoConservaSuError) {
     DB_Dll& db = gDbPrincipal();
     db.gEsAdmin = true;
+    db.gLogErr = carpeta.Archivo("VLERR.LOG");
     QString sql = "INSERT INTO MA_CUENTAS (CODIGO, NOMBRE) VALUES ('9', 'DEMASIADO LARGO')";
     long n = 0;
     db.EjecutaConsultaSQL(sql, n);
     ASSERT_GE(db.Cnn().Errors().Count(), 1);
     EXPECT_EQ(db.Cnn().Errors().Item(0).NativeError, 8152);
+    const QString descripcion = db.Cnn().Errors().Item(0).Description;
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM MA_CUENTAS WHERE CODIGO = '9'").toInt(), 0);
+    // Kept without a dialog, and logged as the data layer logs its errors.
+    QFile log(db.gLogErr);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString linea = QString::fromLatin1(log.readAll());
+    EXPECT_TRUE(linea.contains(" Rutina: - EjecutaConsultaSQL Mensaje Ha ocurrido el Siguiente Error (")) << linea.toStdString();
+    EXPECT_TRUE(linea.endsWith(descripcion + " Respondió : \r\n")) << linea.toStdString();
+    EXPECT_EQ(linea.count("\r\n"), 1);
     // A clean statement afterwards reports success.
     db.EjecutaConsultaSQL("UPDATE MA_CUENTAS SET NOMBRE = 'Z' WHERE CODIGO = '1'");
     EXPECT_EQ(db.Cnn().Errors().Count(), 0);
