@@ -132,6 +132,12 @@ public:
     void AsignarNumeroComprobante();
     // The rules by field name (the cell rules plug in through ReglasLinea.h).
     TablaReglas ReglasCampo = ReglasMovimiento();
+    // A cheque (series "-" number) of the bank already on a line other than the current row;
+    // Enfila receives that row (FrmFdxLineas.cpp).
+    bool CpteMPDuplicado(const QString& Banco, const QString& Cheque, long& Enfila) const;
+    // The same imputation account, cheque number, series and bank on a row other than Enfila.
+    bool CpteMPDuplicadoCH(const QString& Tco, const QString& Suc, const QString& Nro, const QString& Letra,
+                           long& Enfila) const;
 
     // ---- Form state ----
     ModoMovimiento Modo = ModoMovimiento::CreditoCaja;

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+class ClsCCosto;
+
 // What one validation works on, and what a rule leaves for the form.
 struct EstadoCampo {
     // ---- Read from the form before the rule runs ----
@@ -23,6 +25,7 @@ struct EstadoCampo {
     long Fila = 0;          // the grid's current row (1 is the first line; 0 the captions)
     QString Total;          // the total label's caption
     bool Grabando = false;  // the whole movement is being checked before saving
+    ClsCCosto* CCosto = nullptr;  // the form's cost-centre object; none: lines are handed to nobody
 
     // ---- Set by the frame for the rule ----
     QString Valor;         // Texto without surrounding blanks
