@@ -177,6 +177,9 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    // While DatosValidos goes through the cells, the movement as the form holds it: read once,
+    // kept up to date with what each rule writes back.
+    Movimiento* movimientoEnCurso_ = nullptr;
     void ArmarControles();
     void ArmarOrdenTabulacion();
     bool cargado_ = false;

@@ -43,10 +43,11 @@ void FrmFdx::CampoValida(QLineEdit* Texto) {
     EstadoCampo c;
     c.Texto = Texto->text();
     c.DataField = DataField(Texto);
-    c.Mov = LeerMovimiento();
+    c.Mov = movimientoEnCurso_ ? *movimientoEnCurso_ : LeerMovimiento();
     c.Fila = MSFlexGrid2->Row();
     c.Total = lblTotal->text();
     c.Grabando = Grabando;
+    c.CCosto = &ObjCCosto;
     const Movimiento antes = c.Mov;
     const ResultadoCampo r = ValidarCampo(ReglasCampo, c, dialogo);
 
@@ -60,6 +61,7 @@ void FrmFdx::CampoValida(QLineEdit* Texto) {
             const QString& nuevo = c.Mov.Lineas[f - 1].Celdas[std::size_t(col)];
             if (nuevo != antes.Lineas[f - 1].Celdas[std::size_t(col)]) g.SetTextMatrix(f, col, nuevo);
         }
+    if (movimientoEnCurso_) *movimientoEnCurso_ = c.Mov;
     if (c.Texto != Texto->text()) Texto->setText(c.Texto);
     if (c.DescripcionTipo) LblDescTco->setText(*c.DescripcionTipo);
     HayError = r.HayError;
@@ -82,6 +84,13 @@ bool FrmFdx::DatosValidos() {
         if (HayError) return false;
     }
     Grabando = true;
+    // Nothing but the rules writes the lines now: the movement is read once for all the cells.
+    Movimiento movimiento = LeerMovimiento();
+    movimientoEnCurso_ = &movimiento;
+    struct Soltar {
+        Movimiento*& m;
+        ~Soltar() { m = nullptr; }
+    } soltar{movimientoEnCurso_};
     FlexGrid& g = *MSFlexGrid2;
     for (long f = 1; f < g.Rows(); ++f) {
         g.SetRow(f);

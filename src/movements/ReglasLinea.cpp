@@ -2,7 +2,7 @@
 
 #include "costcentres/ClsCCosto.h"
 #include "data/DB_Dll.h"
-#include "data/Q2Util.h"
+#include "support/Q2Util.h"
 #include "platform/Conversiones.h"
 #include "platform/Dialogos.h"
 #include "platform/Reloj.h"
@@ -176,7 +176,8 @@ FinRegla ReglaImporte(EstadoCampo& c, LineaMovimiento& l, const Sentencia& sente
             return Rechazar(c, QStringLiteral("Cheque ") + numero + QStringLiteral("  ya informado "));
     }
     // A cheque already received into portfolio cannot be received again, whatever its amount.
-    if (c.Mov.Modo == ModoMovimiento::DebitoCaja) {
+    // A line without a bank names no cheque: every cheque in portfolio has its bank.
+    if (c.Mov.Modo == ModoMovimiento::DebitoCaja && !Conv::Trim(l[Banco]).isEmpty()) {
         ado::Recordset cheque;
         bool enCartera = false;
         QString comprobante;

@@ -6,7 +6,7 @@
 
 #include "data/BaseDemo.h"
 #include "data/DB_Dll.h"
-#include "data/Q2Util.h"
+#include "support/Q2Util.h"
 #include "formkit/Controles.h"
 #include "lookup/Lib_ClsCons3.h"
 #include "movements/ReglasLinea.h"
@@ -134,34 +134,19 @@ protected:
             return std::make_unique<DialogoGuionCCosto>(dialogos, r);
         });
     }
-    // The rule run on the form's movement with the test's cost-centre object, as the form runs
-    // it; the line after the rule.
+    // The cell confirmed on the form, which hands its lines to its own cost-centre object;
+    // the line after the rule.
     Celdas ValidarCC(long fila, Columna col, const QString& texto, bool grabando = false) {
-        f->MSFlexGrid2->SetRow(fila);
-        f->TextPropiedades(f->txtEdit2, col);
-        EstadoCampo c;
-        c.Texto = texto;
-        c.DataField = DataField(f->txtEdit2);
-        c.Mov = f->LeerMovimiento();
-        c.Fila = fila;
-        c.Grabando = grabando;
-        c.CCosto = &objeto;
-        const ResultadoCampo r = ValidarCampo(f->ReglasCampo, c, [](const ado::Error& e) {
-            ADD_FAILURE() << e.Description.toStdString();
-            return int(vbAbort);
-        });
-        EXPECT_FALSE(r.HayError) << r.Mensaje.toStdString();
-        Celdas l;
-        for (int i = 0; i < kCantidad; ++i)
-            if (!c.Mov.Lineas[fila - 1].Celdas[size_t(i)].isEmpty()) l[Columna(i)] = c.Mov.Lineas[fila - 1].Celdas[size_t(i)];
-        return l;
+        f->Grabando = grabando;
+        EXPECT_TRUE(Validar(fila, col, texto));
+        f->Grabando = false;
+        return Fila(fila);
     }
 
     BaseDemoTemporal demo;
     CarpetaTemporal programa;
     DialogosGuion guion;
     std::unique_ptr<FrmFdx> f;
-    ClsCCosto objeto;
     RegistroDialogos dialogos;
 };
 
