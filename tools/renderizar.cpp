@@ -176,6 +176,24 @@ QWidget* FrmFdxSinBase() {
     return f;
 }
 
+void ConectarDemo();
+
+// The main form on the demo database with the business-unit and cash-box panel open, as the
+// Cambiar button shows it to a central administrator.
+QWidget* FrmFdxCambio() {
+    ConectarDemo();
+    gUsuarioActual = "ADMIN";
+    gCajaActual = "1";
+    auto* f = new FrmFdx;
+    AplicaEstilo(*f, true, 0);
+    f->ArmarArbol();
+    f->InicializaGrids();
+    f->HabilitarTabss(false, false);
+    f->DetalleOn(false);
+    f->MostrarCambioCaja(false);
+    return f;
+}
+
 // The main connection on a copy of the demo database, for the dialogs that read it at load.
 void ConectarDemo() {
     static BaseDemoTemporal demo;
@@ -248,6 +266,7 @@ const std::vector<std::pair<QString, Fabrica>> kFormularios = {
     {"FormaTema", [](const Opciones& o) { return FormaTema(0, o); }},
     {"Lbf_CtrlDisplay", [](const Opciones& o) { return Cartel(o); }},
     {"FrmFdx", [](const Opciones&) { return FrmFdxSinBase(); }},
+    {"FrmFdxCambio", [](const Opciones&) { return FrmFdxCambio(); }},
     {"FrmCotiz", [](const Opciones&) { return Cotizacion(); }},
     {"FrmDatosTarjeta", [](const Opciones&) { return DatosTarjeta(); }},
     {"FrmConfirmaCCosto", [](const Opciones&) { return ConfirmaCCosto(true); }},

@@ -4,6 +4,7 @@
 #include "formkit/Controles.h"
 #include "formkit/Twips.h"
 #include "movements/PopupCodigo.h"
+#include "movements/TiposMovimiento.h"
 #include "platform/ColorVb.h"
 #include "platform/Dialogos.h"
 #include "platform/FlexGrid.h"
@@ -87,6 +88,8 @@ FrmFdx::FrmFdx(QWidget* padre) : QWidget(padre) {
     setFixedSize(PixelesDeTwips(kAnchoTwips), PixelesDeTwips(kAltoTwips));
     ArmarControles();
     ArmarOrdenTabulacion();
+    ConectarArbol();
+    ConectarPanel();
     // Key preview: the form sees every key before the focused control.
     qApp->installEventFilter(this);
     activarTrasModal_ = std::make_unique<ActivarTrasModal>(*this);
@@ -264,19 +267,9 @@ void FrmFdx::ArmarArbol() {
     raiz->setIcon(0, style()->standardIcon(QStyle::SP_DirOpenIcon));
     NodoArbol = raiz;
     raiz->setExpanded(true);
-    struct Nodo {
-        const char* clave;
-        QString texto;
-        int imagen;
-    };
-    const Nodo nodos[] = {
-        {"D0", QStringLiteral("Debito Caja [E]"), 1},     {"D1", QStringLiteral("Credito Caja [S]"), 2},
-        {"D2", QStringLiteral("Deposito de Cheques"), 4}, {"D3", QStringLiteral("Debito Banco [E]"), 6},
-        {"D4", QStringLiteral("Credito Banco [S]"), 6},   {"D5", QStringLiteral("Emisión de Cheques"), 3},
-    };
-    for (const Nodo& n : nodos) {
-        NodoArbol = new QTreeWidgetItem(raiz, QStringList{n.texto});
-        NodoArbol->setData(0, Qt::UserRole, QString::fromLatin1(n.clave));
-        NodoArbol->setIcon(0, icono(n.imagen));
+    for (const TipoMovimiento& t : kTiposMovimiento) {
+        NodoArbol = new QTreeWidgetItem(raiz, QStringList{QString::fromUtf8(t.Texto)});
+        NodoArbol->setData(0, Qt::UserRole, QString::fromLatin1(t.Clave));
+        NodoArbol->setIcon(0, icono(t.Imagen));
     }
 }

@@ -27,6 +27,7 @@ class QPushButton;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
+struct TipoMovimiento;
 class UtilQuim;
 
 class FrmFdx : public QWidget {
@@ -117,6 +118,23 @@ public:
     void CmdEscanear_Click();
     void UtilQuim1_click(const QString& Key);
 
+    // ---- Commands (FrmFdxComandos.cpp) ----
+    void CmdNuevo();
+    void CmdBorrar();
+    void CmdCancelar();
+    void CmdConsultar();
+
+    // ---- Movement kinds (FrmFdxTipos.cpp) ----
+    void TreeView1_NodeClick(QTreeWidgetItem* Node);
+
+    // ---- Business-unit and cash-box panel (FrmFdxPanel.cpp) ----
+    void CargarUnidadesNegocio(bool MostrarTodas);
+    void cmdChange_Click();
+    void cboUnegocio_Click();
+    void cboUnegocio_KeyPress(int& KeyAscii);
+    void cboCaja_KeyPress(int& KeyAscii);
+    void cmdSiguiente_Click();
+
     // ---- Reached from here, completed by the kinds, the cash-box panel and the validation ----
     void HabilitarTabss(bool Hab, bool DesdeCampoValida);
     void CargarCajas(bool MostrarTodas);
@@ -182,6 +200,10 @@ private:
     Movimiento* movimientoEnCurso_ = nullptr;
     void ArmarControles();
     void ArmarOrdenTabulacion();
+    void ConectarArbol();
+    void ConectarPanel();
+    void ArmarPie(const TipoMovimiento& tipo);
+    void ElegirUnidad(int indice);
     bool cargado_ = false;
     bool activado_ = false;
     bool descargando_ = false;

@@ -244,15 +244,6 @@ void FrmFdx::CmdEscanear_Click() {
     MenuExes(QStringLiteral("Shell:Digitalizador.exe"), parametro, resultado);
 }
 
-// ---- Commands: only the close is handled on this form for now
-
-void FrmFdx::UtilQuim1_click(const QString& Key) {
-    if (Key.toUpper() == QLatin1String("CERRAR")) {
-        int cancel = 0;
-        Form_Unload(cancel);
-    }
-}
-
 // ---- Small routines
 
 void FrmFdx::CpteMPVaciaLinea(long Enfila) {
@@ -310,56 +301,4 @@ void FrmFdx::ObtieneCuentasRetPercep(QString& CtaRetIVA, QString& CtaRetIBtos, Q
         }
         db.CierraRecordset(rs);
     });
-}
-
-// ---- What the movement kinds, the cash-box panel and the validation complete
-
-// The header part of the kind set-up: fields 1 to 5, their labels and the detail frame follow
-// Hab; the grid waits for the header to close.
-void FrmFdx::HabilitarTabss(bool Hab, bool DesdeCampoValida) {
-    Q_UNUSED(DesdeCampoValida);
-    FrmDetalle->setEnabled(Hab);
-    for (int i = 1; i <= 5; ++i)
-        if (QLineEdit* c = txtFields(i)) c->setEnabled(Hab);
-    for (QLabel* l : {LblNro, LblCpte, LblDescTco, LblConcepto}) l->setEnabled(Hab);
-    MSFlexGrid2->setEnabled(false);
-}
-
-void FrmFdx::CargarCajas(bool MostrarTodas) { Q_UNUSED(MostrarTodas); }
-
-void FrmFdx::MostrarCambioCaja(bool MostrarTodas) {
-    const bool admin = EsAdminCentral(gUsuarioActual);
-    if (admin && !MostrarTodas) {
-        FrmChange->setGeometry(PixelesDeTwips(60), PixelesDeTwips(960), PixelesDeTwips(11445), PixelesDeTwips(1965));
-        FrmChange->show();
-        FrmChange->raise();
-    } else {
-        FrmChange->hide();
-    }
-    cmdChange->setEnabled(true);
-    if (UnegocioActual.trimmed().isEmpty()) {
-        const QString u = gUtil().LeerCampo(Variant(gDbPrincipal().DatosTabla(
-                                                QStringLiteral("ta_usuarios"), gUsuarioActual, QStringLiteral("UNegocio"),
-                                                QStringLiteral("nombre"), Variant(8), QString(), true, false)))
-                              .toString();
-        UnegocioActual = gUtil().FormatoCodigo(u, 4);
-        if (UnegocioActual.isEmpty()) UnegocioActual = QStringLiteral("   1");
-    }
-    MuestraUneg();
-}
-
-void FrmFdx::MuestraUneg() {
-    DB_Dll& db = gDbPrincipal();
-    LblCaja->setText(QStringLiteral("Caja ") + gCajaActual);
-    cboCaja->addItem(LblCaja->text());
-    cboCaja->setCurrentIndex(cboCaja->count() - 1);
-    StatusBar1->Panel(1)->SetText(QStringLiteral("Usuario: ") + gUsuarioActual);
-    StatusBar1->Panel(2)->SetText(QStringLiteral("U.Negocio: ") + UnegocioActual.trimmed() + u' ' +
-                                  db.DatosTabla(QStringLiteral("v_ta_unidadnegocio"), UnegocioActual,
-                                                QStringLiteral("descripcion"), QStringLiteral("Codigo"), Variant(8),
-                                                QString(), true, false));
-    StatusBar1->Panel(3)->SetText(QStringLiteral("Caja: ") + gCajaActual.trimmed() + u' ' +
-                                  db.DatosTabla(QStringLiteral("@admin_v_ta_cajas"), gCajaActual,
-                                                QStringLiteral("Descripcion"), QStringLiteral("idcajas")));
-    StatusBar1->Panel(4)->SetText(TextoVersion());
 }

@@ -217,6 +217,7 @@ TEST_F(FormaFdx, EscEnDetalleNoCierra) {
     FrmFdx& f = Cargar();
     Clicks(f);
     f.DetalleOn(true);
+    guion.EsperaMsgBox(vbNo, "¿Realmente desea abandonar la carga de datos?", "Aviso al Operador");
     f.Form_KeyDown(vbKeyEscape, 0);
     EXPECT_EQ(clicks, QStringList({"CANCELAR"}));
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM TA_CONFIG_FORM WHERE FORMULARIO = 'FrmFdx'"), 0);
@@ -281,14 +282,15 @@ TEST_F(FormaFdx, ImprimirSobreviveAlReinicio) {
     EXPECT_EQ(LeerIni(SeccionImpresion()), "0");
 }
 
-// Our modal forms re-activate the form on closing (the panel's reset adds the current-box
-// entry again); message boxes do not.
+// Our modal forms re-activate the form on closing (the panel's reset leaves the current-box
+// entry alone in the list); message boxes do not.
 TEST_F(FormaFdx, ActivarTrasFormaModalNoTrasMensaje) {
     FrmFdx& f = Cargar();
     f.show();
     QApplication::processEvents();
+    f.Inicializa();
     const int entradas = f.cboCaja->count();
-    ASSERT_GT(entradas, 0);
+    ASSERT_EQ(entradas, 2);
     guion.EsperaMsgBox(vbOK, "aviso", "Aviso al Operador");
     MsgBox("aviso", vbOKOnly, "Aviso al Operador");
     EXPECT_EQ(f.cboCaja->count(), entradas);
@@ -296,7 +298,7 @@ TEST_F(FormaFdx, ActivarTrasFormaModalNoTrasMensaje) {
     dialogo.setObjectName("FrmCotiz");
     guion.EsperaForma("FrmCotiz", [](QDialog&) { return int(QDialog::Accepted); });
     EXPECT_EQ(MostrarModal(dialogo), int(QDialog::Accepted));
-    EXPECT_EQ(f.cboCaja->count(), entradas + 1);
+    EXPECT_EQ(f.cboCaja->count(), 1);
     EXPECT_EQ(f.cboCaja->currentText(), "Caja 2");
 }
 

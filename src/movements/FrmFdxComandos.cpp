@@ -1,0 +1,94 @@
+// The main form's command dispatcher: every toolbar command and shortcut key arrives here.
+#include "movements/FrmFdx.h"
+
+#include "data/DB_Dll.h"
+#include "data/ModGlobal.h"
+#include "data/Q2Reportes.h"
+#include "data/Q2Util.h"
+#include "platform/Dialogos.h"
+
+#include <QLineEdit>
+#include <functional>
+#include <initializer_list>
+
+namespace {
+// An invalid-call error (5) is passed over silently; any other goes to the central error box.
+int DialogoComando(const ado::Error& e) {
+    if (e.Number == 5) return vbIgnore;
+    return gUtil().MostrarError(e, QString(), QStringLiteral("UtilQuim1_click"));
+}
+
+bool Pasos(std::initializer_list<std::function<void()>> pasos) {
+    for (const auto& p : pasos)
+        if (!PasoConErrores(p, DialogoComando)) return false;
+    return true;
+}
+}  // namespace
+
+void FrmFdx::UtilQuim1_click(const QString& Key) {
+    const QString k = Key.toUpper();
+    if (k == QLatin1String("NUEVO")) CmdNuevo();
+    else if (k == QLatin1String("BORRAR")) CmdBorrar();
+    else if (k == QLatin1String("PLANILLA"))
+        Pasos({[this] {
+            gListaReportes().MostrarReporte(TablaActiva, gDbPrincipal().gConnString,
+                                            QStringLiteral("Reporte ") + windowTitle());
+        }});
+    else if (k == QLatin1String("CONSULTAR")) Pasos({[this] { CmdConsultar(); }});
+    else if (k == QLatin1String("CERRAR")) {
+        int cancel = 0;
+        Form_Unload(cancel);
+    } else if (k == QLatin1String("CANCELAR")) CmdCancelar();
+    // REPORTE and any other key: nothing.
+}
+
+void FrmFdx::CmdNuevo() {
+    Pasos({
+        [this] { Inicializa(); },
+        [this] {
+            EsNuevo = true;
+            EsBaja = false;
+            EsModifica = false;
+        },
+        [this] { txtFields(txtFields.LBound())->setFocus(); },
+    });
+}
+
+// A confirmed deletion discards the movement on screen: the form never holds a stored one, so
+// there is nothing to post.
+void FrmFdx::CmdBorrar() {
+    int respuesta = vbNo;
+    if (!Pasos({[&] {
+            respuesta = MsgBox(QStringLiteral("Confirma la baja de este registro?"),
+                               vbYesNo | vbExclamation | vbDefaultButton2, QStringLiteral("Atención!"));
+        }}))
+        return;
+    if (respuesta != vbYes) return;
+    Pasos({
+        [this] {
+            EsNuevo = false;
+            EsBaja = true;
+            EsModifica = false;
+        },
+        [this] { Inicializa(); },
+        [this] { AbrirRecordset(TablaActiva); },
+    });
+}
+
+void FrmFdx::CmdCancelar() {
+    int respuesta = vbNo;
+    if (!Pasos({
+            // The focused field must not validate when the question takes the focus.
+            [this] { QuitaValidacion(); },
+            [&] {
+                respuesta = MsgBox(QStringLiteral("¿Realmente desea abandonar la carga de datos?"),
+                                   vbYesNo | vbQuestion | vbDefaultButton2, QStringLiteral("Aviso al Operador"));
+            },
+        }))
+        return;
+    if (respuesta != vbYes) return;
+    Pasos({[this] { Inicializa(); }, [this] { AbrirRecordset(TablaActiva); }});
+}
+
+// The lookup of the focused field joins with the lookups.
+void FrmFdx::CmdConsultar() {}

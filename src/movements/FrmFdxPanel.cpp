@@ -1,0 +1,237 @@
+// The business-unit and cash-box panel of the main form: its lists, its handlers, and the
+// cash-box label and second status bar that show the current choice.
+#include "movements/FrmFdx.h"
+
+#include "data/DB_Dll.h"
+#include "data/Q2Util.h"
+#include "formkit/Twips.h"
+#include "platform/Salida.h"
+#include "platform/Teclas.h"
+#include "startup/BarraEstado.h"
+#include "startup/ContextoUsuario.h"
+#include "startup/Utilidades.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <functional>
+#include <initializer_list>
+
+namespace {
+// Steps whose failures are passed over: a list stays as far as it was filled.
+void IgnorandoErrores(std::initializer_list<std::function<void()>> pasos) {
+    for (const auto& p : pasos) {
+        try {
+            p();
+        } catch (const FinDelPrograma&) {
+            throw;
+        } catch (...) {
+        }
+    }
+}
+
+// The key presses of a list, as the platform's KeyPress with the character code.
+class TeclasLista final : public QObject {
+public:
+    TeclasLista(QObject* padre, std::function<void(int&)> manejador)
+        : QObject(padre), manejador_(std::move(manejador)) {}
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (evento->type() != QEvent::KeyPress) return QObject::eventFilter(objeto, evento);
+        int ascii = KeyAscii(static_cast<QKeyEvent*>(evento));
+        if (ascii != vbKeyReturn) return false;
+        manejador_(ascii);
+        return true;
+    }
+
+private:
+    std::function<void(int&)> manejador_;
+};
+
+// An entry of the unit or cash-box list: the code fitted to four characters, a blank and the
+// description. The entry keeps the code it stands for.
+void AgregarEntrada(QComboBox* lista, const QString& codigo, const QString& descripcion, int posicion = -1) {
+    const QString texto = gUtil().AjustarLargo(codigo, 4) + u' ' + descripcion;
+    const QString dato = gUtil().AjustarLargo(codigo, 4);
+    if (posicion < 0) lista->addItem(texto, dato);
+    else lista->insertItem(posicion, texto, dato);
+}
+
+bool MismoCodigo(const QString& a, const QString& b) {
+    return gUtil().FormatoCodigo(a, 4).compare(gUtil().FormatoCodigo(b, 4), Qt::CaseInsensitive) == 0;
+}
+}  // namespace
+
+void FrmFdx::ConectarPanel() {
+    connect(cmdChange, &QPushButton::clicked, this, [this] { cmdChange_Click(); });
+    connect(cmdSiguiente, &QPushButton::clicked, this, [this] { cmdSiguiente_Click(); });
+    // A choice of the user; a choice made in code raises the click through ElegirUnidad.
+    connect(cboUnegocio, &QComboBox::activated, this, [this] { cboUnegocio_Click(); });
+    cboUnegocio->installEventFilter(new TeclasLista(cboUnegocio, [this](int& k) { cboUnegocio_KeyPress(k); }));
+    cboCaja->installEventFilter(new TeclasLista(cboCaja, [this](int& k) { cboCaja_KeyPress(k); }));
+}
+
+// Selecting a unit in code raises the list's click, as the user's choice does.
+void FrmFdx::ElegirUnidad(int indice) {
+    if (indice < 0 || indice >= cboUnegocio->count()) return;
+    cboUnegocio->setCurrentIndex(indice);
+    cboUnegocio_Click();
+}
+
+// Activation (MostrarTodas true) hides the panel and brings the lists back to the user's own
+// unit; the Cambiar button (false) shows it to a central administrator with every unit.
+void FrmFdx::MostrarCambioCaja(bool MostrarTodas) {
+    const bool admin = EsAdminCentral(gUsuarioActual);
+    const bool mostrar = admin && !MostrarTodas;
+    if (mostrar) {
+        FrmChange->setGeometry(PixelesDeTwips(60), PixelesDeTwips(960), PixelesDeTwips(11445), PixelesDeTwips(1965));
+        FrmChange->show();
+        FrmChange->raise();
+    } else {
+        FrmChange->hide();
+    }
+    CargarUnidadesNegocio(mostrar);
+    cmdChange->setEnabled(true);
+    if (UnegocioActual.trimmed().isEmpty()) {
+        const QString u = gUtil().LeerCampo(Variant(gDbPrincipal().DatosTabla(
+                                                QStringLiteral("ta_usuarios"), gUsuarioActual, QStringLiteral("UNegocio"),
+                                                QStringLiteral("nombre"), Variant(8), QString(), true, false)))
+                              .toString();
+        UnegocioActual = gUtil().FormatoCodigo(u, 4);
+        if (UnegocioActual.isEmpty()) UnegocioActual = QStringLiteral("   1");
+    }
+    MuestraUneg();
+}
+
+// The user's own unit first; with MostrarTodas the other units follow by code.
+void FrmFdx::CargarUnidadesNegocio(bool MostrarTodas) {
+    DB_Dll& db = gDbPrincipal();
+    QString propia;
+    IgnorandoErrores({
+        [this] { cboUnegocio->clear(); },
+        [&] {
+            ado::Recordset rs;
+            db.AbrirRecordset(QStringLiteral("Select u.unegocio, n.descripcion from ta_usuarios u with(nolock) "
+                                             "inner join v_ta_unidadnegocio n with(nolock) on u.UNegocio = n.codigo "
+                                             "where u.NOMBRE = ") +
+                                  db.SQLValue(Variant(gUsuarioActual)),
+                              rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly);
+            if (rs.State() == ado::adStateOpen && !rs.Eof()) {
+                const QString codigo = gUtil().LeerCampo(rs[QStringLiteral("unegocio")]).toString();
+                AgregarEntrada(cboUnegocio, codigo, gUtil().LeerCampo(rs[QStringLiteral("descripcion")]).toString());
+                propia = gUtil().FormatoCodigo(codigo, 4);
+                UnegocioActual = propia;
+            }
+            db.CierraRecordset(rs);
+        },
+        [&] {
+            if (!MostrarTodas) return;
+            ado::Recordset rs;
+            db.AbrirRecordset(QStringLiteral("Select * from v_ta_unidadnegocio  with(nolock) order by codigo"), rs,
+                              nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly);
+            for (; rs.State() == ado::adStateOpen && !rs.Eof(); rs.MoveNext()) {
+                const QString codigo = gUtil().LeerCampo(rs[QStringLiteral("codigo")]).toString();
+                if (MismoCodigo(codigo, propia)) continue;
+                AgregarEntrada(cboUnegocio, codigo, gUtil().LeerCampo(rs[QStringLiteral("Descripcion")]).toString());
+            }
+            db.CierraRecordset(rs);
+        },
+        [this] { ElegirUnidad(0); },
+        [&] { CargarCajas(MostrarTodas); },
+    });
+}
+
+// The cash boxes of the unit chosen in the unit list and those of no unit, the user's own box
+// first. Without MostrarTodas the list stays empty.
+void FrmFdx::CargarCajas(bool MostrarTodas) {
+    DB_Dll& db = gDbPrincipal();
+    QString cajaPropia, codigoPropio, descripcionPropia;
+    IgnorandoErrores({
+        [this] { cboCaja->clear(); },
+        [&] {
+            ado::Recordset rs;
+            db.AbrirRecordset(QStringLiteral("Select u.IDCAJA, c.DESCRIPCION from ta_usuarios u with(nolock) "
+                                             "inner join v_ta_cajas c with(nolock) on u.IDCAJA = c.IDCAJAS "
+                                             "where u.NOMBRE = ") +
+                                  db.SQLValue(Variant(gUsuarioActual)),
+                              rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly);
+            if (rs.State() == ado::adStateOpen && !rs.Eof()) {
+                codigoPropio = gUtil().LeerCampo(rs[QStringLiteral("IDCAJA")]).toString();
+                descripcionPropia = gUtil().LeerCampo(rs[QStringLiteral("DESCRIPCION")]).toString();
+                cajaPropia = gUtil().FormatoCodigo(codigoPropio, 4);
+            }
+            db.CierraRecordset(rs);
+        },
+        [&] {
+            if (!MostrarTodas) return;
+            const QString unidad = cboUnegocio->currentText().left(4).trimmed();
+            ado::Recordset rs;
+            db.AbrirRecordset(QStringLiteral("Select * from @ADMIN_V_TA_CAJAS with(nolock) where ltrim(UNIDADNEGOCIO) = ") +
+                                  db.SQLValue(Variant(unidad)) +
+                                  QStringLiteral(" or UNIDADNEGOCIO is null or UNIDADNEGOCIO = '' order by idcajas"),
+                              rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly);
+            for (; rs.State() == ado::adStateOpen && !rs.Eof(); rs.MoveNext()) {
+                const QString codigo = gUtil().LeerCampo(rs[QStringLiteral("idcajas")]).toString();
+                if (!cajaPropia.isEmpty() && MismoCodigo(codigo, cajaPropia))
+                    AgregarEntrada(cboCaja, codigoPropio, descripcionPropia, 0);
+                else
+                    AgregarEntrada(cboCaja, codigo, gUtil().LeerCampo(rs[QStringLiteral("Descripcion")]).toString());
+            }
+            db.CierraRecordset(rs);
+        },
+        [this] {
+            if (cboCaja->count() > 0) cboCaja->setCurrentIndex(0);
+        },
+    });
+}
+
+// The cash-box label, an entry for the current box in the box list, and the second status bar.
+void FrmFdx::MuestraUneg() {
+    DB_Dll& db = gDbPrincipal();
+    LblCaja->setText(QStringLiteral("Caja ") + gCajaActual);
+    // The entry stands for the current box itself, so Siguiente on it keeps the box.
+    cboCaja->addItem(LblCaja->text(), gCajaActual);
+    cboCaja->setCurrentIndex(cboCaja->count() - 1);
+    StatusBar1->Panel(1)->SetText(QStringLiteral("Usuario: ") + gUsuarioActual);
+    StatusBar1->Panel(2)->SetText(QStringLiteral("U.Negocio: ") + UnegocioActual.trimmed() + u' ' +
+                                  db.DatosTabla(QStringLiteral("v_ta_unidadnegocio"), UnegocioActual,
+                                                QStringLiteral("descripcion"), QStringLiteral("Codigo"), Variant(8),
+                                                QString(), true, false));
+    StatusBar1->Panel(3)->SetText(QStringLiteral("Caja: ") + gCajaActual.trimmed() + u' ' +
+                                  db.DatosTabla(QStringLiteral("@admin_v_ta_cajas"), gCajaActual,
+                                                QStringLiteral("Descripcion"), QStringLiteral("idcajas")));
+    StatusBar1->Panel(4)->SetText(TextoVersion());
+}
+
+// ---- Handlers
+
+void FrmFdx::cmdChange_Click() {
+    MostrarCambioCaja(false);
+    IgnorandoErrores({[this] { cboUnegocio->setFocus(); }});
+}
+
+void FrmFdx::cboUnegocio_Click() { CargarCajas(true); }
+
+void FrmFdx::cboUnegocio_KeyPress(int& KeyAscii) {
+    if (KeyAscii == vbKeyReturn) IgnorandoErrores({[this] { cboCaja->setFocus(); }});
+}
+
+void FrmFdx::cboCaja_KeyPress(int& KeyAscii) {
+    if (KeyAscii == vbKeyReturn) IgnorandoErrores({[this] { cmdSiguiente->setFocus(); }});
+}
+
+// The chosen box becomes the current one; the chosen unit is shown until the next activation.
+void FrmFdx::cmdSiguiente_Click() {
+    IgnorandoErrores({
+        [this] { FrmChange->hide(); },
+        [this] { gCajaActual = cboCaja->currentData().toString(); },
+        [this] { UnegocioActual = cboUnegocio->currentText().left(4); },
+        [this] { MuestraUneg(); },
+        [this] { Campo(QStringLiteral("Fecha"))->setFocus(); },
+    });
+}

@@ -1,0 +1,144 @@
+// The business-unit and cash-box panel of the main form on the demo database.
+#include "FormaFdx.h"
+
+#include "startup/BarraEstado.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+class PanelFdx : public FormaFdx {
+protected:
+    static QStringList Entradas(const QComboBox* c) {
+        QStringList l;
+        for (int i = 0; i < c->count(); ++i) l << c->itemText(i);
+        return l;
+    }
+    static void Tecla(QWidget* w, Qt::Key k) {
+        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier, k == Qt::Key_Return ? QStringLiteral("\r") : QString());
+        QApplication::sendEvent(w, &e);
+    }
+};
+}  // namespace
+
+// Users whose central-administrator flag is empty or false never see the panel; its lists are
+// reloaded all the same.
+TEST_F(PanelFdx, SoloAdministradoresCentrales) {
+    struct Caso {
+        const char* usuario;
+        const char* admincentral;  // nullptr: leave it
+        bool visible;
+        const char* unidad;        // the only unit listed when hidden
+    };
+    const Caso casos[] = {
+        {"CAJERO", nullptr, false, "   2 SUCURSAL NORTE"},
+        {"ADMIN", "NULL", false, "   1 CASA CENTRAL"},
+        {"ADMIN", "0", false, "   1 CASA CENTRAL"},
+        {"SUPERVISOR", nullptr, true, nullptr},
+    };
+    FrmFdx& f = Cargar();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.usuario + std::string(" ") + (c.admincentral ? c.admincentral : ""));
+        if (c.admincentral)
+            Sql(QStringLiteral("UPDATE TA_USUARIOS SET ADMINCENTRAL = %1 WHERE NOMBRE = 'ADMIN'").arg(c.admincentral));
+        gUsuarioActual = c.usuario;
+        f.FrmChange->hide();
+        f.cmdChange->click();
+        EXPECT_EQ(!f.FrmChange->isHidden(), c.visible);
+        EXPECT_TRUE(f.cmdChange->isEnabled());
+        if (!c.visible) {
+            EXPECT_EQ(Entradas(f.cboUnegocio), QStringList({c.unidad}));
+            EXPECT_EQ(Entradas(f.cboCaja), QStringList({"Caja 2"}));
+        }
+    }
+    EXPECT_TRUE(guion.Mostrados().empty());
+}
+
+// The own unit first and the others by code; the own box first, the unit's and the unit-less
+// boxes by code, and the current box's entry selected. Another unit reloads the boxes.
+TEST_F(PanelFdx, ListasDelAdministrador) {
+    Sql("UPDATE TA_USUARIOS SET UNegocio = '   2', IdCaja = '   3' WHERE NOMBRE = 'ADMIN'");
+    Sql("INSERT INTO V_TA_UNIDADNEGOCIO (codigo, descripcion) VALUES ('   0', 'DEPOSITO')");
+    Sql("INSERT INTO V_TA_CAJAS (IdCajas, Descripcion, UNIDADNEGOCIO) VALUES ('   0', 'CAJA CERO', '   1'), "
+        "('   4', 'CAJA VACIA', '')");
+    FrmFdx& f = Cargar();
+    f.show();
+    QApplication::processEvents();
+    f.cmdChange_Click();
+    ASSERT_FALSE(f.FrmChange->isHidden());
+    EXPECT_EQ(f.FrmChange->geometry(), QRect(4, 64, 763, 131));  // 60, 960, 11445 x 1965 twips
+    EXPECT_EQ(Entradas(f.cboUnegocio), QStringList({"   2 SUCURSAL NORTE", "   0 DEPOSITO", "   1 CASA CENTRAL"}));
+    EXPECT_EQ(f.cboUnegocio->currentIndex(), 0);
+    EXPECT_EQ(Entradas(f.cboCaja), QStringList({"   3 CAJA COMUN", "   2 CAJA NORTE", "   4 CAJA VACIA", "Caja 2"}));
+    EXPECT_EQ(f.cboCaja->currentText(), "Caja 2");
+    EXPECT_EQ(f.UnegocioActual, "   2");
+
+    // The user picks the last unit with the keyboard.
+    f.cboUnegocio->setFocus();
+    Tecla(f.cboUnegocio, Qt::Key_End);
+    EXPECT_EQ(f.cboUnegocio->currentText(), "   1 CASA CENTRAL");
+    EXPECT_EQ(Entradas(f.cboCaja), QStringList({"   3 CAJA COMUN", "   0 CAJA CERO", "   1 CAJA PRINCIPAL", "   4 CAJA VACIA"}));
+    EXPECT_EQ(f.cboCaja->currentIndex(), 0);
+}
+
+// Enter goes from the unit to the box to Siguiente; Siguiente makes the chosen box current.
+TEST_F(PanelFdx, EnterYSiguiente) {
+    FrmFdx& f = Cargar();
+    f.show();
+    f.activateWindow();
+    QApplication::processEvents();
+    f.cmdChange->click();
+    if (QApplication::focusWidget() != f.cboUnegocio) GTEST_SKIP() << "no focus on this platform";
+    Tecla(f.cboUnegocio, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), f.cboCaja);
+    f.cboCaja->setCurrentIndex(f.cboCaja->findText("   3 CAJA COMUN"));
+    Tecla(f.cboCaja, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), f.cmdSiguiente);
+
+    f.cmdSiguiente->click();
+    EXPECT_TRUE(f.FrmChange->isHidden());
+    EXPECT_EQ(gCajaActual, "   3");
+    EXPECT_EQ(f.LblCaja->text(), "Caja    3");
+    EXPECT_EQ(f.StatusBar1->Panel(3)->Text(), "Caja: 3 CAJA COMUN");
+    EXPECT_EQ(f.StatusBar1->Panel(2)->Text(), "U.Negocio: 1 CASA CENTRAL");
+    EXPECT_EQ(QApplication::focusWidget(), f.txtFields(0));
+}
+
+// Siguiente right after opening keeps the current box: its entry stands for it.
+TEST_F(PanelFdx, SiguienteSinElegirConservaLaCaja) {
+    FrmFdx& f = Cargar();
+    f.cmdChange_Click();
+    ASSERT_EQ(f.cboCaja->currentText(), "Caja 2");
+    f.cmdSiguiente_Click();
+    EXPECT_EQ(gCajaActual, "2");
+    EXPECT_EQ(f.LblCaja->text(), "Caja 2");
+    EXPECT_EQ(f.StatusBar1->Panel(3)->Text(), "Caja: 2 CAJA NORTE");
+}
+
+// Each reset adds one current-box entry; the next activation leaves it alone again.
+TEST_F(PanelFdx, CadaReinicioAgregaLaCajaActual) {
+    FrmFdx& f = Cargar();
+    f.Form_Activate();
+    EXPECT_EQ(Entradas(f.cboCaja), QStringList({"Caja 2"}));
+    f.Inicializa();
+    f.Inicializa();
+    EXPECT_EQ(Entradas(f.cboCaja), QStringList({"Caja 2", "Caja 2", "Caja 2"}));
+    f.Form_Activate();
+    EXPECT_EQ(Entradas(f.cboCaja), QStringList({"Caja 2"}));
+    EXPECT_TRUE(f.FrmChange->isHidden());
+}
+
+// A user without a unit is shown unit 1.
+TEST_F(PanelFdx, UsuarioSinUnidad) {
+    Sql("UPDATE TA_USUARIOS SET UNegocio = NULL WHERE NOMBRE = 'ADMIN'");
+    FrmFdx& f = Cargar();
+    f.Form_Activate();
+    EXPECT_EQ(f.UnegocioActual, "   1");
+    EXPECT_TRUE(Entradas(f.cboUnegocio).isEmpty());
+    EXPECT_EQ(f.StatusBar1->Panel(2)->Text(), "U.Negocio: 1 CASA CENTRAL");
+}
