@@ -50,6 +50,10 @@ void FrmFdx::HabilitarTabss(bool Hab, bool DesdeCampoValida) {
 
     QLineEdit* tc = Campo(QStringLiteral("TC"));
     tc->setText(TCConfigurado.trimmed());
+    // The type is validated as if typed (its rule proposes the number), then the letter, whose
+    // rule closes the header; the second runs whatever the first found.
+    CampoValida(tc);
+    CampoValida(Campo(QStringLiteral("LETRA")));
     InicializaGrids();
     LblDetalle->setText(QStringLiteral("Detalle de Movimientos: ") + textoNodo);
     QLineEdit* detalle = Campo(QStringLiteral("DETALLE"));

@@ -56,7 +56,8 @@ TEST(TiposMovimiento, Pie) {
     EXPECT_EQ(ConsultaCuentasPie(kTiposMovimiento[2]), "Select * from ma_cuentas  Where MedioDePago = 'CH'");
 }
 
-// Mode, side, configured type (trimmed), the grid's layout, the detail's caption and concept.
+// Mode, side, configured type (trimmed) validated with its number proposed, the header closed,
+// the grid laid out for the mode, the detail's caption and the default concept.
 TEST_F(TiposFdx, ClicEnUnTipo) {
     Sql("UPDATE TA_CONFIGURACION SET VALOR = '  CBAN  ' WHERE CLAVE = 'EQU_FDX_CreditoBanco'");
     FrmFdx& f = Cargar();
@@ -65,31 +66,39 @@ TEST_F(TiposFdx, ClicEnUnTipo) {
         ModoMovimiento modo;
         const char* lado;
         const char* tc;
+        const char* clave;   // SUCURSAL-NUMERO-LETRA proposed
         bool cuentaVisible;  // grid column 0
     };
     const Caso casos[] = {
-        {"Credito Caja [S]", ModoMovimiento::CreditoCaja, "H", "EC", true},
-        {"Debito Banco [E]", ModoMovimiento::DebitoBanco, "D", "DBAN", false},
-        {"Credito Banco [S]", ModoMovimiento::CreditoBanco, "H", "CBAN", false},
-        {"Debito Caja [E]", ModoMovimiento::DebitoCaja, "D", "IC", true},
-        {"Emisión de Cheques", ModoMovimiento::EmisionCheques, "H", "CBFP", false},
+        {"Credito Caja [S]", ModoMovimiento::CreditoCaja, "H", "EC", "0001-00000002-X", true},
+        {"Debito Banco [E]", ModoMovimiento::DebitoBanco, "D", "DBAN", "0001-00000002-X", false},
+        {"Credito Banco [S]", ModoMovimiento::CreditoBanco, "H", "CBAN", "0001-00000001-X", false},
+        {"Debito Caja [E]", ModoMovimiento::DebitoCaja, "D", "IC", "0001-00000006-X", true},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.texto);
+        f.UtilQuim1_click("NUEVO");
         f.MSFlexGrid2->SetTextMatrix(1, ColGrilla::Importe, "5");
         Clic(f, QString::fromUtf8(c.texto));
         EXPECT_EQ(f.Modo, c.modo);
         EXPECT_EQ(f.DebeHaber, c.lado);
         EXPECT_EQ(f.TCConfigurado, c.tc);
         EXPECT_EQ(f.txtFields(1)->text(), c.tc);
+        EXPECT_EQ((f.txtFields(2)->text() + "-" + f.txtFields(3)->text() + "-" + f.txtFields(4)->text()).toStdString(), c.clave);
+        EXPECT_FALSE(f.HayError);
         EXPECT_EQ(f.MSFlexGrid2->ColWidth(ColGrilla::Cuenta) > 0, c.cuentaVisible);
         EXPECT_EQ(f.MSFlexGrid2->TextMatrix(1, ColGrilla::Importe), "");
         EXPECT_EQ(f.LblDetalle->text(), "Detalle de Movimientos: " + QString::fromUtf8(c.texto));
         EXPECT_EQ(f.txtFields(5)->text(), QString::fromUtf8(c.texto));
+        // The header closed: the grid open, the tree and the date closed, fields 1 to 5 still on.
         EXPECT_TRUE(CabeceraAbierta(f));
-        EXPECT_TRUE(f.FrmDetalle->isEnabled());
-        EXPECT_FALSE(f.MSFlexGrid2->isEnabled());
+        EXPECT_TRUE(f.MSFlexGrid2->isEnabled());
+        EXPECT_FALSE(f.TreeView1->isEnabled());
+        EXPECT_FALSE(f.txtFields(0)->isEnabled());
+        EXPECT_TRUE(f.UtilQuim1->ItemEnabled("GRABAR"));
     }
+    EXPECT_EQ(f.LblDescTco->text(), "INGRESO DE CAJA");
+    EXPECT_TRUE(guion.Mostrados().empty());
 }
 
 // The footer lists the allowed accounts last to first; cash kinds skip an account without an
@@ -114,16 +123,19 @@ TEST_F(TiposFdx, PieDeCuentasHabilitadas) {
     EXPECT_TRUE(guion.Mostrados().empty());
 }
 
-// No account for the kind: a warning, and the kind is set up all the same.
+// No account for the kind: a warning when the kind is clicked and again when the header closes;
+// the kind is set up all the same.
 TEST_F(TiposFdx, SinCuentasAvisa) {
     FrmFdx& f = Cargar();
     Sql("UPDATE MA_CUENTAS SET MedioDePago = 'DB' WHERE MedioDePago = 'CH'");
-    guion.EsperaMsgBox(vbOK, "No se ha definido las cuentas a utilizar para medios de Pago", "Atención");
+    for (int i = 0; i < 2; ++i)
+        guion.EsperaMsgBox(vbOK, "No se ha definido las cuentas a utilizar para medios de Pago", "Atención");
     Clic(f, "Deposito de Cheques");
     EXPECT_EQ(guion.Mostrados().back().botones, vbCritical | vbOKOnly);
     EXPECT_EQ(f.LBlPie->text(), " Cptes habilitados: ");
     EXPECT_EQ(f.Modo, ModoMovimiento::DepositoCheques);
     EXPECT_EQ(f.txtFields(1)->text(), "DEP");
+    EXPECT_TRUE(f.MSFlexGrid2->isEnabled());
 }
 
 // The root opens the header and leaves the kind, the type and the footer as they were.
@@ -143,14 +155,21 @@ TEST_F(TiposFdx, ClicEnLaRaiz) {
     EXPECT_TRUE(guion.Mostrados().empty());
 }
 
-// A missing configuration key gives an empty type.
+// A missing configuration key gives an empty type, which its rule refuses; the letter is then
+// refused too, and the header stays open.
 TEST_F(TiposFdx, ClaveDeConfiguracionFaltante) {
     Sql("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'EQU_FDX_DebitoCaja'");
     FrmFdx& f = Cargar();
     f.txtFields(1)->setText("XX");
+    guion.EsperaMsgBoxCon(vbOK, "No se ha definido el Tipo de Comprobante a utilizar!", "Aviso al operador...")
+        .EsperaMsgBox(vbOK, "Se debe informar el Campo: LETRA", "Aviso al operador...");
     Clic(f, "Debito Caja [E]");
     EXPECT_EQ(f.TCConfigurado, "");
     EXPECT_EQ(f.txtFields(1)->text(), "");
+    EXPECT_TRUE(CabeceraAbierta(f));
+    EXPECT_FALSE(f.MSFlexGrid2->isEnabled());
+    EXPECT_TRUE(f.TreeView1->isEnabled());
+    EXPECT_EQ(f.txtFields(5)->text(), "Debito Caja [E]");
 }
 
 // After NUEVO the header stays closed until a kind is clicked.

@@ -54,14 +54,14 @@ protected:
         ASSERT_EQ(gCajaActual, "1");
         f = std::make_unique<FrmFdx>();
         f->Form_Load();
-        // "Debito Caja [E]" chosen in the tree: the header boxes open.
+        // "Debito Caja [E]" set up as the kind with the header boxes open, nothing proposed yet.
         QTreeWidgetItem* nodo = f->TreeView1->topLevelItem(0)->child(0);
         ASSERT_EQ(nodo->text(0), "Debito Caja [E]");
         f->TreeView1->setCurrentItem(nodo);
         f->Modo = ModoMovimiento::DebitoCaja;
         f->DebeHaber = QStringLiteral("D");
         f->InicializaGrids();
-        f->HabilitarTabss(true, false);
+        f->HabilitarTabss(true, true);
         Poner("Fecha", "15/03/2024");
     }
     void TearDown() override {
@@ -284,7 +284,7 @@ TEST_F(Validacion, LetraNormalizaLaClave) {
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.numero);
         f->Inicializa();
-        f->HabilitarTabss(true, false);
+        f->HabilitarTabss(true, true);
         Poner("Fecha", "15/03/2024");
         Cabecera("IC", caso.sucursal, caso.numero, "X");
         for (int i = 1; i <= caso.ofertas; ++i)
