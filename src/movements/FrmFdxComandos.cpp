@@ -3,8 +3,8 @@
 
 #include "data/DB_Dll.h"
 #include "data/ModGlobal.h"
-#include "data/Q2Reportes.h"
-#include "data/Q2Util.h"
+#include "support/Q2Reportes.h"
+#include "support/Q2Util.h"
 #include "platform/Dialogos.h"
 
 #include <QLineEdit>

@@ -3,7 +3,7 @@
 #include "movements/FrmFdx.h"
 
 #include "data/DB_Dll.h"
-#include "data/Q2Util.h"
+#include "support/Q2Util.h"
 #include "formkit/Twips.h"
 #include "platform/Salida.h"
 #include "platform/Teclas.h"

@@ -3,7 +3,7 @@
 
 #include "data/DB_Dll.h"
 #include "data/ModGlobal.h"
-#include "data/Q2Util.h"
+#include "support/Q2Util.h"
 #include "movements/TiposMovimiento.h"
 #include "platform/Dialogos.h"
 #include "platform/FlexGrid.h"

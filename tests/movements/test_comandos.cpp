@@ -2,7 +2,7 @@
 // list, keys that do nothing, and the error rule of the commands.
 #include "FormaFdx.h"
 
-#include "data/Q2Reportes.h"
+#include "support/Q2Reportes.h"
 #include "platform/Conversiones.h"
 #include "platform/FlexGrid.h"
 #include "platform/Teclas.h"
