@@ -121,6 +121,7 @@ public:
     // ---- Commands (FrmFdxComandos.cpp) ----
     void CmdNuevo();
     void CmdBorrar();
+    void CmdGrabar();
     void CmdCancelar();
     void CmdConsultar();
 

@@ -3,6 +3,7 @@
 
 #include "data/DB_Dll.h"
 #include "data/ModGlobal.h"
+#include "movements/ComandoGrabar.h"
 #include "support/Q2Reportes.h"
 #include "support/Q2Util.h"
 #include "platform/Dialogos.h"
@@ -29,6 +30,7 @@ void FrmFdx::UtilQuim1_click(const QString& Key) {
     const QString k = Key.toUpper();
     if (k == QLatin1String("NUEVO")) CmdNuevo();
     else if (k == QLatin1String("BORRAR")) CmdBorrar();
+    else if (k == QLatin1String("GRABAR")) CmdGrabar();
     else if (k == QLatin1String("PLANILLA"))
         Pasos({[this] {
             gListaReportes().MostrarReporte(TablaActiva, gDbPrincipal().gConnString,
@@ -88,6 +90,19 @@ void FrmFdx::CmdCancelar() {
         return;
     if (respuesta != vbYes) return;
     Pasos({[this] { Inicializa(); }, [this] { AbrirRecordset(TablaActiva); }});
+}
+
+void FrmFdx::CmdGrabar() {
+    PasosComandoGrabar pasos;
+    pasos.DatosValidos = [this] { return DatosValidos(); };
+    pasos.ActualizarDatos = [this] { ActualizarDatos(); };
+    pasos.Inicializa = [this] { Inicializa(); };
+    pasos.AsignarNumeroComprobante = [this] { AsignarNumeroComprobante(); };
+    pasos.NumeroCabecera = [this] {
+        auto texto = [this](const char* campo) { return Campo(QString::fromLatin1(campo))->text(); };
+        return texto("SUCURSAL") + u' ' + texto("NUMERO") + texto("LETRA");
+    };
+    EjecutarGrabar({HayError, CpteDuplicado, Grabando, NroAsignado}, pasos, DialogoComando);
 }
 
 // The lookup of the focused field joins with the lookups.

@@ -64,6 +64,12 @@ protected:
         forma->Form_Load();
         return *forma;
     }
+    // Loaded and activated, as the program shows the window after the load.
+    FrmFdx& Abrir() {
+        FrmFdx& f = Cargar();
+        f.Form_Activate();
+        return f;
+    }
     static void Sql(const QString& sql) { gDbPrincipal().Cnn().Execute(sql); }
     static int Contar(const QString& sql) { return gDbPrincipal().Cnn().ExecuteRecordset(sql)->Valor(0).toInt(); }
     static QString SeccionImpresion() { return gEstacion + "ImpresionFDX"; }

@@ -8,6 +8,8 @@
 #include "platform/Teclas.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidget>
 
@@ -140,4 +142,123 @@ TEST_F(ComandosFdx, ReglaDeErrores) {
     f.UtilQuim1_click("PLANILLA");
     ASSERT_EQ(guion.Mostrados().size(), 2u);
     EXPECT_TRUE(guion.Mostrados()[0].titulo.contains("UtilQuim1_click")) << guion.Mostrados()[0].titulo.toStdString();
+}
+
+// ---- Saving from the screen, end to end
+
+namespace {
+class GrabarFdx : public ComandosFdx {
+protected:
+    static void Clic(FrmFdx& f, const QString& texto) {
+        const auto nodos = f.TreeView1->findItems(texto, Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(nodos.size(), 1);
+        f.TreeView1->setCurrentItem(nodos[0]);
+        emit f.TreeView1->itemClicked(nodos[0], 0);
+    }
+    static QString Clave(FrmFdx& f) {
+        return f.txtFields(1)->text() + " " + f.txtFields(2)->text() + "-" + f.txtFields(3)->text() + "-" +
+               f.txtFields(4)->text();
+    }
+    static void Fila(FrmFdx& f, const QString& cuenta, const QString& importe, const QString& imputacion) {
+        f.MSFlexGrid2->SetTextMatrix(1, ColGrilla::Cuenta, cuenta);
+        f.MSFlexGrid2->SetTextMatrix(1, ColGrilla::Importe, importe);
+        f.MSFlexGrid2->SetTextMatrix(1, ColGrilla::Imputacion, imputacion);
+    }
+    static QStringList Filas(const QString& sql) {
+        QStringList r;
+        auto rs = gDbPrincipal().Cnn().ExecuteRecordset(sql);
+        for (; !rs->Eof(); rs->MoveNext()) {
+            QStringList v;
+            for (int i = 0; i < rs->Fields().Count(); ++i) v << rs->Valor(i).toString();
+            r << v.join('|');
+        }
+        return r;
+    }
+    static void F2(FrmFdx& f) { f.Form_KeyDown(vbKeyF1 + 1, 0); }
+    static bool EnCabecera(FrmFdx& f) {
+        return f.txtFields(0)->isEnabled() && !f.txtFields(1)->isEnabled() && !f.MSFlexGrid2->isEnabled() &&
+               f.MSFlexGrid2->TextMatrix(1, ColGrilla::Importe).isEmpty() && f.UtilQuim1->ItemEnabled("NUEVO");
+    }
+};
+}  // namespace
+
+// The kind proposes the voucher, F2 posts it and the form is ready for the next movement.
+TEST_F(GrabarFdx, UnIngresoDeCaja) {
+    FrmFdx& f = Abrir();
+    Clic(f, "Debito Caja [E]");
+    EXPECT_EQ(Clave(f), "IC 0001-00000006-X");
+    EXPECT_EQ(f.LblDescTco->text(), "INGRESO DE CAJA");
+    ASSERT_TRUE(f.MSFlexGrid2->isEnabled());
+    Fila(f, "CAJA", "100.00", "4101001");
+    F2(f);
+    EXPECT_TRUE(guion.Mostrados().empty());
+    EXPECT_FALSE(f.Grabando);
+    EXPECT_EQ(Filas("SELECT Cuenta, [DEBE-HABER], Importe, IdCajas FROM MV_ASIENTOS WHERE TC = 'IC' AND "
+                    "Sucursal = '0001' AND Numero = '00000006' AND Letra = 'X' ORDER BY Secuencia"),
+              QStringList({"1101001|D|100|   2", "4101001|H|100|   2"}));
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE TC = '  IC' AND SUCURSAL = '0001' AND "
+                     "NUMERO = '00000006' AND LETRA = 'X'"),
+              1);
+    EXPECT_EQ(Contar("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '  IC'"), 7);
+    EXPECT_EQ(Filas("SELECT IdComprobante, Tipo_accion FROM V_MV_CPTEACCIONES"), QStringList({"000100000006X|A"}));
+    EXPECT_TRUE(EnCabecera(f));
+}
+
+// EC's proposed number already has its control row: the save meets the duplicate key, takes the
+// next number, saves, resets, and then tells the number.
+TEST_F(GrabarFdx, NumeroTomadoSeRenumera) {
+    FrmFdx& f = Abrir();
+    Clic(f, "Credito Caja [S]");
+    ASSERT_EQ(Clave(f), "EC 0001-00000002-X");
+    ASSERT_EQ(Contar("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE TC = '  EC' AND NUMERO = '00000002'"), 1);
+    Fila(f, "CAJA", "40.00", "5101001");
+    const int lineasEc = Contar("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'EC'");
+    QString nuevo;
+    guion.EsperaMsgBoxCon(vbOK, "El numero asignado es: ", "Aviso al Operador");
+    F2(f);
+    ASSERT_FALSE(guion.Mostrados().empty());
+    const auto& aviso = guion.Mostrados().back();
+    EXPECT_EQ(aviso.botones, vbInformation | vbOKOnly);
+    nuevo = aviso.texto.mid(QString("El numero asignado es: ").size());
+    // The stale control row of a number no entry holds is cleared, so the number may come back.
+    ASSERT_EQ(nuevo.size(), 14) << nuevo.toStdString();
+    EXPECT_TRUE(nuevo.startsWith("0001 ") && nuevo.endsWith("X")) << nuevo.toStdString();
+    const QString numero = nuevo.mid(5, 8);
+    EXPECT_TRUE(EnCabecera(f));
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'EC' AND Numero = '" + numero + "'"), 2);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'EC'"), lineasEc + 2);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE TC = '  EC' AND NUMERO = '" + numero + "'"), 1);
+    EXPECT_TRUE(f.NroAsignado.isEmpty());
+}
+
+// A closed cash box on the typed date: the message, nothing written, the entry kept as typed.
+TEST_F(GrabarFdx, CajaCerradaNoPierdeNada) {
+    gCajaActual = "1";  // as the command line gives it
+    FrmFdx& f = Abrir();
+    f.txtFields(0)->setText("14/03/2024");
+    Clic(f, "Debito Caja [E]");
+    Fila(f, "CAJA", "100.00", "4101001");
+    const QList<int> antes = Cuentas();
+    const QStringList cabecera = {f.txtFields(0)->text(), Clave(f), f.txtFields(5)->text()};
+    guion.EsperaMsgBox(vbOK, "La caja 1 se encuentra cerrada para la fecha 14/03/2024", "Aviso al operador...");
+    F2(f);
+    EXPECT_EQ(Cuentas(), antes);
+    EXPECT_EQ(QStringList({f.txtFields(0)->text(), Clave(f), f.txtFields(5)->text()}), cabecera);
+    EXPECT_EQ(f.MSFlexGrid2->TextMatrix(1, ColGrilla::Importe), "100.00");
+    EXPECT_TRUE(f.MSFlexGrid2->isEnabled());
+    EXPECT_FALSE(f.Grabando);
+}
+
+// The box chosen in the panel is the one the next save carries.
+TEST_F(GrabarFdx, LaCajaElegidaSeGraba) {
+    FrmFdx& f = Abrir();
+    f.cmdChange_Click();
+    f.cboCaja->setCurrentIndex(f.cboCaja->findText("   3 CAJA COMUN"));
+    f.cmdSiguiente_Click();
+    Clic(f, "Debito Caja [E]");
+    Fila(f, "CAJA", "10.00", "4101001");
+    F2(f);
+    EXPECT_TRUE(guion.Mostrados().empty());
+    EXPECT_EQ(Filas("SELECT DISTINCT IdCajas FROM MV_ASIENTOS WHERE TC = 'IC' AND Numero = '00000006'"),
+              QStringList({"   3"}));
 }

@@ -27,7 +27,7 @@ protected:
     FrmFdx& Ingreso(const QString& fecha = "15/03/2024", const QString& imputacion = "4101001") {
         // One form at a time: a form hands its dialog service back when it goes.
         forma.reset();
-        FrmFdx& f = Cargar();
+        FrmFdx& f = Abrir();
         // After the load, which registers the distribution dialog: a scripted one stands in.
         RegistrarDialogoCCosto([this] {
             RespuestaDialogo r;

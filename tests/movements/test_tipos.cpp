@@ -2,6 +2,7 @@
 #include "FormaFdx.h"
 #include "movements/TiposMovimiento.h"
 
+#include "platform/Conversiones.h"
 #include "platform/FlexGrid.h"
 
 #include <QGroupBox>
@@ -183,4 +184,41 @@ TEST_F(TiposFdx, NuevoCierraLaCabeceraHastaElClic) {
     EXPECT_EQ(f.Modo, ModoMovimiento::CreditoCaja);  // the kind stays until another is set up
     Clic(f, "Credito Caja [S]");
     EXPECT_TRUE(CabeceraAbierta(f));
+}
+
+// A failure while the kind is set up goes to the central error box, and the form stays as far
+// as the set-up got: here the footer's warning fails, before the kind's values are taken.
+TEST_F(TiposFdx, ErrorAlArmarElTipo) {
+    // Raises where the warning would show; any other dialog goes to the script.
+    struct AvisoQueFalla final : ServicioDialogos {
+        ServicioDialogos& guion = ServicioDialogos::Actual();
+        AvisoQueFalla() { ServicioDialogos::Instalar(this); }
+        ~AvisoQueFalla() override { ServicioDialogos::Instalar(&guion); }
+        int MsgBox(const QString& p, int b, const QString& t) override {
+            if (p.startsWith("No se ha definido las cuentas")) throw ErrVb(13, "Tipos no coinciden");
+            return guion.MsgBox(p, b, t);
+        }
+        std::optional<QString> InputBox(const QString& p, const QString& t, const QString& d, bool o) override {
+            return guion.InputBox(p, t, d, o);
+        }
+        QString AbrirArchivo(const QString& t, const QString& f, const QString& c) override {
+            return guion.AbrirArchivo(t, f, c);
+        }
+        int MostrarModal(QDialog& d) override { return guion.MostrarModal(d); }
+    } falla;
+    {
+        FrmFdx& f = Cargar();
+        Sql("UPDATE MA_CUENTAS SET MedioDePago = 'DB' WHERE MedioDePago IN ('EF', 'CH', 'TJ', 'DC')");
+        guion.EsperaMsgBoxCon(vbAbort, "Ha ocurrido el Siguiente Error (13) Tipos no coinciden");
+        Clic(f, "Debito Caja [E]");
+        ASSERT_EQ(guion.Mostrados().size(), 1u);
+        EXPECT_TRUE(guion.Mostrados()[0].titulo.contains("TreeView1_NodeClick"))
+            << guion.Mostrados()[0].titulo.toStdString();
+        EXPECT_TRUE(CabeceraAbierta(f));
+        EXPECT_EQ(f.LBlPie->text(), " Cptes habilitados: ");
+        EXPECT_EQ(f.Modo, ModoMovimiento::CreditoCaja);
+        EXPECT_EQ(f.txtFields(1)->text(), "");
+        EXPECT_FALSE(f.MSFlexGrid2->isEnabled());
+        forma.reset();
+    }
 }
