@@ -7,7 +7,6 @@
 #include "formkit/Controles.h"
 #include "formkit/Dll_Texto.h"
 #include "formkit/Estilo.h"
-#include "formkit/Twips.h"
 #include "formkit/UltimosValores.h"
 #include "movements/PopupCodigo.h"
 #include "movements/ServiciosInicio.h"

@@ -68,6 +68,8 @@ bool MismoCodigo(const QString& a, const QString& b) {
 }  // namespace
 
 void FrmFdx::ConectarPanel() {
+    // Opening the panel does not validate the field being left.
+    cmdChange->setProperty("CausesValidation", false);
     connect(cmdChange, &QPushButton::clicked, this, [this] { cmdChange_Click(); });
     connect(cmdSiguiente, &QPushButton::clicked, this, [this] { cmdSiguiente_Click(); });
     // A choice of the user; a choice made in code raises the click through ElegirUnidad.
