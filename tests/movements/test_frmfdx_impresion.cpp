@@ -6,10 +6,15 @@
 #include "platform/Conversiones.h"
 #include "platform/FlexGrid.h"
 #include "platform/Sistema.h"
+#include "platform/Teclas.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
 
 namespace {
 
@@ -192,4 +197,106 @@ TEST_F(ImpresionFdx, APrintingErrorNeverUndoesTheSave) {
     EXPECT_TRUE(lineas.contains("ACTUALIZAR DATOS"));
     EXPECT_FALSE(lineas.contains("secreta"));
     EXPECT_FALSE(lineas.contains("PWD"));
+}
+
+// ---- From the screen: the kind clicked, the toggle pressed and F2; the hidden PLANILLA
+
+namespace {
+class PantallaFdx : public ImpresionFdx {
+protected:
+    // "Debito Caja [E]" clicked, two rows set in the cells and the toggle pressed.
+    FrmFdx& Movimiento() {
+        forma.reset();
+        FrmFdx& f = Abrir();
+        const auto nodos = f.TreeView1->findItems("Debito Caja [E]", Qt::MatchExactly | Qt::MatchRecursive);
+        EXPECT_EQ(nodos.size(), 1);
+        f.TreeView1->setCurrentItem(nodos[0]);
+        emit f.TreeView1->itemClicked(nodos[0], 0);
+        EXPECT_TRUE(f.MSFlexGrid2->isEnabled());
+        f.MSFlexGrid2->SetRows(3);
+        const char* importes[] = {"100.00", "50.00"};
+        for (int r = 1; r <= 2; ++r) {
+            f.MSFlexGrid2->SetTextMatrix(r, Cuenta, "CAJA");
+            f.MSFlexGrid2->SetTextMatrix(r, Importe, importes[r - 1]);
+            f.MSFlexGrid2->SetTextMatrix(r, Imputacion, "4101001");
+        }
+        // The toggle is kept per workstation: a previous test's form may have left it pressed.
+        if (!f.BotonImprimir->isChecked()) f.BotonImprimir->trigger();
+        EXPECT_EQ(f.ValorImprimir(), 1);
+        return f;
+    }
+    static void F2(FrmFdx& f) { f.Form_KeyDown(vbKeyF1 + 1, 0); }
+    // Back in the header state with an empty grid, ready for the next movement.
+    static bool Reiniciada(FrmFdx& f) {
+        return f.txtFields(0)->isEnabled() && !f.MSFlexGrid2->isEnabled() &&
+               f.MSFlexGrid2->TextMatrix(1, Importe).isEmpty();
+    }
+};
+}  // namespace
+
+TEST_F(PantallaFdx, F2SavesThePrintsAndResets) {
+    FrmFdx& f = Movimiento();
+    F2(f);
+    EXPECT_TRUE(guion.Mostrados().empty());
+    EXPECT_TRUE(Reiniciada(f));
+    EXPECT_EQ(LineasGuardadas(), 4);
+    ASSERT_EQ(Pdfs().size(), 1);
+    const DatosReporte& d = gReporte().UltimosDatos();
+    EXPECT_EQ(d.Titulo, "DEMO S.A.");
+    ASSERT_EQ(d.Secciones.size(), 1u);
+    QStringList filas;
+    for (const QStringList& fila : d.Secciones[0].Filas) filas << fila[0] + '|' + fila[3] + '|' + fila[4];
+    EXPECT_EQ(filas, (QStringList{"1101001|100.00|", "4101001||100.00", "1101001|50.00|", "4101001||50.00"}));
+    EXPECT_EQ(d.Secciones[0].Totales[3], "150.00");
+    EXPECT_EQ(d.Secciones[0].Totales[4], "150.00");
+}
+
+// A failing runner or a report folder that cannot be written after the commit: the error box,
+// then the screen resets and the database holds the movement once.
+TEST_F(PantallaFdx, APrintingErrorStillResetsTheScreen) {
+    for (bool carpetaEsArchivo : {false, true}) {
+        SCOPED_TRACE(carpetaEsArchivo ? "report folder" : "runner");
+        Sql("DELETE FROM MV_ASIENTOS WHERE TC = 'IC' AND Numero = '00000006'");
+        Sql("DELETE FROM V_MV_CTROL_CPTE WHERE TC = '  IC' AND NUMERO = '00000006'");
+        Sql("DELETE FROM V_MV_CPTEACCIONES WHERE IdComprobante = '000100000006X'");
+        Sql("UPDATE V_TA_CPTE SET X_ULTIMO_NRO = 6 WHERE CODIGO = '  IC'");
+        if (carpetaEsArchivo) QFile(programa.Archivo("Reportes")).open(QIODevice::WriteOnly);
+        else Q2ReportRunner::InstalarManejador([](const SolicitudReporte&) -> bool {
+            throw ErrVb(kErrorReporte, "La impresora no responde.");
+        });
+        FrmFdx& f = Movimiento();
+        guion.EsperaMsgBoxCon(vbAbort, carpetaEsArchivo ? "No se pudo crear la carpeta de reportes"
+                                                        : "La impresora no responde.");
+        F2(f);
+        Q2ReportRunner::InstalarManejador(nullptr);
+        EXPECT_EQ(guion.Pendientes(), 0);
+        EXPECT_TRUE(guion.Mostrados().back().titulo.contains("ACTUALIZAR DATOS"));
+        EXPECT_TRUE(Reiniciada(f));
+        EXPECT_FALSE(f.Grabando);
+        EXPECT_EQ(LineasGuardadas(), 4);
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM V_MV_CPTEACCIONES WHERE IdComprobante = '000100000006X'"), 1);
+    }
+}
+
+// PLANILLA sent to the dispatcher opens the list of the active table under "Reporte " and the
+// caption; the chosen report runs over every entry. F6 reaches nothing on this form.
+TEST_F(PantallaFdx, PlanillaOpensTheReportList) {
+    FrmFdx& f = Abrir();
+    f.Form_KeyDown(vbKeyF1 + 5, 0);
+    EXPECT_TRUE(guion.Mostrados().empty());
+
+    QStringList items;
+    guion.EsperaForma("FrmListaReportes", [&](QDialog& d) {
+        auto* lista = d.findChild<QListWidget*>("LstReportes");
+        for (int i = 0; i < lista->count(); ++i) items << lista->item(i)->text();
+        d.findChild<QPushButton*>("CmdAceptar")->click();
+        return d.result();
+    });
+    f.UtilQuim1_click("PLANILLA");
+    ASSERT_EQ(guion.Mostrados().size(), 1u);
+    EXPECT_EQ(guion.Mostrados()[0].titulo, "Reporte Movimientos de Fondero");
+    EXPECT_EQ(items, QStringList{"Asientos"});
+    EXPECT_EQ(gReporte().UltimaSolicitud().FormulaSeleccion, "");
+    EXPECT_EQ(Pdfs().size(), 1);
+    EXPECT_EQ(gReporte().UltimosDatos().Secciones.size(), 8u);  // the demo's entries
 }
