@@ -322,9 +322,13 @@ bool Dll_Texto::FiltrarTecla(QLineEdit* caja, const QKeyEvent* evento) {
     if (original == 0 || original == vbKeyTab || original == vbKeyEscape) return false;
     int k = original;
     ClsDatosOk(caja, k);
-    if (k == original) return false;
-    if (k == vbKeyBack) caja->backspace();
-    else if (k != 0) caja->insert(QString(QChar(k)));
+    return AplicarTecla(caja, original, k);
+}
+
+bool Dll_Texto::AplicarTecla(QLineEdit* caja, int original, int KeyAscii) {
+    if (KeyAscii == original) return false;
+    if (KeyAscii == vbKeyBack) caja->backspace();
+    else if (KeyAscii != 0) caja->insert(QString(QChar(KeyAscii)));
     return true;
 }
 

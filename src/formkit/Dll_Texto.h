@@ -36,6 +36,9 @@ public:
     static void InstalarFiltro(QLineEdit* caja);
     // The same for one key press; true when the event was taken.
     bool FiltrarTecla(QLineEdit* caja, const QKeyEvent* evento);
+    // What a key-press handler made of a key typed into a box: a key cancelled is dropped, a
+    // key changed is typed in its place; true when the event was taken (the key changed).
+    static bool AplicarTecla(QLineEdit* caja, int original, int KeyAscii);
 
 private:
     void EnviarTecla(int teclaVirtual, Qt::KeyboardModifiers modificadores = Qt::NoModifier);

@@ -99,10 +99,12 @@ void PasoColor(QWidget* w, const PaletaTema& p, bool plano) {
             SetBackColor(w, p.entrada);
             SetForeColor(w, p.texto);
         }
-        if (plano) {
+        // The flat look changes how a border looks; a box laid out without one (a grid's cell
+        // editor, which lies exactly over its cell) keeps none.
+        const auto* caja = qobject_cast<const QLineEdit*>(w);
+        if (plano && (!caja || caja->hasFrame())) {
             w->setProperty("BorderStyle", 1);
             w->setProperty("Appearance", 0);
-            if (auto* caja = qobject_cast<QLineEdit*>(w)) caja->setFrame(true);
         }
     } else if (tipo == QLatin1String("COMBOBOX")) {
         SetBackColor(w, p.entrada);

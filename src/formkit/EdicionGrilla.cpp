@@ -1,0 +1,48 @@
+#include "formkit/EdicionGrilla.h"
+
+#include "platform/FlexGrid.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+namespace EdicionGrilla {
+
+void ColocarSobreCelda(const FlexGrid& grid, QLineEdit& editor) {
+    const QPoint enGrilla(FlexGrid::TwipsAPixeles(grid.CellLeft()), FlexGrid::TwipsAPixeles(grid.CellTop()));
+    QWidget* padre = editor.parentWidget();
+    QPoint enPadre;
+    if (!padre) enPadre = grid.mapToGlobal(enGrilla);
+    else if (padre == &grid || padre->isAncestorOf(&grid)) enPadre = grid.mapTo(padre, enGrilla);
+    else enPadre = padre->mapFromGlobal(grid.mapToGlobal(enGrilla));
+    editor.setGeometry(enPadre.x(), enPadre.y(), FlexGrid::TwipsAPixeles(grid.CellWidth()),
+                       FlexGrid::TwipsAPixeles(grid.CellHeight()));
+    editor.raise();
+}
+
+void TextoAlAbrir(QLineEdit& editor, const QString& textoCelda, int keyAscii) {
+    if (keyAscii >= 0 && keyAscii <= 32) {
+        editor.setText(textoCelda);
+        editor.setCursorPosition(int(editor.text().size()));
+    } else {
+        editor.setText(QString(QChar(char16_t(keyAscii))));
+        editor.setCursorPosition(1);
+    }
+}
+
+void DesplazarSiHaceFalta(FlexGrid& grid) {
+    if (grid.CellTop() + grid.CellHeight() > FlexGrid::PixelesATwips(grid.height())) grid.SetTopRow(grid.TopRow() + 1);
+}
+
+bool Devolver(FlexGrid& grid, QLineEdit& editor) {
+    if (editor.isHidden()) return false;
+    grid.SetText(editor.text());
+    editor.hide();
+    return true;
+}
+
+void EnfocarGrilla(FlexGrid& grid) {
+    grid.setFocus();
+    QApplication::processEvents();
+}
+
+}  // namespace EdicionGrilla
