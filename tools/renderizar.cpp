@@ -194,6 +194,33 @@ QWidget* FrmFdxCambio() {
     return f;
 }
 
+// The main form in the detail state of a cash income, its second line's amount being typed: the
+// editor over the cell, the ruler under the line, the concept icon at the end of column 3.
+QWidget* FrmFdxEditando() {
+    auto* f = static_cast<FrmFdx*>(FrmFdxSinBase());
+    f->Modo = ModoMovimiento::DebitoCaja;
+    f->InicializaGrids();
+    f->FrmDetalle->setEnabled(true);
+    f->DetalleOn(true);
+    FlexGrid& g = *f->MSFlexGrid2;
+    g.SetRows(3);
+    const QStringList linea = {"CAJA", "CAJA EFECTIVO", "", "", "", "", "", "100.00", "", "4101001", "VENTAS"};
+    for (int c = 0; c < linea.size(); ++c) g.SetTextMatrix(1, c, linea[c]);
+    g.SetTextMatrix(2, 0, "CAJA");
+    g.SetTextMatrix(2, 16, "pago a cuenta");
+    f->CalcularTotal();
+    // Laid out as shown, so the cells have their places.
+    f->setAttribute(Qt::WA_DontShowOnScreen);
+    f->show();
+    QApplication::processEvents();
+    g.SetRow(2);
+    g.SetCol(7);
+    f->MsflexGridEdt(g, *f->txtEdit2, '2');
+    f->txtEdit2->setText("25");
+    f->txtEdit2_GotFocus();
+    return f;
+}
+
 // The main connection on a copy of the demo database, for the dialogs that read it at load.
 void ConectarDemo() {
     static BaseDemoTemporal demo;
@@ -267,6 +294,7 @@ const std::vector<std::pair<QString, Fabrica>> kFormularios = {
     {"Lbf_CtrlDisplay", [](const Opciones& o) { return Cartel(o); }},
     {"FrmFdx", [](const Opciones&) { return FrmFdxSinBase(); }},
     {"FrmFdxCambio", [](const Opciones&) { return FrmFdxCambio(); }},
+    {"FrmFdxEditando", [](const Opciones&) { return FrmFdxEditando(); }},
     {"FrmCotiz", [](const Opciones&) { return Cotizacion(); }},
     {"FrmDatosTarjeta", [](const Opciones&) { return DatosTarjeta(); }},
     {"FrmConfirmaCCosto", [](const Opciones&) { return ConfirmaCCosto(true); }},

@@ -2,6 +2,8 @@
 #include "movements/FrmFdx.h"
 
 #include "formkit/Controles.h"
+#include "formkit/EventosFoco.h"
+#include "formkit/PictureBox.h"
 #include "formkit/Twips.h"
 #include "movements/PopupCodigo.h"
 #include "movements/TiposMovimiento.h"
@@ -90,6 +92,7 @@ FrmFdx::FrmFdx(QWidget* padre) : QWidget(padre) {
     ArmarOrdenTabulacion();
     ConectarArbol();
     ConectarPanel();
+    ConectarEdicion();
     // Key preview: the form sees every key before the focused control.
     qApp->installEventFilter(this);
     activarTrasModal_ = std::make_unique<ActivarTrasModal>(*this);
@@ -97,6 +100,9 @@ FrmFdx::FrmFdx(QWidget* padre) : QWidget(padre) {
 
 FrmFdx::~FrmFdx() {
     qApp->removeEventFilter(this);
+    // No focus event reaches the handlers of a form being torn down.
+    delete eventosFoco_;
+    eventosFoco_ = nullptr;
 }
 
 void FrmFdx::ArmarControles() {
@@ -207,11 +213,15 @@ void FrmFdx::ArmarControles() {
     txtEdit2->setFrame(false);
     txtEdit2->setFocusPolicy(Qt::ClickFocus);  // no tab stop
     txtEdit2->hide();
-    PicObs = Poner(new QLabel(FrmDetalle), "PicObs", 11040, 150, 285, 285);
-    PicObs->setPixmap(style()->standardIcon(QStyle::SP_FileDialogContentsView).pixmap(PixelesDeTwips(285)));
+    PicObs = Poner(new PictureBox(FrmDetalle), "PicObs", 11040, 150, 240, 225);
+    PicObs->setPixmap(style()->standardIcon(QStyle::SP_FileDialogContentsView).pixmap(PixelesDeTwips(225)));
+    PicObs->setAlignment(Qt::AlignCenter);
+    SetBackColor(PicObs, 0xFFFFC0);  // light cyan
+    PicObs->setCursor(Qt::PointingHandCursor);
     PicObs->setToolTip(QStringLiteral("Observaciones"));
     PicObs->hide();
-    PicRegla = Poner(new QLabel(FrmDetalle), "PicRegla", 90, 465, 120, 285);
+    PicRegla = Poner(new PictureBox(FrmDetalle), "PicRegla", 90, 465, 120, 60);
+    SetBackColor(PicRegla, vbBlue);
     PicRegla->hide();
     LBlPie = Poner(new QLabel(FrmDetalle), "LBlPie", 90, 2580, 11280, 285);
 

@@ -15,7 +15,9 @@
 #include <memory>
 
 class BarraEstado;
+class EventosFoco;
 class FlexGrid;
+class PictureBox;
 class PopupCodigo;
 class QAction;
 class QCheckBox;
@@ -64,8 +66,8 @@ public:
     QLabel* LblDetalle;
     FlexGrid* MSFlexGrid2;
     QLineEdit* txtEdit2;
-    QLabel* PicObs;
-    QLabel* PicRegla;
+    PictureBox* PicObs;
+    PictureBox* PicRegla;
     QLabel* LBlPie;
     QToolBar* Toolbar1;
     QAction* BotonImprimir;  // Toolbar1's button 1
@@ -123,7 +125,7 @@ public:
     void CmdBorrar();
     void CmdGrabar();
     void CmdCancelar();
-    void CmdConsultar();
+    virtual void CmdConsultar();
 
     // ---- Movement kinds (FrmFdxTipos.cpp) ----
     void TreeView1_NodeClick(QTreeWidgetItem* Node);
@@ -157,6 +159,45 @@ public:
     // The same imputation account, cheque number, series and bank on a row other than Enfila.
     bool CpteMPDuplicadoCH(const QString& Tco, const QString& Suc, const QString& Nro, const QString& Letra,
                            long& Enfila) const;
+
+    // ---- Typing in the grid (FrmFdxEdicion.cpp) ----
+    void MSFlexGrid2_Click();
+    void MSFlexGrid2_DblClick();
+    void MSFlexGrid2_EnterCell();
+    void MSFlexGrid2_LeaveCell();
+    void MSFlexGrid2_RowColChange();
+    void MSFlexGrid2_KeyDown(int& KeyCode, int Shift);
+    void MSFlexGrid2_KeyPress(int& KeyAscii);
+    void MSFlexGrid2_GotFocus();
+    void txtEdit2_GotFocus();
+    void txtEdit2_LostFocus();
+    void txtEdit2_KeyPress(int& KeyAscii);
+    // A confirming key (Enter, Up, Down) comes back as 0: the editor has used it.
+    void txtEdit2_KeyDown(int& KeyCode, int Shift);
+    void txtEdit2_KeyUp(int& KeyCode, int Shift);
+    void PicObs_Click();
+    // Insert and Delete of lines, and the total on every key.
+    void MsflexKey(FlexGrid& Grid, int& KeyCode);
+    // Opens the editor over the current cell, or refuses to.
+    void MsflexGridEdt(FlexGrid& Grid, QLineEdit& Edt, int KeyAscii);
+    // Moves the current cell after a validated Enter, Up or Down.
+    void EditKeyCode(FlexGrid& Grid, QLineEdit& Edt, int KeyCode, int Shift);
+    // The ruler under the current line and the concept icon at the end of column 3.
+    void UbicarReglaYConcepto();
+
+    // ---- Header fields and the code-search pop-ups (FrmFdxCampos.cpp) ----
+    void txtFields_GotFocus(int Index);
+    void txtFields_LostFocus(int Index);
+    // A confirming key (Enter, Up, Down) comes back as 0: the field has used it.
+    void txtFields_KeyDown(int Index, int& KeyCode, int Shift);
+    void txtFields_KeyPress(int Index, int& KeyAscii);
+    void txtFields_KeyUp(int Index, int& KeyCode, int Shift);
+    void txtFields_MouseDown(int Index, int Button, int Shift, float X, float Y);
+    void txtFields_Validate(int Index, bool& Cancel);
+    void BusquedaCodigo1_LostFocus();
+    void BusquedaCodigo2_LostFocus();
+    void BusquedaCodigo1_CodigoElegido();
+    void BusquedaCodigo2_CodigoElegido();
 
     // ---- Form state ----
     ModoMovimiento Modo = ModoMovimiento::CreditoCaja;
@@ -205,6 +246,11 @@ private:
     void ConectarPanel();
     void ArmarPie(const TipoMovimiento& tipo);
     void ElegirUnidad(int indice);
+    // Hooks the grid, the editor, the header fields, the pop-ups and the concept icon to their
+    // handlers (FrmFdxCampos.cpp).
+    void ConectarEdicion();
+    class FiltroEdicion;
+    EventosFoco* eventosFoco_ = nullptr;
     bool cargado_ = false;
     bool activado_ = false;
     bool descargando_ = false;

@@ -1,0 +1,97 @@
+#pragma once
+// The main form shown and active on a copy of the demo database, driven as a user drives it:
+// keys go to the control that has the focus, through the form's key preview, and clicks go
+// through the window, which gives the focus. Pending events run after every key and click.
+#include "FormaFdx.h"
+
+#include "formkit/Controles.h"
+#include "platform/FlexGrid.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+class TecladoFdx : public FormaFdx {
+protected:
+    // The form loaded (as the given class), shown and made the active window: its first showing
+    // activates it, as the program shows it.
+    template <class Forma = FrmFdx>
+    Forma& Mostrar() {
+        auto* f = new Forma;
+        forma.reset(f);
+        f->Form_Load();
+        f->show();
+        QApplication::setActiveWindow(f);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+        QApplication::processEvents();
+        return *f;
+    }
+
+    // The detail state of a kind as the closed header leaves it, without choosing it in the tree:
+    // the grid laid out for the kind, enabled, with the focus on its first line.
+    void Detalle(FrmFdx& f, ModoMovimiento modo) {
+        f.Modo = modo;
+        f.InicializaGrids();
+        f.FrmDetalle->setEnabled(true);
+        f.DetalleOn(true);
+        f.MSFlexGrid2->setFocus();
+        QApplication::processEvents();
+    }
+
+    static QWidget* Foco() {
+        QWidget* w = QApplication::focusWidget();
+        return w ? w : QApplication::activeWindow();
+    }
+
+    // One key pressed on the focused control and released on the one focused then.
+    static void Tecla(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QTest::keyPress(Foco(), k, m);
+        QApplication::processEvents();
+        QTest::keyRelease(Foco(), k, m);
+        QApplication::processEvents();
+    }
+    // The key alone, without its release (a key filter seen without the search it starts).
+    static void SoloPulsar(char c) {
+        QTest::keyPress(Foco(), c);
+        QApplication::processEvents();
+    }
+    // Each character as its key.
+    static void Escribir(const QString& texto) {
+        for (QChar c : texto) {
+            QTest::keyPress(Foco(), char(c.toLatin1()));
+            QApplication::processEvents();
+            QTest::keyRelease(Foco(), char(c.toLatin1()));
+            QApplication::processEvents();
+        }
+    }
+    static void Enter() { Tecla(Qt::Key_Return); }
+
+    static void Clic(QWidget* w, Qt::MouseButton b = Qt::LeftButton, QPoint p = QPoint()) {
+        QTest::mouseClick(w, b, Qt::NoModifier, p.isNull() ? w->rect().center() : p);
+        QApplication::processEvents();
+    }
+    static QPoint CentroCelda(FlexGrid& g, long fila, long col) {
+        return g.visualRect(g.model()->index(int(fila - g.FixedRows()), int(col))).center();
+    }
+    static void ClicCelda(FlexGrid& g, long fila, long col) {
+        QTest::mouseClick(g.viewport(), Qt::LeftButton, Qt::NoModifier, CentroCelda(g, fila, col));
+        QApplication::processEvents();
+    }
+    static void DobleClicCelda(FlexGrid& g, long fila, long col) {
+        QTest::mouseDClick(g.viewport(), Qt::LeftButton, Qt::NoModifier, CentroCelda(g, fila, col));
+        QApplication::processEvents();
+    }
+    static void ClicNodo(FrmFdx& f, const QString& texto) {
+        const auto nodos = f.TreeView1->findItems(texto, Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(nodos.size(), 1) << texto.toStdString();
+        QTreeWidget* t = f.TreeView1;
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, t->visualItemRect(nodos[0]).center());
+        QApplication::processEvents();
+    }
+};
+
+}  // namespace
