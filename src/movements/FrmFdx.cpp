@@ -100,9 +100,7 @@ FrmFdx::FrmFdx(QWidget* padre) : QWidget(padre) {
 
 FrmFdx::~FrmFdx() {
     qApp->removeEventFilter(this);
-    // No focus event reaches the handlers of a form being torn down.
-    delete eventosFoco_;
-    eventosFoco_ = nullptr;
+    DesconectarEdicion();
 }
 
 void FrmFdx::ArmarControles() {

@@ -249,7 +249,10 @@ private:
     // Hooks the grid, the editor, the header fields, the pop-ups and the concept icon to their
     // handlers (FrmFdxCampos.cpp).
     void ConectarEdicion();
+    // The controls' events reach no handler of a form being torn down.
+    void DesconectarEdicion();
     class FiltroEdicion;
+    FiltroEdicion* filtroEdicion_ = nullptr;
     EventosFoco* eventosFoco_ = nullptr;
     bool cargado_ = false;
     bool activado_ = false;

@@ -47,6 +47,8 @@ public:
     explicit FiltroEdicion(FrmFdx& forma) : QObject(&forma), f_(forma) {}
 
     bool eventFilter(QObject* objeto, QEvent* evento) override {
+        const QEvent::Type tipo = evento->type();
+        if (tipo != QEvent::KeyPress && tipo != QEvent::KeyRelease && tipo != QEvent::MouseButtonPress) return false;
         auto* caja = qobject_cast<QLineEdit*>(objeto);
         if (!caja) return false;
         if (caja == f_.txtEdit2) {
@@ -102,13 +104,13 @@ void FrmFdx::ConectarEdicion() {
     SetCausesValidation(BusquedaCodigo1, false);
     SetCausesValidation(BusquedaCodigo2, false);
 
-    auto* filtro = new FiltroEdicion(*this);
+    filtroEdicion_ = new FiltroEdicion(*this);
     for (int i : txtFields.Indices()) {
         // The right button runs the field's lookup.
         txtFields(i)->setContextMenuPolicy(Qt::NoContextMenu);
-        txtFields(i)->installEventFilter(filtro);
+        txtFields(i)->installEventFilter(filtroEdicion_);
     }
-    txtEdit2->installEventFilter(filtro);
+    txtEdit2->installEventFilter(filtroEdicion_);
 
     FlexGrid* g = MSFlexGrid2;
     connect(g, &FlexGrid::Click, this, [this] { MSFlexGrid2_Click(); });
@@ -142,6 +144,15 @@ void FrmFdx::ConectarEdicion() {
         if (w == txtEdit2) txtEdit2_GotFocus();
         else if (const int i = campo(w); i >= 0) txtFields_GotFocus(i);
     });
+}
+
+void FrmFdx::DesconectarEdicion() {
+    delete eventosFoco_;
+    eventosFoco_ = nullptr;
+    delete filtroEdicion_;
+    filtroEdicion_ = nullptr;
+    for (QObject* o : std::initializer_list<QObject*>{MSFlexGrid2, PicObs, BusquedaCodigo1, BusquedaCodigo2})
+        o->disconnect(this);
 }
 
 // ---- Header fields

@@ -1,7 +1,7 @@
 #pragma once
 // How the main form's event routines meet a run-time error, one step at a time.
 #include "data/ModGlobal.h"
-#include "data/Q2Util.h"
+#include "support/Q2Util.h"
 #include "platform/Dialogos.h"
 
 #include <QString>
