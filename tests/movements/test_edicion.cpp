@@ -29,6 +29,9 @@ protected:
         Detalle(*f, modo);
         ASSERT_EQ(QApplication::focusWidget(), g);
     }
+    // Every value accepted: these tests follow where the editor opens and goes; the line rules
+    // that refuse a cell are tested on their own.
+    void SinReglas() { f->ReglasCampo = TablaReglas(); }
     void Ir(long fila, long col) {
         g->SetRow(fila);
         g->SetCol(col);
@@ -104,6 +107,7 @@ TEST_F(Edicion, EnterRecorreLaLineaSegunLaCuenta) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(testing::Message() << "modo " << int(c.modo) << " cuenta " << c.cuenta);
         En(c.modo);
+        SinReglas();
         g->SetTextMatrix(1, Cuenta, c.cuenta);
         g->SetTextMatrix(1, Fecha, "01/02/2001");
         Ir(1, c.desde);
@@ -122,6 +126,7 @@ TEST_F(Edicion, EnterRecorreLaLineaSegunLaCuenta) {
 
 TEST_F(Edicion, ArribaYAbajo) {
     En(M::DebitoCaja);
+    SinReglas();
     Ir(1, Importe);
     Enter();
     Tecla(Qt::Key_Up);  // first line: nothing moves
@@ -250,6 +255,7 @@ TEST_F(Edicion, ConceptoDeLaLinea) {
 // A refused cell keeps the editor open with the value and the focus; the total stays.
 TEST_F(Edicion, ValorRechazadoDejaElEditorAbierto) {
     En(M::DebitoCaja);
+    SinReglas();
     f->ReglasCampo.Poner("MP_Importe", [](EstadoCampo& c, const Sentencia&) {
         return c.Valor == "13" ? Rechazar(c, "importe no valido") : FinRegla::Acepta;
     });
