@@ -85,6 +85,24 @@ protected:
         QTest::mouseDClick(g.viewport(), Qt::LeftButton, Qt::NoModifier, CentroCelda(g, fila, col));
         QApplication::processEvents();
     }
+    // A movement typed by keys alone, as a cashier types it: the kind clicked in the tree, the
+    // concept typed over the one proposed and Enter (on to the grid), then each line's cells in
+    // the order the editor goes through them, each with Enter; an account and a counter account
+    // are typed into their code search, whose Enter chooses them. F2 saves it (Grabar).
+    void TeclearMovimiento(FrmFdx& f, const QString& tipo, const QString& concepto, const QList<QStringList>& lineas) {
+        ClicNodo(f, tipo);
+        ASSERT_EQ(QApplication::focusWidget(), f.Campo("DETALLE"));
+        Escribir(concepto);
+        Enter();
+        ASSERT_EQ(QApplication::focusWidget(), f.MSFlexGrid2);
+        for (const QStringList& celdas : lineas)
+            for (const QString& texto : celdas) {
+                Escribir(texto);
+                Enter();
+            }
+    }
+    static void Grabar() { Tecla(Qt::Key_F2); }
+
     static void ClicNodo(FrmFdx& f, const QString& texto) {
         const auto nodos = f.TreeView1->findItems(texto, Qt::MatchExactly | Qt::MatchRecursive);
         ASSERT_EQ(nodos.size(), 1) << texto.toStdString();

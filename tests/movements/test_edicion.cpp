@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QTreeWidget>
 
 namespace {
 using namespace ColGrilla;
@@ -343,4 +344,40 @@ TEST_F(Edicion, CapturaConUnaCeldaEnEdicion) {
     EXPECT_EQ(imagen.pixelColor(celda.left() + 1, celda.bottom() - 1), cian);
     EXPECT_EQ(imagen.pixelColor(celda.center().x(), celda.bottom() + 2), azul);
     EXPECT_NE(imagen.pixelColor(celda.center().x(), celda.top() - 2), cian);
+}
+
+// A cash income by keys alone: the kind, the concept, CAJA, 100 and 4101001 each with Enter, then
+// F2. The entry holds its two lines with the amount and the concept, and the form is ready for
+// the next movement.
+TEST_F(Edicion, IngresoDeCajaSoloConTeclas) {
+    f = &Mostrar();
+    g = f->MSFlexGrid2;
+    TeclearMovimiento(*f, "Debito Caja [E]", "Cobro mostrador", {{"CAJA", "100", "4101001"}});
+    EXPECT_EQ(f->Campo("TC")->text() + " " + f->Campo("SUCURSAL")->text() + "-" + f->Campo("NUMERO")->text() + "-" +
+                  f->Campo("LETRA")->text(),
+              "IC 0001-00000006-X");
+    EXPECT_EQ(g->TextMatrix(1, Cuenta), "CAJA");
+    EXPECT_EQ(g->TextMatrix(1, Importe), "100");
+    EXPECT_EQ(g->TextMatrix(1, Imputacion), "4101001");
+    EXPECT_EQ(Celda(), QPoint(2, Cuenta));
+    EXPECT_EQ(f->lblTotal->text(), "100.00");
+    Grabar();
+    EXPECT_TRUE(guion.Mostrados().empty());
+    auto rs = gDbPrincipal().Cnn().ExecuteRecordset(
+        "SELECT Cuenta, [DEBE-HABER], Importe, DETALLE FROM MV_ASIENTOS WHERE TC = 'IC' AND Sucursal = '0001' AND "
+        "Numero = '00000006' AND Letra = 'X' ORDER BY Secuencia");
+    QStringList filas;
+    for (; !rs->Eof(); rs->MoveNext())
+        filas << QStringList({rs->Valor(0).toString(), rs->Valor(1).toString(), rs->Valor(2).toString(),
+                              rs->Valor(3).toString()})
+                     .join('|');
+    EXPECT_EQ(filas, QStringList({"1101001|D|100|Cobro mostrador", "4101001|H|100|Cobro mostrador"}));
+    // The header state of a new movement.
+    EXPECT_TRUE(f->TreeView1->isEnabled());
+    EXPECT_FALSE(f->MSFlexGrid2->isEnabled());
+    EXPECT_TRUE(f->UtilQuim1->ItemEnabled("NUEVO"));
+    EXPECT_FALSE(f->UtilQuim1->ItemEnabled("GRABAR"));
+    EXPECT_EQ(f->Campo("TC")->text(), "");
+    EXPECT_EQ(g->Rows(), 2);
+    EXPECT_EQ(g->TextMatrix(1, Importe), "");
 }
