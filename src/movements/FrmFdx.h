@@ -257,6 +257,10 @@ private:
     bool cargado_ = false;
     bool activado_ = false;
     bool descargando_ = false;
+    // The key press the form saw last, and where: its way up the parents is not seen again.
+    const QEvent* teclaVista_ = nullptr;
+    quint64 momentoTeclaVista_ = 0;
+    QPointer<QWidget> receptorTeclaVista_;
     class ActivarTrasModal;
     std::unique_ptr<ActivarTrasModal> activarTrasModal_;
 };

@@ -381,3 +381,16 @@ TEST_F(Edicion, IngresoDeCajaSoloConTeclas) {
     EXPECT_EQ(g->Rows(), 2);
     EXPECT_EQ(g->TextMatrix(1, Importe), "");
 }
+
+// Esc on the grid confirms the abandon: the form is reset and the key opens no editor on it.
+TEST_F(Edicion, EscAbandonaSinAbrirElEditor) {
+    En(M::DebitoCaja);
+    g->SetTextMatrix(1, Importe, "250");
+    Ir(1, Importe);
+    guion.EsperaMsgBox(vbYes, "¿Realmente desea abandonar la carga de datos?", "Aviso al Operador");
+    Tecla(Qt::Key_Escape);
+    EXPECT_EQ(guion.Pendientes(), 0);
+    EXPECT_FALSE(g->isEnabled());
+    EXPECT_FALSE(Editando());
+    EXPECT_EQ(g->TextMatrix(1, Importe), "");
+}
