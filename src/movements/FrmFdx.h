@@ -13,6 +13,7 @@
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 class BarraEstado;
 class EventosFoco;
@@ -155,7 +156,8 @@ public:
     TablaReglas ReglasCampo = ReglasMovimiento();
     // A cheque (series "-" number) of the bank already on a line other than the current row;
     // Enfila receives that row (FrmFdxLineas.cpp).
-    bool CpteMPDuplicado(const QString& Banco, const QString& Cheque, long& Enfila) const;
+    bool CpteMPDuplicado(const QString& Banco, const QString& Cheque, long& Enfila,
+                         const std::optional<QString>& Importe = std::nullopt) const;
     // The same imputation account, cheque number, series and bank on a row other than Enfila.
     bool CpteMPDuplicadoCH(const QString& Tco, const QString& Suc, const QString& Nro, const QString& Letra,
                            long& Enfila) const;

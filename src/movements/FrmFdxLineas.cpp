@@ -4,8 +4,9 @@
 #include "movements/ReglasLinea.h"
 #include "platform/FlexGrid.h"
 
-bool FrmFdx::CpteMPDuplicado(const QString& Banco, const QString& Cheque, long& Enfila) const {
-    return ::CpteMPDuplicado(LeerMovimiento(), MSFlexGrid2->Row(), Banco, Cheque, Enfila);
+bool FrmFdx::CpteMPDuplicado(const QString& Banco, const QString& Cheque, long& Enfila,
+                             const std::optional<QString>& Importe) const {
+    return ::CpteMPDuplicado(LeerMovimiento(), MSFlexGrid2->Row(), Banco, Cheque, Enfila, Importe);
 }
 
 bool FrmFdx::CpteMPDuplicadoCH(const QString& Tco, const QString& Suc, const QString& Nro, const QString& Letra,

@@ -392,7 +392,7 @@ FinRegla ReglaLinea(ReglaDeLinea cual, EstadoCampo& c, const Sentencia& sentenci
 }
 
 bool CpteMPDuplicado(const Movimiento& mov, long filaActual, const QString& Banco, const QString& Cheque,
-                     long& Enfila) {
+                     long& Enfila, const std::optional<QString>& Importe) {
     const qsizetype guion = Cheque.indexOf(u'-');
     const QString serie = guion < 0 ? QString() : Cheque.left(guion);
     const QString numero = guion < 0 ? Cheque : Cheque.mid(guion + 1);
@@ -400,7 +400,7 @@ bool CpteMPDuplicado(const Movimiento& mov, long filaActual, const QString& Banc
         if (i == filaActual) continue;
         const LineaMovimiento& l = mov.Lineas[i - 1];
         if (MismoTexto(l[ColGrilla::Banco], Banco) && MismoTexto(l[ColGrilla::Serie], serie) &&
-            MismoTexto(l[ColGrilla::Numero], numero)) {
+            MismoTexto(l[ColGrilla::Numero], numero) && (!Importe || MismoTexto(l[ColGrilla::Importe], *Importe))) {
             Enfila = i;
             return true;
         }

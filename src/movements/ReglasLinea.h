@@ -6,6 +6,8 @@
 // and the rules open no dialog and write no cell except where a rule says so.
 #include "movements/ReglasCampo.h"
 
+#include <optional>
+
 // The cell rules, one per editor name of the grid.
 enum class ReglaDeLinea {
     TipoMov,      // payment-means account (column 0)
@@ -25,9 +27,11 @@ FinRegla ReglaLinea(ReglaDeLinea cual, EstadoCampo& c, const Sentencia& sentenci
 
 // True when a line other than `filaActual` holds the cheque: bank, series and number, each
 // trimmed and compared without regard to case. `Cheque` is the series, "-" and the number; a
-// cheque without "-" is all number. Enfila receives the first row found (grid numbering).
+// cheque without "-" is all number. With an amount, the line's amount cell must also hold that
+// text (trimmed): two cheques of one bank and number may differ in it. Enfila receives the first
+// row found (grid numbering).
 bool CpteMPDuplicado(const Movimiento& mov, long filaActual, const QString& Banco, const QString& Cheque,
-                     long& Enfila);
+                     long& Enfila, const std::optional<QString>& Importe = std::nullopt);
 
 // True when a line other than row Enfila holds the same imputation account (Tco), cheque number
 // (Suc), series (Nro) and bank (Letra), each trimmed and compared without regard to case.

@@ -579,6 +579,28 @@ TEST(ChequesEnLaGrilla, CpteMPDuplicado) {
     }
 }
 
+// With an amount, a line of the same bank and number is the cheque only when its amount cell
+// holds that text: two cheques of one number may be held at once.
+TEST(ChequesEnLaGrilla, CpteMPDuplicadoConImporte) {
+    Movimiento m;
+    LineaMovimiento l;
+    l[Banco] = "   7";
+    l[Serie] = "0001";
+    l[Numero] = "00012345";
+    l[Importe] = " 100 ";
+    m.Lineas = {l, LineaMovimiento()};
+    struct Caso {
+        std::optional<QString> importe;
+        bool duplicado;
+    } casos[] = {{std::nullopt, true}, {"100", true}, {"250", false}, {"", false}, {"100.00", false}};
+    for (const Caso& caso : casos) {
+        long fila = 0;
+        EXPECT_EQ(CpteMPDuplicado(m, 2, "7", "0001-00012345", fila, caso.importe), caso.duplicado)
+            << caso.importe.value_or("<none>").toStdString();
+        EXPECT_EQ(fila, caso.duplicado ? 1 : 0);
+    }
+}
+
 TEST(ChequesEnLaGrilla, CpteMPDuplicadoCH) {
     Movimiento m;
     auto linea = [](const char* cuenta, const char* numero, const char* serie, const char* banco) {
