@@ -126,7 +126,14 @@ public:
     void CmdBorrar();
     void CmdGrabar();
     void CmdCancelar();
+
+    // ---- Lookups (FrmFdxConsultas.cpp) ----
+    // The lookup of the box being edited (TxtActual): the list that suits it by its Tag, the
+    // chosen code written into it and confirmed as by Enter. Tests may replace it.
     virtual void CmdConsultar();
+    // Fills the current line from the portfolio cheque of that bank and number (of that amount
+    // when there are several); on the last line a new empty one follows.
+    void AgregaCheque(const QString& CodBanco, const QString& NroCheque, Currency Importe);
 
     // ---- Movement kinds (FrmFdxTipos.cpp) ----
     void TreeView1_NodeClick(QTreeWidgetItem* Node);
@@ -243,6 +250,9 @@ private:
     // kept up to date with what each rule writes back.
     Movimiento* movimientoEnCurso_ = nullptr;
     void ArmarControles();
+    bool ConsultarCheques();
+    void ConfirmarConsulta();
+    void MostrarEditor();
     void ArmarOrdenTabulacion();
     void ConectarArbol();
     void ConectarPanel();

@@ -104,6 +104,3 @@ void FrmFdx::CmdGrabar() {
     };
     EjecutarGrabar({HayError, CpteDuplicado, Grabando, NroAsignado}, pasos, DialogoComando);
 }
-
-// The lookup of the focused field joins with the lookups.
-void FrmFdx::CmdConsultar() {}

@@ -245,6 +245,7 @@ TEST_F(FormaFdx, TeclasPorLaForma) {
     clicks.clear();
     for (int i = 1; i <= 5; ++i) f.txtFields(i)->setEnabled(true);
     f.IndiceCampo = 1;
+    f.TxtActual = f.txtFields(1);  // the field whose search is open; its Tag has no list
     f.BusquedaCodigo1->TextoIngresado = "IC";
     f.BusquedaCodigo1->show();
     tecla(Qt::Key_F4);
