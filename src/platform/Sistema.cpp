@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -99,6 +100,41 @@ QString CarpetaDatos() {
     QString c = Entorno(QStringLiteral("FONDERO_DATOS")).trimmed();
     if (!c.isEmpty()) return SinBarraFinal(QDir::cleanPath(QDir(c).absolutePath()));
     return CarpetaPrograma();
+}
+
+namespace {
+int& ArgcRegistrado() {
+    static int n = 0;
+    return n;
+}
+char**& ArgvRegistrado() {
+    static char** v = nullptr;
+    return v;
+}
+}  // namespace
+
+void RegistrarArgumentos(int argc, char** argv) {
+    ArgcRegistrado() = argv ? argc : 0;
+    ArgvRegistrado() = argv;
+}
+
+void TacharArgumentos(qsizetype inicio, qsizetype fin) {
+    char** argv = ArgvRegistrado();
+    if (!argv) return;
+    qsizetype desde = 0;  // where the argument starts in the joined text
+    for (int i = 1; i < ArgcRegistrado(); ++i) {
+        if (!argv[i]) break;
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        const qsizetype a0 = qMax(inicio - desde, qsizetype(0));
+        const qsizetype a1 = qMin(fin - desde, a.size());
+        if (a0 < a1) {
+            // The argument's bytes that hold those characters, in the text's own encoding.
+            const qsizetype b0 = a.left(a0).toLocal8Bit().size();
+            const qsizetype b1 = a.left(a1).toLocal8Bit().size();
+            std::memset(argv[i] + b0, '*', size_t(b1 - b0));
+        }
+        desde += a.size() + 1;
+    }
 }
 
 }  // namespace Sistema

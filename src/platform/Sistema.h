@@ -26,4 +26,11 @@ QString CarpetaPrograma();
 
 // The data folder (embedded databases): FONDERO_DATOS when set, otherwise the program folder.
 QString CarpetaDatos();
+
+// The process's own argument memory, which main hands over: what the process list shows.
+void RegistrarArgumentos(int argc, char** argv);
+// Overwrites with "*", in that memory, the characters inicio..fin-1 of the arguments after the
+// program's name joined by one blank (the command line as the program reads it), so that other
+// accounts no longer see them in the process list. Nothing before RegistrarArgumentos.
+void TacharArgumentos(qsizetype inicio, qsizetype fin);
 }  // namespace Sistema

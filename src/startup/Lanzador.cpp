@@ -84,11 +84,10 @@ void MenuExes(const QString& comando, QString& parametroAdicional, int32_t& resu
     }
 
     bool seguir = true;
-    if (comando.contains(u'\\')) {
-        // A program given by its path, after a six-character prefix such as "SHELL:".
+    // A program given by its path: a Windows path holds "\\", a path of this system begins with "/".
+    if (texto.contains(u'\\') || texto.startsWith(u'/')) {
         seguir = paso([&] {
-            const QString programa = comando.mid(6);
-            if (!IniciarComando(QString(), programa, cola)) NoSeInicio(programa);
+            if (!IniciarComando(QString(), texto, cola)) NoSeInicio(texto);
             resultado = 1;
         });
     } else {
@@ -103,14 +102,10 @@ void MenuExes(const QString& comando, QString& parametroAdicional, int32_t& resu
                 AbrirURL(url);
                 resultado = 1;
             });
-        } else if (!comando.contains(QStringLiteral("SHELL"), Qt::CaseInsensitive)) {
-            seguir = paso([&] {
-                if (!IniciarComando(carpeta, comando, cola)) NoSeInicio(carpeta + comando);
-                resultado = 1;
-            });
         } else {
+            // The program in this program's folder, named by the text without its "shell:" prefix.
             seguir = paso([&] {
-                if (!IniciarComando(carpeta, comando.mid(6), cola)) NoSeInicio(carpeta + comando.mid(6));
+                if (!IniciarComando(carpeta, texto, cola)) NoSeInicio(carpeta + texto);
                 resultado = 1;
             });
         }

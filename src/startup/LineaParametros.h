@@ -2,6 +2,7 @@
 // The parameter text with which the suite's programs hand over the connection and the
 // signed-in user: items "@Name=value;" (names without regard to case, first one wins).
 #include <QString>
+#include <utility>
 
 struct LineaParametros {
     QString ParametroAdicional;
@@ -23,8 +24,15 @@ struct LineaParametros {
 QString LeerItemLinea(const QString& texto, const QString& item, const QString& ausente = QString(),
                       bool* sinCierre = nullptr);
 
-// A value put into a parameter text loses ";" and "@" so that it cannot add or shadow items.
+// Where an item's value stands in the text: from the end of its name to its ";" (or to the
+// end of the text); {-1, -1} when the item is absent.
+std::pair<qsizetype, qsizetype> TramoItemLinea(const QString& texto, const QString& item);
+
+// A value put into the extra parameter loses ";" and "@" so that it cannot add or shadow items.
 QString ValorParaLinea(const QString& valor);
+// An item's value as the writers put it: in double quotes (a quote inside doubled) when it
+// holds ";", "@", "=", a double quote or blanks at an end, so that the reader gets it back whole.
+QString ValorCitado(const QString& valor);
 
 // The three texts that the suite's programs write.
 QString LineaAccesoDirecto(const QString& servidor, const QString& dbName, const QString& usuario);

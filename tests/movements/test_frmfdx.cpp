@@ -284,23 +284,29 @@ TEST_F(FormaFdx, ImprimirSobreviveAlReinicio) {
 }
 
 // Our modal forms re-activate the form on closing (the panel's reset leaves the current-box
-// entry alone in the list); message boxes do not.
+// entry alone in the list); message boxes do not. A reset lists the current box once.
 TEST_F(FormaFdx, ActivarTrasFormaModalNoTrasMensaje) {
     FrmFdx& f = Cargar();
     f.show();
     QApplication::processEvents();
-    f.Inicializa();
-    const int entradas = f.cboCaja->count();
-    ASSERT_EQ(entradas, 2);
+    for (int i = 0; i < 3; ++i) f.Inicializa();
+    ASSERT_EQ(f.cboCaja->count(), 1);
+    EXPECT_EQ(f.cboCaja->currentText(), "Caja 2");
+    f.cboCaja->addItem("otra");  // an entry only an activation takes away
     guion.EsperaMsgBox(vbOK, "aviso", "Aviso al Operador");
     MsgBox("aviso", vbOKOnly, "Aviso al Operador");
-    EXPECT_EQ(f.cboCaja->count(), entradas);
+    EXPECT_EQ(f.cboCaja->count(), 2);
     QDialog dialogo;
     dialogo.setObjectName("FrmCotiz");
     guion.EsperaForma("FrmCotiz", [](QDialog&) { return int(QDialog::Accepted); });
     EXPECT_EQ(MostrarModal(dialogo), int(QDialog::Accepted));
     EXPECT_EQ(f.cboCaja->count(), 1);
     EXPECT_EQ(f.cboCaja->currentText(), "Caja 2");
+    // A changed box replaces the entry.
+    gCajaActual = "5";
+    f.MuestraUneg();
+    EXPECT_EQ(f.cboCaja->count(), 1);
+    EXPECT_EQ(f.cboCaja->currentText(), "Caja 5");
 }
 
 // The scanning program gets the voucher in its extra parameter and no password.
@@ -317,7 +323,7 @@ TEST_F(FormaFdx, EscanearSinClave) {
     EXPECT_TRUE(programa.endsWith("/Digitalizador.exe")) << programa.toStdString();
     ASSERT_EQ(argumentos.size(), 1);
     EXPECT_TRUE(argumentos[0].contains("; @Password=; ")) << argumentos[0].toStdString();
-    EXPECT_TRUE(argumentos[0].contains("@ParametroAdicional=Opcion:Cuenta,Cpte,Accion1|;"))
+    EXPECT_TRUE(argumentos[0].contains("@ParametroAdicional=@Opcion:Cuenta,Cpte,Accion1|;"))
         << argumentos[0].toStdString();
     EXPECT_EQ(gClaveActual, "admin");
 
@@ -326,7 +332,7 @@ TEST_F(FormaFdx, EscanearSinClave) {
     f.txtFields(3)->setText("0000@012");
     f.txtFields(4)->setText("X");
     f.CmdEscanear->click();
-    EXPECT_TRUE(argumentos[0].contains("@ParametroAdicional=Opcion:Cuenta,CpteIC00010000012X,Accion1|;"))
+    EXPECT_TRUE(argumentos[0].contains("@ParametroAdicional=@Opcion:Cuenta,CpteIC00010000012X,Accion1|;"))
         << argumentos[0].toStdString();
     EXPECT_FALSE(argumentos[0].contains("admin")) << argumentos[0].toStdString();
 }

@@ -81,8 +81,36 @@ TEST(ConfigLinea, UnValorNoPuedeAgregarItems) {
     const auto p = LineaParametros::Leer(texto);
     EXPECT_EQ(p.Caja, "4");
     EXPECT_EQ(p.Servidor, "srv");
-    EXPECT_EQ(p.UsuarioActual, "x Caja9");
-    EXPECT_EQ(p.Password, "p Serverotro");
+    EXPECT_EQ(p.UsuarioActual, "x; @Caja=9");
+    EXPECT_EQ(p.Password, "p; @Server=otro");
     const auto q = LineaParametros::Leer(LineaAccesoDirecto("srv", "DEMO", "x; @Caja=9"));
     EXPECT_EQ(q.Caja, "");
+    EXPECT_FALSE(q.HayPassword && !q.Password.isEmpty());
+}
+
+TEST(ConfigLinea, ValoresConSeparadoresVuelvenEnteros) {
+    // Whatever a password or a name holds, each writer's text reads back the same value.
+    const QString valores[] = {"a@b", "a;b", "a=b", "it's", "di\"jo\"", " dos  blancos ", "@Caja=9;",
+                               "\"", "=", "x;@Password=y;"};
+    for (const QString& v : valores) {
+        SCOPED_TRACE(v.toStdString());
+        const auto l = LineaParametros::Leer(LineaLanzador("srv", "DEMO", v, v, "P", "3"));
+        EXPECT_EQ(l.Password, v);
+        EXPECT_EQ(l.UsuarioActual, v);
+        EXPECT_EQ(l.Caja, "3");
+        EXPECT_EQ(l.DbName, "DEMO");
+        EXPECT_EQ(l.ParametroAdicional, "P");
+        const auto u = LineaParametros::Leer(LineaUltimaConexion("srv", v, v, v));
+        EXPECT_EQ(u.Password, v);
+        EXPECT_EQ(u.Usuario, v);
+        EXPECT_EQ(u.DbName, v);
+        EXPECT_EQ(u.Caja, "1");
+        const auto a = LineaParametros::Leer(LineaAccesoDirecto(v, "DEMO", v));
+        EXPECT_EQ(a.Servidor, v.trimmed().startsWith(u'#') ? v.trimmed().mid(1) : v);
+        EXPECT_EQ(a.UsuarioActual, v);
+        EXPECT_EQ(a.Password, "");
+    }
+    // An ordinary value is written as it always was.
+    EXPECT_EQ(ValorCitado("cajero"), "cajero");
+    EXPECT_EQ(ValorCitado("a;b"), "\"a;b\"");
 }

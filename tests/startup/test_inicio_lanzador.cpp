@@ -4,6 +4,7 @@
 #include "data/DB_Dll.h"
 #include "support/Q2Sistema.h"
 #include "startup/ContextoUsuario.h"
+#include "startup/LineaParametros.h"
 #include "support/CarpetaTemporal.h"
 #include "support/DialogosGuion.h"
 
@@ -83,6 +84,10 @@ TEST_F(InicioLanzador, FormasDelComando) {
     } casos[] = {
         {"SHELL:C:\\Quim\\Maestros.exe", "C:/Quim/Maestros.exe"},  // a path: not this program's folder
         {"Programa.exe", Carpeta() + "Programa.exe"},
+        {"SHELL:/opt/x/Maestros", "/opt/x/Maestros"},            // an absolute path of this system
+        {"  shell:Otro.exe", Carpeta() + "Otro.exe"},             // the prefix cut after trimming
+        {"  SHELL:C:\\Quim\\Maestros.exe", "C:/Quim/Maestros.exe"},
+        {"/opt/x/Maestros", "/opt/x/Maestros"},
         {"shell:Otro.exe /x", Carpeta() + "Otro.exe"},
     };
     for (const auto& c : casos) {
@@ -100,10 +105,23 @@ TEST_F(InicioLanzador, FormasDelComando) {
 
 TEST_F(InicioLanzador, UnValorNoAgregaItemsALaCola) {
     gUsuarioActual = "x; @Caja=9";
-    const QString cola = ColaMenuExes("p;@Server=otro");
-    EXPECT_FALSE(cola.contains("@Caja=9"));
-    EXPECT_FALSE(cola.contains("@Server=otro"));
-    EXPECT_TRUE(cola.endsWith("@Caja=3;"));
+    gClaveActual = "cl@ve;1";
+    const auto p = LineaParametros::Leer(ColaMenuExes("P"));
+    EXPECT_EQ(p.Caja, "3");
+    EXPECT_EQ(p.UsuarioActual, "x; @Caja=9");
+    EXPECT_EQ(p.Password, "cl@ve;1");
+    EXPECT_EQ(p.Servidor, "SRV01\\INST");
+}
+
+TEST_F(InicioLanzador, ParametroDeEscaneoLlegaConSuEstructura) {
+    DialogosGuion guion;
+    QString extra = "@Opcion:Cuenta,CpteIC00010000012X,Accion1|";
+    int32_t r = 0;
+    MenuExes("Shell:Digitalizador.exe", extra, r);
+    ASSERT_EQ(arranques.size(), 1u);
+    EXPECT_TRUE(arranques[0].argumentos.last().contains("; @ParametroAdicional=@Opcion:Cuenta,CpteIC00010000012X,Accion1|;"))
+        << arranques[0].argumentos.last().toStdString();
+    EXPECT_EQ(LineaParametros::Leer(arranques[0].argumentos.last()).ParametroAdicional, extra);
 }
 
 TEST_F(InicioLanzador, AplicacionWebConElServidorSinInstancia) {
