@@ -1,11 +1,16 @@
 // The program's entry: the movement screen, whose load runs the start-up sequence.
 #include "movements/FrmFdx.h"
+#include "platform/Sistema.h"
+#include "startup/BarraEstado.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // After Qt took its own arguments: the rest is the command line the start-up reads.
+    Sistema::RegistrarArgumentos(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Movimientos de Fondero"));
+    FijarVersionPrograma();
     // Load registers the wait banner and the lookup engine with start-up, runs the start-up
     // sequence (which ends the program on a failed connection or log-in) and sets up the form.
     FrmFdx forma;

@@ -39,6 +39,9 @@ void Lib_ClsCons3::ConsultaSearch(const QString& sql, const QStringList& CamposD
 }
 
 void MascarasConsultaPorDefecto() {
+    // No default mask yet: the file is not created, so that it gets them once they exist.
+    constexpr int kMascarasPorDefecto = 0;
+    if (kMascarasPorDefecto == 0) return;
     QFile f(gConsultas().gRutaMascaraConsultas);
     if (!f.open(QIODevice::ReadWrite)) return;
     // Records are appended after the last whole record; the default set is empty for now.

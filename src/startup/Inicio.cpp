@@ -69,7 +69,10 @@ void Preparar(const QString& carpeta) {
     db.Cnn().SetDefaultDatabase(db.gDBName);
     const QString mascaras = carpeta + QStringLiteral("consultas.vkz");
     if (Motor().Preparar) Motor().Preparar(db.gConnString, true, mascaras);
-    if (!QFileInfo::exists(mascaras) && Motor().MascarasConsultaPorDefecto) Motor().MascarasConsultaPorDefecto();
+    // A missing or empty file gets the default masks (a build without them left files empty).
+    const QFileInfo archivoMascaras(mascaras);
+    if ((!archivoMascaras.exists() || archivoMascaras.size() == 0) && Motor().MascarasConsultaPorDefecto)
+        Motor().MascarasConsultaPorDefecto();
     CfgMasUsadas(carpeta);
 }
 
@@ -121,6 +124,11 @@ QString LineaDeComandoPrograma() {
     return args.join(u' ');
 }
 
+void OcultarClaveDeLaLinea(const QString& lineaDeComando) {
+    const auto [inicio, fin] = TramoItemLinea(lineaDeComando, QStringLiteral("@Password"));
+    if (inicio >= 0 && fin > inicio) Sistema::TacharArgumentos(inicio, fin);
+}
+
 void VerificaConexion(bool UltimoValor, const QString& parametros, QString& connString, long cursorLocation) {
     // The data layer reaches the user context, the log-in dialog and the failed-batch writer
     // through these.
@@ -139,7 +147,9 @@ void VerificaConexion(bool UltimoValor, const QString& parametros, QString& conn
         gColorFondo = 16777215;
 
         QString texto = parametros.isEmpty() ? LineaDeComandoPrograma() : parametros;
+        bool deLosArgumentos = parametros.isEmpty();
         if (texto.trimmed().isEmpty() && UltimoValor) {
+            deLosArgumentos = false;
             const auto u = IniEstacion::LeerUltimaConexion(IniEstacion::EstacionSinCortar());
             texto = LineaUltimaConexion(u.Servidor, u.DbName, gUtil().Decodificar(u.Usuario),
                                         gUtil().Decodificar(u.UserPassWord));
@@ -153,6 +163,7 @@ void VerificaConexion(bool UltimoValor, const QString& parametros, QString& conn
         if (!db.gOpenFlag) {
             // An item without its ";" reads as the rules say and the sequence goes on.
             const LineaParametros p = LineaParametros::Leer(texto);
+            if (deLosArgumentos) OcultarClaveDeLaLinea(texto);
             gParametroAdicional = p.ParametroAdicional;
             gParametroMenu = p.Menu;
             servidor = p.Servidor;

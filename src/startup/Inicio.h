@@ -16,13 +16,17 @@ void RegistrarCartelInicio(CartelInicio cartel);
 struct MotorConsultasInicio {
     // Connection text, use of lookup masks and the masks file's full path.
     std::function<void(const QString& connString, bool usarMascaras, const QString& rutaMascaras)> Preparar;
-    // Writes the default masks into the masks file (creating it).
+    // Writes the default masks into the masks file (creating it); start-up calls it when the
+    // file is missing or empty.
     std::function<void()> MascarasConsultaPorDefecto;
 };
 void RegistrarMotorConsultas(MotorConsultasInicio motor);
 
 // The program's command line as one text (the arguments after the program, joined by blanks).
 QString LineaDeComandoPrograma();
+// Once the command line is read, its password is overwritten in the process's own arguments,
+// where every local account could read it in the process list.
+void OcultarClaveDeLaLinea(const QString& lineaDeComando);
 
 // The start-up sequence. `parametros` replaces the command line when not empty; `connString`
 // is filled in for an Oracle server. Returns with everything in place or ends the program

@@ -47,7 +47,7 @@ protected:
             usarMascaras = usar;
             rutaMascaras = ruta;
         };
-        m.MascarasConsultaPorDefecto = [this] { QFile(rutaMascaras).open(QIODevice::WriteOnly); };
+        m.MascarasConsultaPorDefecto = [this] { ++mascarasPorDefecto; };
         RegistrarMotorConsultas(m);
     }
     void TearDown() override {
@@ -82,6 +82,7 @@ protected:
     QStringList cartel;
     QString connConsultas, rutaMascaras;
     bool usarMascaras = false;
+    int mascarasPorDefecto = 0;
 };
 }  // namespace
 
@@ -105,7 +106,8 @@ TEST_F(InicioArranque, LineaDeComandoSinDialogo) {
     EXPECT_TRUE(usarMascaras);
     EXPECT_EQ(connConsultas, db.gConnString);
     EXPECT_EQ(rutaMascaras, programa.Archivo("consultas.vkz"));
-    EXPECT_TRUE(QFile::exists(programa.Archivo("consultas.vkz")));
+    EXPECT_EQ(mascarasPorDefecto, 1);  // a missing file gets the default masks
+    EXPECT_FALSE(QFile::exists(programa.Archivo("consultas.vkz")));  // start-up itself creates nothing
     EXPECT_EQ(gUnidadNegocio, "   1");  // settings loaded
     EXPECT_EQ(gEstacion, IniEstacion::Estacion());
     EXPECT_EQ(gEstiloBarras, 1.0);
@@ -185,7 +187,41 @@ TEST_F(InicioArranque, SinUsuarioMuestraElDialogoYConectaALoQueNombra) {
     EXPECT_EQ(gUsuarioActual, "ADMIN");
     EXPECT_EQ(gCajaActual, "1");
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM Control_Acceso"), 1);
-    EXPECT_TRUE(QFile::exists(programa.Archivo("consultas.vkz")));
+    EXPECT_EQ(mascarasPorDefecto, 1);
+}
+
+TEST_F(InicioArranque, MascarasPorDefectoEnUnArchivoVacioNoEnUnoConMascaras) {
+    for (const QByteArray& contenido : {QByteArray(), QByteArray(1202, ' ')}) {
+        SCOPED_TRACE(contenido.size());
+        ReiniciarInstanciasDB();
+        ReiniciarContextoUsuario();
+        mascarasPorDefecto = 0;
+        QFile f(programa.Archivo("consultas.vkz"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(contenido);
+        f.close();
+        QString cs;
+        VerificaConexion(false, Linea("admin"), cs, ado::adUseClient);
+        EXPECT_EQ(mascarasPorDefecto, contenido.isEmpty() ? 1 : 0);
+    }
+}
+
+TEST(InicioClave, LaClaveSeTachaEnLosArgumentosDelProceso) {
+    // The shell may have split the line anywhere; only the password's characters change.
+    char a0[] = "fondero", a1[] = "@Server=sqlite;", a2[] = "@Password=cl@ve", a3[] = "dos;", a4[] = "@Caja=1;",
+         a5[] = "@Password=\"a;ñ\";";
+    char* argv[] = {a0, a1, a2, a3, a4, nullptr};
+    Sistema::RegistrarArgumentos(5, argv);
+    OcultarClaveDeLaLinea(QStringLiteral("@Server=sqlite; @Password=cl@ve dos; @Caja=1;"));
+    EXPECT_STREQ(a1, "@Server=sqlite;");
+    EXPECT_STREQ(a2, "@Password******");
+    EXPECT_STREQ(a3, "***;");
+    EXPECT_STREQ(a4, "@Caja=1;");
+    char* otro[] = {a0, a5, nullptr};
+    Sistema::RegistrarArgumentos(2, otro);
+    OcultarClaveDeLaLinea(QString::fromLocal8Bit(a5));
+    EXPECT_STREQ(a5, "@Password*******;");  // "=", the quotes and the two bytes of the "ñ"
+    Sistema::RegistrarArgumentos(0, nullptr);
 }
 
 TEST_F(InicioArranque, ConexionFallidaTermina) {
