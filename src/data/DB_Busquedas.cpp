@@ -198,24 +198,36 @@ bool DB_Dll::ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado, 
 
 QString DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, const QString& CampoDevuelto,
                            const QString& Campo, const Variant& Tipodato, const QString& Condicion, bool UsaTrim,
-                           bool IgnoraError) {
+                           bool IgnoraError, std::optional<bool>* HayFila) {
     const QString sql = SentenciaDatosTabla(Tabla, ValorBuscado, Campo, TipoDato(Tipodato), Condicion, UsaTrim);
+    if (HayFila) HayFila->reset();
 
     QString resultado;
     ado::Recordset rs;
     if (IgnoraError) {
-        try {
-            QString texto = SS_TSinonimos(sql);
-            rs.CursorLocation = ado::adUseClient;
-            rs.Open(EsOracle() ? ORACLE_Dicc(texto) : texto, Cnn(), ado::adOpenForwardOnly, ado::adLockReadOnly);
-            if (!rs.Bof()) resultado = rs.Fields().Item(CampoDevuelto).Value().toString();
-            rs.Close();
-        } catch (const FinDelPrograma&) {
-            throw;
-        } catch (...) {
-            return QString();
+        // Silent, but a dropped connection is restored and the lookup run again, as the query
+        // opener does: a screen must not lose a value because the link dropped in between.
+        for (;;) {
+            try {
+                QString texto = SS_TSinonimos(sql);
+                rs.CursorLocation = ado::adUseClient;
+                rs.Open(EsOracle() ? ORACLE_Dicc(texto) : texto, Cnn(), ado::adOpenForwardOnly, ado::adLockReadOnly);
+                const bool fila = !rs.Bof();
+                if (fila) resultado = rs.Fields().Item(CampoDevuelto).Value().toString();
+                rs.Close();
+                if (HayFila) *HayFila = fila;
+                return resultado;
+            } catch (const FinDelPrograma&) {
+                throw;
+            } catch (...) {
+                const ado::Error e = ErrorDe(std::current_exception());
+                switch (EvaluaErrorConexion(e.Number, contadorAbrir_, QStringLiteral("DatosTabla"))) {
+                case 1: continue;
+                case 2: Salida::Terminar(0);
+                default: return QString();
+                }
+            }
         }
-        return resultado;
     }
     int contador = 0;
     bool sinConexion = false;
@@ -229,6 +241,7 @@ QString DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, co
             // A query the opener could not open has already been reported there.
             if (rs.State() == ado::adStateClosed) return;
             if (!rs.Bof()) resultado = rs.Fields().Item(CampoDevuelto).Value().toString();
+            if (HayFila) *HayFila = !rs.Bof();
             CierraRecordset(rs);
         },
         [&](const ado::Error& e) {

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Q2FileDialog;
 class frmReconectar;
@@ -101,9 +102,13 @@ public:
                          ado::Recordset* LRCS = nullptr, const Variant& Tipodato = Variant(8),
                          const QString& Condicion = QString(), bool SoloLectura = false);
     // The column of the first row with the key, as text; "" when no row or no connection.
+    // With IgnoraError a lost connection is still restored as the query opener does; any other
+    // failure gives "" without a message. `HayFila`, when given, tells whether a row was found,
+    // and stays empty when the lookup itself failed.
     QString DatosTabla(const QString& Tabla, const QString& ValorBuscado, const QString& CampoDevuelto,
                        const QString& Campo = QStringLiteral("Codigo"), const Variant& Tipodato = Variant(8),
-                       const QString& Condicion = QString(), bool UsaTrim = true, bool IgnoraError = false);
+                       const QString& Condicion = QString(), bool UsaTrim = true, bool IgnoraError = false,
+                       std::optional<bool>* HayFila = nullptr);
     // Largest/smallest value as a number (Tipo 7: the value as read); Empty when no row.
     // BuscaMaximo over V_MA_ARTICULOS may add a filter to *Condicion.
     Variant BuscaMaximo(const QString& QueTabla, const QString& QueCampo, const Variant& Tipo = Variant(),

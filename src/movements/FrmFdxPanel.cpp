@@ -196,6 +196,9 @@ void FrmFdx::CargarCajas(bool MostrarTodas) {
 void FrmFdx::MuestraUneg() {
     DB_Dll& db = gDbPrincipal();
     LblCaja->setText(QStringLiteral("Caja ") + gCajaActual);
+    // The current box is listed once: a reset replaces the entry an earlier one added.
+    for (int i = cboCaja->count() - 1; i >= 0; --i)
+        if (cboCaja->itemText(i).startsWith(QStringLiteral("Caja "))) cboCaja->removeItem(i);
     // The entry stands for the current box itself, so Siguiente on it keeps the box.
     cboCaja->addItem(LblCaja->text(), gCajaActual);
     cboCaja->setCurrentIndex(cboCaja->count() - 1);

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <optional>
 
 QString PanelBarra::Text() const { return etiqueta_->text(); }
 void PanelBarra::SetText(const QString& t) { etiqueta_->setText(t); }
@@ -64,29 +65,6 @@ QString RellenarIzquierda(const QString& codigo, int ancho) {
     return c.size() >= ancho ? c : QString(ancho - c.size(), u' ') + c;
 }
 
-// The description of the cash box; nullopt when the lookup itself failed. Failures are
-// passed over silently, as the status bar must never stop the start.
-std::optional<QString> DescripcionCaja(const QString& tabla, const QString& caja, bool* hayFila = nullptr) {
-    DB_Dll& db = gDbPrincipal();
-    const QString sql = QStringLiteral("SELECT TOP 1 Descripcion FROM ") + tabla +
-                        QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(IdCajas)) = ") +
-                        db.SQLValue(Variant(caja.trimmed()), QStringLiteral("'"));
-    try {
-        ado::Recordset rs;
-        rs.CursorLocation = ado::adUseClient;
-        rs.Open(db.SS_TSinonimos(sql), db.Cnn(), ado::adOpenForwardOnly, ado::adLockReadOnly);
-        const bool fila = !rs.Eof();
-        const QString desc = fila ? rs.Fields().Item(0).Value().toString() : QString();
-        rs.Close();
-        if (hayFila) *hayFila = fila;
-        return desc;
-    } catch (const FinDelPrograma&) {
-        throw;
-    } catch (...) {
-        return std::nullopt;
-    }
-}
-
 }  // namespace
 
 QString TextoVersion() {
@@ -95,6 +73,10 @@ QString TextoVersion() {
     while (partes.size() < 3) partes << QStringLiteral("0");
     return QStringLiteral("V.") + partes[0] + u'.' + partes[1] + u'.' + partes[2];
 }
+
+QString VersionDelPrograma() { return QStringLiteral(FONDERO_VERSION); }
+
+void FijarVersionPrograma() { QCoreApplication::setApplicationVersion(VersionDelPrograma()); }
 
 void ActualizaBarraEstado(BarraEstado& barra, const QString& mensaje) {
     const int ancho = barra.Width();
@@ -120,17 +102,20 @@ void ActualizaBarraEstado(BarraEstado& barra, const QString& mensaje) {
         gCajaActual = caja;
     }
     // A failed lookup says nothing about the row: only a lookup that found no row creates it.
-    bool hayFila = true;
-    auto real = DescripcionCaja(QStringLiteral("@Admin_V_TA_Cajas"), caja, &hayFila);
-    if (real && !hayFila) {
+    std::optional<bool> hayFila;
+    db.DatosTabla(QStringLiteral("@Admin_V_TA_Cajas"), caja, QStringLiteral("Descripcion"), QStringLiteral("IdCajas"),
+                  Variant(8), QString(), true, true, &hayFila);
+    if (hayFila == false) {
         db.EjecutaConsultaSQL(QStringLiteral("INSERT INTO @Admin_V_TA_Cajas (IDCAJAS, DESCRIPCION) VALUES (") +
                               db.SQLValue(Variant(RellenarIzquierda(caja, 4)), QStringLiteral("'")) +
                               QStringLiteral(", ") +
                               db.SQLValue(Variant(QStringLiteral("CAJA ") + caja), QStringLiteral("'")) +
                               QStringLiteral(")"));
     }
-    auto vista = DescripcionCaja(QStringLiteral("V_TA_Cajas"), caja);
-    PonerTexto(barra, QStringLiteral("CAJA"), caja + u' ' + vista.value_or(QString()));
+    PonerTexto(barra, QStringLiteral("CAJA"),
+               caja + u' ' +
+                   db.DatosTabla(QStringLiteral("V_TA_Cajas"), caja, QStringLiteral("Descripcion"),
+                                 QStringLiteral("IdCajas"), Variant(8), QString(), true, true));
     PonerTexto(barra, QStringLiteral("VERSION"), TextoVersion());
 
     for (const char* clave : {"SERVER", "USUARIO", "CAJA"})

@@ -51,6 +51,9 @@ void ActualizaBarraEstado(BarraEstado& barra, const QString& mensaje);
 
 // The program's version as the status bars show it: "V.major.minor.revision", a missing part 0.
 QString TextoVersion();
+// The project's version, and the call with which the program makes it the application's.
+QString VersionDelPrograma();
+void FijarVersionPrograma();
 
 // Stands in for the main form until it exists: just the status bar and the total label.
 class FormaBarraEstado : public QWidget {

@@ -2,6 +2,7 @@
 
 #include "data/DB_Dll.h"
 #include "support/Q2Util.h"
+#include "platform/Conversiones.h"
 #include "platform/Reloj.h"
 #include "startup/ContextoUsuario.h"
 #include "startup/Configuracion.h"
@@ -28,8 +29,15 @@ void VerificaConexionVL() {
         if (st.gOpenFlag && st.Cnn().State() == ado::adStateOpen) {
             try { st.Cnn().SetDefaultDatabase(st.gDBName); } catch (...) {}
             QString aux;
-            gTimeOut = int16_t(Variant(CfgVL(QStringLiteral("TimeOut"), aux).trimmed()).toInt());
-            if (gTimeOut == 0)
+            const QString texto = CfgVL(QStringLiteral("TimeOut"), aux).trimmed();
+            // The number the text begins with; one that does not fit 16 bits fails the step and
+            // leaves the 45 seconds, as does a negative one.
+            const int16_t leido = Conv::CInt(Variant(Conv::Val(texto)));
+            if (leido < 0) return;
+            gTimeOut = leido;
+            // Only a missing, blank or zero key is written as 0: a text the row holds stays.
+            const auto numero = Conv::LeerNumero(texto);
+            if (gTimeOut == 0 && (texto.isEmpty() || (numero && numero->valor == 0)))
                 GrabaCfgVL(QStringLiteral("TimeOut"), Variant(0), QString(), false, QStringLiteral("BaseDeDatos"));
         }
     } catch (...) {

@@ -60,6 +60,27 @@ TEST_F(LoginEstadisticas, SinNombreDeBaseNoSeConecta) {
     EXPECT_FALSE(gDbStats().gCnn && gDbStats().Cnn().State() == ado::adStateOpen);
 }
 
+TEST_F(LoginEstadisticas, TiempoLeidoComoNumeroSinReescribirLaFila) {
+    // The number the text begins with; what does not fit or is not a time keeps the 45
+    // seconds, and the row keeps what it held unless it was blank or zero.
+    struct Caso { const char* guardado; int tiempo; const char* queda; } casos[] = {
+        {"30abc", 30, "30abc"}, {"40000", 45, "40000"}, {"abc", 45, "abc"},
+        {"-5", 45, "-5"},       {"0", 45, "0"},         {"", 45, "0"},
+        {" 90 ", 90, " 90 "},
+    };
+    DialogosGuion guion;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.guardado);
+        EnEstadisticas(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = '") + QString::fromLatin1(c.guardado) +
+                       QStringLiteral("' WHERE CLAVE = 'TimeOut'"));
+        VerificaConexionVL();
+        EXPECT_EQ(gTimeOut, c.tiempo);
+        const auto f = FilasEstadisticas(QStringLiteral("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'TimeOut'"));
+        ASSERT_EQ(f.size(), 1);
+        EXPECT_EQ(f[0][0], QString::fromLatin1(c.queda));
+    }
+}
+
 TEST_F(LoginEstadisticas, SinClaveTimeOutLaGrabaEnCeroYUsa45) {
     DialogosGuion guion;
     EnEstadisticas(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'TimeOut'"));
@@ -74,7 +95,7 @@ class LoginBarra : public LoginConDemo {
 protected:
     void SetUp() override {
         LoginConDemo::SetUp();
-        QCoreApplication::setApplicationVersion(QStringLiteral("2.7.15"));
+        FijarVersionPrograma();
         forma_.resize(1000, 200);
         forma_.layout()->activate();
     }
@@ -102,7 +123,7 @@ TEST_F(LoginBarra, PanelesTextosYAnchos) {
 
     const int anchos[] = {50, 150, 150, 150, 100, 100, 300};
     for (int i = 1; i <= 7; ++i) EXPECT_EQ(b.Panel(i)->Width(), anchos[i - 1]) << i;
-    EXPECT_EQ(Texto("VERSION"), QStringLiteral("V.2.7.15"));
+    EXPECT_EQ(Texto("VERSION"), TextoVersion());
     EXPECT_EQ(Texto("SERVER"), QStringLiteral("Srv: sqlite"));
     EXPECT_EQ(Texto("BASEDEDATOS"), QStringLiteral("Db: LOGIN"));
     EXPECT_EQ(Texto("USUARIO"), QStringLiteral("Uid: CAJERO"));
@@ -120,6 +141,14 @@ TEST_F(LoginBarra, PanelesTextosYAnchos) {
     EXPECT_EQ(Texto("MENSAJE"), QStringLiteral("Grabando"));
     EXPECT_EQ(Texto("CAJA"), QStringLiteral("2 CAJA NORTE"));
     EXPECT_EQ(Texto("USUARIO"), QStringLiteral("Uid: CAJERO"));
+}
+
+TEST_F(LoginBarra, LaVersionEsLaDelProyecto) {
+    // What the program sets at start: the project's version, never the empty one.
+    EXPECT_FALSE(VersionDelPrograma().isEmpty());
+    EXPECT_EQ(QCoreApplication::applicationVersion(), VersionDelPrograma());
+    EXPECT_NE(TextoVersion(), QStringLiteral("V.0.0.0"));
+    EXPECT_TRUE(TextoVersion().startsWith(QStringLiteral("V.") + VersionDelPrograma().section(u'.', 0, 0) + u'.'));
 }
 
 TEST_F(LoginBarra, VersionSinPartesLasCompletaConCeros) {
@@ -154,10 +183,20 @@ TEST_F(LoginBarra, CajaConDescripcionEnBlancoNoSeDuplica) {
     EXPECT_EQ(Texto("CAJA"), QStringLiteral("3 "));
 }
 
+TEST_F(LoginBarra, ConexionCaidaSeRecuperaYLaDescripcionSeVe) {
+    DialogosGuion guion;  // restored silently
+    gCajaActual = QStringLiteral("2");
+    ado::prueba::FallaProximos(gDbPrincipal().Cnn(), ado::adErrObjectClosed, 1);
+    ActualizaBarraEstado(*forma_.sbStatusBar, QString());
+    ado::prueba::Restablece();
+    EXPECT_EQ(Texto("CAJA"), QStringLiteral("2 CAJA NORTE"));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM V_TA_CAJAS WHERE IdCajas = '   2'"))[0][0], QStringLiteral("1"));
+}
+
 TEST_F(LoginBarra, BusquedaFallidaNoCreaLaCaja) {
     DialogosGuion guion;
     gCajaActual = QStringLiteral("7");
-    ado::prueba::FallaProximos(gDbPrincipal().Cnn(), ado::adErrObjectClosed, 1);
+    ado::prueba::FallaProximos(gDbPrincipal().Cnn(), ado::adErrIllegalOperation, 1);
     ActualizaBarraEstado(*forma_.sbStatusBar, QString());
     ado::prueba::Restablece();
     EXPECT_EQ(CajaCreada("   7"), QString());
