@@ -34,7 +34,9 @@ frmReconectar::frmReconectar(QWidget* parent)
     lblMensaje->setGeometry(Px(120), Px(120), Px(4215), Px(615));
     lblMensaje->setAlignment(Qt::AlignCenter);
     lblMensaje->setWordWrap(true);
-    lblMensaje->setFont(QFont(QStringLiteral("Segoe UI"), 10));
+    QFont fuente(QStringLiteral("Segoe UI"));
+    fuente.setPointSizeF(9.75);
+    lblMensaje->setFont(fuente);
 
     prgIntentos = new QProgressBar(this);
     prgIntentos->setObjectName(QStringLiteral("prgIntentos"));

@@ -151,7 +151,15 @@ int ColorControl(const QWidget* control, QPalette::ColorRole rol) {
 
 void SetColorControl(QWidget* control, QPalette::ColorRole rol, int colorVb) {
     QPalette p = control->palette();
-    p.setColor(rol, ColorDesdeVb(colorVb));
+    const QColor color = ColorDesdeVb(colorVb);
+    if (rol == QPalette::WindowText || rol == QPalette::Text || rol == QPalette::ButtonText) {
+        // A text colour is the enabled one: a disabled control keeps the platform's grey text,
+        // so it looks disabled under every theme.
+        p.setColor(QPalette::Active, rol, color);
+        p.setColor(QPalette::Inactive, rol, color);
+    } else {
+        p.setColor(rol, color);
+    }
     control->setPalette(p);
 }
 

@@ -3,8 +3,13 @@
 #include "platform/Sistema.h"
 #include "platform/Texto1252.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -47,6 +52,54 @@ QString Cortar(const QString& s, int tamanoBuffer) {
     return s.left(tamanoBuffer - 1);
 }
 
+// The lines of a file, read and decoded once and reused while the file keeps its size and
+// modification time: the workstation's file is read for every key of a start, and may have
+// grown large. This program's own writes drop the copy.
+struct LeidoIni {
+    qint64 tamano = -1;
+    QDateTime modificado;
+    std::shared_ptr<const std::vector<Linea>> lineas;
+};
+
+std::mutex& MutexIni() {
+    static std::mutex m;
+    return m;
+}
+
+QHash<QString, LeidoIni>& LeidosIni() {
+    static QHash<QString, LeidoIni> h;
+    return h;
+}
+
+// nullptr when the file cannot be read.
+std::shared_ptr<const std::vector<Linea>> LineasIni(const QString& ruta) {
+    const QFileInfo fi(ruta);
+    std::lock_guard<std::mutex> l(MutexIni());
+    if (!fi.exists()) {
+        LeidosIni().remove(ruta);
+        return nullptr;
+    }
+    LeidoIni& e = LeidosIni()[ruta];
+    if (e.lineas && e.tamano == fi.size() && e.modificado == fi.lastModified()) return e.lineas;
+    auto leidas = Texto1252::LeerLineas(ruta);
+    if (!leidas) {
+        LeidosIni().remove(ruta);
+        return nullptr;
+    }
+    auto lineas = std::make_shared<std::vector<Linea>>();
+    lineas->reserve(size_t(leidas->size()));
+    for (const QString& texto : *leidas) lineas->push_back(Analizar(texto));
+    e.tamano = fi.size();
+    e.modificado = fi.lastModified();
+    e.lineas = std::move(lineas);
+    return e.lineas;
+}
+
+void OlvidarIni(const QString& ruta) {
+    std::lock_guard<std::mutex> l(MutexIni());
+    LeidosIni().remove(ruta);
+}
+
 }  // namespace
 
 QString RutaIni(const QString& archivo) {
@@ -69,11 +122,10 @@ QString GetPrivateProfileString(const QString& seccion, const QString& clave, co
     const QString porDefecto = Cortar(SinBlancosFinales(defecto), tamanoBuffer);
     const QString sec = seccion.trimmed(), cla = clave.trimmed();
     if (sec.isEmpty() || cla.isEmpty()) return porDefecto;
-    auto lineas = Texto1252::LeerLineas(RutaIni(archivo));
+    const auto lineas = LineasIni(RutaIni(archivo));
     if (!lineas) return porDefecto;
     bool dentro = false, vista = false;
-    for (const QString& texto : *lineas) {
-        Linea l = Analizar(texto);
+    for (const Linea& l : *lineas) {
         if (l.clase == Linea::Seccion) {
             if (dentro) break;  // only the first section of that name counts
             dentro = !vista && MismoNombre(l.nombre, sec);
@@ -102,12 +154,10 @@ int GetPrivateProfileInt(const QString& seccion, const QString& clave, int defec
 
 QStringList GetPrivateProfileSectionNames(const QString& archivo) {
     QStringList r;
-    auto lineas = Texto1252::LeerLineas(RutaIni(archivo));
+    const auto lineas = LineasIni(RutaIni(archivo));
     if (!lineas) return r;
-    for (const QString& texto : *lineas) {
-        Linea l = Analizar(texto);
+    for (const Linea& l : *lineas)
         if (l.clase == Linea::Seccion) r << l.nombre;
-    }
     return r;
 }
 
@@ -152,5 +202,6 @@ bool WritePrivateProfileString(const QString& seccion, const QString& clave, con
         }
         if (!hecho) lineas.insert(ultima + 1, cla + u'=' + v);
     }
+    OlvidarIni(ruta);
     return Texto1252::EscribirLineas(ruta, lineas);
 }

@@ -317,6 +317,7 @@ TEST(FrmReconectar, FormaInicial) {
     EXPECT_EQ(estilos, 1);
     EXPECT_EQ(f.windowTitle(), "Intentando reconectar con el servidor…");
     EXPECT_EQ(f.lblMensaje->text(), "Intentando reconectar con el servidor…");
+    EXPECT_DOUBLE_EQ(f.lblMensaje->font().pointSizeF(), 9.75);
     EXPECT_EQ(f.CmdReintentar->text(), "Reintentar");
     EXPECT_FALSE(f.CmdReintentar->isEnabled());
     EXPECT_EQ(f.prgIntentos->minimum(), 0);

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -163,6 +164,48 @@ TEST(Estilo, CadaEstiloPintaCadaTipoDeControlConSuPaleta) {
         EXPECT_EQ(f.grd->property("GridColor").toInt(), p.lineasGrilla);
         EXPECT_EQ(f.grd->property("GridColorFixed").toInt(), p.lineasFijas);
         EXPECT_EQ(f.barra->tema, TemaBarra(c.estilo));
+    }
+}
+
+namespace {
+// The darkest pixel inside the control's frame, as a brightness 0..255.
+int TextoMasOscuro(QWidget& w) {
+    w.resize(160, 30);
+    const QImage img = w.grab().toImage();
+    int minimo = 255;
+    for (int y = 6; y < img.height() - 6; ++y)
+        for (int x = 6; x < img.width() - 6; ++x) minimo = qMin(minimo, qGray(img.pixel(x, y)));
+    return minimo;
+}
+}  // namespace
+
+TEST(Estilo, DeshabilitadoSeVeGrisEnCadaEstilo) {
+    // The theme's text colour is the enabled one: a disabled control shows the platform's grey.
+    AmbienteTema amb;
+    for (const CasoPaleta& c : kPaletas) {
+        SCOPED_TRACE(c.estilo);
+        QDialog forma;
+        forma.setObjectName(QStringLiteral("FrmPrueba"));
+        QWidget* pares[3][2];
+        for (int i = 0; i < 2; ++i) {
+            auto* t = Nuevo<QLineEdit>(&forma, "txtCampo");
+            SetBackColor(t, RGB(0xC0, 0xFF, 0xFF));
+            t->setText(QStringLiteral("WWWWWW"));
+            pares[0][i] = t;
+            auto* l = Nuevo<QLabel>(&forma, "lblCampo");
+            l->setText(QStringLiteral("WWWWWW"));
+            pares[1][i] = l;
+            pares[2][i] = Boton(&forma, "cmdGrabar", QStringLiteral("WWWWWW"));
+        }
+        AplicaEstilo(forma, true, c.estilo);
+        for (auto& par : pares) {
+            SCOPED_TRACE(par[0]->objectName().toStdString());
+            par[1]->setEnabled(false);
+            const int habilitado = TextoMasOscuro(*par[0]);
+            const int deshabilitado = TextoMasOscuro(*par[1]);
+            EXPECT_LT(habilitado, 90);
+            EXPECT_GT(deshabilitado, habilitado + 50);
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "support/CarpetaTemporal.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -113,11 +114,45 @@ TEST(Ini, AWrittenValueIsReadBackAfterARestart) {
     CarpetaProgramaTemporal c;
     ASSERT_TRUE(WritePrivateProfileString("EQUIPO|USUARIOImpresionFDX", "ImpresionFDX", "1", "RT500mx.INI"));
     ASSERT_TRUE(WritePrivateProfileString("EQUIPO|USUARIOImpresionFDX", "ImpresionFDX", "0", "rt500mx.ini"));
-    // Nothing is cached: a new reading of the file (another program, the next start) sees it.
+    // A write is seen by the next reading, here and in another program or the next start.
     EXPECT_EQ(GetPrivateProfileString("equipo|usuarioimpresionfdx", "impresionfdx", "", "rt500mx.ini"), "0");
     EXPECT_EQ(GetPrivateProfileString("EQUIPO|USUARIOImpresionFDX", "ImpresionFDX", "", c.Archivo("RT500mx.INI")), "0");
     // Both spellings of the name went to one file.
     EXPECT_EQ(QDir(c.Ruta()).entryList(QDir::Files), QStringList{"RT500mx.INI"});
+}
+
+TEST(Ini, TheFileIsReadOnceWhileItIsUnchanged) {
+    CarpetaProgramaTemporal c;
+    const QString ruta = c.Archivo("rt500mx.ini");
+    Escribir(ruta, "[S]\r\nK=1\r\n");
+    EXPECT_EQ(GetPrivateProfileString("S", "K", "", "rt500mx.ini"), "1");
+    // Same size and modification time: the copy read before answers.
+    const QDateTime antes = QFileInfo(ruta).lastModified();
+    Escribir(ruta, "[S]\r\nK=2\r\n");
+    {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(antes, QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(GetPrivateProfileString("S", "K", "", "rt500mx.ini"), "1");
+    // Another time or size: read again.
+    {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(antes.addSecs(5), QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(GetPrivateProfileString("S", "K", "", "rt500mx.ini"), "2");
+    Escribir(ruta, "[S]\r\nK=33\r\n");
+    {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(antes.addSecs(5), QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(GetPrivateProfileString("S", "K", "", "rt500mx.ini"), "33");
+    EXPECT_EQ(GetPrivateProfileSectionNames("rt500mx.ini"), QStringList{"S"});
+    // A removed file gives the default again.
+    ASSERT_TRUE(QFile::remove(ruta));
+    EXPECT_EQ(GetPrivateProfileString("S", "K", "def", "rt500mx.ini"), "def");
 }
 
 TEST(Ini, Windows1252AccentsSurvive) {
