@@ -16,6 +16,7 @@
 #include "formkit/Lbf_CtrlDisplay.h"
 #include "movements/FrmFdx.h"
 #include "platform/FlexGrid.h"
+#include "platform/Fuentes.h"
 #include "platform/ColorVb.h"
 #include "startup/ContextoUsuario.h"
 #include "startup/frmAcceso.h"
@@ -312,6 +313,7 @@ int Uso() {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    RegistrarFuentesSustitutas();
     const QStringList args = app.arguments().mid(1);
 
     if (args.value(0) == "--lista") {

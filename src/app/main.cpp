@@ -1,5 +1,6 @@
 // The program's entry: the movement screen, whose load runs the start-up sequence.
 #include "movements/FrmFdx.h"
+#include "platform/Fuentes.h"
 #include "platform/Sistema.h"
 #include "startup/BarraEstado.h"
 
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // After Qt took its own arguments: the rest is the command line the start-up reads.
     Sistema::RegistrarArgumentos(argc, argv);
+    RegistrarFuentesSustitutas();
     QApplication::setApplicationName(QStringLiteral("Movimientos de Fondero"));
     FijarVersionPrograma();
     // Load registers the wait banner and the lookup engine with start-up, runs the start-up

@@ -105,7 +105,7 @@ FrmFdx::~FrmFdx() {
 
 void FrmFdx::ArmarControles() {
     // The toolbar with the form's design settings.
-    UtilQuim1 = Poner(new UtilQuim(this), "UtilQuim1", 0, 0, kAnchoTwips, 720);
+    UtilQuim1 = Poner(new UtilQuim(this), "UtilQuim1", 0, 0, kAnchoTwips, kAltoBarraTwips);
     UtilQuim1->ReadProperties(AlmacenPropiedades{
         {QStringLiteral("Horizontal"), Variant(true)},
         {QStringLiteral("ItemHeight"), Variant(600)},
@@ -121,13 +121,13 @@ void FrmFdx::ArmarControles() {
     UtilQuim1->SetActiveBarColor(13421772);
     connect(UtilQuim1, &UtilQuim::click, this, [this](const QString& k) { UtilQuim1_click(k); });
 
-    TreeView1 = Poner(new QTreeWidget(this), "TreeView1", 60, 840, 2700, 2085);
+    TreeView1 = Poner(new QTreeWidget(this), "TreeView1", 60, 840 + kBajoLaBarraTwips, 2700, 2085);
     TreeView1->setHeaderHidden(true);
     TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);  // node texts cannot be edited
     TreeView1->setRootIsDecorated(true);
 
     // Header.
-    FrmEnc = Poner(new QGroupBox(this), "FrmEnc", 2820, 780, 8700, 2145);
+    FrmEnc = Poner(new QGroupBox(this), "FrmEnc", 2820, 780 + kBajoLaBarraTwips, 8700, 2145);
     SetIndiceControl(FrmEnc, 0);
     LblTitulo = Poner(Etiqueta(FrmEnc, QStringLiteral("Fecha")), "LblTitulo", 150, 330, 1100, 285);
     SetIndiceControl(LblTitulo, 0);
@@ -169,7 +169,7 @@ void FrmFdx::ArmarControles() {
     }
 
     // Business-unit and cash-box panel, hidden until Cambiar opens it.
-    FrmChange = Poner(new QGroupBox(this), "FrmChange", 60, 960, 11445, 1965);
+    FrmChange = Poner(new QGroupBox(this), "FrmChange", 60, 960 + kBajoLaBarraTwips, 11445, 1965);
     FrmChange->hide();
     Poner(Etiqueta(FrmChange, QStringLiteral("Unidad de Negocio")), "Label2", 240, 360, 2400, 285);
     Poner(Etiqueta(FrmChange, QStringLiteral("Caja a Utilizar")), "Label3", 240, 840, 2400, 285);
@@ -181,7 +181,7 @@ void FrmFdx::ArmarControles() {
                         1320, 3600, 315);
 
     // Print toggle, selective cheque lookup and the scan button.
-    Toolbar1 = Poner(new QToolBar(this), "Toolbar1", 60, 3000, 1500, 420);
+    Toolbar1 = Poner(new QToolBar(this), "Toolbar1", 60, 3000 + kBajoLaBarraTwips, 1500, 420);
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     Toolbar1->setMovable(false);
     BotonImprimir = Toolbar1->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView),
@@ -194,14 +194,14 @@ void FrmFdx::ArmarControles() {
     connect(BotonImprimir, &QAction::triggered, this, [this] { Toolbar1_ButtonClick(1); });
 
     ChkConsulta = Poner(new QCheckBox(QStringLiteral("Consulta de cheques selectiva"), this), "ChkConsulta", 1800,
-                        3045, 4200, 315);
+                        3045 + kBajoLaBarraTwips, 4200, 315);
     ChkConsulta->setToolTip(QStringLiteral("Permite seleccionar varios cheques en la misma consulta"));
-    CmdEscanear = Poner(new QPushButton(QStringLiteral("Escanear"), this), "CmdEscanear", 9900, 3000, 1620, 420);
+    CmdEscanear = Poner(new QPushButton(QStringLiteral("Escanear"), this), "CmdEscanear", 9900, 3000 + kBajoLaBarraTwips, 1620, 420);
     CmdEscanear->setIcon(style()->standardIcon(QStyle::SP_DriveFDIcon));
     connect(CmdEscanear, &QPushButton::clicked, this, [this] { CmdEscanear_Click(); });
 
     // Detail.
-    FrmDetalle = Poner(new QGroupBox(this), "FrmDetalle", 60, 3480, 11460, 2910);
+    FrmDetalle = Poner(new QGroupBox(this), "FrmDetalle", 60, 3480 + kBajoLaBarraTwips, 11460, 2910);
     LblDetalle = Poner(Etiqueta(FrmDetalle, QStringLiteral("&Detalle de Movimientos"), true), "LblDetalle", 90,
                        150, 11280, 285);
     LblDetalle->setAlignment(Qt::AlignCenter);
@@ -231,19 +231,19 @@ void FrmFdx::ArmarControles() {
     }
 
     // Total.
-    Label1 = Poner(Etiqueta(this, QStringLiteral("TOTALIZADOR:"), true), "Label1", 6720, 6450, 1800, 330);
+    Label1 = Poner(Etiqueta(this, QStringLiteral("TOTALIZADOR:"), true), "Label1", 6720, 6450 + kBajoLaBarraTwips, 1800, 330);
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblTotal = Poner(Etiqueta(this, QStringLiteral("0.00"), true), "lblTotal", 8580, 6420, 2940, 375);
+    lblTotal = Poner(Etiqueta(this, QStringLiteral("0.00"), true), "lblTotal", 8580, 6420 + kBajoLaBarraTwips, 2940, 375);
     lblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     SetBackStyle(lblTotal, 1);
     SetBackColor(lblTotal, vbBlack);
     SetForeColor(lblTotal, vbGreen);
 
     // Status bars at the bottom: StatusBar1 above sbStatusBar.
-    StatusBar1 = Poner(new BarraEstado(this), "StatusBar1", 0, 6870, kAnchoTwips, 375);
+    StatusBar1 = Poner(new BarraEstado(this), "StatusBar1", 0, 6870 + kBajoLaBarraTwips, kAnchoTwips, 375);
     StatusBar1->setSizeGripEnabled(false);
     for (int i = 0; i < 4; ++i) StatusBar1->Agregar().SetWidth(PixelesDeTwips(kAnchoTwips / 4) - 4);
-    sbStatusBar = Poner(new BarraEstado(this), "sbStatusBar", 0, 7260, kAnchoTwips, 405);
+    sbStatusBar = Poner(new BarraEstado(this), "sbStatusBar", 0, 7260 + kBajoLaBarraTwips, kAnchoTwips, 405);
     sbStatusBar->setSizeGripEnabled(false);
     ArmarPanelesPrincipales(*sbStatusBar);
 }

@@ -37,9 +37,14 @@ class FrmFdx : public QWidget {
     Q_OBJECT
 
 public:
+    // Height of the command toolbar, in twips: the row of 600-twip items starts 50 above the top
+    // and the caption band under an icon needs 410 more, so 720 would cut the captions.
+    static constexpr int kAltoBarraTwips = 975;
+    // What every control under the toolbar moves down, and the window grows, for that.
+    static constexpr int kBajoLaBarraTwips = kAltoBarraTwips - 720;
     // Design size of the window, in twips.
     static constexpr int kAnchoTwips = 11580;
-    static constexpr int kAltoTwips = 7665;
+    static constexpr int kAltoTwips = 7665 + kBajoLaBarraTwips;
 
     explicit FrmFdx(QWidget* padre = nullptr);
     ~FrmFdx() override;

@@ -91,7 +91,8 @@ void FrmFdx::MostrarCambioCaja(bool MostrarTodas) {
     const bool admin = EsAdminCentral(gUsuarioActual);
     const bool mostrar = admin && !MostrarTodas;
     if (mostrar) {
-        FrmChange->setGeometry(PixelesDeTwips(60), PixelesDeTwips(960), PixelesDeTwips(11445), PixelesDeTwips(1965));
+        FrmChange->setGeometry(PixelesDeTwips(60), PixelesDeTwips(960 + kBajoLaBarraTwips), PixelesDeTwips(11445),
+                               PixelesDeTwips(1965));
         FrmChange->show();
         FrmChange->raise();
     } else {

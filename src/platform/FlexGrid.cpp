@@ -1,6 +1,7 @@
 #include "platform/FlexGrid.h"
 
 #include "platform/ColorVb.h"
+#include "platform/Conversiones.h"
 #include "platform/Teclas.h"
 
 #include <QHeaderView>
@@ -27,6 +28,9 @@ FlexGrid::FlexGrid(QWidget* padre)
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setTabKeyNavigation(false);
     setWordWrap(false);
+    // A cell too narrow for its text cuts it at its edge, as the platform's grid does.
+    setTextElideMode(Qt::ElideNone);
+    horizontalHeader()->setTextElideMode(Qt::ElideNone);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setSectionsClickable(false);
@@ -133,7 +137,11 @@ QString FlexGrid::TextMatrix(long fila, long columna) const {
 
 void FlexGrid::SetTextMatrix(long fila, long columna, const QString& texto) {
     Comprobar(fila, columna);
-    Celda(fila, columna, true)->setText(texto);
+    QTableWidgetItem* it = Celda(fila, columna, true);
+    it->setText(texto);
+    // The general alignment: a number to the right, any other text to the left.
+    if (fila >= fijasFilas_)
+        it->setTextAlignment(int((Conv::IsNumeric(texto) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
 }
 
 int FlexGrid::ColorFondo(long fila, long columna) const {

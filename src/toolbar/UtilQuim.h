@@ -95,6 +95,8 @@ public:
     bool TextoMostrado(int i) const;
     bool BadgeMostrado(int i) const;
     QString TextoItem(int i) const;      // the fitted caption as drawn
+    // The caption cut to a width in twips with slot i's font, as the layout fits it.
+    QString FitCaption(int i, const QString& texto, float ancho) const;
     QString TextoBadge(int i) const;
     int ColorFondoItem(int i) const;     // back colour of the item (of its caption in title-only)
     int ColorTextoItem(int i) const;
@@ -319,7 +321,6 @@ private:
     void PlaceItemDecorations(int i);
     void RepaintItem(int i);
     void SetHoverItem(int i);
-    QString FitCaption(int i, const QString& texto, float ancho) const;
     float AnchoTexto(const QFont& fuente, const QString& texto) const;
     int VisibleItemCount() const;
     bool ItemHasIcon(int i) const;

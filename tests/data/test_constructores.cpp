@@ -95,7 +95,7 @@ TEST_F(ConstructoresTest, ListaInsertYErroresDeIndice) {
 
 TEST_F(ConstructoresTest, CampoTipado) {
     Sql("CREATE TABLE ART (Codigo varchar(10), DESCRIPCION varchar(50), ACTIVO bit, PRECIO money, "
-        "CANT int, FECHA datetime)");
+        "CANT int, FECHA datetime, C29 varchar(29), C30 varchar(30))");
     ado::Recordset rs;
     rs.Open("SELECT * FROM ART", gDbPrincipal().Cnn());
     struct Caso {
@@ -115,6 +115,9 @@ TEST_F(ConstructoresTest, CampoTipado) {
         {"FECHA", "", "FECHA", "Null"},
         {"FECHA", "31/02/2024", "FECHA", "Null"},
         {"FECHA", "05/03/2024", "FECHA", "'2024-03-05T00:00:00'"},
+        // Below 30 characters a text is a code, fitted to the column; from 30 on it is trimmed.
+        {"C29", " 7 ", "C29", "'                            7'"},
+        {"C30", " 7 ", "C30", "'7'"},
     };
     for (const auto& c : casos) {
         QString columna = c.columna;

@@ -102,6 +102,18 @@ TEST_F(ScriptTest, ClaveDuplicadaDeshaceTodo) {
     EXPECT_EQ(Cuenta("T"), 2);
 }
 
+TEST_F(ScriptTest, FilaDelLoteFallidoConElTextoEnviado) {
+    // The failed-batch row keeps the batch as the server got it; the output keeps it as built.
+    DialogosGuion d;
+    d.EsperaMsgBoxCon(vbOK, "2627 : ", "Aviso al Operador!");
+    const ResultadoScript r =
+        GActualizarDatoScript({"INSERT INTO @Admin_T VALUES (1, 'a')", "INSERT INTO @Admin_T VALUES (1, 'b')"});
+    EXPECT_TRUE(r.Fallo);
+    EXPECT_TRUE(r.TextoEjecutado.contains("INSERT INTO @Admin_T VALUES (1, 'a')"));
+    ASSERT_EQ(aux.size(), 1u);
+    EXPECT_EQ(aux[0].sentencia, "BEGIN TRANSACTION \r\r\rINSERT INTO T VALUES (1, 'a')\rINSERT INTO T VALUES (1, 'b')\r");
+}
+
 TEST_F(ScriptTest, RestriccionSoloPasaConSuBandera) {
     const ListaSentencias l = {"INSERT INTO T VALUES (1, 'a')", "INSERT INTO H VALUES (1, 99)"};
     {
@@ -208,6 +220,16 @@ TEST_F(ScriptTest, ErrorActualizarDatos) {
                    "Clave Duplicada");
     ado::Error otro;
     otro.Number = ado::E_FAIL_PROVEEDOR;
+    EXPECT_EQ(ErrorActualizarDatos(otro, "ID"), 0);
+    EXPECT_EQ(gDbPrincipal().Cnn().Errors().Count(), 0);
+
+    // A null refused: its own title, and the list cleared.
+    Sql("CREATE TABLE N (ID int NOT NULL)");
+    gDbPrincipal().EjecutaConsultaSQL("INSERT INTO N VALUES (NULL)");
+    ASSERT_GE(gDbPrincipal().Cnn().Errors().Count(), 1);
+    ASSERT_EQ(gDbPrincipal().Cnn().Errors().Item(0).NativeError, 515);
+    const QString nulo = gDbPrincipal().Cnn().Errors().Item(0).Description;
+    d.EsperaMsgBox(vbOK, "Descripcion del Error: 515 - " + nulo, "Error en conversion de datos - NULOS NO PERMITIDO");
     EXPECT_EQ(ErrorActualizarDatos(otro, "ID"), 0);
     EXPECT_EQ(gDbPrincipal().Cnn().Errors().Count(), 0);
 

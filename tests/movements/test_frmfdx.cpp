@@ -1,6 +1,7 @@
 // The main form on a copy of the demo database: load, edit states, keys, close, print toggle,
 // activation, scan and the configuration routines.
 #include "FormaFdx.h"
+#include "platform/Fuentes.h"
 #include "movements/FrmFdx.h"
 
 #include "data/BaseDemo.h"
@@ -37,6 +38,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QDir>
+#include <QFontInfo>
+#include <QImage>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -45,7 +49,7 @@
 TEST_F(FormaFdx, VentanaYControles) {
     FrmFdx f;
     EXPECT_EQ(f.windowTitle(), "Movimientos de Fondero");
-    EXPECT_EQ(f.size(), QSize(772, 511));  // 11580 x 7665 twips
+    EXPECT_EQ(f.size(), QSize(772, 528));  // 11580 x 7920 twips: the design's 7665 and the toolbar's captions
     EXPECT_EQ(f.minimumSize(), f.maximumSize());
     EXPECT_FALSE(f.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(f.windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -76,6 +80,39 @@ TEST_F(FormaFdx, VentanaYControles) {
 
 // Load: status bar, tree, reset, restored values, then the server date over the reset's
 // computer date, and the print toggle from the INI file.
+TEST_F(FormaFdx, TitulosDeLaBarraEnterosConYSinIconos) {
+    // Without the suite's font its stand-in draws the captions, with widths close to it.
+    const QString familia = QFontInfo(QFont(QStringLiteral("Segoe UI"))).family();
+    EXPECT_TRUE(familia == "Segoe UI" || familia == FuenteSustituta()) << familia.toStdString();
+    FrmFdx& f = Cargar();
+    UtilQuim& b = *f.UtilQuim1;
+    auto comprobar = [&](const char* caso) {
+        SCOPED_TRACE(caso);
+        int vistos = 0;
+        for (int i = 0; i < b.ItemCount(); ++i) {
+            if (!b.ItemMostrado(i)) continue;
+            ++vistos;
+            SCOPED_TRACE(b.Item(i).Key.toStdString());
+            QString texto = b.TextoItem(i);
+            texto.replace(QChar(0xA0), u' ');
+            EXPECT_EQ(texto, b.Item(i).Caption.trimmed());
+            EXPECT_TRUE(b.TextoMostrado(i));
+            // The caption lies inside the toolbar, under the icon or over the item.
+            EXPECT_LE(b.GeometriaTexto(i).bottom(), b.height() * 15.0);
+        }
+        EXPECT_EQ(vistos, 7);
+    };
+    comprobar("sin iconos");
+    const QString carpeta = programa.Archivo("iconos");
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    QImage icono(42, 42, QImage::Format_ARGB32);
+    icono.fill(Qt::white);
+    for (int i = 0; i < b.ItemCount(); ++i) ASSERT_TRUE(icono.save(carpeta + "/" + b.Item(i).Key.toUpper() + ".png"));
+    b.LoadIconsFromFolder(carpeta);
+    ASSERT_TRUE(b.Item(b.FindItem("CONSULTAR")).HasIconFile);
+    comprobar("con iconos");
+}
+
 TEST_F(FormaFdx, CargaEnOrden) {
     {
         FrmFdx anterior;

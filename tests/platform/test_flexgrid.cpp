@@ -5,6 +5,8 @@
 #include "platform/Teclas.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStringList>
@@ -113,6 +115,48 @@ TEST(FlexGrid, AnchosEnTwipsYCeroOculta) {
     g.SetColWidth(1, 600);
     EXPECT_FALSE(g.isColumnHidden(1));
     EXPECT_EQ(g.ColWidth(1), 600);
+}
+
+TEST(FlexGrid, AlineacionGeneralNumerosALaDerecha) {
+    FlexGrid g;
+    g.SetRows(8);
+    struct Caso { const char* texto; Qt::Alignment alineacion; } casos[] = {
+        {"1.234,56", Qt::AlignRight}, {"12345678", Qt::AlignRight}, {"-5", Qt::AlignRight},
+        {"CAJA", Qt::AlignLeft},      {"12A", Qt::AlignLeft},       {"", Qt::AlignLeft},
+    };
+    long fila = 1;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        g.SetTextMatrix(fila, 0, QString::fromUtf8(c.texto));
+        EXPECT_EQ(Qt::Alignment(g.item(int(fila - 1), 0)->textAlignment()), c.alineacion | Qt::AlignVCenter);
+        ++fila;
+    }
+    // A cell that stops being a number goes back to the left.
+    g.SetTextMatrix(1, 0, QStringLiteral("x"));
+    EXPECT_EQ(Qt::Alignment(g.item(0, 0)->textAlignment()), Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+TEST(FlexGrid, CeldaAngostaCortaElTextoSinPuntosSuspensivos) {
+    // The end of a cut cell shows the text's own glyphs (ink above the baseline), never the
+    // three dots of an elided text.
+    FlexGrid g;
+    g.SetRows(3);
+    g.SetColWidth(0, 600);
+    g.resize(200, 120);
+    g.SetTextMatrix(1, 0, QStringLiteral("123456789012345678"));
+    g.SetTextMatrix(2, 0, QStringLiteral("WWWWWWWWWWWWWWWW"));
+    g.show();
+    QCoreApplication::processEvents();
+    const QImage img = g.viewport()->grab().toImage();
+    const int alto = QFontMetrics(g.font()).capHeight();
+    for (int fila = 0; fila < 2; ++fila) {
+        SCOPED_TRACE(fila);
+        const QRect r = g.visualRect(g.model()->index(fila, 0));
+        bool tinta = false;
+        for (int y = r.center().y() - alto / 2 + 1; y < r.center().y(); ++y)
+            for (int x = r.right() - 8; x <= r.right() - 3; ++x) tinta = tinta || qGray(img.pixel(x, y)) < 128;
+        EXPECT_TRUE(tinta);
+    }
 }
 
 TEST(FlexGrid, ColoresDeCelda) {

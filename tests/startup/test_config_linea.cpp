@@ -107,7 +107,7 @@ TEST(ConfigLinea, ValoresConSeparadoresVuelvenEnteros) {
         EXPECT_EQ(u.Caja, "1");
         const auto a = LineaParametros::Leer(LineaAccesoDirecto(v, "DEMO", v));
         EXPECT_EQ(a.Servidor, v.trimmed().startsWith(u'#') ? v.trimmed().mid(1) : v);
-        EXPECT_EQ(a.UsuarioActual, v);
+        EXPECT_EQ(a.Usuario, v);
         EXPECT_EQ(a.Password, "");
     }
     // An ordinary value is written as it always was.

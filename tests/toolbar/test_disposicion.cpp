@@ -130,6 +130,9 @@ TEST(BarraDisposicion, TituloAjustadoConPuntosSuspensivos) {
     EXPECT_FALSE(sinPuntos.isEmpty());
     // Line breaks become blanks, and blanks are shown non-breaking.
     EXPECT_EQ(b.TextoItem(b.FindItem("DOS")), QString("A") + kNbsp + kNbsp + "B");
+    // Where not one character fits, the caption is the three dots alone.
+    EXPECT_EQ(b.FitCaption(0, "WWWW", 60), "...");
+    EXPECT_EQ(b.FitCaption(0, "  ", 60), "");
 }
 
 TEST(BarraColores, Paletas) {

@@ -194,6 +194,9 @@ TEST(BarraItems, ClicSobreItemsNoUsables) {
     b.SetEnabled(true);
     Raton(b, QEvent::MouseMove, CentroEnPixeles(b.GeometriaItem(0)));
     EXPECT_EQ(b.HoverIndex(), 0);
+    // Disabling the hovered item clears the hover too.
+    b.SetItemEnabled(b.Item(0).Key, false);
+    EXPECT_EQ(b.HoverIndex(), -1);
 }
 
 TEST(BarraItems, MarcasYAvisos) {
