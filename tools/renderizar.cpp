@@ -177,6 +177,16 @@ QWidget* FrmFdxSinBase() {
     return f;
 }
 
+// The same in the detail state, with a header typed: the header fields disabled, the grid's
+// commands enabled.
+QWidget* FrmFdxDetalle() {
+    auto* f = static_cast<FrmFdx*>(FrmFdxSinBase());
+    const char* textos[] = {"14/12/2026", "IC", "0001", "00000012", "X", "Pago a proveedor"};
+    for (int i = 0; i < 6; ++i) f->txtFields(i)->setText(QString::fromLatin1(textos[i]));
+    f->DetalleOn(true);
+    return f;
+}
+
 void ConectarDemo();
 
 // The main form on the demo database with the business-unit and cash-box panel open, as the
@@ -296,6 +306,7 @@ const std::vector<std::pair<QString, Fabrica>> kFormularios = {
     {"FrmFdx", [](const Opciones&) { return FrmFdxSinBase(); }},
     {"FrmFdxCambio", [](const Opciones&) { return FrmFdxCambio(); }},
     {"FrmFdxEditando", [](const Opciones&) { return FrmFdxEditando(); }},
+    {"FrmFdxDetalle", [](const Opciones&) { return FrmFdxDetalle(); }},
     {"FrmCotiz", [](const Opciones&) { return Cotizacion(); }},
     {"FrmDatosTarjeta", [](const Opciones&) { return DatosTarjeta(); }},
     {"FrmConfirmaCCosto", [](const Opciones&) { return ConfirmaCCosto(true); }},

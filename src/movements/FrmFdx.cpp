@@ -196,7 +196,8 @@ void FrmFdx::ArmarControles() {
     ChkConsulta = Poner(new QCheckBox(QStringLiteral("Consulta de cheques selectiva"), this), "ChkConsulta", 1800,
                         3045 + kBajoLaBarraTwips, 4200, 315);
     ChkConsulta->setToolTip(QStringLiteral("Permite seleccionar varios cheques en la misma consulta"));
-    CmdEscanear = Poner(new QPushButton(QStringLiteral("Escanear"), this), "CmdEscanear", 9900, 3000 + kBajoLaBarraTwips, 1620, 420);
+    CmdEscanear = Poner(new QPushButton(QStringLiteral("Escanear"), this), "CmdEscanear", 9900,
+                        3000 + kBajoLaBarraTwips, 1620, 420);
     CmdEscanear->setIcon(style()->standardIcon(QStyle::SP_DriveFDIcon));
     connect(CmdEscanear, &QPushButton::clicked, this, [this] { CmdEscanear_Click(); });
 

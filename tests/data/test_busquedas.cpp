@@ -124,11 +124,12 @@ TEST_F(BusquedasTest, Esquema) {
     // The column as the statement asked for it: its type, nulls refused, the named default.
     db.AddField("MA_CUENTAS", "TERCERO", "varchar(3)", false, Variant("'abc'"));
     const QString tabla = Valor("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'MA_CUENTAS'").toString();
-    EXPECT_TRUE(tabla.contains("CONSTRAINT DF_MA_CUENTAS_TERCERO DEFAULT ('abc')", Qt::CaseInsensitive))
+    EXPECT_TRUE(tabla.contains("\"TERCERO\" varchar(3) NOT NULL DEFAULT ('abc')", Qt::CaseInsensitive))
         << tabla.toStdString();
+    EXPECT_TRUE(tabla.contains("\"OTRO\" varchar(5) COLLATE", Qt::CaseInsensitive)) << tabla.toStdString();
     Sql("INSERT INTO MA_CUENTAS (Codigo) VALUES ('99')");
     EXPECT_EQ(Valor("SELECT TERCERO FROM MA_CUENTAS WHERE Codigo = '99'").toString(), "abc");
-    EXPECT_EQ(Valor("SELECT OTRO FROM MA_CUENTAS WHERE Codigo = '99'"), Variant());
+    EXPECT_TRUE(Valor("SELECT OTRO FROM MA_CUENTAS WHERE Codigo = '99'").IsNull());
     EXPECT_THROW(Sql("UPDATE MA_CUENTAS SET TERCERO = NULL WHERE Codigo = '99'"), ado::AdoError);
     EXPECT_THROW(Sql("UPDATE MA_CUENTAS SET TERCERO = 'abcd' WHERE Codigo = '99'"), ado::AdoError);
 

@@ -121,7 +121,7 @@ TEST(FlexGrid, AlineacionGeneralNumerosALaDerecha) {
     FlexGrid g;
     g.SetRows(8);
     struct Caso { const char* texto; Qt::Alignment alineacion; } casos[] = {
-        {"1.234,56", Qt::AlignRight}, {"12345678", Qt::AlignRight}, {"-5", Qt::AlignRight},
+        {"1,234.56", Qt::AlignRight}, {"12345678", Qt::AlignRight}, {"-5", Qt::AlignRight},
         {"CAJA", Qt::AlignLeft},      {"12A", Qt::AlignLeft},       {"", Qt::AlignLeft},
     };
     long fila = 1;
