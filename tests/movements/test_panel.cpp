@@ -71,7 +71,8 @@ TEST_F(PanelFdx, ListasDelAdministrador) {
     QApplication::processEvents();
     f.cmdChange_Click();
     ASSERT_FALSE(f.FrmChange->isHidden());
-    EXPECT_EQ(f.FrmChange->geometry(), QRect(4, 64, 763, 131));  // 60, 960, 11445 x 1965 twips
+    // 60, 960, 11445 x 1965 twips, under the toolbar that grew for its captions.
+    EXPECT_EQ(f.FrmChange->geometry(), QRect(4, 64 + 17, 763, 131));
     EXPECT_EQ(Entradas(f.cboUnegocio), QStringList({"   2 SUCURSAL NORTE", "   0 DEPOSITO", "   1 CASA CENTRAL"}));
     EXPECT_EQ(f.cboUnegocio->currentIndex(), 0);
     EXPECT_EQ(Entradas(f.cboCaja), QStringList({"   3 CAJA COMUN", "   2 CAJA NORTE", "   4 CAJA VACIA", "Caja 2"}));
