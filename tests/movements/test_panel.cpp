@@ -121,14 +121,14 @@ TEST_F(PanelFdx, SiguienteSinElegirConservaLaCaja) {
     EXPECT_EQ(f.StatusBar1->Panel(3)->Text(), "Caja: 2 CAJA NORTE");
 }
 
-// Each reset adds one current-box entry; the next activation leaves it alone again.
-TEST_F(PanelFdx, CadaReinicioAgregaLaCajaActual) {
+// The current box is listed once, whatever the resets; the next activation leaves it alone again.
+TEST_F(PanelFdx, CadaReinicioDejaLaCajaActualUnaVez) {
     FrmFdx& f = Cargar();
     f.Form_Activate();
     EXPECT_EQ(Entradas(f.cboCaja), QStringList({"Caja 2"}));
     f.Inicializa();
     f.Inicializa();
-    EXPECT_EQ(Entradas(f.cboCaja), QStringList({"Caja 2", "Caja 2", "Caja 2"}));
+    EXPECT_EQ(Entradas(f.cboCaja), QStringList({"Caja 2"}));
     f.Form_Activate();
     EXPECT_EQ(Entradas(f.cboCaja), QStringList({"Caja 2"}));
     EXPECT_TRUE(f.FrmChange->isHidden());
