@@ -134,7 +134,8 @@ public:
     static bool ADOCurrency(long Qtype);
     static bool ADOBoolean(long Qtype);
     static QString ADOComilla(long Qtype);
-    // The date literal 'YYYY-MM-DDTHH:MM:SS' (the one form in which dates reach SQL).
+    // The date literal 'YYYY-MM-DDTHH:MM:SS', '.mmm' added when the milliseconds are not 0 (the one
+    // form in which dates reach SQL).
     static QString adodate(const QDateTime& fecha);
     // Object-name and path helpers.
     static QString stSTF(QString& rsName, short rnPart);

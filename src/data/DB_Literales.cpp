@@ -21,7 +21,9 @@ bool En(long v, std::initializer_list<long> lista) {
 
 QString DB_Dll::adodate(const QDateTime& fecha) {
     if (!fecha.isValid()) return QStringLiteral("NULL");
-    return u'\'' + fecha.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")) + u'\'';
+    QString t = fecha.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
+    if (fecha.time().msec() != 0) t += QString::asprintf(".%03d", fecha.time().msec());
+    return u'\'' + t + u'\'';
 }
 
 QString DB_Dll::SQLValue(const Variant& valor, const QString& Tipo) const {

@@ -26,7 +26,9 @@ protected:
             "CREATE TABLE V_MA_ARTICULOS (IDARTICULO varchar(25) NOT NULL PRIMARY KEY, DESCRIPCION varchar(60) NULL,\n"
             "  SUSPENDIDO bit NULL, FHALTA datetime NULL, CANTIDAD numeric(15,3) NULL, N int NULL)\n"
             "CREATE TABLE V_TA_FAMILIAS (IdFamilia varchar(10) NOT NULL PRIMARY KEY, Descripcion varchar(40) NULL)\n"
-            "CREATE VIEW SS_FAMILIAS AS SELECT TOP 100 PERCENT IdFamilia, Descripcion FROM dbo.V_TA_FAMILIAS with(nolock)\n");
+            "CREATE VIEW SS_FAMILIAS AS SELECT TOP 100 PERCENT IdFamilia, Descripcion FROM dbo.V_TA_FAMILIAS with(nolock)\n"
+            "CREATE VIEW SS_FAMILIAS_SUMA AS SELECT IdFamilia AS ID, CASE WHEN 1 = 1 THEN Descripcion END AS VALOR "
+            "FROM V_TA_FAMILIAS\n");
         cn.Execute(
             "INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR, VALORAUX) VALUES ('G', 'COLOR', 'rojo', NULL)\n"
             "INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR, VALORAUX) VALUES ('G', 'COLOR_ART_1', 'azul', 'x')\n"
@@ -93,6 +95,16 @@ TEST_F(Tsql, ConsultasDanLoQueDaElServidor) {
         {"SELECT 2 + 3", "5"},
         {"SELECT CASE WHEN SUSPENDIDO = 1 THEN 'S' ELSE 'N' END + IDARTICULO, "
          "N + CASE WHEN N IS NULL THEN 1 ELSE 2 END FROM V_MA_ARTICULOS WHERE IDARTICULO = '9AB'", "S9AB,"},
+        // "+" where the types are not known when translating: decided on the values
+        {"SELECT X.C + X.C FROM (SELECT 'a' AS C) AS X", "aa"},
+        {"SELECT X.N + X.N, X.N + '2', X.C + X.N FROM (SELECT 1 AS N, '4' AS C) AS X", "2,3,5"},
+        {"SELECT X.C + NULL, NULL + X.C FROM (SELECT 'a' AS C) AS X", ","},
+        {"SELECT C + '/' + X.C + D FROM (SELECT 'a' AS C, 'b' AS D) AS X", "a/ab"},
+        {"SELECT X.A - X.B + X.C, X.A + X.B * X.C FROM (SELECT 10 AS A, 2 AS B, 3 AS C) AS X", "11,16"},
+        {"SELECT CASE WHEN 1 = 1 THEN X.C END + X.C, ISNULL(X.C, X.C) + X.C, COALESCE(X.C, 'z') + 'y' "
+         "FROM (SELECT 'a' AS C) AS X", "aa,aa,ay"},
+        {"SELECT (SELECT CLAVE FROM TA_CONFIGURACION WHERE CLAVE = 'COLOR') + '!'", "COLOR!"},
+        {"SELECT VALOR + VALOR FROM SS_FAMILIAS_SUMA WHERE ID = '01'", "UnoUno"},
         // CONVERT and CAST
         {"SELECT ISNULL(CAST(CANTIDAD AS decimal(15,2)),0) AS Stock FROM V_MA_ARTICULOS ORDER BY IDARTICULO", "3.46|0|2"},
         {"SELECT CONVERT(INT, '0012'), CONVERT(varchar(10), VENCIMIENTO, 103) FROM V_ChequesEnCartera", "12,15/03/2024"},
@@ -187,7 +199,8 @@ TEST_F(Tsql, ErroresConSusNumerosNativos) {
         {"INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES (NULL, 'x')", {515, 3621}},
         {"INSERT INTO MA_CUENTAS (CODIGO, TipoVista) VALUES ('9', 'ABC')", {8152, 3621}},
         {"INSERT INTO MA_CUENTAS (CODIGO, TipoVista) VALUES ('9', 'AB  ')", {}},
-        {"INSERT INTO V_ChequesEnCartera (CUENTA, VENCIMIENTO) VALUES ('x', '15/03/2024')", {241}},
+        {"INSERT INTO V_ChequesEnCartera (CUENTA, VENCIMIENTO) VALUES ('x', '15/13/2024')", {242}},
+        {"INSERT INTO V_ChequesEnCartera (CUENTA, VENCIMIENTO) VALUES ('x', 'el 15')", {241}},
         {"INSERT INTO V_MA_ARTICULOS (IDARTICULO, N) VALUES ('Z', 'abc')", {245}},
         {"INSERT INTO V_MA_ARTICULOS (IDARTICULO, N) VALUES ('Z2', ' 5')", {}},
         {"INSERT INTO V_MA_ARTICULOS (IDARTICULO, SUSPENDIDO) VALUES ('Z3', 'True')", {245}},
@@ -202,6 +215,14 @@ TEST_F(Tsql, ErroresConSusNumerosNativos) {
         {"UPDATE MA_CUENTAS SET DESCRIPCION = 'a', descripcion = 'b' WHERE CODIGO = '1.1'", {264}},
         {"INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, Descripcion) VALUES ('7', 'a', 'b')", {264}},
         {"EXEC sp_otro 'x'", {2812}},
+        // a number and a text that is no number: the server's conversion errors, never a silent 0
+        {"SELECT X.N + X.C FROM (SELECT 1 AS N, 'abc' AS C) AS X", {245}},
+        {"SELECT X.N + X.C FROM (SELECT 1 AS N, '2.5' AS C) AS X", {245}},
+        {"SELECT X.N + X.C FROM (SELECT 1.5 AS N, 'x' AS C) AS X", {8114}},
+        {"SELECT N + 'abc' FROM V_MA_ARTICULOS", {245}},
+        // what the engine does not translate fails by name
+        {"SELECT @x", {137}},
+        {"SELECT ?", {102}},
     };
     for (const CasoError& c : casos) EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
     // The message names the key as the table declares it.
@@ -249,9 +270,9 @@ TEST_F(Tsql, LoteSinPuntoYComaSigueTrasUnErrorComoElServidor) {
               (std::vector<long>{208}));
     EXPECT_EQ(Filas("SELECT CODIGO FROM MA_CUENTAS WHERE CODIGO IN ('M3','M4')"), "M3");
     EXPECT_EQ(Nativos("BEGIN TRANSACTION \r\r\rINSERT INTO MA_CUENTAS (CODIGO) VALUES ('M5')\r"
-                      "INSERT INTO V_ChequesEnCartera (VENCIMIENTO) VALUES ('15/03/2024 10:22:33')\r"
+                      "INSERT INTO V_ChequesEnCartera (VENCIMIENTO) VALUES ('31/02/2024 10:22:33')\r"
                       "INSERT INTO MA_CUENTAS (CODIGO) VALUES ('M6')\rCOMMIT TRANSACTION"),
-              (std::vector<long>{241}));
+              (std::vector<long>{242}));
     EXPECT_EQ(Filas("SELECT COUNT(*) FROM MA_CUENTAS WHERE CODIGO IN ('M5','M6')"), "0");
     EXPECT_THROW(cn.CommitTrans(), AdoError);  // nothing stayed open
 }
@@ -288,7 +309,7 @@ TEST_F(Tsql, SentenciasDeEscritura) {
     x.Open("SELECT * FROM MV_X", cn);
     EXPECT_EQ(x[0].Name(), "NUMERO ASIENTO");
     EXPECT_EQ(x["DEBE-HABER"].Value().toString(), "D");
-    EXPECT_EQ(Nativos("UPDATE MV_X SET [FECHA DESDE] = '01/01/2024'"), (std::vector<long>{241}));
+    EXPECT_EQ(Nativos("UPDATE MV_X SET [FECHA DESDE] = 'enero'"), (std::vector<long>{241}));
     // numeric(p,s) and money keep their scale, rounded as the server stores them.
     cn.Execute("UPDATE V_MA_ARTICULOS SET CANTIDAD = 1.23456 WHERE IDARTICULO = 'A1'");
     EXPECT_EQ(Filas("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE CANTIDAD = 1.235"), "1");

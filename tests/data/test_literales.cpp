@@ -1,4 +1,5 @@
 // SQL literals, type predicates and object-name helpers.
+#include "BaseDePrueba.h"
 #include "data/DB_Dll.h"
 #include "platform/Regional.h"
 
@@ -56,6 +57,19 @@ TEST_F(LiteralesTest, SinTipoEsTexto) { EXPECT_EQ(db.SQLValue(Variant("abc")), "
 TEST_F(LiteralesTest, FechaUnicaForma) {
     EXPECT_EQ(DB_Dll::adodate(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))), "'2026-01-02T03:04:05'");
     EXPECT_EQ(DB_Dll::adodate(QDateTime()), "NULL");
+    EXPECT_EQ(DB_Dll::adodate(QDateTime(QDate(2024, 3, 15), QTime(14, 30, 7, 250))), "'2024-03-15T14:30:07.250'");
+}
+
+class FechaIdaYVuelta : public BaseDePrueba {};
+
+TEST_F(FechaIdaYVuelta, UnaFechaLeidaEncuentraSuPropiaFila) {
+    Sql("CREATE TABLE T (ID int PRIMARY KEY, F datetime NULL)");
+    Sql("INSERT INTO T (ID, F) VALUES (1, " + DB_Dll::adodate(QDateTime(QDate(2024, 3, 15), QTime(14, 30, 7, 250))) + ")");
+    Sql("INSERT INTO T (ID, F) VALUES (2, " + DB_Dll::adodate(QDateTime(QDate(2024, 3, 15), QTime(14, 30, 7))) + ")");
+    const QDateTime leida = Valor("SELECT F FROM T WHERE ID = 1").toDateTime();
+    EXPECT_EQ(leida.time().msec(), 250);
+    EXPECT_EQ(Valor("SELECT ID FROM T WHERE F = " + DB_Dll::adodate(leida)).toInt(), 1);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM T WHERE F < " + DB_Dll::adodate(leida)).toInt(), 1);
 }
 
 TEST_F(LiteralesTest, Predicados) {

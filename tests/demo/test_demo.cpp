@@ -300,14 +300,14 @@ TEST_F(Demo, UnTextoMasLargoQueSuColumnaDa8152YNoSeGraba) {
     EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MA_CUENTAS WHERE CODIGO = '5101099'"), 1);
 }
 
-TEST_F(Demo, UnaFechaEnTextoRegionalSeRechaza) {
-    EXPECT_EQ(Nativo("INSERT INTO V_MV_CIERRECAJA (idCaja, FechaOperativa) VALUES ('   3', '15/03/2024')"), 241);
-    EXPECT_EQ(Nativo("UPDATE MV_ASIENTOS SET Fechahora_Grabacion = '15/03/2024 10:22:33' WHERE Cuenta = '1101001'"), 241);
+TEST_F(Demo, UnaFechaEnTextoRegionalSeLeeDiaPrimeroOSeRechaza) {
+    // The suite's logins read day before month; a text that is no date is never stored.
+    EXPECT_EQ(Nativo("INSERT INTO V_MV_CIERRECAJA (idCaja, FechaOperativa) VALUES ('   3', '15/13/2024')"), 242);
+    EXPECT_EQ(Nativo("UPDATE MV_ASIENTOS SET Fechahora_Grabacion = '15/03 a las 10' WHERE Cuenta = '1101001'"), 241);
     EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CIERRECAJA WHERE idCaja = '   3'"), 0);
-    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MV_ASIENTOS WHERE Fechahora_Grabacion LIKE '15/%'"), 0);
 
-    EXPECT_EQ(Nativo("INSERT INTO V_MV_CIERRECAJA (idCaja, FechaOperativa) VALUES ('   3', '2024-03-15T00:00:00')"), 0);
-    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CIERRECAJA WHERE FechaOperativa = '2024-03-15T00:00:00'"), 2);
+    EXPECT_EQ(Nativo("INSERT INTO V_MV_CIERRECAJA (idCaja, FechaOperativa) VALUES ('   3', '15/03/2024')"), 0);
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CIERRECAJA WHERE idCaja = '   3' AND FechaOperativa = '2024-03-15T00:00:00'"), 1);
 }
 
 TEST_F(Demo, LosTextosSeComparanSinMayusculasNiBlancosFinales) {

@@ -434,6 +434,74 @@ void Recordset::Delete() {
 
 // ---------------------------------------------------------------- Command, Stream
 
+namespace {
+// The literal of a parameter's value in the command text. Texts are quoted with their quotes
+// doubled, so a value never becomes SQL; dates take the stored form.
+QString LiteralDe(const Variant& v) {
+    using T = Variant::Tipo;
+    switch (v.tipo()) {
+    case T::Empty: case T::Null: return QStringLiteral("NULL");
+    case T::Entero: return QString::number(v.toInt64());
+    case T::Moneda: return v.toCurrency().ToString().replace(u',', u'.');
+    case T::Doble: return QString::number(v.toDouble(), 'g', 17);
+    case T::Booleano: return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case T::Fecha: {
+        const QDateTime f = v.toDateTime();
+        QString t = f.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+        if (f.time().msec() != 0) t += QString::asprintf(".%03d", f.time().msec());
+        return u'\'' + t + u'\'';
+    }
+    case T::Texto: {
+        QString t = *v.texto();
+        t.replace(u'\'', QStringLiteral("''"));
+        return u'\'' + t + u'\'';
+    }
+    case T::Binario: break;
+    }
+    Lanza(adErrFeatureNotAvailable, "A binary parameter cannot be sent in a command text.");
+}
+
+// The command text with each "?" outside literals, names and comments replaced by the next
+// parameter's value. A marker without a value, or a value without a marker, is refused: a
+// parameter is never silently left unbound.
+QString ConParametros(const QString& texto, const std::vector<Parameter>& ps) {
+    QString r;
+    r.reserve(texto.size() + 16 * qsizetype(ps.size()));
+    size_t k = 0;
+    const qsizetype n = texto.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = texto[i];
+        auto hasta = [&](qsizetype fin) {
+            fin = fin < 0 ? n : fin;
+            r += QStringView(texto).mid(i, fin - i);
+            i = fin - 1;
+        };
+        if (c == u'\'') {
+            qsizetype j = i + 1;
+            while (j < n && !(texto[j] == u'\'' && !(j + 1 < n && texto[j + 1] == u'\''))) j += texto[j] == u'\'' ? 2 : 1;
+            hasta(std::min(j + 1, n));
+        } else if (c == u'[' || c == u'"') {
+            const qsizetype j = texto.indexOf(c == u'[' ? u']' : u'"', i + 1);
+            hasta(j < 0 ? n : j + 1);
+        } else if (c == u'-' && i + 1 < n && texto[i + 1] == u'-') {
+            qsizetype j = i;
+            while (j < n && texto[j] != u'\n' && texto[j] != u'\r') ++j;
+            hasta(j);
+        } else if (c == u'/' && i + 1 < n && texto[i + 1] == u'*') {
+            const qsizetype j = texto.indexOf(QStringLiteral("*/"), i + 2);
+            hasta(j < 0 ? n : j + 2);
+        } else if (c == u'?') {
+            if (k >= ps.size()) Lanza(long(0x80040E10), "No value given for one or more required parameters.");
+            r += LiteralDe(ps[k++].Value);
+        } else {
+            r += c;
+        }
+    }
+    if (k < ps.size()) Lanza(adErrInvalidArgument, "The command has more parameters than markers (?) in its text.");
+    return r;
+}
+}  // namespace
+
 std::unique_ptr<Recordset> Command::Execute() {
     if (!ActiveConnection) Lanza(adErrInvalidConnection, kSinConexion);
     Connection& c = *ActiveConnection;
@@ -446,8 +514,10 @@ std::unique_ptr<Recordset> Command::Execute() {
             auto d = m.procedimiento(CommandText, Parameters, c.Errors());
             c.LanzaSiHayErrores();
             rs->AbrirDesde(std::move(d), &c);
-        } else {
+        } else if (Parameters.empty()) {
             rs->Open(CommandText, c);
+        } else {
+            rs->Open(ConParametros(CommandText, Parameters), c);
         }
     } catch (...) {
         c.CommandTimeout = antes;

@@ -14,7 +14,8 @@
 //   - text columns: COLLATE TSQL_CI_AS; char/varchar(n): CHECK "len_<col>" (width, trailing blanks
 //     not counted) -> 8152; char(n) is blank-padded to n on write by the table's "pad_" triggers,
 //     which also round money to 4 decimals and numeric(p,s) to s;
-//   - datetime columns: CHECK "dt_<col>" for the form 'YYYY-MM-DDTHH:MM:SS[.mmm]' -> 241;
+//   - datetime columns: CHECK "dt_<col>" for the stored form 'YYYY-MM-DDTHH:MM:SS[.mmm]' -> 241
+//     (242 for a date that does not exist); the statements' literals reach it already converted;
 //   - int types: CHECK "int_<col>" (no text) -> 245; money/decimal/float: "num_<col>" -> 8114;
 //     bit: "bit_<col>" (0 or 1) -> 245;
 //   - IDENTITY: INTEGER PRIMARY KEY AUTOINCREMENT (a table's other primary key becomes UNIQUE);
@@ -152,9 +153,7 @@ Columna TraduceColumna(const std::vector<Tok>& v, int a, int b, QString& error) 
                             .arg(t.tamano);
         break;
     case 135: case 133:
-        c.sqlite += QString(" CONSTRAINT %1 CHECK (%2 IS NULL OR %2 GLOB "
-                            "'[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]T[0-2][0-9]:[0-5][0-9]:[0-5][0-9]*')")
-                        .arg(Cita("dt_" + nombreCheck), n);
+        c.sqlite += QString(" CONSTRAINT %1 CHECK (tsql_esfecha(%2))").arg(Cita("dt_" + nombreCheck), n);
         break;
     case 2: case 3: case 17: case 20:
         c.sqlite += QString(" CONSTRAINT %1 CHECK (typeof(%2) <> 'text')").arg(Cita("int_" + nombreCheck), n);

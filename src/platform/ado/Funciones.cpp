@@ -7,9 +7,152 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace ado {
+
+// ---------------------------------------------------------------- dates as the server reads them
+
+namespace {
+
+// Digits from i on (at most 9); their count.
+int Digitos(QStringView s, qsizetype& i, int& v) {
+    int n = 0;
+    v = 0;
+    while (i < s.size() && n < 9 && s[i] >= QLatin1Char('0') && s[i] <= QLatin1Char('9')) {
+        v = v * 10 + (s[i].unicode() - '0');
+        ++i;
+        ++n;
+    }
+    return n;
+}
+
+void Blancos(QStringView s, qsizetype& i) {
+    while (i < s.size() && s[i] == QLatin1Char(' ')) ++i;
+}
+
+// hh:mm[:ss[.fff|:fff]] [AM|PM]
+int LeeHora(QStringView s, qsizetype& i, FechaTsql& p) {
+    if (Digitos(s, i, p.h) < 1 || p.h > 99) return 241;
+    if (i >= s.size() || s[i] != QLatin1Char(':')) return 241;
+    ++i;
+    const int nm = Digitos(s, i, p.mi);
+    if (nm < 1 || nm > 2) return 241;
+    if (i < s.size() && s[i] == QLatin1Char(':')) {
+        ++i;
+        const int ns = Digitos(s, i, p.s);
+        if (ns < 1 || ns > 2) return 241;
+        if (i < s.size() && (s[i] == QLatin1Char('.') || s[i] == QLatin1Char(':'))) {
+            const bool fraccion = s[i] == QLatin1Char('.');
+            ++i;
+            const int nf = Digitos(s, i, p.ms);
+            if (nf < 1 || nf > 3) return 241;  // datetime keeps milliseconds at most
+            if (fraccion) p.ms *= nf == 1 ? 100 : nf == 2 ? 10 : 1;
+        }
+    }
+    Blancos(s, i);
+    if (i + 1 < s.size() && (s[i + 1] == QLatin1Char('M') || s[i + 1] == QLatin1Char('m'))) {
+        const QChar a = s[i].toUpper();
+        if (a != QLatin1Char('A') && a != QLatin1Char('P')) return 241;
+        if (p.h > 12) return 241;
+        if (a == QLatin1Char('P') && p.h < 12) p.h += 12;
+        if (a == QLatin1Char('A') && p.h == 12) p.h = 0;
+        i += 2;
+    }
+    if (p.h > 23 || p.mi > 59 || p.s > 59) return 241;
+    return 0;
+}
+
+bool DiaValido(int y, int mo, int d) {
+    if (y < 1753 || y > 9999 || mo < 1 || mo > 12 || d < 1) return false;
+    return d <= QDate(y, mo, 1).daysInMonth();
+}
+
+}  // namespace
+
+int LeeFechaTsql(QStringView texto, FechaTsql& p, bool mesPrimero) {
+    p = FechaTsql();
+    const QStringView s = texto.trimmed();
+    qsizetype i = 0;
+    int a = 0;
+    const int na = Digitos(s, i, a);
+    if (na == 0) return 241;
+    const QChar sep = i < s.size() ? s[i] : QChar();
+    if (na <= 2 && sep == QLatin1Char(':')) {
+        // A time alone is that time of the server's first day.
+        i = 0;
+        p.y = 1900; p.mo = 1; p.d = 1;
+        if (const int r = LeeHora(s, i, p)) return r;
+    } else if (na == 8 && (i == s.size() || sep == QLatin1Char(' '))) {
+        // YYYYMMDD reads the same in every language.
+        p.y = a / 10000; p.mo = a / 100 % 100; p.d = a % 100;
+        Blancos(s, i);
+        if (i < s.size())
+            if (const int r = LeeHora(s, i, p)) return r;
+    } else if (sep == QLatin1Char('-') || sep == QLatin1Char('/') || sep == QLatin1Char('.')) {
+        ++i;
+        int b = 0, c = 0;
+        const int nb = Digitos(s, i, b);
+        if (nb < 1 || nb > 2 || i >= s.size() || s[i] != sep) return 241;
+        ++i;
+        const int nc = Digitos(s, i, c);
+        if (na == 4) {
+            if (nc < 1 || nc > 2) return 241;
+            p.y = a;
+            if (i < s.size() && s[i] == QLatin1Char('T')) {
+                // ISO 8601 with the T: year, month, day under every language.
+                if (sep != QLatin1Char('-')) return 241;
+                p.mo = b; p.d = c;
+                ++i;
+                if (const int r = LeeHora(s, i, p)) return r;
+            } else {
+                // A year first without the T follows the language's order of day and month.
+                if (mesPrimero) { p.mo = b; p.d = c; } else { p.d = b; p.mo = c; }
+                Blancos(s, i);
+                if (i < s.size())
+                    if (const int r = LeeHora(s, i, p)) return r;
+            }
+        } else if (na <= 2) {
+            if (nc != 2 && nc != 4) return 241;
+            p.y = nc == 4 ? c : (c < 50 ? 2000 + c : 1900 + c);  // two-digit years up to 2049
+            if (mesPrimero) { p.mo = a; p.d = b; } else { p.d = a; p.mo = b; }
+            Blancos(s, i);
+            if (i < s.size())
+                if (const int r = LeeHora(s, i, p)) return r;
+        } else {
+            return 241;
+        }
+    } else {
+        return 241;
+    }
+    Blancos(s, i);
+    if (i != s.size()) return 241;
+    if (!DiaValido(p.y, p.mo, p.d)) return 242;
+    // datetime keeps time in three-hundredths of a second.
+    const int tics = (p.ms * 3 + 5) / 10;
+    p.ms = (tics * 10 + 1) / 3;
+    if (p.ms >= 1000) {
+        const QDateTime f = QDateTime(QDate(p.y, p.mo, p.d), QTime(p.h, p.mi, p.s)).addSecs(1);
+        p.y = f.date().year(); p.mo = f.date().month(); p.d = f.date().day();
+        p.h = f.time().hour(); p.mi = f.time().minute(); p.s = f.time().second();
+        p.ms = 0;
+        if (p.y > 9999) return 242;
+    }
+    return 0;
+}
+
+QString TextoFecha(const FechaTsql& p) {
+    char b[32];
+    const int n = p.ms ? std::snprintf(b, sizeof b, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", p.y, p.mo, p.d, p.h, p.mi, p.s, p.ms)
+                       : std::snprintf(b, sizeof b, "%04d-%02d-%02dT%02d:%02d:%02d", p.y, p.mo, p.d, p.h, p.mi, p.s);
+    return QString::fromLatin1(b, n);
+}
+
+const char* MensajeFecha(int nativo) {
+    return nativo == 242 ? "The conversion of a varchar data type to a datetime data type resulted in an out-of-range value."
+                         : "Conversion failed when converting date and/or time from character string.";
+}
 
 namespace {
 
@@ -199,9 +342,103 @@ void FnSpace(sqlite3_context* c, int, sqlite3_value** a) {
 
 void FnGetdate(sqlite3_context* c, int, sqlite3_value**) {
     const QDateTime f = QDateTime::currentDateTime();
-    QString s = f.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-    if (f.time().msec() != 0) s += QString::asprintf(".%03d", f.time().msec());
-    DaTexto(c, s);
+    FechaTsql p;
+    // Through the reader, so that the milliseconds are the server's.
+    if (LeeFechaTsql(f.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")), p) != 0) return sqlite3_result_null(c);
+    DaTexto(c, TextoFecha(p));
+}
+
+// tsql_mas(a, b): "+" decided on the values, by the server's type precedence: two texts join;
+// a number and a text add, the text converted to the number's type (245 for int, 8114 for
+// numeric when it is no number); NULL gives NULL.
+void FnMas(sqlite3_context* c, int, sqlite3_value** a) {
+    const int ta = sqlite3_value_type(a[0]), tb = sqlite3_value_type(a[1]);
+    if (ta == SQLITE_NULL || tb == SQLITE_NULL) return sqlite3_result_null(c);
+    const bool textoA = ta == SQLITE_TEXT || ta == SQLITE_BLOB, textoB = tb == SQLITE_TEXT || tb == SQLITE_BLOB;
+    if (textoA && textoB) {
+        const int na = sqlite3_value_bytes(a[0]), nb = sqlite3_value_bytes(a[1]);
+        QByteArray r;
+        r.reserve(na + nb);
+        r.append(reinterpret_cast<const char*>(sqlite3_value_text(a[0])), na);
+        r.append(reinterpret_cast<const char*>(sqlite3_value_text(a[1])), nb);
+        return sqlite3_result_text(c, r.constData(), int(r.size()), SQLITE_TRANSIENT);
+    }
+    const bool entero = (textoA || ta == SQLITE_INTEGER) && (textoB || tb == SQLITE_INTEGER);
+    double suma = 0;
+    int64_t sumaEntera = 0;
+    for (int k = 0; k < 2; ++k) {
+        sqlite3_value* v = a[k];
+        const int t = sqlite3_value_type(v);
+        if (t == SQLITE_TEXT || t == SQLITE_BLOB) {
+            const QString s = Texto(v);
+            bool ok = false;
+            if (entero) {
+                static const QRegularExpression reEntero(QStringLiteral("^\\s*[-+]?\\d+\\s*$"));
+                const qlonglong x = reEntero.match(s).hasMatch() ? s.trimmed().toLongLong(&ok) : 0;
+                if (!ok)
+                    return DaError(c, 245, QString("Conversion failed when converting the varchar value '%1' to data type int.").arg(s));
+                sumaEntera += x;
+            } else {
+                const double x = s.trimmed().toDouble(&ok);
+                if (!ok || s.trimmed().isEmpty()) return DaError(c, 8114, "Error converting data type varchar to numeric.");
+                suma += x;
+            }
+        } else if (entero) {
+            sumaEntera += sqlite3_value_int64(v);
+        } else {
+            suma += sqlite3_value_double(v);
+        }
+    }
+    if (entero) return sqlite3_result_int64(c, sumaEntera);
+    sqlite3_result_double(c, suma);
+}
+
+// tsql_fecha(text): a text that meets a datetime, in the stored form; 241/242 when it is no date.
+void FnFecha(sqlite3_context* c, int, sqlite3_value** a) {
+    const int t = sqlite3_value_type(a[0]);
+    if (t == SQLITE_NULL) return sqlite3_result_null(c);
+    if (t != SQLITE_TEXT) return sqlite3_result_value(c, a[0]);
+    FechaTsql p;
+    const int r = LeeFechaTsql(Texto(a[0]), p);
+    if (r != 0) return DaError(c, r, QString::fromLatin1(MensajeFecha(r)));
+    DaTexto(c, TextoFecha(p));
+}
+
+// The stored form of a datetime, read straight from the bytes: what every writer of the engine
+// produces.
+bool EsFechaGuardada(const unsigned char* s, int n) {
+    if (n != 19 && n != 23) return false;
+    auto dig = [&](int a, int k) {
+        int v = 0;
+        for (int i = a; i < a + k; ++i) {
+            if (s[i] < '0' || s[i] > '9') return -1;
+            v = v * 10 + (s[i] - '0');
+        }
+        return v;
+    };
+    if (s[4] != '-' || s[7] != '-' || s[10] != 'T' || s[13] != ':' || s[16] != ':') return false;
+    const int y = dig(0, 4), mo = dig(5, 2), d = dig(8, 2), h = dig(11, 2), mi = dig(14, 2), se = dig(17, 2);
+    if (y < 1753 || mo < 1 || mo > 12 || d < 1 || h < 0 || h > 23 || mi < 0 || mi > 59 || se < 0 || se > 59) return false;
+    static const int dias[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool bisiesto = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (d > dias[mo - 1] + (mo == 2 && bisiesto ? 1 : 0)) return false;
+    if (n == 23) {
+        const int ms = s[19] == '.' ? dig(20, 3) : -1;
+        if (ms <= 0 || ((ms * 3 + 5) / 10 * 10 + 1) / 3 != ms) return false;
+    }
+    return true;
+}
+
+// tsql_esfecha(value): the guard of every datetime column. True for NULL and the stored form;
+// a text in another form is refused with the server's conversion error.
+void FnEsFecha(sqlite3_context* c, int, sqlite3_value** a) {
+    const int t = sqlite3_value_type(a[0]);
+    if (t == SQLITE_NULL) return sqlite3_result_int(c, 1);
+    if (t == SQLITE_TEXT && EsFechaGuardada(sqlite3_value_text(a[0]), sqlite3_value_bytes(a[0])))
+        return sqlite3_result_int(c, 1);
+    FechaTsql p;
+    const int r = t == SQLITE_TEXT ? LeeFechaTsql(Texto(a[0]), p) : 241;
+    DaError(c, r == 242 ? 242 : 241, QString::fromLatin1(MensajeFecha(r == 242 ? 242 : 241)));
 }
 
 void FnLeft(sqlite3_context* c, int, sqlite3_value** a) {
@@ -236,14 +473,14 @@ TipoConv ParseaTipo(const QString& t) {
     return r;
 }
 
-bool FechaDeTexto(const QString& t, QDateTime& f) {
-    const QString s = t.trimmed();
-    for (const char* fmt : {"yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz",
-                            "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd", "yyyyMMdd"}) {
-        f = QDateTime::fromString(s, QString::fromLatin1(fmt));
-        if (f.isValid()) return true;
-    }
-    return false;
+// The stored form of a parsed date (the canonical text), and its date value.
+QDateTime ComoFecha(const FechaTsql& p) { return QDateTime(QDate(p.y, p.mo, p.d), QTime(p.h, p.mi, p.s, p.ms)); }
+
+bool FechaDeTexto(const QString& t, QDateTime& f, bool mesPrimero = false) {
+    FechaTsql p;
+    if (LeeFechaTsql(t, p, mesPrimero) != 0) return false;
+    f = ComoFecha(p);
+    return true;
 }
 
 QString FechaConEstilo(const QDateTime& f, int estilo) {
@@ -351,17 +588,10 @@ void FnConvert(sqlite3_context* c, int n, sqlite3_value** a) {
     }
     if (EsTipoFecha(nom)) {
         if (t != SQLITE_TEXT) return DaError(c, 241, "Conversion failed when converting date and/or time from character string.");
-        const QString s = Texto(v).trimmed();
-        QDateTime f;
-        bool ok = FechaDeTexto(s, f);
-        if (!ok && (estilo == 103 || estilo == 3)) {
-            f = QDateTime(QDate::fromString(s, estilo == 103 ? "dd/MM/yyyy" : "dd/MM/yy"), QTime(0, 0));
-            ok = f.isValid();
-        }
-        if (!ok) return DaError(c, 241, "Conversion failed when converting date and/or time from character string.");
-        QString r = f.toString("yyyy-MM-ddTHH:mm:ss");
-        if (f.time().msec()) r += QString::asprintf(".%03d", f.time().msec());
-        return DaTexto(c, r);
+        FechaTsql p;
+        const int r = LeeFechaTsql(Texto(v), p, estilo == 101 || estilo == 1);
+        if (r != 0) return DaError(c, r, MensajeFecha(r));
+        return DaTexto(c, TextoFecha(p));
     }
     if (nom == "bit") {
         if (t == SQLITE_TEXT) {
@@ -401,6 +631,7 @@ void RegistraFuncionesTsql(sqlite3* db) {
         {"tsql_left", 2, FnLeft, det}, {"tsql_right", 2, FnRight, det},
         {"upper", 1, FnUpper, det}, {"lower", 1, FnLower, det},
         {"tsql_convert", 2, FnConvert, det}, {"tsql_convert", 3, FnConvert, det}, {"tsql_convert", 4, FnConvert, det},
+        {"tsql_mas", 2, FnMas, det | SQLITE_INNOCUOUS}, {"tsql_fecha", 1, FnFecha, det | SQLITE_INNOCUOUS}, {"tsql_esfecha", 1, FnEsFecha, det | SQLITE_INNOCUOUS},
     };
     for (const F& f : fs) sqlite3_create_function(db, f.n, f.args, f.banderas, nullptr, f.f, nullptr, nullptr);
 }

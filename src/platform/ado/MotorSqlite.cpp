@@ -91,7 +91,7 @@ QString TextoDe(sqlite3_stmt* st, int i) {
     return QString::fromUtf8(t, sqlite3_column_bytes(st, i));
 }
 
-Variant LeeValor(sqlite3_stmt* st, int i, Cat cat, int escala) {
+Variant LeeValor(sqlite3_stmt* st, int i, Cat cat, int escala, bool* ilegible = nullptr) {
     const int t = sqlite3_column_type(st, i);
     if (t == SQLITE_NULL) return Variant::Null();
     switch (cat) {
@@ -118,6 +118,12 @@ Variant LeeValor(sqlite3_stmt* st, int i, Cat cat, int escala) {
             QDateTime f;
             if (LeeFechaIso(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i), f))
                 return Variant(f);
+            // Written by another program in another form: read as the server would, else no date.
+            FechaTsql p;
+            if (LeeFechaTsql(TextoDe(st, i), p) == 0)
+                return Variant(QDateTime(QDate(p.y, p.mo, p.d), QTime(p.h, p.mi, p.s, p.ms)));
+            if (ilegible) *ilegible = true;
+            return Variant::Null();
         }
         break;
     case Cat::Auto:
@@ -142,10 +148,14 @@ Variant LeeValor(sqlite3_stmt* st, int i, Cat cat, int escala) {
     }
 }
 
+// A date value in the stored form, its milliseconds kept as the server's datetime keeps them.
 QString FechaIso(const QDateTime& f) {
-    QString s = f.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-    if (f.time().msec() != 0) s += QString::asprintf(".%03d", f.time().msec());
-    return s;
+    FechaTsql p;
+    p.y = f.date().year(); p.mo = f.date().month(); p.d = f.date().day();
+    p.h = f.time().hour(); p.mi = f.time().minute(); p.s = f.time().second(); p.ms = f.time().msec();
+    FechaTsql r;
+    if (LeeFechaTsql(TextoFecha(p), r) != 0) return TextoFecha(p);
+    return TextoFecha(r);
 }
 
 void Vincula(sqlite3_stmt* st, int i, const Variant& v) {
@@ -269,6 +279,10 @@ int ProgresoSqlite(void* p) {
 
 MotorSqlite::MotorSqlite() {
     ctx_.columnas = [this](const QString& t) -> const QHash<QString, QString>& { return columnasDe(t); };
+    ctx_.orden = [this](const QString& t) {
+        columnasDe(t);
+        return orden_.value(t.toLower());
+    };
 }
 
 MotorSqlite::~MotorSqlite() { cerrar(); }
@@ -374,20 +388,26 @@ const QHash<QString, QString>& MotorSqlite::columnasDe(const QString& tabla) {
     auto it = columnas_.find(clave);
     if (it != columnas_.end()) return *it;
     QHash<QString, QString> cols;
+    QStringList orden;
     sqlite3_stmt* st = nullptr;
     const QByteArray q = "SELECT name, type FROM pragma_table_info(?1)";
     if (sqlite3_prepare_v2(db_, q.constData(), -1, &st, nullptr) == SQLITE_OK) {
         const QByteArray t = tabla.toUtf8();
         sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-        while (sqlite3_step(st) == SQLITE_ROW) cols.insert(TextoDe(st, 0).toLower(), TextoDe(st, 1));
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            orden << TextoDe(st, 0).toLower();
+            cols.insert(orden.back(), TextoDe(st, 1));
+        }
     }
     sqlite3_finalize(st);
+    orden_.insert(clave, orden);
     return *columnas_.insert(clave, cols);
 }
 
 void MotorSqlite::olvidaEsquema() {
     lotes_.clear();
     columnas_.clear();
+    orden_.clear();
 }
 
 std::shared_ptr<const tsql::Lote> MotorSqlite::lote(const QString& clave, const QString& texto, bool& repetido) {
@@ -400,15 +420,24 @@ std::shared_ptr<const tsql::Lote> MotorSqlite::lote(const QString& clave, const 
     return l;
 }
 
-// The literals that the translation turned into parameters ?n.
-void MotorSqlite::vincula(sqlite3_stmt* st, const Salida& salida) {
+// The literals that the translation turned into parameters ?n. Any other parameter of the text
+// (an @variable, a "?" or ":name" the caller wrote) would read as NULL: the server refuses it,
+// and so does the engine.
+bool MotorSqlite::vincula(sqlite3_stmt* st, const Salida& salida, Errors& err) {
     const int n = sqlite3_bind_parameter_count(st);
-    if (n == 0 || !salida.literales) return;
+    const size_t literales = salida.literales ? salida.literales->size() : 0;
     for (int i = 1; i <= n; ++i) {
         const char* nombre = sqlite3_bind_parameter_name(st, i);
-        if (!nombre || nombre[0] != '?') continue;
-        const size_t k = size_t(std::atoi(nombre + 1) - 1);
-        if (k >= salida.literales->size()) continue;
+        if (!nombre) continue;  // a number below the statement's own ?n (the batch numbers them)
+        const size_t k = nombre[0] == '?' ? size_t(std::atoi(nombre + 1) - 1) : literales;
+        if (k >= literales) {
+            const QString t = QString::fromUtf8(nombre);
+            if (t.startsWith('@'))
+                err.Append(Entrada(kComando, 137, "42000", QString("Must declare the scalar variable \"%1\".").arg(t)));
+            else
+                err.Append(Entrada(kComando, 102, "42000", QString("Incorrect syntax near '%1'.").arg(t)));
+            return false;
+        }
         const tsql::Literal& l = (*salida.literales)[k];
         switch (l.tipo) {
         case tsql::Literal::Tipo::Entero: sqlite3_bind_int64(st, i, l.entero); break;
@@ -420,6 +449,7 @@ void MotorSqlite::vincula(sqlite3_stmt* st, const Salida& salida) {
         }
         }
     }
+    return true;
 }
 
 sqlite3_stmt* MotorSqlite::prepara(const QString& sql, Errors& err, Clase& clase) {
@@ -531,7 +561,7 @@ MotorSqlite::Clase MotorSqlite::fallo(int rc, Errors& err) {
     const auto mn = reNum.match(m);
     if (mn.hasMatch()) {
         const long n = mn.captured(1).toLong();
-        const char* estado = n == 241 ? "22007" : (n == 245 ? "22018" : "42000");
+        const char* estado = n == 241 ? "22007" : n == 242 ? "22008" : n == 245 ? "22018" : "42000";
         err.Append(Entrada(n == 2812 ? kComando : kConversion, n, estado, mn.captured(2)));
         return n == 2812 ? Clase::AbortaAmbito : Clase::AbortaLote;
     }
@@ -634,7 +664,8 @@ int MotorSqlite::leeFilas(sqlite3_stmt* st, Recordset::Datos& d, int primera, bo
     while (rc == SQLITE_ROW) {
         std::vector<Variant> fila;
         fila.reserve(m);
-        for (int i = primera; i < n; ++i) fila.push_back(LeeValor(st, i, cats[size_t(i - primera)], escalas[size_t(i - primera)]));
+        for (int i = primera; i < n; ++i)
+            fila.push_back(LeeValor(st, i, cats[size_t(i - primera)], escalas[size_t(i - primera)], &fechaIlegible_));
         if (primera > 0) d.claves.push_back(sqlite3_column_int64(st, 0));
         d.filas.push_back(std::move(fila));
         rc = sqlite3_step(st);
@@ -661,13 +692,23 @@ MotorSqlite::Clase MotorSqlite::correSql(const QString& sql, Errors& err, Salida
     }
     if (!st) st = prepara(sql, err, clase);
     if (!st) return clase;
-    vincula(st, salida);
+    if (!vincula(st, salida, err)) {
+        termina(st);
+        return Clase::AbortaAmbito;
+    }
     int rc = sqlite3_step(st);
     if (quiereFilas && sqlite3_column_count(st) > 0 && (rc == SQLITE_ROW || rc == SQLITE_DONE)) {
         auto d = std::make_unique<Recordset::Datos>();
         d->actualizable = conClave;
         // No rows: the columns still describe the recordset.
+        fechaIlegible_ = false;
         rc = leeFilas(st, *d, conClave ? 1 : 0, rc == SQLITE_ROW, tipos);
+        if (fechaIlegible_ && rc == SQLITE_DONE) {
+            // A datetime never reads back as text: a value that is no date fails the query.
+            termina(st);
+            err.Append(Entrada(kConversion, 241, "22007", MensajeFecha(241)));
+            return Clase::AbortaLote;
+        }
         *salida.filas = std::move(d);
     } else {
         while (rc == SQLITE_ROW) rc = sqlite3_step(st);
@@ -758,7 +799,10 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
         Clase clase = Clase::Ninguna;
         sqlite3_stmt* st = prepara(s.sql, err, clase);
         if (!st) return clase;
-        vincula(st, salida);
+        if (!vincula(st, salida, err)) {
+            termina(st);
+            return Clase::AbortaAmbito;
+        }
         const int rc = sqlite3_step(st);
         if (rc != SQLITE_ROW) {
             const int r2 = sqlite3_reset(st);

@@ -19,6 +19,18 @@ void RegistraFuncionesTsql(sqlite3* db);
 int ComparaTsql(const QString& a, const QString& b);
 bool LikeTsql(const QString& patron, const QString& valor, QChar escape = QChar());
 
+// A datetime as the server reads it from text, under the language of the suite's logins
+// (Spanish, DATEFORMAT dmy): 'YYYYMMDD [hh:mm[:ss[.mmm]]]' and 'YYYY-MM-DDThh:mm:ss[.mmm]' in
+// every language; 'YYYY-MM-DD [time]' as year, day, month; 'DD/MM/YYYY [time]' day first
+// (mesPrimero reads month first, as CONVERT's US styles). Milliseconds are kept in the
+// server's three-hundredths of a second.
+struct FechaTsql { int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0; };
+// 0, or the server's error: 241 (no date), 242 (a date that does not exist or out of range).
+int LeeFechaTsql(QStringView texto, FechaTsql& p, bool mesPrimero = false);
+// The stored form: 'YYYY-MM-DDTHH:MM:SS', '.mmm' added when the milliseconds are not 0.
+QString TextoFecha(const FechaTsql& p);
+const char* MensajeFecha(int nativo);
+
 class MotorSqlite final : public Motor {
 public:
     MotorSqlite();
@@ -56,7 +68,7 @@ private:
     struct Salida;
     bool abreArchivo(const QString& archivo, bool local, Errors& err);
     std::shared_ptr<const tsql::Lote> lote(const QString& clave, const QString& texto, bool& repetido);
-    void vincula(sqlite3_stmt* st, const Salida& salida);
+    bool vincula(sqlite3_stmt* st, const Salida& salida, Errors& err);
     sqlite3_stmt* prepara(const QString& sql, Errors& err, Clase& clase);
     void termina(sqlite3_stmt* st);
     Clase corre(const tsql::Sentencia& s, Errors& err, Salida& salida);
@@ -79,6 +91,8 @@ private:
     QHash<QString, sqlite3_stmt*> preparadas_;
     QSet<sqlite3_stmt*> sueltas_;  // prepared for one run only
     QHash<QString, QHash<QString, QString>> columnas_;
+    QHash<QString, QStringList> orden_;
+    bool fechaIlegible_ = false;  // a datetime column held a text that is no date
     tsql::Contexto ctx_;
     std::chrono::steady_clock::time_point limite_;
     bool hayLimite_ = false;

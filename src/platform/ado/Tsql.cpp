@@ -8,8 +8,9 @@
 // Rewrites: table hints WITH(NOLOCK|NOEXPAND|...) and (NOLOCK) go; dbo. and this database's
 // [db].dbo. go (another database is 208); "@Admin_" goes; TOP n [PERCENT] becomes LIMIT n at
 // the end of that SELECT; ISNULL -> ifnull; LEFT/RIGHT( -> tsql_left/tsql_right;
-// CONVERT/CAST -> tsql_convert('type', x, style, 'source type'); "+" -> "||" when one side is
-// text and neither a number; DELETE t -> DELETE FROM t; TRUNCATE TABLE -> DELETE FROM;
+// CONVERT/CAST -> tsql_convert('type', x, style, 'source type'); "+" -> "||" between texts,
+// tsql_mas(a, b) where a type is unknown or a number meets a text; a text meeting a datetime ->
+// tsql_fecha(text); DELETE t -> DELETE FROM t; TRUNCATE TABLE -> DELETE FROM;
 // COLLATE TSQL_CI_AS after text literals (not in plain INSERT ... VALUES); literals become bound
 // parameters so that one translation serves every statement of the same shape.
 #include "platform/ado/Tsql.h"
@@ -131,11 +132,20 @@ public:
         mensaje = mensaje_;
         tablas();
         duplicadas(compila, mensajeCompila);
+        for (const Tok& t : v_) {
+            // SQLite would take these for parameters and read NULL; the server refuses them.
+            if (compila == 0 && t.k == K::Op && (t.t == u"?" || t.t == u":" || t.t == u"$")) {
+                compila = 102;
+                mensajeCompila = QString("Incorrect syntax near '%1'.").arg(t.t.toString());
+            }
+        }
+        marcaFechas();
         const int n = int(v_.size());
         rep_.assign(size_t(n), QString());
         cambia_.assign(size_t(n), false);
         antes_.assign(size_t(n), QString());
         despues_.assign(size_t(n), QString());
+        mas_.assign(size_t(n), 0);
         const bool soloValores = n > 0 && v_[0].es("INSERT") && !tiene("SELECT");
         for (int i = 0; i < n; ++i) {
             const Tok& t = v_[i];
@@ -150,6 +160,10 @@ public:
                 else if (t.es("DELETE") && i == 0 && i + 1 < n && !v_[i + 1].es("FROM")) antes_[1] = "FROM ";
             } else if (t.k == K::Op && t.esOp('+')) {
                 concatena(i);
+            } else if (t.k == K::Cadena && fecha_[size_t(i)]) {
+                // A text meeting a datetime is read as a date, as the server converts it.
+                antes_[i] += "tsql_fecha(";
+                despues_[i] += ")";
             } else if (t.k == K::Cadena && !soloValores) {
                 const bool alias = i > 0 && v_[i - 1].es("AS");
                 const bool yaTiene = i + 1 < n && v_[i + 1].es("COLLATE");
@@ -214,6 +228,102 @@ private:
         return false;
     }
     void pone(int i, const QString& s) { rep_[i] = s; cambia_[i] = true; }
+
+    static bool EsComparacion(const Tok& t) {
+        if (t.k != K::Op) return false;
+        const QStringView o = t.t;
+        return o == u"=" || o == u"<>" || o == u"!=" || o == u"<" || o == u"<=" || o == u">" || o == u">=" ||
+               o == u"!<" || o == u"!>";
+    }
+
+    // Text literals that meet a datetime (compared with it, or written into a datetime column)
+    // are dates: the server converts them, so the engine does too (tsql_fecha).
+    void marcaFechas() {
+        const int n = int(v_.size());
+        fecha_.assign(size_t(n), 0);
+        for (int i = 0; i < n; ++i) {
+            const Tok& t = v_[i];
+            if (EsComparacion(t)) {
+                int fin = i;
+                if (i + 1 < n && v_[i + 1].k == K::Cadena && operandoIzquierdo(i) == Clase::Fecha) fecha_[size_t(i + 1)] = 1;
+                else if (i > 0 && v_[i - 1].k == K::Cadena && operandoDerecho(i + 1, fin) == Clase::Fecha)
+                    fecha_[size_t(i - 1)] = 1;
+            } else if (t.es("BETWEEN")) {
+                const int izq = i > 0 && v_[i - 1].es("NOT") ? i - 1 : i;
+                if (operandoIzquierdo(izq) != Clase::Fecha) continue;
+                if (i + 1 < n && v_[i + 1].k == K::Cadena) fecha_[size_t(i + 1)] = 1;
+                for (int j = i + 2; j < n; ++j) {
+                    if (v_[j].prof != t.prof || !v_[j].es("AND")) continue;
+                    if (j + 1 < n && v_[j + 1].k == K::Cadena) fecha_[size_t(j + 1)] = 1;
+                    break;
+                }
+            } else if (t.es("IN") && i + 1 < n && v_[i + 1].k == K::Abre) {
+                const int izq = i > 0 && v_[i - 1].es("NOT") ? i - 1 : i;
+                if (operandoIzquierdo(izq) != Clase::Fecha) continue;
+                const int c = cierreDe(i + 1);
+                if (i + 2 < c && v_[i + 2].es("SELECT")) continue;
+                for (int j = i + 2; j < c; ++j)
+                    if (v_[j].k == K::Cadena && v_[j].prof == v_[i + 1].prof + 1) fecha_[size_t(j)] = 1;
+            }
+        }
+        valoresFecha();
+    }
+
+    // INSERT INTO t [(cols)] VALUES (...), (...) or SELECT ...: a lone literal bound for a
+    // datetime column.
+    void valoresFecha() {
+        const int n = int(v_.size());
+        if (n < 4 || !v_[0].es("INSERT") || !ctx_.columnas) return;
+        int i = 1;
+        if (v_[i].es("INTO")) ++i;
+        if (i >= n || !(v_[i].k == K::Palabra || v_[i].k == K::Ident)) return;
+        QString tabla = v_[i].nombre();
+        while (i + 2 < n && v_[i + 1].k == K::Punto) {
+            i += 2;
+            tabla = v_[i].nombre();
+        }
+        ++i;
+        QStringList cols;
+        if (i < n && v_[i].k == K::Abre) {
+            const int c = cierreDe(i);
+            for (int j = i + 1; j < c; ++j)
+                if (v_[j].k == K::Palabra || v_[j].k == K::Ident) cols << v_[j].nombre().toLower();
+            i = c + 1;
+        } else if (ctx_.orden) {
+            cols = ctx_.orden(tabla);
+        }
+        if (i >= n) return;
+        const QHash<QString, QString>& tipos = ctx_.columnas(tabla);
+        auto marca = [&](int a, int b, int k) {
+            if (b - a == 1 && v_[a].k == K::Cadena && k < cols.size() && ClaseDe(tipos.value(cols[k])) == Clase::Fecha)
+                fecha_[size_t(a)] = 1;
+        };
+        if (v_[i].es("SELECT")) {
+            int k = 0, ini = i + 1;
+            for (int j = i + 1; j <= n; ++j) {
+                const bool fin = j == n || (v_[j].prof == 0 && EnLista(v_[j], {"FROM", "WHERE", "UNION", "GROUP", "ORDER"}));
+                if (fin || (v_[j].k == K::Coma && v_[j].prof == 0)) {
+                    marca(ini, j, k++);
+                    ini = j + 1;
+                }
+                if (fin) break;
+            }
+            return;
+        }
+        if (!v_[i].es("VALUES")) return;
+        for (int j = i + 1; j < n; ++j) {
+            if (v_[j].k != K::Abre || v_[j].prof != 0) continue;
+            const int c = cierreDe(j);
+            int k = 0, ini = j + 1;
+            for (int m = j + 1; m <= c; ++m) {
+                if (m == c || (v_[m].k == K::Coma && v_[m].prof == 1)) {
+                    marca(ini, m, k++);
+                    ini = m + 1;
+                }
+            }
+            j = c;
+        }
+    }
     void quita(int i) { pone(i, QString()); }
 
     // First pass: table hints, owner prefixes and the per-user prefix leave the token list.
@@ -584,14 +694,106 @@ private:
         }
     }
 
-    // "+" joins texts when neither side is a number and one side is text.
+    static bool EsAritmetico(const Tok& t) {
+        return t.esOp('+') || t.esOp('-') || t.esOp('*') || t.esOp('/') || t.esOp('%');
+    }
+    // A function name before "(": LEFT and RIGHT are keywords elsewhere.
+    bool esLlamada(int f) const {
+        return f >= 0 && v_[f].k == K::Palabra && (!EsPalabraClave(v_[f]) || v_[f].es("LEFT") || v_[f].es("RIGHT"));
+    }
+
+    // The first token of the operand that ends at k (depth d), or -1 when none ends there.
+    int inicioOperando(int k, int d) const {
+        if (k < 0 || v_[k].prof != d) return -1;
+        const Tok& t = v_[k];
+        switch (t.k) {
+        case K::Cadena: case K::Numero: case K::Variable: return k;
+        case K::Cierra: {
+            const int a = abreDe(k);
+            return esLlamada(a - 1) ? a - 1 : a;
+        }
+        case K::Palabra: case K::Ident:
+            if (t.es("END")) return inicioCase(k);
+            if (t.k == K::Palabra && EsPalabraClave(t) && !t.es("NULL")) return -1;
+            while (k >= 2 && v_[k - 1].k == K::Punto) k -= 2;
+            return k;
+        default: return -1;
+        }
+    }
+    // The last token of the operand that starts at j (depth d), or -1.
+    int finOperando(int j, int d) const {
+        const int n = int(v_.size());
+        if (j >= n || v_[j].prof != d) return -1;
+        const Tok& t = v_[j];
+        switch (t.k) {
+        case K::Cadena: case K::Numero: case K::Variable: return j;
+        case K::Op: return t.esOp('-') || t.esOp('+') ? finOperando(j + 1, d) : -1;
+        case K::Abre: return cierreDe(j);
+        case K::Palabra: case K::Ident:
+            if (t.es("CASE")) return finCase(j);
+            if (j + 1 < n && v_[j + 1].k == K::Abre && esLlamada(j)) return cierreDe(j + 1);
+            if (t.k == K::Palabra && EsPalabraClave(t) && !t.es("NULL")) return -1;
+            while (j + 2 < n && v_[j + 1].k == K::Punto) j += 2;
+            return j;
+        default: return -1;
+        }
+    }
+    // The left operand of the "+" at i: everything back to a lower-precedence boundary
+    // (left-associative: "a - b + c" adds c to a - b). i itself when there is none.
+    int inicioIzquierdo(int i) const {
+        const int d = v_[i].prof;
+        int ini = i;
+        int k = i - 1;
+        for (;;) {
+            const int a = inicioOperando(k, d);
+            if (a < 0) return ini;
+            ini = a;
+            if (a - 1 < 0 || v_[a - 1].prof != d || !EsAritmetico(v_[a - 1])) return ini;
+            if (inicioOperando(a - 2, d) < 0) return a - 1;  // a unary sign
+            k = a - 2;
+        }
+    }
+    // The right operand of the "+" at i: one term ("*", "/" and "%" bind closer).
+    int finDerecho(int i) const {
+        const int d = v_[i].prof;
+        int e = finOperando(i + 1, d);
+        while (e >= 0 && e + 2 < int(v_.size()) && v_[e + 1].prof == d &&
+               (v_[e + 1].esOp('*') || v_[e + 1].esOp('/') || v_[e + 1].esOp('%'))) {
+            const int e2 = finOperando(e + 2, d);
+            if (e2 < 0) break;
+            e = e2;
+        }
+        return e;
+    }
+
+    // "+" by the operands' types, as the server decides it: two texts join, two numbers add.
+    // Where a type is not known here (a derived table's or a view's expression, a CASE, NULL)
+    // or a number meets a text, tsql_mas decides on the values: texts join, a number and a text
+    // add (245/8114 when the text is no number), NULL gives NULL.
     void concatena(int i) {
-        const Clase izq = operandoIzquierdo(i);
-        if (izq == Clase::Numero || izq == Clase::Fecha) return;
+        const int a = inicioIzquierdo(i);
+        const int b = finDerecho(i);
+        if (a >= i || b < 0) return;  // a sign, or a shape this rewrite does not know: SQLite's "+"
+        Clase izq = Clase::Desconocida;
+        int ultimo = -1;
+        for (int k = a; k < i; ++k)
+            if (v_[k].prof == v_[i].prof && EsAritmetico(v_[k]) && k > a) ultimo = k;
+        if (ultimo < 0) izq = operandoIzquierdo(i);
+        else if (!v_[ultimo].esOp('+')) izq = Clase::Numero;
+        else izq = mas_[size_t(ultimo)] == 1 ? Clase::Texto : mas_[size_t(ultimo)] == 0 ? Clase::Numero : Clase::Desconocida;
         int fin = i;
         const Clase der = operandoDerecho(i + 1, fin);
-        if (der == Clase::Numero || der == Clase::Fecha) return;
-        if (izq == Clase::Texto || der == Clase::Texto) pone(i, "||");
+        if (izq == Clase::Fecha || der == Clase::Fecha) return;
+        if (izq == Clase::Numero && der == Clase::Numero) return;
+        if (izq == Clase::Texto && der == Clase::Texto) {
+            pone(i, "||");
+            mas_[size_t(i)] = 1;
+            return;
+        }
+        mas_[size_t(i)] = 2;
+        antes_[a] = "tsql_mas(" + antes_[a];
+        pone(i, ",");
+        despues_[b] = ")" + despues_[b];
     }
 
     QString textoTipo(int a, int b) const {
@@ -646,6 +848,8 @@ private:
     std::vector<Tok> v_;
     std::vector<QString> rep_, antes_, despues_;
     std::vector<bool> cambia_;
+    std::vector<char> fecha_;
+    std::vector<char> mas_;  // each "+": 0 adds, 1 joins texts, 2 decided on the values
     QStringList tablas_;
     QHash<QString, QString> alias_;
     long nativo_ = 0;

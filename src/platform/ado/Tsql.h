@@ -49,6 +49,8 @@ struct Lote {
 // (lower-case column name -> declared type, empty when the table is unknown) and its name.
 struct Contexto {
     std::function<const QHash<QString, QString>&(const QString& tabla)> columnas;
+    // The lower-case column names of a table in their order (empty when unknown).
+    std::function<QStringList(const QString& tabla)> orden;
     QString baseDatos;
 };
 

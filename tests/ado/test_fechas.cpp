@@ -1,0 +1,156 @@
+// Dates as the server reads them: a text that meets a datetime is converted under the language
+// of the suite's logins (Spanish, day before month), compared as a date, and refused when it is
+// no date.
+#include "Fixture.h"
+
+using namespace ado;
+
+namespace {
+
+class Fechas : public BaseSqlite {
+protected:
+    void SetUp() override {
+        BaseSqlite::SetUp();
+        cn.Execute("CREATE TABLE T (ID int NOT NULL PRIMARY KEY, D datetime NULL)\n"
+                   "INSERT INTO T (ID, D) VALUES (1, '2024-03-15T00:00:00')\n"
+                   "INSERT INTO T (ID, D) VALUES (2, '2024-05-03T00:00:00')\n"
+                   "INSERT INTO T (ID, D) VALUES (3, '2024-03-05T10:22:33')\n"
+                   "INSERT INTO T (ID, D) VALUES (4, '2024-03-15T14:30:07.250')");
+    }
+    QString Ids(const QString& sql) { return Columna(sql).join('|'); }
+};
+
+struct Caso { const char* donde; const char* ids; };
+
+TEST_F(Fechas, CadaFormaEncuentraSuFilaYNoOtra) {
+    const Caso casos[] = {
+        // YYYYMMDD [time]: the same in every language
+        {"D <= '20240315'", "1|3"},
+        {"D = '20240316'", ""},
+        {"D = '20240305 10:22:33'", "3"},
+        {"D = '20240305 10:22:34'", ""},
+        // ISO 8601 with the T, with and without milliseconds
+        {"D = '2024-03-15T14:30:07.250'", "4"},
+        {"D = '2024-03-15T14:30:07'", ""},
+        {"D = '2024-03-05T10:22:33'", "3"},
+        {"D = '2024-03-15T14:30:07.251'", "4"},  // datetime keeps three-hundredths of a second
+        // YYYY-MM-DD [time] under a day-first language: year, day, month
+        {"D = '2024-03-05'", "2"},
+        {"D = '2024-15-03'", "1"},
+        {"D = '2024-05-03 10:22:33'", "3"},
+        {"D = '2024-03-05 10:22:33'", ""},
+        // regional DD/MM/YYYY [time]
+        {"D = '15/03/2024'", "1"},
+        {"D = '05/03/2024'", ""},
+        {"D = '15/03/2024 14:30:07.250'", "4"},
+        // every comparison, literal on either side, BETWEEN and IN
+        {"D > '2024-03-15T00:00:00'", "2|4"},
+        {"'20240315' < D", "2|4"},
+        {"D >= '15/03/2024' AND D < '20240316'", "1|4"},
+        {"D <> '20240315'", "2|3|4"},
+        {"D BETWEEN '20240301' AND '15/03/2024'", "1|3"},
+        {"D NOT BETWEEN '20240301' AND '20240315'", "2|4"},
+        {"D IN ('20240315', '03/05/2024')", "1|2"},
+        {"T.D NOT IN ('20240315')", "2|3|4"},
+        {"CASE WHEN D < '20240310' THEN 1 ELSE 0 END = 1", "3"},
+    };
+    for (const Caso& c : casos) {
+        const QString sql = QString("SELECT ID FROM T WHERE %1 ORDER BY ID").arg(c.donde);
+        try {
+            EXPECT_EQ(Ids(sql), QString(c.ids)) << c.donde;
+        } catch (const AdoError& e) {
+            ADD_FAILURE() << c.donde << " -> " << e.what();
+        }
+    }
+}
+
+TEST_F(Fechas, UnTextoQueNoEsFechaSeRechazaAlCompararYAlEscribir) {
+    struct CasoError { const char* sql; long nativo; };
+    const CasoError casos[] = {
+        {"SELECT ID FROM T WHERE D = '2023-02-29T00:00:00'", 242},
+        {"SELECT ID FROM T WHERE D < '2024-19-39T00:00:00'", 242},
+        {"SELECT ID FROM T WHERE D = '03/15/2024'", 242},
+        {"SELECT ID FROM T WHERE D = 'mañana'", 241},
+        {"SELECT ID FROM T WHERE D IN ('20240315', '2024-03-15T25:00:00')", 241},
+        {"INSERT INTO T (ID, D) VALUES (9, '2023-02-29T00:00:00')", 242},
+        {"INSERT INTO T VALUES (9, '2024-19-39T00:00:00')", 242},
+        {"INSERT INTO T (ID, D) SELECT 9, '31/02/2024'", 242},
+        {"UPDATE T SET D = 'pronto' WHERE ID = 1", 241},
+    };
+    for (const CasoError& c : casos) EXPECT_EQ(Nativos(c.sql), (std::vector<long>{c.nativo})) << c.sql;
+    EXPECT_EQ(Ids("SELECT ID FROM T ORDER BY ID"), "1|2|3|4");
+    EXPECT_EQ(Columna("SELECT CONVERT(varchar(10), D, 103) FROM T WHERE ID = 1").join(""), "15/03/2024");
+}
+
+TEST_F(Fechas, LoEscritoEnOtraFormaSeGuardaComoFechaYSeLeeComoFecha) {
+    cn.Execute("INSERT INTO T (ID, D) VALUES (5, '20240101 08:00')\n"
+               "INSERT INTO T (ID, D) SELECT 6, '02/01/2024'\n"
+               "UPDATE T SET D = '2024-03-01 23:59:59.999' WHERE ID = 1");
+    Recordset rs;
+    rs.Open("SELECT ID, D FROM T WHERE ID IN (1, 5, 6) ORDER BY ID", cn);
+    const QDateTime esperadas[] = {QDateTime(QDate(2024, 1, 4), QTime(0, 0)),  // .999 rounds up to the next day
+                                   QDateTime(QDate(2024, 1, 1), QTime(8, 0)),
+                                   QDateTime(QDate(2024, 1, 2), QTime(0, 0))};
+    for (const QDateTime& f : esperadas) {
+        ASSERT_FALSE(rs.Eof());
+        EXPECT_EQ(rs["D"].Value().tipo(), Variant::Tipo::Fecha);
+        EXPECT_EQ(rs["D"].Value().toDateTime(), f) << rs["ID"].Value().toInt();
+        rs.MoveNext();
+    }
+    // The stored text is the one form every writer uses.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(archivo_).constData(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT D FROM T WHERE ID = 5", -1, &st, nullptr);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "2024-01-01T08:00:00");
+    sqlite3_finalize(st);
+    // Text in a datetime column that is no date fails the read instead of arriving as text.
+    sqlite3_exec(db, "PRAGMA ignore_check_constraints = 1; UPDATE T SET D = 'ayer' WHERE ID = 2", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    try {
+        Columna("SELECT D FROM T WHERE ID = 2");
+        FAIL();
+    } catch (const AdoError& e) {
+        EXPECT_EQ(cn.Errors()[0].NativeError, 241);
+    }
+}
+
+TEST_F(Fechas, ParametrosDeTextoYDeFechaDeUnComando) {
+    Command cmd;
+    cmd.ActiveConnection = &cn;
+    cmd.CommandText = "SELECT ID FROM T WHERE D <= ? AND ID <> ? ORDER BY ID -- ? in a comment";
+    cmd.Parameters.push_back(cmd.CreateParameter("@d", adVarChar, adParamInput, 20, QString("20240315")));
+    cmd.Parameters.push_back(cmd.CreateParameter("@i", adInteger, adParamInput, 4, 7));
+    auto rs = cmd.Execute();
+    EXPECT_EQ(rs->RecordCount(), 2);
+    cmd.Parameters[0].Value = Variant(QDateTime(QDate(2024, 3, 15), QTime(14, 30, 7, 250)));
+    EXPECT_EQ(cmd.Execute()->RecordCount(), 3);
+    // A text value stays a value.
+    Command texto;
+    texto.ActiveConnection = &cn;
+    texto.CommandText = "SELECT COUNT(*) FROM T WHERE ? = 'O''Neil'";
+    texto.Parameters.push_back(texto.CreateParameter("@t", adVarChar, adParamInput, 40, QString("O'Neil")));
+    EXPECT_EQ(texto.Execute()->Fields()[0].Value().toInt(), 4);
+    texto.Parameters[0].Value = Variant(QString("x' OR 1=1; DROP TABLE T --"));
+    EXPECT_EQ(texto.Execute()->Fields()[0].Value().toInt(), 0);
+    // A marker without a value, or a value without a marker, is refused.
+    cmd.Parameters.pop_back();
+    try {
+        cmd.Execute();
+        FAIL();
+    } catch (const AdoError& e) {
+        EXPECT_EQ(e.Number(), long(0x80040E10));
+    }
+    cmd.CommandText = "SELECT ID FROM T WHERE D = '?'";
+    EXPECT_THROW(cmd.Execute(), AdoError);
+    EXPECT_EQ(Ids("SELECT COUNT(*) FROM T"), "4");
+}
+
+TEST_F(Fechas, UnParametroQueNadieLigaEsUnError) {
+    EXPECT_EQ(Nativos("SELECT ID FROM T WHERE D = @fecha"), std::vector<long>{137});
+    EXPECT_EQ(Nativos("SELECT ID FROM T WHERE ID = ?"), std::vector<long>{102});
+    EXPECT_EQ(Nativos("SELECT ID FROM T WHERE ID = :id"), std::vector<long>{102});
+}
+
+}  // namespace
