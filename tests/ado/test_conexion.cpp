@@ -3,6 +3,9 @@
 #include "platform/ado/MotorOdbc.h"
 #include "platform/ado/Motores.h"
 
+#include <QElapsedTimer>
+#include <functional>
+
 using namespace ado;
 
 namespace {
@@ -114,3 +117,76 @@ TEST_F(Conexion, ElTiempoDeComandoCortaUnaConsultaLarga) {
 }
 
 }  // namespace
+
+namespace {
+
+// A table of 300 rows whose four-way join takes far longer than a second.
+void TablaLenta(Connection& c) {
+    c.Execute("CREATE TABLE N (V int NULL)\nCREATE TABLE T (A int NULL)");
+    QString valores;
+    for (int i = 0; i < 300; ++i) valores += QString(i ? ",(%1)" : "(%1)").arg(i);
+    c.Execute("INSERT INTO N (V) VALUES " + valores);
+}
+const char* const kEscrituraLenta = "INSERT INTO T (A) SELECT COUNT(*) FROM N a, N b, N c, N d WHERE a.V + b.V + c.V + d.V = -1";
+const char* const kLecturaLenta = "SELECT COUNT(*) FROM N a, N b, N c, N d WHERE a.V + b.V + c.V + d.V = -1";
+
+long NativoDe(const std::function<void()>& f, Connection& c) {
+    try {
+        f();
+    } catch (const AdoError&) {
+        return c.Errors().Count() ? c.Errors()[0].NativeError : -1;
+    }
+    return -2;  // no error
+}
+
+}  // namespace
+
+TEST_F(Conexion, UnTiempoAgotadoEnUnaTransaccionNoDejaConfirmarNadaSuelto) {
+    TablaLenta(cn);
+    // A write that times out: SQLite ends the transaction, so everything after it is refused
+    // until the caller rolls back; nothing is committed one statement at a time.
+    cn.BeginTrans();
+    for (int i = 1; i <= 4; ++i) cn.Execute(QString("INSERT INTO T (A) VALUES (%1)").arg(i));
+    cn.CommandTimeout = 1;
+    try {
+        cn.Execute(kEscrituraLenta);
+        FAIL();
+    } catch (const AdoError& e) {
+        EXPECT_EQ(e.Number(), long(0x80040E31));
+    }
+    cn.CommandTimeout = 30;
+    EXPECT_EQ(NativoDe([&] { cn.Execute("INSERT INTO T (A) VALUES (6)"); }, cn), 3930);
+    EXPECT_EQ(NativoDe([&] { cn.CommitTrans(); }, cn), 3930);
+    cn.RollbackTrans();
+    EXPECT_EQ(Columna("SELECT COUNT(*) FROM T").join(""), "0");
+
+    // A read that times out leaves the transaction as it was: the caller may still commit.
+    cn.BeginTrans();
+    cn.Execute("INSERT INTO T (A) VALUES (1)");
+    cn.CommandTimeout = 1;
+    EXPECT_EQ(NativoDe([&] { cn.Execute(kLecturaLenta); }, cn), 0);
+    cn.CommandTimeout = 30;
+    cn.Execute("INSERT INTO T (A) VALUES (2)");
+    cn.CommitTrans();
+    EXPECT_EQ(Columna("SELECT COUNT(*) FROM T").join(""), "2");
+}
+
+TEST_F(Conexion, DosEscritoresElSegundoEsperaSuTiempoYRecibe1222) {
+    cn.Execute("CREATE TABLE T (A int NULL)");
+    Connection otra;
+    otra.Open(Texto());
+    otra.CommandTimeout = 1;
+    cn.BeginTrans();  // takes the write lock at once
+    cn.Execute("INSERT INTO T (A) VALUES (1)");
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(NativoDe([&] { otra.BeginTrans(); }, otra), 1222);
+    EXPECT_GE(t.elapsed(), 900);
+    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_EQ(NativoDe([&] { otra.Execute("INSERT INTO T (A) VALUES (2)"); }, otra), 1222);
+    cn.CommitTrans();
+    otra.BeginTrans();
+    otra.Execute("INSERT INTO T (A) VALUES (3)");
+    otra.CommitTrans();
+    EXPECT_EQ(Columna("SELECT A FROM T ORDER BY A").join(","), "1,3");
+}

@@ -350,6 +350,7 @@ void MotorSqlite::cerrar() {
     sqlite3_close_v2(db_);
     db_ = nullptr;
     nivel_ = 0;
+    condenada_ = false;
 }
 
 bool MotorSqlite::cambiaBaseDatos(const QString& nombre, Errors& err) {
@@ -379,8 +380,20 @@ void MotorSqlite::empiezaComando() {
     if (hayLimite_) limite_ = std::chrono::steady_clock::now() + std::chrono::seconds(tiempoComando_);
 }
 
+// SQLite ends an open transaction on its own when a write is interrupted (a command time-out)
+// or the disk fails. The caller's transaction is then doomed, not gone: every later statement is
+// refused (3930) until the caller rolls back, so that nothing after the failure commits one
+// statement at a time.
 void MotorSqlite::sincronizaNivel() {
-    if (db_ && sqlite3_get_autocommit(db_)) nivel_ = 0;
+    if (db_ && nivel_ > 0 && sqlite3_get_autocommit(db_)) condenada_ = true;
+}
+
+bool MotorSqlite::rechazaSiCondenada(Errors& err) {
+    if (!condenada_) return false;
+    err.Append(Entrada(kComando, 3930, "25000",
+                       "The current transaction cannot be committed and cannot support operations that write to the "
+                       "log file. Roll back the transaction."));
+    return true;
 }
 
 const QHash<QString, QString>& MotorSqlite::columnasDe(const QString& tabla) {
@@ -549,8 +562,9 @@ MotorSqlite::Clase MotorSqlite::fallo(int rc, Errors& err) {
         return Clase::Termina;
     }
     if (base == SQLITE_INTERRUPT) {
+        // The statement is cancelled and the batch stops; the transaction is the caller's.
         err.Append(Entrada(kTiempo, 0, "HYT00", "Query timeout expired"));
-        return Clase::AbortaLote;
+        return Clase::AbortaAmbito;
     }
     if (base == SQLITE_IOERR || base == SQLITE_NOTADB || base == SQLITE_CANTOPEN || base == SQLITE_CORRUPT) {
         err.Append(Entrada(E_FAIL_PROVEEDOR, 11, "08S01", "General network error. Check your network documentation."));
@@ -760,6 +774,7 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
         return Clase::Ninguna;
     }
     case T::Comienza:
+        if (rechazaSiCondenada(err)) return Clase::AbortaAmbito;
         if (nivel_ == 0) {
             sincronizaNivel();
             if (!sqlite3_get_autocommit(db_)) {
@@ -772,6 +787,7 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
         return Clase::Ninguna;
     case T::Confirma:
         sincronizaNivel();
+        if (rechazaSiCondenada(err)) return Clase::AbortaAmbito;
         if (nivel_ == 0) {
             err.Append(Entrada(kComando, 3902, "25000",
                                "The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION."));
@@ -792,8 +808,9 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
                                "The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION."));
             return Clase::Termina;
         }
-        exec("ROLLBACK", err);
+        if (!condenada_) exec("ROLLBACK", err);
         nivel_ = 0;
+        condenada_ = false;
         return Clase::Ninguna;
     case T::SiExiste: {
         Clase clase = Clase::Ninguna;
@@ -858,6 +875,10 @@ MotorSqlite::Clase MotorSqlite::correLote(const tsql::Lote& l, Errors& err, Sali
     }
     Clase peor = Clase::Ninguna;
     for (const auto& s : l.sentencias) {
+        if (s.tipo != tsql::Sentencia::Tipo::Deshace && rechazaSiCondenada(err)) {
+            peor = Clase::AbortaAmbito;
+            break;
+        }
         const Clase c = corre(s, err, salida);
         if (c == Clase::Ninguna) continue;
         peor = c;
@@ -866,8 +887,9 @@ MotorSqlite::Clase MotorSqlite::correLote(const tsql::Lote& l, Errors& err, Sali
             sincronizaNivel();
             if (nivel_ > 0) {
                 Errors descarte;
-                exec("ROLLBACK", descarte);
+                if (!condenada_) exec("ROLLBACK", descarte);
                 nivel_ = 0;
+                condenada_ = false;
             }
         }
         break;
@@ -925,8 +947,9 @@ bool MotorSqlite::confirmaTransaccion(Errors& err) {
 bool MotorSqlite::deshaceTransaccion(Errors& err) {
     sincronizaNivel();
     if (nivel_ == 0) return true;  // nothing open: nothing to undo
-    exec("ROLLBACK", err);
+    if (!condenada_) exec("ROLLBACK", err);
     nivel_ = 0;
+    condenada_ = false;
     return err.Count() == 0;
 }
 
@@ -1012,6 +1035,7 @@ std::unique_ptr<Recordset::Datos> MotorSqlite::esquema(SchemaEnum s, const QStri
 std::unique_ptr<Recordset::Datos> MotorSqlite::procedimiento(const QString& nombre, const std::vector<Parameter>& params,
                                                             Errors& err) {
     empiezaComando();
+    if (rechazaSiCondenada(err)) return nullptr;
     QString n = nombre.trimmed();
     if (n.startsWith("dbo.", Qt::CaseInsensitive)) n = n.mid(4);
     if (n.compare("sp1_getCfg", Qt::CaseInsensitive) != 0) {
@@ -1050,6 +1074,7 @@ struct Sentencia1 {
 bool MotorSqlite::insertaFila(Recordset::Datos& d, const std::vector<Variant>& fila, const std::vector<bool>& cambiados,
                               int64_t& clave, std::vector<Variant>& releida, Errors& err) {
     empiezaComando();
+    if (rechazaSiCondenada(err)) return false;
     QStringList cols, marcas;
     std::vector<const Variant*> valores;
     for (size_t i = 0; i < d.columnas.size(); ++i) {
@@ -1081,6 +1106,7 @@ bool MotorSqlite::insertaFila(Recordset::Datos& d, const std::vector<Variant>& f
 bool MotorSqlite::actualizaFila(Recordset::Datos& d, int64_t clave, const std::vector<Variant>& fila,
                                 const std::vector<bool>& cambiados, std::vector<Variant>& releida, Errors& err) {
     empiezaComando();
+    if (rechazaSiCondenada(err)) return false;
     QStringList sets;
     std::vector<const Variant*> valores;
     for (size_t i = 0; i < d.columnas.size(); ++i) {
@@ -1133,6 +1159,7 @@ bool MotorSqlite::actualizaFila(Recordset::Datos& d, int64_t clave, const std::v
 
 bool MotorSqlite::borraFila(Recordset::Datos& d, int64_t clave, Errors& err) {
     empiezaComando();
+    if (rechazaSiCondenada(err)) return false;
     Sentencia1 s;
     const QByteArray u = QString("DELETE FROM %1 WHERE _rowid_ = ?1").arg(Citado(d.tablaBase)).toUtf8();
     if (sqlite3_prepare_v2(db_, u.constData(), -1, &s.st, nullptr) != SQLITE_OK) {

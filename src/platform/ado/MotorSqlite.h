@@ -81,12 +81,14 @@ private:
     bool exec(const char* sql, Errors& err);
     void empiezaComando();
     void sincronizaNivel();
+    bool rechazaSiCondenada(Errors& err);
 
     sqlite3* db_ = nullptr;
     QString archivo_;
     QString nombreBase_;
     int tiempoComando_ = 30;
     int nivel_ = 0;
+    bool condenada_ = false;  // SQLite ended the caller's transaction: refuse all but a rollback
     QHash<QString, std::shared_ptr<const tsql::Lote>> lotes_;
     QHash<QString, sqlite3_stmt*> preparadas_;
     QSet<sqlite3_stmt*> sueltas_;  // prepared for one run only

@@ -161,9 +161,8 @@ public:
             } else if (t.k == K::Op && t.esOp('+')) {
                 concatena(i);
             } else if (t.k == K::Cadena && fecha_[size_t(i)]) {
-                // A text meeting a datetime is read as a date, as the server converts it.
-                antes_[i] += "tsql_fecha(";
-                despues_[i] += ")";
+                // A text meeting a datetime is read as a date, as the server converts it (the
+                // call is written around the literal itself below).
             } else if (t.k == K::Cadena && !soloValores) {
                 const bool alias = i > 0 && v_[i - 1].es("AS");
                 const bool yaTiene = i + 1 < n && v_[i + 1].es("COLLATE");
@@ -177,9 +176,11 @@ public:
         for (int i = 0; i < n; ++i) {
             if (i > 0 && v_[i].espacio) s += ' ';
             s += antes_[i];
+            if (fecha_[size_t(i)]) s += QLatin1String("tsql_fecha(");
             if (cambia_[i]) s += rep_[i];
             else if (v_[i].param >= 0) s += QLatin1Char('?') + QString::number(v_[i].param + 1);
             else s += v_[i].t;
+            if (fecha_[size_t(i)]) s += QLatin1Char(')');
             s += despues_[i];
         }
         return s;
