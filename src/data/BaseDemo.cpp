@@ -1,4 +1,5 @@
 #include "data/BaseDemo.h"
+#include "platform/ado/Motores.h"
 
 #include "support/Q2Util.h"
 #include "platform/ado/Ado.h"
@@ -68,13 +69,10 @@ QString Primeras(const QString& lote) {
 // A new database file made by running the scripts in one transaction.
 bool CrearBase(const QString& archivo, const QStringList& scripts, QString* error) {
     Borrar(archivo);
-    {
-        // The engine opens existing files only; an empty file is an empty database.
-        QFile f(archivo);
-        if (!f.open(QIODevice::WriteOnly)) {
-            if (error) *error = QStringLiteral("No se puede crear %1").arg(archivo);
-            return false;
-        }
+    // The engine opens existing databases only.
+    if (!ado::CreaBaseVacia(archivo)) {
+        if (error) *error = QStringLiteral("No se puede crear %1").arg(archivo);
+        return false;
     }
     ado::Connection cn;
     QString lote;

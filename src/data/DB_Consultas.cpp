@@ -11,6 +11,7 @@
 namespace {
 
 constexpr int32_t SIN_CONEXION = int32_t(0x80040001);
+constexpr int kReintentosSilenciosos = 3;
 
 bool Contiene(const QString& s, const QString& t) { return s.contains(t, Qt::CaseInsensitive); }
 
@@ -30,9 +31,13 @@ void DB_Dll::AbrirRecordset(const QString& SentenciaSQL, ado::Recordset& LRCS, a
 void DB_Dll::AbrirRecordset(QString& SentenciaSQL, ado::Recordset& LRCS, ado::Connection* Conexionactiva,
                             int CursorType, int LockType, int /*Options*/, bool ConvOracle) {
     const QString rutina = QStringLiteral("AbrirRecordset");
+    // A reconnection that succeeds resets the connection's counter; a statement that keeps
+    // failing after it is retried silently a few times only, then shown.
+    int silenciosos = 0;
     auto dialogo = [&](const ado::Error& e) -> int {
+        if (silenciosos >= kReintentosSilenciosos) return MostrarErrorUtil(e, rutina);
         switch (EvaluaErrorConexion(e.Number, contadorAbrir_, rutina)) {
-        case 1: return vbRetry;
+        case 1: ++silenciosos; return vbRetry;
         case 2: Salida::Terminar(0);
         default: return MostrarErrorUtil(e, rutina);
         }

@@ -194,6 +194,12 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
             c.ConnectionTimeout = 3;
             c.CursorLocation = ado::CursorLocationEnum(lCursor);
             c.Open(gConnString);
+            // A database in a folder without write rights opens for reading: the operator is told
+            // once, and every save then fails saying so.
+            if (c.Mode == ado::adModeRead && MuestraError)
+                MsgBox(QStringLiteral("La base de datos ") + gDBName +
+                           QStringLiteral(" se abrió solo para lectura: no se podrán grabar cambios."),
+                       vbExclamation, QStringLiteral("Aviso al operador"));
         },
         [&] {
             if (!ValidaAdmin) {

@@ -61,6 +61,7 @@ void DB_Dll::PreguntaHastaReconectar() {
 bool DB_Dll::AsegurarConexion() {
     const QString rutina = QStringLiteral("AsegurarConexion");
     bool abierta = false;
+    int silenciosos = 0;  // bounded, like a statement's (see AbrirRecordset)
     PasoConErrores(
         [&] {
             ado::Connection& c = Cnn();
@@ -69,8 +70,9 @@ bool DB_Dll::AsegurarConexion() {
             abierta = gOpenFlag;
         },
         [&](const ado::Error& e) -> int {
+            if (silenciosos >= 3) return MostrarErrorUtil(e, rutina) == vbRetry ? vbRetry : vbAbort;
             switch (EvaluaErrorConexion(e.Number, contadorAsegurar_, rutina)) {
-            case 1: return vbRetry;
+            case 1: ++silenciosos; return vbRetry;
             case 2: Salida::Terminar(0);
             default: return MostrarErrorUtil(e, rutina) == vbRetry ? vbRetry : vbAbort;
             }

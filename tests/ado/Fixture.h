@@ -2,6 +2,7 @@
 // A fresh SQLite database file for each test, reached through a connection text.
 #include "support/CarpetaTemporal.h"
 #include "platform/ado/Ado.h"
+#include "platform/ado/Motores.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -14,9 +15,7 @@ class BaseSqlite : public ::testing::Test {
 protected:
     void SetUp() override {
         archivo_ = carpeta_.Archivo("prueba.sqlite");
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(archivo_).constData(), &db), SQLITE_OK);
-        sqlite3_close(db);
+        ASSERT_TRUE(ado::CreaBaseVacia(archivo_));
         cn.Open(Texto());
     }
     QString Texto() const {

@@ -382,3 +382,30 @@ TEST_F(Tsql, TiposDeLosCampos) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Tsql, UnPrefijoDeLikeUsaElIndiceDeLaColumna) {
+    cn.Execute("CREATE INDEX IX_DESCRIPCION ON MA_CUENTAS (DESCRIPCION)");
+    auto plan = [&](const QString& donde) {
+        Recordset rs;
+        rs.Open("EXPLAIN QUERY PLAN SELECT CODIGO FROM MA_CUENTAS WHERE " + donde, cn);
+        QStringList r;
+        for (; !rs.Eof(); rs.MoveNext()) r << rs["detail"].Value().toString();
+        return r.join(';');
+    };
+    EXPECT_TRUE(plan("DESCRIPCION LIKE 'caja%'").contains("USING INDEX IX_DESCRIPCION")) << plan("DESCRIPCION LIKE 'caja%'").toStdString();
+    EXPECT_FALSE(plan("DESCRIPCION LIKE '%caja%'").contains("INDEX")) << plan("DESCRIPCION LIKE '%caja%'").toStdString();
+    // The range keeps the server's matching: case, accents, classes, trailing blanks.
+    const CasoConsulta casos[] = {
+        {"SELECT CODIGO FROM MA_CUENTAS WHERE DESCRIPCION LIKE 'CAJA r%'", "1.2"},
+        {"SELECT CODIGO FROM MA_CUENTAS WHERE DESCRIPCION LIKE 'ñandú'", "1.1"},
+        {"SELECT CODIGO FROM MA_CUENTAS WHERE DESCRIPCION LIKE 'nandu%'", "1.3"},
+        {"SELECT CODIGO FROM MA_CUENTAS WHERE DESCRIPCION LIKE 'N[aeiou]nd_'", "1.3"},
+        {"SELECT CODIGO FROM MA_CUENTAS WHERE DESCRIPCION LIKE 'Ñ%' OR DESCRIPCION LIKE 'c%' ORDER BY CODIGO", "1.1|1.2"},
+        {"SELECT COUNT(*) FROM MA_CUENTAS WHERE DESCRIPCION LIKE 'caja' + '%'", "1"},
+    };
+    for (const CasoConsulta& c : casos) EXPECT_EQ(Filas(QString::fromUtf8(c.sql)), QString::fromUtf8(c.filas)) << c.sql;
+}
+
+}  // namespace

@@ -19,10 +19,7 @@ protected:
         RegistrarContextoUsuario({});
         ado::prueba::Restablece();
         qputenv("FONDERO_DATOS", carpeta.Ruta().toUtf8());
-        // An empty file is an empty database.
-        QFile f(Archivo());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.close();
+        ASSERT_TRUE(ado::CreaBaseVacia(Archivo()));
         Abrir(gDbPrincipal());
     }
     void TearDown() override {

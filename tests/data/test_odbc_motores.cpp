@@ -1,6 +1,7 @@
 // The same data-layer operations on both engines: the embedded one, and the ODBC one (a SQLite
 // file through the SQLite ODBC driver). Only SQL that both understand as written.
 #include "BaseDePrueba.h"
+#include "platform/ado/Motores.h"
 
 #include "platform/ado/MotorOdbc.h"
 
@@ -22,9 +23,7 @@ protected:
         ado::prueba::Restablece();
         qputenv("FONDERO_DATOS", carpeta.Ruta().toUtf8());
         qputenv("FONDERO_ODBC_SQLSERVER", kDriverSqlite);
-        QFile f(carpeta.Archivo("prueba.sqlite"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.close();
+        ASSERT_TRUE(ado::CreaBaseVacia(carpeta.Archivo("prueba.sqlite")));
         DB_Dll& db = gDbPrincipal();
         db.gServidor = GetParam() == Motor::Odbc ? "SRV01" : "sqlite";
         // The embedded engine finds "prueba" in the data folder; the driver takes the file's path.

@@ -4,6 +4,7 @@
 
 #include "support/DialogosGuion.h"
 
+#include <QElapsedTimer>
 #include <sqlite3.h>
 
 namespace {
@@ -74,6 +75,36 @@ TEST_F(ScriptTiempo, OtroProgramaConElCandadoDeEscrituraDa1222) {
     EXPECT_EQ(Cuenta(), 0);
     EXPECT_FALSE(GActualizarDatoScript(Asiento(false)).Fallo);
     EXPECT_EQ(Cuenta(), 41);
+}
+
+}  // namespace
+
+namespace {
+
+// A damaged page in the users table: one message naming the file, no reconnection loop.
+TEST_F(ScriptTiempo, UnaPaginaDanadaDaUnSoloMensajeSinReconectar) {
+    Sql("CREATE TABLE TA_USUARIOS (ID int PRIMARY KEY, NOMBRE varchar(250) NULL)");
+    gDbPrincipal().Cnn().BeginTrans();
+    for (int i = 0; i < 300; ++i) Sql(QString("INSERT INTO TA_USUARIOS VALUES (%1, '%2')").arg(i).arg(QString(200, 'u')));
+    gDbPrincipal().Cnn().CommitTrans();
+    const int paginas = Valor("PRAGMA page_count").toInt();
+    gDbPrincipal().Cnn().Close();
+    QFile f(Archivo());
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(qint64(paginas - 3) * 4096);
+    f.write(QByteArray(2 * 4096, '\x5a'));
+    f.close();
+    gDbPrincipal().Cnn().Open(gDbPrincipal().gConnString);
+    DialogosGuion d;
+    d.EsperaMsgBoxCon(vbAbort, "is damaged");
+    QElapsedTimer t;
+    t.start();
+    ado::Recordset rs;
+    gDbPrincipal().AbrirRecordset(QStringLiteral("SELECT * FROM TA_USUARIOS ORDER BY NOMBRE"), rs);
+    EXPECT_LT(t.elapsed(), 3000);
+    ASSERT_EQ(d.Mostrados().size(), 1u);
+    EXPECT_TRUE(d.Mostrados()[0].texto.contains(Archivo())) << d.Mostrados()[0].texto.toStdString();
+    EXPECT_EQ(Valor("SELECT VALOR FROM NUMERADOR").toInt(), 0);  // the rest still reads
 }
 
 }  // namespace

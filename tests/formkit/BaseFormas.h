@@ -2,6 +2,7 @@
 // A real SQLite database file opened on the main connection, with the tables the form
 // services read and write.
 #include "data/DB_Dll.h"
+#include "platform/ado/Motores.h"
 #include "startup/ContextoUsuario.h"
 #include "support/CarpetaTemporal.h"
 
@@ -14,9 +15,7 @@ class BaseFormas : public ::testing::Test {
 protected:
     void SetUp() override {
         ReiniciarInstanciasDB();
-        QFile f(carpeta.Archivo("formas.sqlite"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.close();
+        ASSERT_TRUE(ado::CreaBaseVacia(carpeta.Archivo("formas.sqlite")));
         DB_Dll& db = gDbPrincipal();
         db.gServidor = QStringLiteral("sqlite");
         db.gDBName = carpeta.Archivo("formas.sqlite");

@@ -60,6 +60,7 @@ void Connection::Open(const QString& connectionString, const QString& userId, co
         if (errores_.Count() == 0) errores_.Append(ErrorAdo(E_FAIL_PROVEEDOR, "No se pudo abrir la conexión."));
         LanzaSiHayErrores();
     }
+    Mode = motor->soloLectura() ? adModeRead : adModeReadWrite;
     motor_ = std::move(motor);
 }
 

@@ -29,6 +29,7 @@ enum DataTypeEnum {
     adDBTimeStamp = 135, adVarChar = 200, adLongVarChar = 201, adVarWChar = 202, adLongVarWChar = 203,
     adVarBinary = 204, adLongVarBinary = 205,
 };
+enum ConnectModeEnum { adModeUnknown = 0, adModeRead = 1, adModeReadWrite = 3 };
 enum SchemaEnum { adSchemaColumns = 4, adSchemaTables = 20, adSchemaViews = 23 };
 enum CommandTypeEnum { adCmdUnknown = 8, adCmdText = 1, adCmdTable = 2, adCmdStoredProc = 4 };
 enum ParameterDirectionEnum { adParamInput = 1, adParamOutput = 2, adParamInputOutput = 3, adParamReturnValue = 4 };
@@ -96,6 +97,7 @@ public:
     CursorLocationEnum CursorLocation = adUseServer;
     IsolationLevelEnum IsolationLevel = adXactReadCommitted;
     QString Provider;             // read after Open: the provider named by the connection text
+    ConnectModeEnum Mode = adModeUnknown;  // read after Open: adModeRead when the database cannot be written
 
     // Opens with ConnectionString or the given text; raises AdoError (and fills Errors) on failure.
     void Open(const QString& connectionString = QString(), const QString& userId = QString(),

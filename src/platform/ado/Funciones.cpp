@@ -4,7 +4,14 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+// Also built into the loadable extension (extension/), where SQLite is reached through the
+// table of routines that the loading program hands over.
+#ifdef FONDERO_EXTENSION_SQLITE
+#include <sqlite3ext.h>
+SQLITE_EXTENSION_INIT3
+#else
 #include <sqlite3.h>
+#endif
 
 #include <cmath>
 #include <cstdio>
@@ -393,6 +400,27 @@ void FnMas(sqlite3_context* c, int, sqlite3_value** a) {
     sqlite3_result_double(c, suma);
 }
 
+// The fixed start of a LIKE pattern (up to its first wildcard), and the two ends of the range of
+// values that start with it under the collation: tsql_likedesde(p) <= v < tsql_likehasta(p).
+QByteArray PrefijoLike(sqlite3_value* v) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    const int n = sqlite3_value_bytes(v);
+    int k = 0;
+    while (k < n && p[k] != '%' && p[k] != '_' && p[k] != '[') ++k;
+    return QByteArray(p, k);
+}
+void FnLikeDesde(sqlite3_context* c, int, sqlite3_value** a) {
+    if (sqlite3_value_type(a[0]) == SQLITE_NULL) return sqlite3_result_null(c);
+    const QByteArray b = PrefijoLike(a[0]);
+    sqlite3_result_text(c, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+}
+void FnLikeHasta(sqlite3_context* c, int, sqlite3_value** a) {
+    if (sqlite3_value_type(a[0]) == SQLITE_NULL) return sqlite3_result_null(c);
+    // U+10FFFF sorts after every character the collation knows.
+    const QByteArray b = PrefijoLike(a[0]) + QByteArray("\xF4\x8F\xBF\xBF");
+    sqlite3_result_text(c, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+}
+
 // tsql_fecha(text): a text that meets a datetime, in the stored form; 241/242 when it is no date.
 void FnFecha(sqlite3_context* c, int, sqlite3_value** a) {
     const int t = sqlite3_value_type(a[0]);
@@ -631,7 +659,8 @@ void RegistraFuncionesTsql(sqlite3* db) {
         {"tsql_left", 2, FnLeft, det}, {"tsql_right", 2, FnRight, det},
         {"upper", 1, FnUpper, det}, {"lower", 1, FnLower, det},
         {"tsql_convert", 2, FnConvert, det}, {"tsql_convert", 3, FnConvert, det}, {"tsql_convert", 4, FnConvert, det},
-        {"tsql_mas", 2, FnMas, det | SQLITE_INNOCUOUS}, {"tsql_fecha", 1, FnFecha, det | SQLITE_INNOCUOUS}, {"tsql_esfecha", 1, FnEsFecha, det | SQLITE_INNOCUOUS},
+        {"tsql_mas", 2, FnMas, det | SQLITE_INNOCUOUS},
+        {"tsql_likedesde", 1, FnLikeDesde, det | SQLITE_INNOCUOUS}, {"tsql_likehasta", 1, FnLikeHasta, det | SQLITE_INNOCUOUS}, {"tsql_fecha", 1, FnFecha, det | SQLITE_INNOCUOUS}, {"tsql_esfecha", 1, FnEsFecha, det | SQLITE_INNOCUOUS},
     };
     for (const F& f : fs) sqlite3_create_function(db, f.n, f.args, f.banderas, nullptr, f.f, nullptr, nullptr);
 }

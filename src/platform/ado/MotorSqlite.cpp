@@ -8,7 +8,11 @@
 #include <QRegularExpression>
 #include <sqlite3.h>
 
+#include <QUrl>
+
+#include <cerrno>
 #include <climits>
+#include <cstring>
 
 namespace ado {
 
@@ -265,6 +269,37 @@ QString NombreDeClave(sqlite3* db, const QString& tabla, const QStringList& colu
 
 }  // namespace
 
+// A fault of the database file itself, with the server's number for its kind and the file named.
+Error ErrorDeAlmacen(int ext, int sistema, const QString& archivo) {
+    const int base = ext & 0xff;
+    const QString f = QDir::toNativeSeparators(archivo);
+    auto e = [](long nativo, const QString& texto) { return Entrada(kComando, nativo, "HY000", texto); };
+    if (base == SQLITE_FULL || (base == SQLITE_IOERR && (sistema == ENOSPC || sistema == EFBIG || sistema == EDQUOT)))
+        return e(1105, QString("Could not write to the database file \"%1\": the disk is full or the file has reached "
+                               "its size limit. Nothing of this statement was saved.").arg(f));
+    if (base == SQLITE_READONLY || base == SQLITE_PERM)
+        return e(3906, QString("Failed to update database \"%1\" because the database is read-only.").arg(f));
+    if (base == SQLITE_CORRUPT)
+        return e(824, QString("The database file \"%1\" is damaged: a page of it cannot be read. Restore the file from "
+                              "a backup.").arg(f));
+    if (base == SQLITE_NOTADB) return e(5172, QString("The file \"%1\" is not a database.").arg(f));
+    if (base == SQLITE_CANTOPEN) return e(5120, QString("Unable to open the database file \"%1\".").arg(f));
+    return e(823, QString("The operating system returned an error reading or writing the database file \"%1\"%2.")
+                      .arg(f, sistema ? QString(" (%1)").arg(QString::fromLocal8Bit(std::strerror(sistema))) : QString()));
+}
+
+bool CreaBaseVacia(const QString& archivo, QString* error) {
+    QFile::remove(archivo);
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(archivo).constData(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    // Setting WAL writes the file's first page: from then on it is a database, not an empty file.
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK && error) *error = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    sqlite3_close(db);
+    return rc == SQLITE_OK;
+}
+
 struct MotorSqlite::Salida {
     const std::vector<tsql::Literal>* literales = nullptr;
     long afectadas = 0;
@@ -287,7 +322,8 @@ MotorSqlite::MotorSqlite() {
 
 MotorSqlite::~MotorSqlite() { cerrar(); }
 
-bool MotorSqlite::abrir(const ParametrosConexion& p, const Destino& d, int, Errors& err) {
+bool MotorSqlite::abrir(const ParametrosConexion& p, const Destino& d, int tiempoConexion, Errors& err) {
+    tiempoConexion_ = tiempoConexion;
     // A database named by its path answers to the file's name, as a server database would.
     nombreBase_ = d.archivoLocal || QDir::isAbsolutePath(p.baseDatos().trimmed()) ? QFileInfo(d.archivo).completeBaseName()
                                                                                 : p.baseDatos().trimmed();
@@ -300,36 +336,60 @@ bool MotorSqlite::abreArchivo(const QString& archivo, bool local, Errors& err) {
         err.Append(Entrada(E_FAIL_PROVEEDOR, nativo, local ? estadoLocal : "42000", texto));
         return false;
     };
-    // A database that is not there is refused: creating an empty file would hide the mistake.
-    if (archivo.trimmed().isEmpty() || !fi.exists()) {
+    // A database that is not there is refused: creating an empty file would hide the mistake. An
+    // empty file (a copy that failed) is no database either: opened, it would become an empty one.
+    if (archivo.trimmed().isEmpty() || !fi.exists() || (fi.isFile() && fi.size() == 0)) {
         if (local && !fi.absoluteDir().exists())
             return falla("3044", 0, QString("'%1' is not a valid path.").arg(archivo));
         return falla("3024", 4060,
                      QString("Cannot open database \"%1\" requested by the login. The login failed.")
                          .arg(local ? archivo : nombreBase_));
     }
+    const QByteArray ruta = QFile::encodeName(archivo);
+    const int espera = (tiempoConexion_ > 0 ? tiempoConexion_ : 15) * 1000;
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(archivo).constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
+    // Another program starting or ending may hold the file for a moment: the busy time-out is set
+    // before anything touches the file, so such a lock is waited out up to the connection time-out.
+    auto abre = [&](const QByteArray& nombre, int banderas) {
         sqlite3_close(db);
-        return falla("3051", 4060, QString("Cannot open database \"%1\".").arg(archivo));
-    }
+        db = nullptr;
+        const int rc = sqlite3_open_v2(nombre.constData(), &db, banderas | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (db) sqlite3_busy_timeout(db, espera);
+        return rc;
+    };
+    auto pragmas = [&](const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); };
+    bool soloLectura = false;
     // WAL lets several programs share the file; FULL makes a commit survive a power loss.
-    char* msg = nullptr;
-    const int rc2 = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;",
-                                 nullptr, nullptr, &msg);
-    if (rc2 != SQLITE_OK) {
-        const QString m = QString::fromUtf8(msg ? msg : "");
-        sqlite3_free(msg);
+    int rc = abre(ruta, SQLITE_OPEN_READWRITE);
+    if (rc == SQLITE_OK) rc = pragmas("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
+    const int base = db ? sqlite3_extended_errcode(db) & 0xff : rc & 0xff;
+    if (rc != SQLITE_OK && (base == SQLITE_READONLY || base == SQLITE_CANTOPEN || base == SQLITE_PERM) && fi.isReadable()) {
+        // A read-only folder or file (a read-only share, a user without write rights): the
+        // database is opened for reading; writes fail saying that it is read-only.
+        soloLectura = true;
+        rc = abre(ruta, SQLITE_OPEN_READONLY);
+        if (rc == SQLITE_OK) rc = pragmas("PRAGMA foreign_keys=ON; SELECT count(*) FROM sqlite_master;");
+        if (rc != SQLITE_OK) {
+            // Without write rights to the folder, the shared-memory file of WAL cannot be made:
+            // the file is read as it stands.
+            const QByteArray uri = QUrl::fromLocalFile(archivo).toEncoded() + "?immutable=1";
+            rc = abre(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+            if (rc == SQLITE_OK) rc = pragmas("SELECT count(*) FROM sqlite_master;");
+        }
+    }
+    if (rc != SQLITE_OK) {
+        const int ext = db ? sqlite3_extended_errcode(db) : rc;
+        const int err0 = db ? sqlite3_system_errno(db) : 0;
+        const Error e = ErrorDeAlmacen(ext, err0, archivo);
         sqlite3_close(db);
-        return falla("3051", 4060, QString("Cannot open database \"%1\": %2").arg(archivo, m));
+        return falla("3051", 4060, QString("Cannot open database \"%1\": %2").arg(local ? archivo : nombreBase_, e.Description));
     }
     // Changing database: the current one is left only once the new one is open, so that a
     // database that cannot be opened leaves the connection where it was.
     cerrar();
     db_ = db;
     archivo_ = archivo;
+    soloLectura_ = soloLectura;
     RegistraFuncionesTsql(db_);
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_progress_handler(db_, 20000, &ProgresoSqlite, this);
@@ -566,9 +626,11 @@ MotorSqlite::Clase MotorSqlite::fallo(int rc, Errors& err) {
         err.Append(Entrada(kTiempo, 0, "HYT00", "Query timeout expired"));
         return Clase::AbortaAmbito;
     }
-    if (base == SQLITE_IOERR || base == SQLITE_NOTADB || base == SQLITE_CANTOPEN || base == SQLITE_CORRUPT) {
-        err.Append(Entrada(E_FAIL_PROVEEDOR, 11, "08S01", "General network error. Check your network documentation."));
-        return Clase::AbortaLote;
+    if (base == SQLITE_IOERR || base == SQLITE_NOTADB || base == SQLITE_CANTOPEN || base == SQLITE_CORRUPT ||
+        base == SQLITE_FULL || base == SQLITE_READONLY || base == SQLITE_PERM) {
+        // The file, not a link: said as what it is, never taken for a lost connection.
+        err.Append(ErrorDeAlmacen(ext, sqlite3_system_errno(db_), archivo_));
+        return Clase::AbortaAmbito;
     }
     // Errors raised by our functions carry the server's number: "#245#text".
     static const QRegularExpression reNum(QStringLiteral("^#(\\d+)#(.*)$"));

@@ -42,6 +42,7 @@ public:
     QString baseDatos() const override { return nombreBase_; }
     bool cambiaBaseDatos(const QString& nombre, Errors& err) override;
     void tiempoComando(int segundos) override;
+    bool soloLectura() const override { return soloLectura_; }
 
     bool ejecutar(const QString& sql, Errors& err, long* afectadas) override;
     std::unique_ptr<Recordset::Datos> consultar(const QString& sql, bool actualizable, Errors& err) override;
@@ -88,7 +89,9 @@ private:
     QString nombreBase_;
     int tiempoComando_ = 30;
     int nivel_ = 0;
-    bool condenada_ = false;  // SQLite ended the caller's transaction: refuse all but a rollback
+    bool condenada_ = false;
+    bool soloLectura_ = false;  // opened for reading: the folder or the file cannot be written
+    int tiempoConexion_ = 15;  // SQLite ended the caller's transaction: refuse all but a rollback
     QHash<QString, std::shared_ptr<const tsql::Lote>> lotes_;
     QHash<QString, sqlite3_stmt*> preparadas_;
     QSet<sqlite3_stmt*> sueltas_;  // prepared for one run only

@@ -89,6 +89,7 @@ public:
     virtual QString baseDatos() const = 0;
     virtual bool cambiaBaseDatos(const QString& nombre, Errors& err) = 0;
     virtual void tiempoComando(int segundos) = 0;  // 0 = no limit
+    virtual bool soloLectura() const { return false; }
     // The isolation of the next transactions (Connection::IsolationLevel).
     virtual void aislamiento(IsolationLevelEnum) {}
 
@@ -120,6 +121,10 @@ using FabricaMotor = std::unique_ptr<Motor> (*)();
 void RegistraMotorOdbc(FabricaMotor fabrica);
 std::unique_ptr<Motor> CreaMotorOdbc();  // the default one (MotorOdbc.cpp)
 std::unique_ptr<Motor> CreaMotor(const Destino& d);
+
+// A new, empty embedded database file (the one way such a file is made: the engine refuses an
+// empty file as no database). False, with the reason, when it cannot be made.
+bool CreaBaseVacia(const QString& archivo, QString* error = nullptr);
 
 // Error entries as the engines report them.
 Error ErrorAdo(long numero, const QString& descripcion);  // ADO's own errors (3704, 3709, ...)

@@ -92,7 +92,7 @@ std::vector<std::pair<int, int>> Divide(const std::vector<Tok>& tk) {
         } else if (t.es("SET")) {
             nueva = i + 1 < n && EsOpcionSesion(tk[i + 1]);
         } else if (t.es("SELECT")) {
-            if (EnLista(ant, {"UNION", "ALL", "EXCEPT", "INTERSECT"})) nueva = false;
+            if (EnLista(ant, {"UNION", "ALL", "EXCEPT", "INTERSECT", "EXPLAIN", "PLAN"})) nueva = false;
             else if ((tipo == Tipo::Insert && !valores && !select) || (tipo == Tipo::Vista && !select)) select = true;
             else nueva = true;
         } else if (t.es("VALUES")) {
@@ -152,6 +152,7 @@ public:
             if (t.k == K::Palabra) {
                 const bool llamada = i + 1 < n && v_[i + 1].k == K::Abre;
                 if (t.es("SELECT")) top(i);
+                else if (t.es("LIKE")) likeConIndice(i);
                 else if (llamada && t.es("ISNULL")) pone(i, "ifnull");
                 else if (llamada && t.es("LEFT")) pone(i, "tsql_left");
                 else if (llamada && t.es("RIGHT")) pone(i, "tsql_right");
@@ -767,6 +768,29 @@ private:
         return e;
     }
 
+    // col LIKE 'abc%': the engine's own LIKE keeps SQLite from using an index, so a pattern that
+    // starts with a fixed prefix also gets a range on the column's collation, which an index on
+    // the column serves; LIKE still decides each row of the range. Only a column compared with a
+    // literal, without ESCAPE or NOT.
+    void likeConIndice(int i) {
+        const int n = int(v_.size());
+        if (i < 1 || i + 1 >= n || v_[i + 1].k != K::Cadena || !PrefijoDeLike(v_[i + 1].t)) return;
+        if (i + 2 < n && (v_[i + 2].es("ESCAPE") || v_[i + 2].k == K::Op || v_[i + 2].es("COLLATE"))) return;
+        const int fin = i - 1;
+        if (!(v_[fin].k == K::Palabra || v_[fin].k == K::Ident) || EsPalabraClave(v_[fin])) return;
+        int ini = fin;
+        while (ini >= 2 && v_[ini - 1].k == K::Punto && (v_[ini - 2].k == K::Palabra || v_[ini - 2].k == K::Ident)) ini -= 2;
+        if (ini > 0 && (v_[ini - 1].es("NOT") || v_[ini - 1].k == K::Punto)) return;
+        if (ClaseDe(declaradoDe(ini, fin)) != Clase::Texto) return;
+        QString col;
+        for (int k = ini; k <= fin; ++k) col += v_[k].t;
+        const Tok& lit = v_[i + 1];
+        const QString valor = lit.param >= 0 ? QLatin1Char('?') + QString::number(lit.param + 1) : lit.t.toString();
+        antes_[ini] = "(" + antes_[ini];
+        pone(i, QString(">= tsql_likedesde(%1) AND %2 < tsql_likehasta(%1) AND %2 LIKE").arg(valor, col));
+        despues_[i + 1] = ")" + despues_[i + 1];
+    }
+
     // "+" by the operands' types, as the server decides it: two texts join, two numbers add.
     // Where a type is not known here (a derived table's or a view's expression, a CASE, NULL)
     // or a number meets a text, tsql_mas decides on the values: texts join, a number and a text
@@ -952,6 +976,17 @@ Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int
     return s;
 }
 
+}  // namespace
+
+bool PrefijoDeLike(QStringView literal) {
+    // The literal with its quotes: a prefix when its first character is no wildcard.
+    if (literal.size() < 3) return false;
+    const QChar c = literal.at(1);
+    return c != u'%' && c != u'_' && c != u'[' && c != u'\'';
+}
+
+namespace {
+
 bool EsTipo(const Tok& t) {
     return EnLista(t, {"CHAR", "VARCHAR", "NCHAR", "NVARCHAR", "DECIMAL", "NUMERIC", "BINARY", "VARBINARY", "FLOAT",
                        "DATETIME2", "TIME"});
@@ -1004,7 +1039,9 @@ QString Normaliza(const QString& texto, std::vector<Literal>& literales) {
         clave += QStringView(texto).mid(desde, ini - desde);
         Literal l;
         if (t.k == K::Cadena) {
-            clave += QLatin1String("'\x01'");
+            // A LIKE pattern with a fixed prefix is translated otherwise (an index range).
+            clave += PrefijoDeLike(t.t) && &t > tk.data() && (&t - 1)->es("LIKE") ? QLatin1String("'\x03'")
+                                                                                   : QLatin1String("'\x01'");
             l.texto = SinComillas(t.t);
         } else {
             clave += QLatin1String("\x02");

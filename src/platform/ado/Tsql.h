@@ -67,6 +67,9 @@ struct Literal {
 // ORDER BY n) give the text itself and no literals.
 QString Normaliza(const QString& texto, std::vector<Literal>& literales);
 
+// A LIKE pattern literal (quotes included) that starts with a fixed prefix.
+bool PrefijoDeLike(QStringView literal);
+
 // The batch translated; literals chosen by Normaliza become parameters ?n.
 Lote Traduce(const QString& texto, const Contexto& ctx);
 
