@@ -1,4 +1,5 @@
 #include "support/Q2Util.h"
+#include "platform/ado/Motores.h"
 #include "TemporalDePrueba.h"
 
 #include "platform/Dialogos.h"
@@ -290,10 +291,7 @@ TEST(Q2Util, MostrarErrorAsksAbortRetryIgnoreAndLogsTheAnswer) {
 
 TEST(Q2Util, LeerCampoReadsARecordsetFieldNullSafely) {
     CarpetaTemporal t;
-    {
-        QFile vacio(t.Archivo("q2.sqlite"));  // an empty file is an empty SQLite database
-        ASSERT_TRUE(vacio.open(QIODevice::WriteOnly));
-    }
+    ASSERT_TRUE(ado::CreaBaseVacia(t.Archivo("q2.sqlite")));
     ado::Connection cn;
     cn.Open("PROVIDER=SQLOLEDB;Server=sqlite;Database =" + t.Archivo("q2.sqlite") + ";");
     cn.Execute("CREATE TABLE T (A varchar(10) NULL, B int NULL)");

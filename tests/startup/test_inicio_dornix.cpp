@@ -1,5 +1,6 @@
 // The hosted product's link against a small HTTP server on 127.0.0.1 started by the test.
 #include "startup/Dornix.h"
+#include "platform/ado/Motores.h"
 #include "startup/Lanzador.h"
 
 #include "data/DB_Dll.h"
@@ -74,7 +75,7 @@ protected:
     void SetUp() override {
         // A small database holding the configuration table only.
         qputenv("FONDERO_DATOS", datos.Ruta().toUtf8());
-        QFile(datos.Archivo("DORNIX.sqlite")).open(QIODevice::WriteOnly);
+        ado::CreaBaseVacia(datos.Archivo("DORNIX.sqlite"));
         ReiniciarInstanciasDB();
         ReiniciarContextoUsuario();
         gTablaConfig.clear();

@@ -2,6 +2,7 @@
 // Shared fixture of the log-in tests: the demo databases, the main connection open on them,
 // a fresh user context and a program folder of the test's own.
 #include "data/DB_Dll.h"
+#include "platform/ado/Motores.h"
 #include "support/Q2Util.h"
 #include "startup/ContextoUsuario.h"
 #include "support/CarpetaTemporal.h"
@@ -89,9 +90,7 @@ public:
 
 private:
     void Crear(const char* nombre, std::initializer_list<QString> sentencias) {
-        QFile f(carpeta_.Archivo(QString::fromLatin1(nombre) + QStringLiteral(".sqlite")));
-        if (!f.open(QIODevice::WriteOnly)) { error_ = f.errorString(); return; }
-        f.close();
+        if (!ado::CreaBaseVacia(carpeta_.Archivo(QString::fromLatin1(nombre) + QStringLiteral(".sqlite")), &error_)) return;
         try {
             ado::Connection c;
             c.Open(Conexion(nombre));
