@@ -1,17 +1,25 @@
-// Cost of the ADO layer over the embedded engine: the same work through the layer (T-SQL
-// rewritten on the way) and as raw SQLite statements written in SQLite's dialect beforehand;
-// also against statements prepared once with bound values, the engine's best.
-//   bench_ado [transactions] [selects]
+// Cost of the ADO layer over the embedded engine, measured against SQLite at its best: the same
+// work through the layer (T-SQL rewritten on the way, values read into the platform's types)
+// and as statements prepared once with their values bound, on the same schema and pragmas (WAL,
+// synchronous FULL). Also against a plain schema without the emulation's checks and triggers.
+// Each figure is the median of several rounds; in each round the contestants run in rotated
+// order, so that the disk's moods weigh on all alike. Run on disk and in memory (/dev/shm),
+// where fsync costs nothing and only the CPU work remains.
+//   bench_ado [transactions per round] [selects per round] [rounds]
 #include "platform/ado/Ado.h"
+#include "platform/ado/Motores.h"
 #include "platform/ado/MotorSqlite.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <sqlite3.h>
+#include <vector>
 
 namespace {
 
@@ -21,42 +29,44 @@ const char* const kEsquema =
     "  SUCURSAL char(4) NULL, CONSTRAINT PK_MV_ASIENTOS PRIMARY KEY (ID))\n"
     "CREATE TABLE TA_NUMERADOR (CLAVE varchar(20) NOT NULL PRIMARY KEY, VALOR int NOT NULL)\n"
     "INSERT INTO TA_NUMERADOR (CLAVE, VALOR) VALUES ('ASIENTO', 0)";
+const char* const kEsquemaPlano =
+    "CREATE TABLE MV_ASIENTOS (ID INTEGER PRIMARY KEY AUTOINCREMENT, NUMERO int NOT NULL, LINEA int NOT NULL,"
+    " CUENTA varchar(20) NOT NULL, DEBE money, HABER money, FECHA datetime, DETALLE varchar(60), SUCURSAL char(4));"
+    "CREATE TABLE TA_NUMERADOR (CLAVE varchar(20) NOT NULL PRIMARY KEY, VALOR int NOT NULL);"
+    "INSERT INTO TA_NUMERADOR (CLAVE, VALOR) VALUES ('ASIENTO', 0);";
 
-QString Insercion(int t, int l, bool tsql) {
-    const QString v = QString("%1, %2, '1.1.%3', %4.25, 0, '2024-03-%5T10:22:33', '%6Detalle %1-%2', 'S%7'")
-                          .arg(t).arg(l).arg(l % 7).arg(t + l).arg(10 + t % 18, 2, 10, QChar('0'))
-                          .arg(tsql ? "" : "").arg(l % 3);
-    return QString("INSERT INTO MV_ASIENTOS (NUMERO, LINEA, CUENTA, DEBE, HABER, FECHA, DETALLE, SUCURSAL) VALUES (%1)").arg(v);
+struct Valores {
+    QByteArray cuenta, fecha, detalle, sucursal;
+    Valores(int t, int l)
+        : cuenta(QString("1.1.%1").arg(l % 7).toUtf8()),
+          fecha(QString("2024-03-%1T10:22:33").arg(10 + t % 18, 2, 10, QChar('0')).toUtf8()),
+          detalle(QString("Detalle %1-%2").arg(t).arg(l).toUtf8()),
+          sucursal(QString("S%1").arg(l % 3).leftJustified(4).toUtf8()) {}
+};
+
+QString Insercion(int t, int l) {
+    const Valores v(t, l);
+    return QString("INSERT INTO MV_ASIENTOS (NUMERO, LINEA, CUENTA, DEBE, HABER, FECHA, DETALLE, SUCURSAL) "
+                   "VALUES (%1, %2, '%3', %4.25, 0, '%5', '%6', 'S%7')")
+        .arg(t).arg(l).arg(QString::fromUtf8(v.cuenta)).arg(t + l).arg(QString::fromUtf8(v.fecha))
+        .arg(QString::fromUtf8(v.detalle)).arg(l % 3);
 }
 
-QString ConsultaTsql(int i) {
-    return QString("SELECT TOP 1 * FROM MV_ASIENTOS with(nolock) WHERE ID = %1").arg(i);
-}
-QString ConsultaCruda(int i) { return QString("SELECT * FROM MV_ASIENTOS WHERE ID = %1 LIMIT 1").arg(i); }
-
-const char* const kActualiza = "UPDATE TA_NUMERADOR SET VALOR = VALOR + 1 WHERE CLAVE = 'ASIENTO'";
-const char* const kActualizaCruda = "UPDATE TA_NUMERADOR SET VALOR = VALOR + 1 WHERE CLAVE = 'ASIENTO' COLLATE TSQL_CI_AS";
-
-QString Base(const QTemporaryDir& dir, const char* nombre) {
-    const QString archivo = dir.filePath(QString::fromLatin1(nombre));
-    sqlite3* db = nullptr;
-    sqlite3_open(QFile::encodeName(archivo).constData(), &db);
-    sqlite3_close(db);
-    ado::Connection c;
-    c.Open("PROVIDER=SQLOLEDB;Server=sqlite;Database =" + archivo + ";");
-    c.Execute(QString::fromLatin1(kEsquema));
-    return archivo;
-}
-
-void Paso(sqlite3* db, const QByteArray& sql) {
+struct Preparada {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "%s\n%s\n", sqlite3_errmsg(db), sql.constData());
-        std::exit(1);
+    Preparada(sqlite3* db, const char* sql) {
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "%s\n%s\n", sqlite3_errmsg(db), sql);
+            std::exit(1);
+        }
     }
-    while (sqlite3_step(st) == SQLITE_ROW) {
+    ~Preparada() { sqlite3_finalize(st); }
+};
+
+// Steps a statement and reads every value of every row as a program reading it would.
+void Corre(sqlite3_stmt* st) {
+    while (sqlite3_step(st) == SQLITE_ROW)
         for (int i = 0; i < sqlite3_column_count(st); ++i) {
-            // Read every value as a program reading a row would.
             switch (sqlite3_column_type(st, i)) {
             case SQLITE_INTEGER: (void)sqlite3_column_int64(st, i); break;
             case SQLITE_FLOAT: (void)sqlite3_column_double(st, i); break;
@@ -64,142 +74,162 @@ void Paso(sqlite3* db, const QByteArray& sql) {
             default: break;
             }
         }
-    }
-    sqlite3_finalize(st);
+    sqlite3_reset(st);
 }
 
-// The best the engine can do: one prepared statement, values bound.
-struct Preparada {
-    sqlite3_stmt* st = nullptr;
-    Preparada(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &st, nullptr); }
-    ~Preparada() { sqlite3_finalize(st); }
+// Raw SQLite, statements prepared once, values bound.
+struct Crudo {
+    sqlite3* db = nullptr;
+    Preparada *ini, *fin, *upd, *ins, *sel;
+    Crudo(const QString& archivo, bool funciones) {
+        sqlite3_open_v2(QFile::encodeName(archivo).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        sqlite3_busy_timeout(db, 30000);
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;", nullptr, nullptr, nullptr);
+        if (funciones) ado::RegistraFuncionesTsql(db);
+        ini = new Preparada(db, "BEGIN IMMEDIATE");
+        fin = new Preparada(db, "COMMIT");
+        upd = new Preparada(db, "UPDATE TA_NUMERADOR SET VALOR = VALOR + 1 WHERE CLAVE = ?1");
+        ins = new Preparada(db, "INSERT INTO MV_ASIENTOS (NUMERO, LINEA, CUENTA, DEBE, HABER, FECHA, DETALLE, SUCURSAL) "
+                                "VALUES (?1, ?2, ?3, ?4, 0, ?5, ?6, ?7)");
+        sel = new Preparada(db, "SELECT * FROM MV_ASIENTOS WHERE ID = ?1 LIMIT 1");
+    }
+    ~Crudo() {
+        for (Preparada* p : {ini, fin, upd, ins, sel}) delete p;
+        sqlite3_close(db);
+    }
+    void escribe(int t0, int t1) {
+        for (int t = t0; t < t1; ++t) {
+            Corre(ini->st);
+            for (int l = 0; l < 40; ++l) {
+                // The values as the layer stores them: char(n) padded, the date in its stored form.
+                const Valores v(t, l);
+                sqlite3_bind_int(ins->st, 1, t);
+                sqlite3_bind_int(ins->st, 2, l);
+                sqlite3_bind_text(ins->st, 3, v.cuenta.constData(), int(v.cuenta.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_double(ins->st, 4, t + l + 0.25);
+                sqlite3_bind_text(ins->st, 5, v.fecha.constData(), int(v.fecha.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_text(ins->st, 6, v.detalle.constData(), int(v.detalle.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_text(ins->st, 7, v.sucursal.constData(), int(v.sucursal.size()), SQLITE_TRANSIENT);
+                Corre(ins->st);
+            }
+            sqlite3_bind_text(upd->st, 1, "ASIENTO", -1, SQLITE_STATIC);
+            Corre(upd->st);
+            Corre(fin->st);
+        }
+    }
+    void lee(int i0, int i1, int filas) {
+        for (int i = i0; i < i1; ++i) {
+            sqlite3_bind_int(sel->st, 1, 1 + (i * 7919) % filas);
+            Corre(sel->st);
+        }
+    }
 };
 
-void Lee(sqlite3_stmt* st) {
-    while (sqlite3_step(st) == SQLITE_ROW)
-        for (int i = 0; i < sqlite3_column_count(st); ++i)
-            if (sqlite3_column_type(st, i) == SQLITE_TEXT)
-                (void)QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
-    sqlite3_reset(st);
+struct Capa {
+    ado::Connection cn;
+    explicit Capa(const QString& archivo) { cn.Open("PROVIDER=SQLOLEDB;Server=sqlite;Database =" + archivo + ";"); }
+    void escribe(int t0, int t1) {
+        for (int t = t0; t < t1; ++t) {
+            cn.BeginTrans();
+            for (int l = 0; l < 40; ++l) cn.Execute(Insercion(t, l));
+            cn.Execute("UPDATE TA_NUMERADOR SET VALOR = VALOR + 1 WHERE CLAVE = 'ASIENTO'");
+            cn.CommitTrans();
+        }
+    }
+    void lee(int i0, int i1, int filas) {
+        for (int i = i0; i < i1; ++i) {
+            ado::Recordset rs;
+            rs.Open(QString("SELECT TOP 1 * FROM MV_ASIENTOS with(nolock) WHERE ID = %1").arg(1 + (i * 7919) % filas), cn);
+            if (!rs.Eof())
+                for (int c = 0; c < rs.Fields().Count(); ++c) (void)rs[c].Value();
+        }
+    }
+};
+
+QString Base(const QString& carpeta, const char* nombre, bool plana) {
+    const QString archivo = QDir(carpeta).filePath(QString::fromLatin1(nombre));
+    ado::CreaBaseVacia(archivo);
+    if (plana) {
+        sqlite3* db = nullptr;
+        sqlite3_open(QFile::encodeName(archivo).constData(), &db);
+        sqlite3_exec(db, kEsquemaPlano, nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    } else {
+        ado::Connection c;
+        c.Open("PROVIDER=SQLOLEDB;Server=sqlite;Database =" + archivo + ";");
+        c.Execute(QString::fromLatin1(kEsquema));
+    }
+    return archivo;
+}
+
+double Mediana(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void Mide(const QString& donde, const char* etiqueta, int transacciones, int consultas, int rondas) {
+    QTemporaryDir dir(donde + "/fondero-bench-XXXXXX");
+    Crudo preparada(Base(dir.path(), "preparada.sqlite", false), true);
+    Crudo plana(Base(dir.path(), "plana.sqlite", true), false);
+    Capa capa(Base(dir.path(), "capa.sqlite", false));
+    // [contestant][round] seconds
+    std::vector<double> esc[3], lec[3];
+    const std::function<void(int, int)> escribe[3] = {[&](int a, int b) { preparada.escribe(a, b); },
+                                                      [&](int a, int b) { plana.escribe(a, b); },
+                                                      [&](int a, int b) { capa.escribe(a, b); }};
+    int hechas = 0;
+    for (int r = 0; r < rondas; ++r) {
+        double s[3] = {0, 0, 0};
+        for (int b0 = 0, k = 0; b0 < transacciones; b0 += 25, ++k) {
+            const int b1 = std::min(transacciones, b0 + 25);
+            for (int j = 0; j < 3; ++j) {
+                const int cual = (j + k + r) % 3;
+                QElapsedTimer t;
+                t.start();
+                escribe[cual](hechas + b0, hechas + b1);
+                s[cual] += double(t.nsecsElapsed()) / 1e9;
+            }
+        }
+        hechas += transacciones;
+        for (int j = 0; j < 3; ++j) esc[j].push_back(s[j]);
+    }
+    const int filas = hechas * 40;
+    const std::function<void(int, int)> lee[3] = {[&](int a, int b) { preparada.lee(a, b, filas); },
+                                                  [&](int a, int b) { plana.lee(a, b, filas); },
+                                                  [&](int a, int b) { capa.lee(a, b, filas); }};
+    for (int r = 0; r < rondas; ++r) {
+        double s[3] = {0, 0, 0};
+        for (int b0 = 0, k = 0; b0 < consultas; b0 += 500, ++k) {
+            const int b1 = std::min(consultas, b0 + 500);
+            for (int j = 0; j < 3; ++j) {
+                const int cual = (j + k + r) % 3;
+                QElapsedTimer t;
+                t.start();
+                lee[cual](r * consultas + b0, r * consultas + b1);
+                s[cual] += double(t.nsecsElapsed()) / 1e9;
+            }
+        }
+        for (int j = 0; j < 3; ++j) lec[j].push_back(s[j]);
+    }
+    const double ep = Mediana(esc[0]), eq = Mediana(esc[1]), ec = Mediana(esc[2]);
+    const double lp = Mediana(lec[0]), lq = Mediana(lec[1]), lc = Mediana(lec[2]);
+    std::printf("%s (%s), median of %d rounds\n", etiqueta, donde.toUtf8().constData(), rondas);
+    std::printf("  postings (%d transactions of 40 INSERTs + 1 UPDATE): layer %.3f s, prepared %.3f s, plain %.3f s\n",
+                transacciones, ec, ep, eq);
+    std::printf("    layer / prepared SQLite: %.2f (goal at most 1.20); layer / plain schema: %.2f\n", ec / ep, ec / eq);
+    std::printf("  single-row reads (%d SELECT TOP 1 ... with(nolock) by key): layer %.3f s, prepared %.3f s, plain %.3f s\n",
+                consultas, lc, lp, lq);
+    std::printf("    layer / prepared SQLite: %.2f (goal at most 1.30); layer / plain schema: %.2f\n", lc / lp, lc / lq);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int transacciones = argc > 1 ? std::atoi(argv[1]) : 2000;
-    const int consultas = argc > 2 ? std::atoi(argv[2]) : 20000;
-    QTemporaryDir dir;
-    const QString crudo = Base(dir, "crudo.sqlite");
-    const QString capa = Base(dir, "capa.sqlite");
-    const QString ligada = Base(dir, "ligada.sqlite");
-
-    // Raw engine: same pragmas and functions as the layer's connections.
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(crudo).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;", nullptr, nullptr, nullptr);
-    sqlite3_busy_timeout(db, 30000);
-    ado::RegistraFuncionesTsql(db);
-
-    ado::Connection cn;
-    cn.Open("PROVIDER=SQLOLEDB;Server=sqlite;Database =" + capa + ";");
-    sqlite3* dbl = nullptr;
-    sqlite3_open_v2(QFile::encodeName(ligada).constData(), &dbl, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    sqlite3_exec(dbl, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;", nullptr, nullptr, nullptr);
-    ado::RegistraFuncionesTsql(dbl);
-    double ligadaEscritura = 0, ligadaLectura = 0;
-    Preparada ini(dbl, "BEGIN IMMEDIATE"), fin(dbl, "COMMIT"), upd(dbl, kActualizaCruda),
-        ins(dbl, "INSERT INTO MV_ASIENTOS (NUMERO, LINEA, CUENTA, DEBE, HABER, FECHA, DETALLE, SUCURSAL) "
-                 "VALUES (?1, ?2, ?3, ?4, 0, ?5, ?6, ?7)"),
-        sel(dbl, "SELECT * FROM MV_ASIENTOS WHERE ID = ?1 LIMIT 1");
-
-    // The three run in alternating blocks, each block in a rotated order, so that the disk's
-    // moods (checkpoints, other programs) weigh on all alike.
-    QElapsedTimer r;
-    double crudoEscritura = 0, capaEscritura = 0, crudoLectura = 0, capaLectura = 0;
-    const int filas = std::max(transacciones * 40, 1);
-    auto escribeCrudo = [&](int t0, int t1) {
-        for (int t = t0; t < t1; ++t) {
-            Paso(db, "BEGIN IMMEDIATE");
-            for (int l = 0; l < 40; ++l) Paso(db, Insercion(t, l, false).toUtf8());
-            Paso(db, kActualizaCruda);
-            Paso(db, "COMMIT");
-        }
-    };
-    auto escribeCapa = [&](int t0, int t1) {
-        for (int t = t0; t < t1; ++t) {
-            cn.BeginTrans();
-            for (int l = 0; l < 40; ++l) cn.Execute(Insercion(t, l, true));
-            cn.Execute(QString::fromLatin1(kActualiza));
-            cn.CommitTrans();
-        }
-    };
-    auto escribeLigada = [&](int t0, int t1) {
-        for (int t = t0; t < t1; ++t) {
-            Lee(ini.st);
-            for (int l = 0; l < 40; ++l) {
-                const QByteArray cuenta = QString("1.1.%1").arg(l % 7).toUtf8();
-                const QByteArray fecha = QString("2024-03-%1T10:22:33").arg(10 + t % 18, 2, 10, QChar('0')).toUtf8();
-                const QByteArray detalle = QString("Detalle %1-%2").arg(t).arg(l).toUtf8();
-                const QByteArray suc = QString("S%1").arg(l % 3).toUtf8();
-                sqlite3_bind_int(ins.st, 1, t);
-                sqlite3_bind_int(ins.st, 2, l);
-                sqlite3_bind_text(ins.st, 3, cuenta.constData(), -1, SQLITE_TRANSIENT);
-                sqlite3_bind_double(ins.st, 4, t + l + 0.25);
-                sqlite3_bind_text(ins.st, 5, fecha.constData(), -1, SQLITE_TRANSIENT);
-                sqlite3_bind_text(ins.st, 6, detalle.constData(), -1, SQLITE_TRANSIENT);
-                sqlite3_bind_text(ins.st, 7, suc.constData(), -1, SQLITE_TRANSIENT);
-                Lee(ins.st);
-            }
-            Lee(upd.st);
-            Lee(fin.st);
-        }
-    };
-    auto leeCrudo = [&](int i0, int i1) {
-        for (int i = i0; i < i1; ++i) Paso(db, ConsultaCruda(1 + (i * 7919) % filas).toUtf8());
-    };
-    auto leeCapa = [&](int i0, int i1) {
-        for (int i = i0; i < i1; ++i) {
-            ado::Recordset rs;
-            rs.Open(ConsultaTsql(1 + (i * 7919) % filas), cn);
-            if (!rs.Eof())
-                for (int c = 0; c < rs.Fields().Count(); ++c) (void)rs[c].Value();
-        }
-    };
-    auto leeLigada = [&](int i0, int i1) {
-        for (int i = i0; i < i1; ++i) {
-            sqlite3_bind_int(sel.st, 1, 1 + (i * 7919) % filas);
-            Lee(sel.st);
-        }
-    };
-    auto ronda = [&](int n, int bloque, const std::function<void(int, int)> (&f)[3], double* (&suma)[3]) {
-        for (int b0 = 0, k = 0; b0 < n; b0 += bloque, ++k) {
-            const int b1 = std::min(n, b0 + bloque);
-            for (int j = 0; j < 3; ++j) {
-                const int cual = (j + k) % 3;
-                r.start();
-                f[cual](b0, b1);
-                *suma[cual] += double(r.nsecsElapsed()) / 1e9;
-            }
-        }
-    };
-    const std::function<void(int, int)> escrituras[3] = {escribeCrudo, escribeCapa, escribeLigada};
-    double* sumasEscritura[3] = {&crudoEscritura, &capaEscritura, &ligadaEscritura};
-    ronda(transacciones, 50, escrituras, sumasEscritura);
-    const std::function<void(int, int)> lecturas[3] = {leeCrudo, leeCapa, leeLigada};
-    double* sumasLectura[3] = {&crudoLectura, &capaLectura, &ligadaLectura};
-    ronda(consultas, 1000, lecturas, sumasLectura);
-    sqlite3_close(db);
-    sqlite3_close_v2(dbl);  // its statements are finalized when they go out of scope
-
-    std::printf("%d transactions of 40 INSERTs + 1 UPDATE: raw %.3f s, layer %.3f s, ratio %.2f\n", transacciones,
-                crudoEscritura, capaEscritura, capaEscritura / crudoEscritura);
-    std::printf("%d single-row SELECTs (with(nolock), TOP 1): raw %.3f s, layer %.3f s, ratio %.2f\n", consultas,
-                crudoLectura, capaLectura, capaLectura / crudoLectura);
-    const double total = (capaEscritura + capaLectura) / (crudoEscritura + crudoLectura);
-    std::printf("overall ratio %.2f (goal: at most 1.50)\n", total);
-    std::printf("against raw statements prepared once with bound values: writes %.3f s (ratio %.2f), "
-                "reads %.3f s (ratio %.2f)\n",
-                ligadaEscritura, capaEscritura / ligadaEscritura, ligadaLectura, capaLectura / ligadaLectura);
+    const int transacciones = argc > 1 ? std::atoi(argv[1]) : 200;
+    const int consultas = argc > 2 ? std::atoi(argv[2]) : 5000;
+    const int rondas = argc > 3 ? std::atoi(argv[3]) : 5;
+    Mide(QDir::tempPath(), "on disk", transacciones, consultas, rondas);
+    if (QDir("/dev/shm").exists()) Mide("/dev/shm", "in memory", transacciones, consultas, rondas);
     return 0;
 }
