@@ -222,6 +222,65 @@ ResultadoRegla RevisarValoresFila(const FilasDistribucion& filas, long fila, con
     return r;
 }
 
+// ---- The entry boxes
+
+long FilaDelCentro(const FilasDistribucion& filas, const QString& centro) {
+    for (size_t i = 0; i < filas.size(); ++i) {
+        const FilaDistribucion& f = filas[i];
+        if (f.Descripcion.compare(centro, Qt::CaseInsensitive) == 0 || f.CCosto.compare(centro, Qt::CaseInsensitive) == 0)
+            return long(i) + 1;
+    }
+    return 0;
+}
+
+EntradaCaja EntradaPorcentaje(const QString& texto, const QString& total) {
+    EntradaCaja r;
+    const auto n = Conv::LeerNumero(Conv::Trim(texto));
+    if (!n) {
+        r.Error = true;
+        r.Mensaje = QStringLiteral("Debe ingresar un valor numérico!!!");
+        return r;
+    }
+    if (n->valor > 100 || n->valor < 0) {
+        r.Error = true;
+        r.Mensaje = QStringLiteral("El porcentaje debe ser un valor entre 0 y 100!!!");
+        return r;
+    }
+    r.Importe = TextoMonto(Numero(total).ToDouble() * n->valor / 100);
+    r.Porcentaje = TextoMonto(texto);
+    return r;
+}
+
+EntradaCaja EntradaImporte(const QString& texto, const QString& total) {
+    EntradaCaja r;
+    const auto n = Conv::LeerNumero(Conv::Trim(texto));
+    if (!n) {
+        r.Error = true;
+        r.Mensaje = QStringLiteral("Debe ingresar un valor numérico!!!");
+        return r;
+    }
+    if (n->valor < 0) {
+        r.Error = true;
+        r.Mensaje = QStringLiteral("Debe ingresar un valor positivo!!!");
+        return r;
+    }
+    // A number too large for the money type is above any total.
+    if (!n->exacto || *n->exacto > Numero(total)) {
+        r.Error = true;
+        r.Mensaje = QStringLiteral("El importe no puede ser mayor al importe total!!!");
+        return r;
+    }
+    r.Porcentaje = PorcentajeDe(n->valor, Numero(total));
+    r.Importe = TextoMonto(texto);
+    return r;
+}
+
+std::optional<QString> ValorDeCaja(const QString& caja, const QString& celda) {
+    const QString texto = TextoMonto(caja);
+    if (Numero(caja).IsZero() || texto == celda) return std::nullopt;
+    return texto;
+}
+
 // ---- Statements
 
 QString ScriptDistribucion(const FilasDistribucion& filas, const DatosAsientoCC& datos, const QString& cuenta,

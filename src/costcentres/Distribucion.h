@@ -93,6 +93,26 @@ std::optional<CentroCosto> BuscarCentroEnBase(const QString& codigo);
 // above 0, since only such rows give a statement.
 ResultadoRegla RevisarValoresFila(const FilasDistribucion& filas, long fila, const QString& total);
 
+// ---- The entry boxes above the grid ----
+
+// The grid row (1 for the first data row) whose C.Costo or Descripción cell, as it stands,
+// equals the cost centre sought without regard to case; the first such row. 0 when none.
+long FilaDelCentro(const FilasDistribucion& filas, const QString& centro);
+
+// Enter in the percentage or the amount box, for a box that is not empty: the failure with its
+// message, or the texts both boxes take. A zero total gives the percentage 0.
+struct EntradaCaja {
+    bool Error = false;
+    QString Mensaje;
+    QString Porcentaje, Importe;
+};
+EntradaCaja EntradaPorcentaje(const QString& texto, const QString& total);
+EntradaCaja EntradaImporte(const QString& texto, const QString& total);
+
+// What a box writes into its cell: its money text, when the box reads as a number other than
+// 0 and that text differs from the cell; nothing otherwise.
+std::optional<QString> ValorDeCaja(const QString& caja, const QString& celda);
+
 // ---- Statements ----
 
 // What the cost-centre object gives for the statements of one journal line.

@@ -152,6 +152,7 @@ FrmConfirmaCCosto::FrmConfirmaCCosto(QWidget* padre) : QDialog(padre) {
     connect(cmdConsultar, &QPushButton::clicked, this, [this] { CmdConsultar_Click(); });
     connect(CmdCancelar, &QPushButton::clicked, this, [this] { cmdCancelar_Click(); });
     connect(cboTablasDist, &QComboBox::currentIndexChanged, this, [this] { cboTablasDist_Click(); });
+    ConectarEdicion();
 
     // Key preview: the form sees every key of its window before the focused control.
     qApp->installEventFilter(this);
@@ -542,11 +543,6 @@ void FrmConfirmaCCosto::cmdCancelar_Click() {
 }
 
 void FrmConfirmaCCosto::reject() { cmdCancelar_Click(); }
-
-void FrmConfirmaCCosto::CmdConsultar_Click() {
-    // The lookup acts on the grid's editor, once a cell has been entered.
-    if (!TextoActual) return;
-}
 
 void FrmConfirmaCCosto::Form_KeyDown(int KeyCode, int Shift) {
     Q_UNUSED(Shift);

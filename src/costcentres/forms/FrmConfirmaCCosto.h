@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QString>
+#include <cstdint>
 
 class FlexGrid;
 class QComboBox;
@@ -58,6 +59,18 @@ public:
     // Rows from an open recordset with CCOSTO and PORCENTAJE; the recordset stays the caller's.
     void CargarCcostosEdit(ado::Recordset& rs);
     void ObtenerRestoImporte();
+    // Row keys of a grid: Delete, End and Insert.
+    void MsflexKey(FlexGrid& MsFlexGrid, int KeyCode);
+    // Moves the grid's current cell after Enter, Up or Down validated in the editor.
+    void EditKeyCode(FlexGrid& MsFlexGrid, QLineEdit& Edt, int KeyCode, int Shift);
+    // Opens the editor over the grid's current cell for a typed character (32 for a double click).
+    void MsflexGridEdt(FlexGrid& MsFlexGrid, QLineEdit& Edt, int KeyAscii);
+    // The grid row of the cost centre in txtCCosto into the entry boxes.
+    void TomarDatosgrid();
+    // The entry boxes back into the row of the cost centre in txtCCosto.
+    void AsignarDatos();
+    // The first row of a table into RsTabla.
+    void AbrirRecordset(const QString& lTablaActiva);
 
     // ---- Controls ----
     QLabel* LblTitulo;
@@ -88,6 +101,32 @@ public:
     void Form_Unload();
     void cmdCancelar_Click();
     void cboTablasDist_Click();
+    void FgCCosto_Click();
+    void FgCCosto_EnterCell();
+    void FgCCosto_LeaveCell();
+    void FgCCosto_GotFocus();
+    void FgCCosto_KeyDown(int& KeyCode, int Shift);
+    void FgCCosto_KeyPress(int& KeyAscii);
+    void FgCCosto_DblClick();
+    void txtEdit2_GotFocus();
+    void txtEdit2_LostFocus();
+    void txtEdit2_KeyDown(int& KeyCode, int Shift);
+    void txtEdit2_KeyPress(int& KeyAscii);
+    void txtEdit2_Validate(bool& Cancel);
+    void txtCCosto_GotFocus();
+    void txtCCosto_LostFocus();
+    void txtCCosto_KeyDown(int& KeyCode, int Shift);
+    void txtCCosto_KeyPress(int& KeyAscii);
+    void txtCCosto_KeyUp(int& KeyCode, int Shift);
+    void list_Click();
+    void list_DblClick();
+    void list_KeyPress(int& KeyAscii);
+    void txtPorcentaje_GotFocus();
+    void txtPorcentaje_LostFocus();
+    void txtPorcentaje_KeyPress(int& KeyAscii);
+    void txtImporte_GotFocus();
+    void txtImporte_LostFocus();
+    void txtImporte_KeyPress(int& KeyAscii);
 
     // The form has run its load handling.
     bool Cargada() const { return cargada_; }
@@ -116,10 +155,19 @@ private:
     // Selects the list entry of a distribution table's first row.
     void SeleccionarTabla(ado::Recordset& rs);
     void PonerEtiquetas(const QString& Cuenta, Currency Importe);
+    // Position (from 1) of a name among the items of a separated list.
+    int32_t PosicionCampo(const QString& lista, const QString& nombre, const QString& separador) const;
+    // The events of the editor, the entry boxes, the list and the grid wired to their handlers.
+    void ConectarEdicion();
+    // Paints cells 1 to 4 of a row, moving the current cell along them as the platform does.
+    void PintarFila(long fila, int color);
+    class FiltroTeclas;
 
     bool HayError = false;
     QPointer<QLineEdit> TextoActual;
     ado::Recordset RsTabla;
+    bool EnLista = false;     // Down moved the focus from the cost-centre box into the list
+    int16_t FilaEditada = 0;  // the grid row taken into the entry boxes; 0 none
     bool cargada_ = false;
     bool descargada_ = false;
 };
