@@ -286,6 +286,33 @@ QWidget* ConfirmaCCosto(bool cuadra) {
     return f;
 }
 
+// The same dialog being edited: the cell editor opened by the digit 7 over the second row's
+// percentage; or, on a line of 5101002, "A" typed in the cost-centre box with its search list,
+// the first row taken into the boxes (green).
+QWidget* ConfirmaCCostoEditando(bool lista) {
+    if (!lista) {
+        auto* f = static_cast<FrmConfirmaCCosto*>(ConfirmaCCosto(true));
+        f->FgCCosto->SetRow(2);
+        f->FgCCosto->SetCol(3);
+        f->MsflexGridEdt(*f->FgCCosto, *f->txtEdit2, '7');
+        f->txtEdit2_GotFocus();
+        return f;
+    }
+    ConectarDemo();
+    gCantidadDecimales = QStringLiteral("2");
+    gUnidadNegocio = QStringLiteral("   1");
+    auto* f = new FrmConfirmaCCosto;
+    f->CargarCcostos(QStringLiteral("5101002"), *Currency::Parse(u"200.50"), QString(), QString());
+    f->ObtenerRestoImporte();
+    f->txtCCosto->setText(QStringLiteral("1"));
+    f->TomarDatosgrid();
+    f->txtCCosto->setText(QStringLiteral("A"));
+    int tecla = 'A';
+    f->txtCCosto_KeyUp(tecla, 0);
+    f->txtCCosto_GotFocus();
+    return f;
+}
+
 // ---- the table: one line per form
 
 const std::vector<std::pair<QString, Fabrica>> kFormularios = {
@@ -311,6 +338,8 @@ const std::vector<std::pair<QString, Fabrica>> kFormularios = {
     {"FrmDatosTarjeta", [](const Opciones&) { return DatosTarjeta(); }},
     {"FrmConfirmaCCosto", [](const Opciones&) { return ConfirmaCCosto(true); }},
     {"FrmConfirmaCCostoSinCuadrar", [](const Opciones&) { return ConfirmaCCosto(false); }},
+    {"FrmConfirmaCCostoEditando", [](const Opciones&) { return ConfirmaCCostoEditando(false); }},
+    {"FrmConfirmaCCostoLista", [](const Opciones&) { return ConfirmaCCostoEditando(true); }},
 };
 
 int Uso() {

@@ -566,3 +566,58 @@ TEST_F(EdicionDialogo, PrimeraFilaDeUnaTabla) {
     EXPECT_TRUE(UltimoTitulo().contains("Abrir Recordser")) << UltimoTitulo().toStdString();
     EXPECT_EQ(gDbPrincipal().Cnn().ExecuteRecordset("SELECT COUNT(*) FROM TA_CCOSTO")->Valor(0).toInt(), 4);
 }
+
+// Typing down a long split: the grid scrolls so that the cell being typed stays in sight.
+TEST_F(EdicionDialogo, LaGrillaSigueALaCeldaQueSeTeclea) {
+    Abrir();
+    PonerFilas(*f, {{"", "", ""}, {"", "", ""}, {"", "", ""}, {"", "", ""}, {"", "", ""}, {"", "", ""},
+                    {"", "", ""}, {"", "", ""}, {"", "", ""}, {"", "", ""}, {"", "", ""}, {"", "", ""}});
+    Ir(1, ColPorcentaje);
+    for (int i = 0; i < 10; ++i) {
+        Enter();  // opens on the empty percentage
+        Enter();  // on to the amount
+        Enter();
+        Enter();  // on to the next row's C.Costo
+        Pulsar(Qt::Key_Right);
+        Pulsar(Qt::Key_Right);
+    }
+    EXPECT_EQ(Celda(), QPoint(11, ColPorcentaje));
+    EXPECT_GT(f->FgCCosto->TopRow(), 1);
+    EXPECT_LE(f->FgCCosto->CellTop() + f->FgCCosto->CellHeight(), FlexGrid::PixelesATwips(f->FgCCosto->height()));
+    Enter();
+    ASSERT_TRUE(Editando());
+    const QRect celda = f->FgCCosto->visualRect(f->FgCCosto->model()->index(10, ColPorcentaje));
+    EXPECT_EQ(f->txtEdit2->mapToGlobal(QPoint()), f->FgCCosto->viewport()->mapToGlobal(celda.topLeft()));
+    EXPECT_TRUE(guion.Mostrados().empty());
+}
+
+// The boxes are cyan while typed into; a double click on an item of the list takes its row; Esc
+// on the grid cancels the dialog.
+TEST_F(EdicionDialogo, CajasDobleClicYEscEnLaGrilla) {
+    Abrir();
+    for (QLineEdit* t : {f->txtPorcentaje, f->txtImporte}) {
+        t->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(BackColor(t), RGB(0, 255, 255));
+    }
+    EXPECT_EQ(BackColor(f->txtPorcentaje), vbWhite);
+    f->txtCCosto->setFocus();
+    Escribir("VEN");
+    ASSERT_EQ(f->list->count(), 1);
+    // The first click of a double click chooses the item.
+    const QPoint item = f->list->visualItemRect(f->list->item(0)).center();
+    QTest::mouseClick(f->list->viewport(), Qt::LeftButton, Qt::NoModifier, item);
+    QTest::mouseDClick(f->list->viewport(), Qt::LeftButton, Qt::NoModifier, item);
+    QApplication::processEvents();
+    EXPECT_EQ(f->txtCCosto->text(), "2");
+    EXPECT_EQ(f->txtPorcentaje->text(), "50.00");
+    EXPECT_TRUE(f->list->isHidden());
+    EXPECT_EQ(f->FgCCosto->ColorFondo(2, ColCCosto), vbGreen);
+
+    Ir(1, ColImporte);
+    f->gCancelar = false;
+    Pulsar(Qt::Key_Escape);
+    EXPECT_TRUE(f->gCancelar);
+    EXPECT_FALSE(Editando());
+    EXPECT_TRUE(f->isHidden());
+}

@@ -48,6 +48,21 @@ QString Comillas(QString t) { return t.replace(u'\'', QStringLiteral("''")); }
 
 void SeleccionarTodo(QLineEdit* caja) { caja->setSelection(0, int(caja->text().size())); }
 
+// A double click anywhere on a widget, as the platform's DblClick.
+class DobleClic final : public QObject {
+public:
+    DobleClic(QWidget* w, std::function<void()> accion) : QObject(w), accion_(std::move(accion)) {
+        w->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonDblClick) accion_();
+        return false;
+    }
+
+private:
+    std::function<void()> accion_;
+};
+
 }  // namespace
 
 // The key events of the boxes and the list turned into the platform's KeyDown, KeyPress and
@@ -105,6 +120,9 @@ void FrmConfirmaCCosto::ConectarEdicion() {
     // The list takes the focus from the Down key of the cost-centre box, never from a click, so
     // that clicking an item does not make the box drop the list first.
     list->setFocusPolicy(Qt::TabFocus);
+    // The blanks of an item push its code out of sight: the list never scrolls sideways.
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setTextElideMode(Qt::ElideNone);
 
     FlexGrid* g = FgCCosto;
     connect(g, &FlexGrid::Click, this, [this] { FgCCosto_Click(); });
@@ -129,7 +147,7 @@ void FrmConfirmaCCosto::ConectarEdicion() {
     connect(list, &QListWidget::itemSelectionChanged, this, [this] {
         if (!list->selectedItems().isEmpty()) list_Click();
     });
-    connect(list, &QListWidget::itemDoubleClicked, this, [this] { list_DblClick(); });
+    new DobleClic(list->viewport(), [this] { list_DblClick(); });
 
     auto* focos = new EventosFoco(*this);
     connect(focos, &EventosFoco::Validate, this, [this](QWidget* w) {
