@@ -225,6 +225,34 @@ TEST_F(EdicionDialogo, ValorRechazadoYEscEnElEditor) {
         EXPECT_EQ(Texto(2, ColPorcentaje), "25");
         f->FgCCosto->SetTextMatrix(2, ColPorcentaje, "50.00");
     }
+    // Left for a box, a refused value is told once; the editor stays open over its cell with
+    // the text, which reaches the cell when the grid takes the focus again.
+    Ir(2, ColPorcentaje);
+    Escribir("150");
+    guion.EsperaMsgBox(vbOK, "El porcentaje debe ser un valor entre 0 y 100!!!", kAviso);
+    QTest::mouseClick(f->txtImporte, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(guion.Pendientes(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), f->txtImporte);
+    EXPECT_TRUE(Editando());
+    EXPECT_EQ(Texto(2, ColPorcentaje), "50.00");
+    f->FgCCosto->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(Editando());
+    EXPECT_EQ(Texto(2, ColPorcentaje), "150");
+    f->FgCCosto->SetTextMatrix(2, ColPorcentaje, "50.00");
+
+    // The cancel button does not make the editor check its value.
+    Ir(1, ColCCosto);
+    Escribir("99");
+    f->gCancelar = false;
+    QTest::mouseClick(f->CmdCancelar, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(f->gCancelar);
+    EXPECT_TRUE(f->isHidden());
+    EXPECT_EQ(guion.Pendientes(), 0);
+
+    Mostrar();
     Ir(1, ColCCosto);
     Escribir("2");
     f->gCancelar = false;
@@ -288,6 +316,9 @@ TEST_F(EdicionDialogo, BorrarEInsertar) {
     f->FgCCosto->SetRows(1);
     Pulsar(Qt::Key_Delete);
     EXPECT_EQ(f->FgCCosto->Rows(), 1);
+    Escribir("7");  // nothing to type into
+    EXPECT_FALSE(Editando());
+    EXPECT_TRUE(guion.Mostrados().empty());
 
     PonerFilas(*f, {{"1", "20", ""}, {"2", "20", ""}, {"12", "20", ""}, {"", "", ""}, {"", "", ""}});
     Ir(3, ColCCosto);

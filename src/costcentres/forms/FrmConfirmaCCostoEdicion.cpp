@@ -253,6 +253,8 @@ void FrmConfirmaCCosto::txtEdit2_KeyPress(int& KeyAscii) {
 void FrmConfirmaCCosto::MsflexGridEdt(FlexGrid& MsFlexGrid, QLineEdit& Edt, int KeyAscii) {
     PasoTratado(
         [&] {
+            // A grid of its header alone has no cell to type into.
+            if (MsFlexGrid.Rows() <= MsFlexGrid.FixedRows()) return;
             // Línea and Descripción are never typed into: the key moves on to the next column.
             const long col = MsFlexGrid.Col();
             if (MsFlexGrid.objectName().compare(QLatin1String("fgccosto"), Qt::CaseInsensitive) == 0 &&
