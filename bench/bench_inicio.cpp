@@ -1,6 +1,7 @@
 // Start-up time: from the start of the program's process to its main window shown, on the
 // demo database with a command line (no dialog). Runs itself as the measured child process.
 //   bench_inicio [runs] [demo data folder]
+#include "app/Cableado.h"
 #include "data/BaseDemo.h"
 #include "lookup/Lib_ClsCons3.h"
 #include "movements/FrmFdx.h"
@@ -21,6 +22,7 @@ const char* kLinea = "@Server=sqlite; @DbName=DEMO; @Usuario=ADMIN; @Password=ad
 // the start-up sequence.
 int Hijo(int argc, char** argv) {
     QApplication app(argc, argv);
+    CablearPrograma();
     FrmFdx ventana;
     ventana.Form_Load();
     ventana.show();

@@ -7,6 +7,7 @@
 // Each form that can be drawn has one line in the table below: its name and a function that
 // builds it. The widget is built, sized (--ancho/--alto in pixels, else the size it chose),
 // shown offscreen and grabbed.
+#include "app/Cableado.h"
 #include "costcentres/forms/FrmConfirmaCCosto.h"
 #include "data/BaseDemo.h"
 #include "data/DB_Dll.h"
@@ -354,6 +355,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     RegistrarFuentesSustitutas();
+    // The forms as the program shows them: the log-in and reconnect dialogs take the theme.
+    CablearPrograma();
     const QStringList args = app.arguments().mid(1);
 
     if (args.value(0) == "--lista") {

@@ -1,4 +1,5 @@
 // The program's entry: the movement screen, whose load runs the start-up sequence.
+#include "app/Cableado.h"
 #include "movements/FrmFdx.h"
 #include "platform/Fuentes.h"
 #include "platform/Sistema.h"
@@ -13,8 +14,9 @@ int main(int argc, char** argv) {
     RegistrarFuentesSustitutas();
     QApplication::setApplicationName(QStringLiteral("Movimientos de Fondero"));
     FijarVersionPrograma();
-    // Load registers the wait banner and the lookup engine with start-up, runs the start-up
-    // sequence (which ends the program on a failed connection or log-in) and sets up the form.
+    CablearPrograma();
+    // Load runs the start-up sequence (which ends the program on a failed connection or
+    // log-in) and sets up the form.
     FrmFdx forma;
     forma.Form_Load();
     forma.show();

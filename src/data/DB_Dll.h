@@ -221,8 +221,10 @@ struct ContextoUsuarioDatos {
 void RegistrarContextoUsuario(ContextoUsuarioDatos contexto);
 const ContextoUsuarioDatos& ContextoUsuario();
 
-// Applies the form theme to the reconnect dialog (start-up registers AplicaEstilo).
-void RegistrarEstiloReconectar(std::function<void(QWidget&)> estilo);
+// The suite's form theme for the forms below the form services (the reconnect dialog, the
+// log-in dialog); the program's wiring registers AplicaEstilo. Unset, a form keeps its look.
+void RegistrarEstiloFormas(std::function<void(QWidget&)> estilo);
+void AplicaEstiloRegistrado(QWidget& forma);
 
 // Executable names exempted from the depot (first) and families (second) synonym groups.
 void RegistrarExencionesSinonimos(QStringList depositos, QStringList familias);

@@ -10,5 +10,5 @@
 class DB_Dll;
 
 // The condition ("[FIELD] = literal AND ..."), or "" for a blank formula. Raises
-// kErrorReporte (data/Q2Reportes.h) naming what was refused.
+// kErrorReporte (support/Q2Reportes.h) naming what was refused.
 QString CondicionDeFormula(const QString& formula, const QString& tabla, DB_Dll& db);

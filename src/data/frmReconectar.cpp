@@ -21,7 +21,10 @@ std::function<void(QWidget&)>& Estilo() {
 }
 }  // namespace
 
-void RegistrarEstiloReconectar(std::function<void(QWidget&)> estilo) { Estilo() = std::move(estilo); }
+void RegistrarEstiloFormas(std::function<void(QWidget&)> estilo) { Estilo() = std::move(estilo); }
+void AplicaEstiloRegistrado(QWidget& forma) {
+    if (Estilo()) Estilo()(forma);
+}
 
 frmReconectar::frmReconectar(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint) {
@@ -61,7 +64,7 @@ void frmReconectar::Form_Load() {
     if (QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
     Cancelar = false;
     prgIntentos->setValue(0);
-    if (Estilo()) Estilo()(*this);
+    AplicaEstiloRegistrado(*this);
 }
 
 void frmReconectar::CmdReintentar_Click() { Reintentar = true; }

@@ -9,7 +9,6 @@
 #include "formkit/Estilo.h"
 #include "formkit/UltimosValores.h"
 #include "movements/PopupCodigo.h"
-#include "movements/ServiciosInicio.h"
 #include "platform/Dialogos.h"
 #include "platform/FlexGrid.h"
 #include "platform/Salida.h"
@@ -64,8 +63,6 @@ int FrmFdx::ValorImprimir() const { return BotonImprimir->isChecked() ? 1 : 0; }
 // ---- Load
 
 void FrmFdx::Form_Load() {
-    // Movements sits above start-up, so it hands start-up the wait banner and lookup engine.
-    RegistrarServiciosDeInicio();
     cargado_ = true;
     Pasos(QString(), {
         [] {

@@ -130,11 +130,6 @@ void OcultarClaveDeLaLinea(const QString& lineaDeComando) {
 }
 
 void VerificaConexion(bool UltimoValor, const QString& parametros, QString& connString, long cursorLocation) {
-    // The data layer reaches the user context, the log-in dialog and the failed-batch writer
-    // through these.
-    EnlazarContextoConDatos();
-    RegistrarFrmAccesoEnDatos();
-    RegistrarGrabaErrorAuxEnRunner();
     try {
         if (Cartel().Inicio) Cartel().Inicio(QStringLiteral("Conectando Base de Datos"), false);
         if (Cartel().Mostrar)

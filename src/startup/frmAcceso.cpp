@@ -175,6 +175,7 @@ frmAcceso::frmAcceso(QWidget* padre) : QDialog(padre, Qt::Dialog | Qt::Frameless
     if (QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
     llenarList();
     for (QLineEdit* t : {TxtUserId, TxtUserPassword, TxtDbName, TxtServidor}) MensajeInicial(t);
+    AplicaEstiloRegistrado(*this);
 }
 
 void frmAcceso::FijarDireccionWeb(const QString& direccion) {

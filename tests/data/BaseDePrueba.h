@@ -4,7 +4,7 @@
 #include "data/ModGlobal.h"
 
 #include "support/CarpetaTemporal.h"
-#include "platform/ado/Motores.h"
+#include "support/EstadoLimpio.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -15,20 +15,9 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 class BaseDePrueba : public ::testing::Test {
 protected:
     void SetUp() override {
-        ReiniciarInstanciasDB();
-        RegistrarContextoUsuario({});
-        ado::prueba::Restablece();
-        qputenv("FONDERO_DATOS", carpeta.Ruta().toUtf8());
+        estado.entorno.Poner("FONDERO_DATOS", carpeta.Ruta());
         ASSERT_TRUE(ado::CreaBaseVacia(Archivo()));
         Abrir(gDbPrincipal());
-    }
-    void TearDown() override {
-        ado::prueba::Restablece();
-        qunsetenv("FONDERO_DATOS");
-        ReiniciarInstanciasDB();
-        RegistrarContextoUsuario({});
-        RegistrarGrabaErrorAux(nullptr);
-        gCamposValores().clear();
     }
     QString Archivo() const { return carpeta.Archivo("prueba.sqlite"); }
     void Abrir(DB_Dll& db) {
@@ -53,5 +42,6 @@ protected:
         c.Confidencialidad = [confidencial] { return confidencial; };
         RegistrarContextoUsuario(c);
     }
+    EstadoLimpio estado;
     CarpetaTemporal carpeta;
 };

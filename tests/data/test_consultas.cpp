@@ -308,12 +308,12 @@ TEST_F(ConsultasTest, BusquedaSinServidorPreguntaHastaReconectar) {
 
 TEST(FrmReconectar, FormaInicial) {
     int estilos = 0;
-    RegistrarEstiloReconectar([&](QWidget& w) {
+    RegistrarEstiloFormas([&](QWidget& w) {
         ++estilos;
         EXPECT_EQ(w.objectName(), "frmReconectar");
     });
     frmReconectar f;
-    RegistrarEstiloReconectar(nullptr);
+    RegistrarEstiloFormas(nullptr);
     EXPECT_EQ(estilos, 1);
     EXPECT_EQ(f.windowTitle(), "Intentando reconectar con el servidor…");
     EXPECT_EQ(f.lblMensaje->text(), "Intentando reconectar con el servidor…");

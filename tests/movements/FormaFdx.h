@@ -17,6 +17,7 @@
 #include "startup/frmAcceso.h"
 #include "support/CarpetaTemporal.h"
 #include "support/DialogosGuion.h"
+#include "support/EstadoLimpio.h"
 #include "toolbar/UtilQuim.h"
 
 #include <QFile>
@@ -30,14 +31,11 @@ class FormaFdx : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(demo.Ok()) << demo.Error().toStdString();
-        qputenv("FONDERO_CARPETA", programa.Ruta().toUtf8());
+        estado.entorno.Poner("FONDERO_CARPETA", programa.Ruta());
         QFile(programa.Archivo("BASES.TXT")).open(QIODevice::WriteOnly);
         Texto1252::EscribirTexto(programa.Archivo("rt500mx.ini"),
                                  "[" + IniEstacion::Estacion() + "BaseDeDatos]\r\nUsuarioSQL=lector\r\nClaveSQL=" +
                                      gUtil().Codificar("secreta") + "\r\n");
-        ReiniciarInstanciasDB();
-        ReiniciarContextoUsuario();
-        DescargarFrmAcceso();
         // The computer's clock differs from the server's, so the two dates can be told apart.
         Reloj::InstalarAhora([] { return kAhoraPc; });
         // The program's command line, as the suite's menu passes it.
@@ -48,17 +46,7 @@ protected:
                          cs, ado::adUseClient);
         ASSERT_TRUE(gDbPrincipal().gOpenFlag);
     }
-    void TearDown() override {
-        forma.reset();
-        InstalarIniciadorProgramas(nullptr);
-        Reloj::InstalarAhora(nullptr);
-        RegistrarCartelInicio({});
-        RegistrarMotorConsultas({});
-        DescargarFrmAcceso();
-        ReiniciarInstanciasDB();
-        ReiniciarContextoUsuario();
-        qunsetenv("FONDERO_CARPETA");
-    }
+    void TearDown() override { forma.reset(); }
     FrmFdx& Cargar() {
         forma = std::make_unique<FrmFdx>();
         forma->Form_Load();
@@ -81,6 +69,8 @@ protected:
         return {};
     }
 
+    // The program's own wiring, as main() makes it; everything reset at the end.
+    EstadoLimpio estado{EstadoLimpio::Cableado::Programa};
     BaseDemoTemporal demo;
     CarpetaTemporal programa;
     DialogosGuion guion;

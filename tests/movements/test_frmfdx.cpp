@@ -24,6 +24,7 @@
 #include "startup/frmAcceso.h"
 #include "support/CarpetaTemporal.h"
 #include "support/DialogosGuion.h"
+#include "support/EstadoLimpio.h"
 #include "toolbar/UtilQuim.h"
 #include "formkit/UltimosValores.h"
 

@@ -20,6 +20,7 @@
 #include "startup/frmAcceso.h"
 #include "support/CarpetaTemporal.h"
 #include "support/DialogosGuion.h"
+#include "support/EstadoLimpio.h"
 #include "costcentres/AmbienteCCosto.h"
 #include "vouchers/forms/FrmCotiz.h"
 
@@ -52,7 +53,7 @@ class ReglasLinea : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(demo.Ok()) << demo.Error().toStdString();
-        qputenv("FONDERO_CARPETA", programa.Ruta().toUtf8());
+        estado.entorno.Poner("FONDERO_CARPETA", programa.Ruta());
         QFile(programa.Archivo("BASES.TXT")).open(QIODevice::WriteOnly);
         Texto1252::EscribirTexto(programa.Archivo("rt500mx.ini"),
                                  "[" + IniEstacion::Estacion() + "BaseDeDatos]\r\nUsuarioSQL=lector\r\nClaveSQL=" +
@@ -61,16 +62,7 @@ protected:
     }
     void TearDown() override {
         f.reset();
-        RegistrarDialogoCCosto(nullptr);
         gSecuenciaCCosto = 0;
-        InstalarIniciadorProgramas(nullptr);
-        Reloj::InstalarAhora(nullptr);
-        RegistrarCartelInicio({});
-        RegistrarMotorConsultas({});
-        DescargarFrmAcceso();
-        ReiniciarInstanciasDB();
-        ReiniciarContextoUsuario();
-        qunsetenv("FONDERO_CARPETA");
     }
 
     // The form as the user signs in, with the header of a movement filled.
@@ -143,6 +135,7 @@ protected:
         return Fila(fila);
     }
 
+    EstadoLimpio estado{EstadoLimpio::Cableado::Programa};
     BaseDemoTemporal demo;
     CarpetaTemporal programa;
     DialogosGuion guion;

@@ -13,6 +13,7 @@
 #include "startup/frmAcceso.h"
 #include "support/CarpetaTemporal.h"
 #include "support/DialogosGuion.h"
+#include "support/EstadoLimpio.h"
 
 #include <QDialog>
 #include <QFile>
@@ -26,16 +27,14 @@ class InicioArranque : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(demo.Ok()) << demo.Error().toStdString();
-        qputenv("FONDERO_CARPETA", programa.Ruta().toUtf8());
+        estado.entorno.Poner("FONDERO_CARPETA", programa.Ruta());
         // A registered-connections file, so that Conectar does not register one.
         QFile(programa.Archivo("BASES.TXT")).open(QIODevice::WriteOnly);
         // The workstation's database login.
         Texto1252::EscribirTexto(programa.Archivo("rt500mx.ini"),
                                  "[" + Estacion() + "BaseDeDatos]\r\nUsuarioSQL=lector\r\nClaveSQL=" +
                                      gUtil().Codificar("secreta") + "\r\n");
-        ReiniciarInstanciasDB();
-        ReiniciarContextoUsuario();
-        DescargarFrmAcceso();
+        // The program's wiring, with a banner and a lookup engine that record what start-up asks.
         CartelInicio c;
         c.Inicio = [this](const QString& t, bool cancelar) { cartel << "inicio:" + t + (cancelar ? ":si" : ":no"); };
         c.Mostrar = [this](const QString& a, const QString& b, const QString& d) { cartel << a + "|" + b + "|" + d; };
@@ -49,14 +48,6 @@ protected:
         };
         m.MascarasConsultaPorDefecto = [this] { ++mascarasPorDefecto; };
         RegistrarMotorConsultas(m);
-    }
-    void TearDown() override {
-        RegistrarCartelInicio({});
-        RegistrarMotorConsultas({});
-        DescargarFrmAcceso();
-        ReiniciarInstanciasDB();
-        ReiniciarContextoUsuario();
-        qunsetenv("FONDERO_CARPETA");
     }
     static QString Estacion() { return IniEstacion::Estacion(); }
     static int Contar(const QString& sql) {
@@ -77,6 +68,7 @@ protected:
         };
     }
 
+    EstadoLimpio estado{EstadoLimpio::Cableado::Programa};
     BaseDemoTemporal demo;
     CarpetaTemporal programa;
     QStringList cartel;

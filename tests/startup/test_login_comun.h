@@ -6,6 +6,8 @@
 #include "support/Q2Util.h"
 #include "startup/ContextoUsuario.h"
 #include "support/CarpetaTemporal.h"
+#include "support/Entorno.h"
+#include "support/EstadoLimpio.h"
 
 #include <QFile>
 #include <QList>
@@ -15,19 +17,12 @@
 // Points FONDERO_CARPETA at a folder while it lives.
 class CarpetaProgramaDePrueba {
 public:
-    CarpetaProgramaDePrueba() : antes_(qgetenv("FONDERO_CARPETA")), habia_(qEnvironmentVariableIsSet("FONDERO_CARPETA")) {
-        qputenv("FONDERO_CARPETA", carpeta_.Ruta().toLocal8Bit());
-    }
-    ~CarpetaProgramaDePrueba() {
-        if (habia_) qputenv("FONDERO_CARPETA", antes_);
-        else qunsetenv("FONDERO_CARPETA");
-    }
+    CarpetaProgramaDePrueba() { entorno_.Poner("FONDERO_CARPETA", carpeta_.Ruta()); }
     QString Ruta() const { return carpeta_.Ruta(); }
     QString Archivo(const QString& n) const { return carpeta_.Archivo(n); }
 private:
     CarpetaTemporal carpeta_;
-    QByteArray antes_;
-    bool habia_;
+    EntornoDePrueba entorno_;
 };
 
 // The tables of the log-in, made with the suite's DDL in two fresh database files (main and
@@ -37,8 +32,8 @@ public:
     static constexpr const char* kPrincipal = "LOGIN";
     static constexpr const char* kEstadisticas = "LOGIN_STATS";
 
-    BasesLogin() : antes_(qgetenv("FONDERO_DATOS")), habia_(qEnvironmentVariableIsSet("FONDERO_DATOS")) {
-        qputenv("FONDERO_DATOS", carpeta_.Ruta().toLocal8Bit());
+    BasesLogin() {
+        entorno_.Poner("FONDERO_DATOS", carpeta_.Ruta());
         const QString clave = gUtil().Codificar(QStringLiteral("stats"));
         Crear(kPrincipal, {
             "CREATE TABLE TA_CONFIGURACION (GRUPO varchar(50) NOT NULL, CLAVE varchar(100) NOT NULL, "
@@ -77,10 +72,6 @@ public:
             "INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('BaseDeDatos', 'TimeOut', '30')",
         });
     }
-    ~BasesLogin() {
-        if (habia_) qputenv("FONDERO_DATOS", antes_);
-        else qunsetenv("FONDERO_DATOS");
-    }
     bool Ok() const { return error_.isEmpty(); }
     const QString& Error() const { return error_; }
     QString Carpeta() const { return carpeta_.Ruta(); }
@@ -100,8 +91,7 @@ private:
         }
     }
     CarpetaTemporal carpeta_;
-    QByteArray antes_;
-    bool habia_;
+    EntornoDePrueba entorno_;
     QString error_;
 };
 
@@ -109,18 +99,12 @@ class LoginConDemo : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(demo_.Ok()) << demo_.Error().toStdString();
-        ReiniciarInstanciasDB();
-        ReiniciarContextoUsuario();
         DB_Dll& db = gDbPrincipal();
         db.gServidor = QStringLiteral("sqlite");
         db.gDBName = QString::fromLatin1(BasesLogin::kPrincipal);
         db.gUsuario = QStringLiteral("sa");
         db.OpenServerADODB(false, ado::adUseClient, QString(), false, true);
         ASSERT_TRUE(db.gOpenFlag);
-    }
-    void TearDown() override {
-        ReiniciarInstanciasDB();
-        ReiniciarContextoUsuario();
     }
     // Every row of a query on the main connection, each column as text.
     static QList<QStringList> Filas(const QString& sql, ado::Connection* c = nullptr) {
@@ -136,6 +120,7 @@ protected:
     }
     static void Ejecutar(const QString& sql) { gDbPrincipal().Cnn().Execute(sql); }
 
+    EstadoLimpio estado_;
     BasesLogin demo_;
     CarpetaProgramaDePrueba programa_;
 };

@@ -2,6 +2,7 @@
 // Environment of one toolbar test: a program folder of its own (where rt500mx.ini lives), and
 // the user, computer and database variables pinned; everything restored afterwards.
 #include "support/CarpetaTemporal.h"
+#include "support/Entorno.h"
 #include "platform/Texto1252.h"
 #include "toolbar/UtilQuim.h"
 
@@ -16,18 +17,8 @@
 class AmbienteBarra {
 public:
     AmbienteBarra() {
-        for (const char* v : {"FONDERO_CARPETA", "USERNAME", "COMPUTERNAME", "ZKT_DBNAME", "GDBNAME", "DBNAME"})
-            anteriores_[v] = qEnvironmentVariableIsSet(v) ? std::optional<QByteArray>(qgetenv(v)) : std::nullopt;
-        qputenv("FONDERO_CARPETA", carpeta_.Ruta().toLocal8Bit());
-        qputenv("USERNAME", "JUAN");
-        qputenv("COMPUTERNAME", "PC1");
-        for (const char* v : {"ZKT_DBNAME", "GDBNAME", "DBNAME"}) qunsetenv(v);
-    }
-    ~AmbienteBarra() {
-        for (const auto& [v, valor] : anteriores_) {
-            if (valor) qputenv(v.c_str(), *valor);
-            else qunsetenv(v.c_str());
-        }
+        entorno_.Poner("FONDERO_CARPETA", carpeta_.Ruta()).Poner("USERNAME", "JUAN").Poner("COMPUTERNAME", "PC1");
+        for (const char* v : {"ZKT_DBNAME", "GDBNAME", "DBNAME"}) entorno_.Quitar(v);
     }
     void Ini(const QString& texto) const { Texto1252::EscribirTexto(carpeta_.Archivo("rt500mx.ini"), texto); }
     QString Ruta() const { return carpeta_.Ruta(); }
@@ -35,7 +26,7 @@ public:
 
 private:
     CarpetaTemporal carpeta_;
-    std::map<std::string, std::optional<QByteArray>> anteriores_;
+    EntornoDePrueba entorno_;
 };
 
 // The pixel point at the centre of a rectangle in twips.
