@@ -35,21 +35,26 @@ const char* const kEsquemaPlano =
     "CREATE TABLE TA_NUMERADOR (CLAVE varchar(20) NOT NULL PRIMARY KEY, VALOR int NOT NULL);"
     "INSERT INTO TA_NUMERADOR (CLAVE, VALOR) VALUES ('ASIENTO', 0);";
 
+// One line's values as the program holds them (texts as QString), whoever sends them.
 struct Valores {
-    QByteArray cuenta, fecha, detalle, sucursal;
+    QString cuenta, fecha, detalle, sucursal;
     Valores(int t, int l)
-        : cuenta(QString("1.1.%1").arg(l % 7).toUtf8()),
-          fecha(QString("2024-03-%1T10:22:33").arg(10 + t % 18, 2, 10, QChar('0')).toUtf8()),
-          detalle(QString("Detalle %1-%2").arg(t).arg(l).toUtf8()),
-          sucursal(QString("S%1").arg(l % 3).leftJustified(4).toUtf8()) {}
+        : cuenta(QStringLiteral("1.1.") + QString::number(l % 7)),
+          fecha(QStringLiteral("2024-03-") + QString::number(10 + t % 18) + QStringLiteral("T10:22:33")),
+          detalle(QStringLiteral("Detalle ") + QString::number(t) + QLatin1Char('-') + QString::number(l)),
+          sucursal(QLatin1Char('S') + QString::number(l % 3)) {}
 };
 
+// The statement as the program's builders write it: the values joined into the text.
 QString Insercion(int t, int l) {
     const Valores v(t, l);
-    return QString("INSERT INTO MV_ASIENTOS (NUMERO, LINEA, CUENTA, DEBE, HABER, FECHA, DETALLE, SUCURSAL) "
-                   "VALUES (%1, %2, '%3', %4.25, 0, '%5', '%6', 'S%7')")
-        .arg(t).arg(l).arg(QString::fromUtf8(v.cuenta)).arg(t + l).arg(QString::fromUtf8(v.fecha))
-        .arg(QString::fromUtf8(v.detalle)).arg(l % 3);
+    QString s;
+    s.reserve(200);
+    s += QLatin1String("INSERT INTO MV_ASIENTOS (NUMERO, LINEA, CUENTA, DEBE, HABER, FECHA, DETALLE, SUCURSAL) VALUES (");
+    s += QString::number(t) + QLatin1String(", ") + QString::number(l) + QLatin1String(", '") + v.cuenta +
+         QLatin1String("', ") + QString::number(t + l) + QLatin1String(".25, 0, '") + v.fecha + QLatin1String("', '") +
+         v.detalle + QLatin1String("', '") + v.sucursal + QLatin1String("')");
+    return s;
 }
 
 struct Preparada {
@@ -103,13 +108,15 @@ struct Crudo {
             for (int l = 0; l < 40; ++l) {
                 // The values as the layer stores them: char(n) padded, the date in its stored form.
                 const Valores v(t, l);
+                const QByteArray cuenta = v.cuenta.toUtf8(), fecha = v.fecha.toUtf8(), detalle = v.detalle.toUtf8(),
+                                 sucursal = v.sucursal.leftJustified(4).toUtf8();
                 sqlite3_bind_int(ins->st, 1, t);
                 sqlite3_bind_int(ins->st, 2, l);
-                sqlite3_bind_text(ins->st, 3, v.cuenta.constData(), int(v.cuenta.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_text(ins->st, 3, cuenta.constData(), int(cuenta.size()), SQLITE_STATIC);
                 sqlite3_bind_double(ins->st, 4, t + l + 0.25);
-                sqlite3_bind_text(ins->st, 5, v.fecha.constData(), int(v.fecha.size()), SQLITE_TRANSIENT);
-                sqlite3_bind_text(ins->st, 6, v.detalle.constData(), int(v.detalle.size()), SQLITE_TRANSIENT);
-                sqlite3_bind_text(ins->st, 7, v.sucursal.constData(), int(v.sucursal.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_text(ins->st, 5, fecha.constData(), int(fecha.size()), SQLITE_STATIC);
+                sqlite3_bind_text(ins->st, 6, detalle.constData(), int(detalle.size()), SQLITE_STATIC);
+                sqlite3_bind_text(ins->st, 7, sucursal.constData(), int(sucursal.size()), SQLITE_STATIC);
                 Corre(ins->st);
             }
             sqlite3_bind_text(upd->st, 1, "ASIENTO", -1, SQLITE_STATIC);

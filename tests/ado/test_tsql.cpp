@@ -318,6 +318,16 @@ TEST_F(Tsql, SentenciasDeEscritura) {
     // char(n) padded on update too
     cn.Execute("UPDATE MA_CUENTAS SET TipoVista = 'Q' WHERE CODIGO = '1.3'");
     EXPECT_EQ(Filas("SELECT TipoVista + '|' FROM MA_CUENTAS WHERE CODIGO = '1.3'"), "Q |");
+    // Literals are padded as they are bound; values the statement computes, by the table itself.
+    cn.Execute("UPDATE MA_CUENTAS SET MedioDePago = 'E', TipoVista = 'A' + '' WHERE CODIGO = '1.3'");
+    cn.Execute("INSERT INTO ma_destinatarios (Cliente, Codigo, Sucursal) SELECT 'C' + '3', 'D03', 'S3'");
+    cn.Execute("INSERT INTO ma_destinatarios (Cliente, Codigo, Sucursal) VALUES ('C4', 'D04', 'S' + '4')");
+    EXPECT_EQ(Filas("SELECT '[' + MedioDePago + TipoVista + ']' FROM MA_CUENTAS WHERE CODIGO = '1.3'"), "[E A ]");
+    EXPECT_EQ(Filas("SELECT '[' + Cliente + Sucursal + ']' FROM ma_destinatarios WHERE Codigo IN ('D03', 'D04') "
+                    "ORDER BY Codigo"),
+              "[C3  S3    ]|[C4  S4    ]");
+    // A literal wider than its column is not cut: the width check refuses it.
+    EXPECT_EQ(Nativos("UPDATE MA_CUENTAS SET TipoVista = 'ABC' WHERE CODIGO = '1.3'"), (std::vector<long>{8152, 3621}));
 }
 
 TEST_F(Tsql, ProcedimientoDeConfiguracion) {

@@ -10,6 +10,7 @@
 
 #include <QUrl>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -20,6 +21,25 @@ namespace {
 
 const char* const kFuente = "Proveedor SQLite";
 constexpr int kMaxCache = 400;
+
+// A full cache loses its least recently used quarter (entries carry the tick of their last use).
+template <class Cache, class AlQuitar>
+void PodaMenosUsados(Cache& cache, AlQuitar alQuitar) {
+    std::vector<quint64> usos;
+    usos.reserve(size_t(cache.size()));
+    for (auto it = cache.cbegin(); it != cache.cend(); ++it) usos.push_back(it->uso);
+    auto corte = usos.begin() + std::ptrdiff_t(usos.size() / 4);
+    std::nth_element(usos.begin(), corte, usos.end());
+    const quint64 limite = *corte;
+    for (auto it = cache.begin(); it != cache.end();) {
+        if (it->uso <= limite) {
+            alQuitar(*it);
+            it = cache.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
 
 Error Entrada(long numero, long nativo, const char* estado, const QString& texto) {
     Error e;
@@ -302,6 +322,7 @@ bool CreaBaseVacia(const QString& archivo, QString* error) {
 
 struct MotorSqlite::Salida {
     const std::vector<tsql::Literal>* literales = nullptr;
+    const std::vector<tsql::Conversion>* conversiones = nullptr;
     long afectadas = 0;
     std::unique_ptr<Recordset::Datos>* filas = nullptr;  // wanted: the first result set
     bool actualizable = false;
@@ -401,9 +422,10 @@ bool MotorSqlite::abreArchivo(const QString& archivo, bool local, Errors& err) {
 
 void MotorSqlite::cerrar() {
     if (!db_) return;
-    for (sqlite3_stmt* st : std::as_const(preparadas_)) sqlite3_finalize(st);
+    finalizaPreparadas();
     for (sqlite3_stmt* st : std::as_const(sueltas_)) sqlite3_finalize(st);
-    preparadas_.clear();
+    for (const auto& f : fijas_) sqlite3_finalize(f.second);
+    fijas_.clear();
     sueltas_.clear();
     lotes_.clear();
     columnas_.clear();
@@ -486,17 +508,26 @@ void MotorSqlite::olvidaEsquema() {
 std::shared_ptr<const tsql::Lote> MotorSqlite::lote(const QString& clave, const QString& texto, bool& repetido) {
     auto it = lotes_.find(clave);
     repetido = it != lotes_.end();
-    if (repetido) return *it;
+    if (repetido) {
+        it->uso = ++reloj_;
+        return it->lote;
+    }
     auto l = std::make_shared<const tsql::Lote>(tsql::Traduce(texto, ctx_));
-    if (lotes_.size() >= kMaxCache) lotes_.clear();
-    lotes_.insert(clave, l);
+    if (lotes_.size() >= kMaxCache) PodaMenosUsados(lotes_, [](const LoteUsado&) {});
+    lotes_.insert(clave, LoteUsado{l, ++reloj_});
     return l;
 }
 
-// The literals that the translation turned into parameters ?n. Any other parameter of the text
-// (an @variable, a "?" or ":name" the caller wrote) would read as NULL: the server refuses it,
-// and so does the engine.
-bool MotorSqlite::vincula(sqlite3_stmt* st, const Salida& salida, Errors& err) {
+void MotorSqlite::finalizaPreparadas() {
+    for (const PreparadaUsada& p : std::as_const(preparadas_)) sqlite3_finalize(p.st);
+    preparadas_.clear();
+}
+
+// The literals that the translation turned into parameters ?n, converted for their column as
+// the server converts them (a date, a padded char(n)). Any other parameter of the text (an
+// @variable, a "?" or ":name" the caller wrote) would read as NULL: the server refuses it, and
+// so does the engine.
+MotorSqlite::Clase MotorSqlite::vincula(sqlite3_stmt* st, const Salida& salida, Errors& err) {
     const int n = sqlite3_bind_parameter_count(st);
     const size_t literales = salida.literales ? salida.literales->size() : 0;
     for (int i = 1; i <= n; ++i) {
@@ -509,29 +540,47 @@ bool MotorSqlite::vincula(sqlite3_stmt* st, const Salida& salida, Errors& err) {
                 err.Append(Entrada(kComando, 137, "42000", QString("Must declare the scalar variable \"%1\".").arg(t)));
             else
                 err.Append(Entrada(kComando, 102, "42000", QString("Incorrect syntax near '%1'.").arg(t)));
-            return false;
+            return Clase::AbortaAmbito;
         }
         const tsql::Literal& l = (*salida.literales)[k];
         switch (l.tipo) {
         case tsql::Literal::Tipo::Entero: sqlite3_bind_int64(st, i, l.entero); break;
         case tsql::Literal::Tipo::Real: sqlite3_bind_double(st, i, l.real); break;
         case tsql::Literal::Tipo::Texto: {
-            const QByteArray b = l.texto.toUtf8();
+            const tsql::Conversion c = salida.conversiones && k < salida.conversiones->size()
+                                           ? (*salida.conversiones)[k]
+                                           : tsql::Conversion();
+            QByteArray b;
+            if (c.tipo == tsql::Conversion::Tipo::Fecha) {
+                FechaTsql p;
+                const int r = LeeFechaTsql(l.texto, p);
+                if (r != 0) {
+                    err.Append(Entrada(kConversion, r, r == 241 ? "22007" : "22008", QString::fromLatin1(MensajeFecha(r))));
+                    return Clase::AbortaLote;
+                }
+                b = TextoFecha(p).toUtf8();
+            } else if (c.tipo == tsql::Conversion::Tipo::Relleno && l.texto.size() < c.ancho) {
+                b = (l.texto + QString(c.ancho - l.texto.size(), QLatin1Char(' '))).toUtf8();
+            } else {
+                b = l.texto.toUtf8();
+            }
             sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
             break;
         }
         }
     }
-    return true;
+    return Clase::Ninguna;
 }
 
 sqlite3_stmt* MotorSqlite::prepara(const QString& sql, Errors& err, Clase& clase) {
     auto it = preparadas_.find(sql);
-    if (it != preparadas_.end()) return *it;
-    if (preparadas_.size() >= kMaxCache) {
-        for (sqlite3_stmt* s : std::as_const(preparadas_)) sqlite3_finalize(s);
-        preparadas_.clear();
+    if (it != preparadas_.end()) {
+        it->uso = ++reloj_;
+        return it->st;
     }
+    // No statement of the cache is running here: each runs between its own prepara and termina.
+    if (preparadas_.size() >= kMaxCache)
+        PodaMenosUsados(preparadas_, [](const PreparadaUsada& p) { sqlite3_finalize(p.st); });
     sqlite3_stmt* st = nullptr;
     const QByteArray u = sql.toUtf8();
     const int rc = sqlite3_prepare_v2(db_, u.constData(), int(u.size()), &st, nullptr);
@@ -545,7 +594,7 @@ sqlite3_stmt* MotorSqlite::prepara(const QString& sql, Errors& err, Clase& clase
         return nullptr;
     }
     // A text seen once (literals differ every time) is not worth keeping prepared.
-    if (guardar_) preparadas_.insert(sql, st);
+    if (guardar_) preparadas_.insert(sql, PreparadaUsada{st, ++reloj_});
     else sueltas_.insert(st);
     return st;
 }
@@ -676,15 +725,28 @@ MotorSqlite::Clase MotorSqlite::fallo(int rc, Errors& err) {
     return Clase::AbortaAmbito;
 }
 
+// The transaction statements, prepared once per connection.
 bool MotorSqlite::exec(const char* sql, Errors& err) {
-    char* msg = nullptr;
-    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &msg);
-    sqlite3_free(msg);
-    if (rc != SQLITE_OK) {
-        fallo(rc, err);
-        return false;
+    sqlite3_stmt* st = nullptr;
+    for (const auto& [texto, s] : fijas_)
+        if (std::strcmp(texto, sql) == 0) st = s;
+    if (!st) {
+        const int rc = sqlite3_prepare_v2(db_, sql, -1, &st, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(st);
+            fallo(rc, err);
+            return false;
+        }
+        fijas_.emplace_back(sql, st);
     }
-    return true;
+    int rc = sqlite3_step(st);
+    if (rc == SQLITE_DONE || rc == SQLITE_ROW) {
+        sqlite3_reset(st);
+        return true;
+    }
+    rc = sqlite3_reset(st);
+    fallo(rc, err);
+    return false;
 }
 
 int MotorSqlite::leeFilas(sqlite3_stmt* st, Recordset::Datos& d, int primera, bool hayFila, const QStringList* tipos) {
@@ -768,9 +830,9 @@ MotorSqlite::Clase MotorSqlite::correSql(const QString& sql, Errors& err, Salida
     }
     if (!st) st = prepara(sql, err, clase);
     if (!st) return clase;
-    if (!vincula(st, salida, err)) {
+    if (const Clase c = vincula(st, salida, err); c != Clase::Ninguna) {
         termina(st);
-        return Clase::AbortaAmbito;
+        return c;
     }
     int rc = sqlite3_step(st);
     if (quiereFilas && sqlite3_column_count(st) > 0 && (rc == SQLITE_ROW || rc == SQLITE_DONE)) {
@@ -831,8 +893,7 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
             c = correSql(q, err, salida);
             if (c != Clase::Ninguna) return c;
         }
-        for (sqlite3_stmt* p : std::as_const(preparadas_)) sqlite3_finalize(p);
-        preparadas_.clear();
+        finalizaPreparadas();
         return Clase::Ninguna;
     }
     case T::Comienza:
@@ -878,9 +939,9 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
         Clase clase = Clase::Ninguna;
         sqlite3_stmt* st = prepara(s.sql, err, clase);
         if (!st) return clase;
-        if (!vincula(st, salida, err)) {
+        if (const Clase c = vincula(st, salida, err); c != Clase::Ninguna) {
             termina(st);
-            return Clase::AbortaAmbito;
+            return c;
         }
         const int rc = sqlite3_step(st);
         if (rc != SQLITE_ROW) {
@@ -967,6 +1028,7 @@ bool MotorSqlite::ejecutar(const QString& sql, Errors& err, long* afectadas) {
     guardar_ = repetido;
     Salida salida;
     salida.literales = &literales;
+    salida.conversiones = &l->conversiones;
     const Clase c = correLote(*l, err, salida);
     if (afectadas) *afectadas = salida.afectadas;
     return c == Clase::Ninguna && err.Count() == 0;
@@ -981,6 +1043,7 @@ std::unique_ptr<Recordset::Datos> MotorSqlite::consultar(const QString& sql, boo
     std::unique_ptr<Recordset::Datos> d;
     Salida salida;
     salida.literales = &literales;
+    salida.conversiones = &l->conversiones;
     salida.filas = &d;
     salida.actualizable = actualizable && l->sentencias.size() == 1;
     correLote(*l, err, salida);

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QSet>
 #include <chrono>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -69,7 +70,7 @@ private:
     struct Salida;
     bool abreArchivo(const QString& archivo, bool local, Errors& err);
     std::shared_ptr<const tsql::Lote> lote(const QString& clave, const QString& texto, bool& repetido);
-    bool vincula(sqlite3_stmt* st, const Salida& salida, Errors& err);
+    Clase vincula(sqlite3_stmt* st, const Salida& salida, Errors& err);
     sqlite3_stmt* prepara(const QString& sql, Errors& err, Clase& clase);
     void termina(sqlite3_stmt* st);
     Clase corre(const tsql::Sentencia& s, Errors& err, Salida& salida);
@@ -92,8 +93,16 @@ private:
     bool condenada_ = false;
     bool soloLectura_ = false;  // opened for reading: the folder or the file cannot be written
     int tiempoConexion_ = 15;  // SQLite ended the caller's transaction: refuse all but a rollback
-    QHash<QString, std::shared_ptr<const tsql::Lote>> lotes_;
-    QHash<QString, sqlite3_stmt*> preparadas_;
+    // Translations and prepared statements by text, each with the tick of its latest use: when
+    // a cache is full, the least recently used quarter leaves (a program's few hundred hot
+    // statements stay whatever passes through once).
+    struct LoteUsado { std::shared_ptr<const tsql::Lote> lote; quint64 uso = 0; };
+    struct PreparadaUsada { sqlite3_stmt* st = nullptr; quint64 uso = 0; };
+    QHash<QString, LoteUsado> lotes_;
+    QHash<QString, PreparadaUsada> preparadas_;
+    quint64 reloj_ = 0;
+    std::vector<std::pair<const char*, sqlite3_stmt*>> fijas_;  // BEGIN, COMMIT, ROLLBACK
+    void finalizaPreparadas();
     QSet<sqlite3_stmt*> sueltas_;  // prepared for one run only
     QHash<QString, QHash<QString, QString>> columnas_;
     QHash<QString, QStringList> orden_;

@@ -19,6 +19,7 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <charconv>
 
 namespace ado::tsql {
 
@@ -177,15 +178,24 @@ public:
         for (int i = 0; i < n; ++i) {
             if (i > 0 && v_[i].espacio) s += ' ';
             s += antes_[i];
-            if (fecha_[size_t(i)]) s += QLatin1String("tsql_fecha(");
+            // A bound literal is converted when it is bound; one left in the text, by the call.
+            const bool param = !cambia_[i] && v_[i].param >= 0;
+            const bool llamaFecha = fecha_[size_t(i)] && !param;
+            if (param && fecha_[size_t(i)]) conversiones_.push_back({v_[i].param, {Conversion::Tipo::Fecha, 0}});
+            else if (param && relleno_[size_t(i)] > 0)
+                conversiones_.push_back({v_[i].param, {Conversion::Tipo::Relleno, relleno_[size_t(i)]}});
+            if (llamaFecha) s += QLatin1String("tsql_fecha(");
             if (cambia_[i]) s += rep_[i];
-            else if (v_[i].param >= 0) s += QLatin1Char('?') + QString::number(v_[i].param + 1);
+            else if (param) s += QLatin1Char('?') + QString::number(v_[i].param + 1);
             else s += v_[i].t;
-            if (fecha_[size_t(i)]) s += QLatin1Char(')');
+            if (llamaFecha) s += QLatin1Char(')');
             s += despues_[i];
         }
         return s;
     }
+
+    // The bind-time conversions of this statement's literals (after texto()).
+    const std::vector<std::pair<int, Conversion>>& conversiones() const { return conversiones_; }
 
     const std::vector<Tok>& tokens() const { return v_; }
 
@@ -243,6 +253,8 @@ private:
     void marcaFechas() {
         const int n = int(v_.size());
         fecha_.assign(size_t(n), 0);
+        relleno_.assign(size_t(n), 0);
+        rellenoSet();
         for (int i = 0; i < n; ++i) {
             const Tok& t = v_[i];
             if (EsComparacion(t)) {
@@ -271,8 +283,36 @@ private:
         valoresFecha();
     }
 
+    // The width of a char(n) / nchar(n) column's declared type, 0 for any other.
+    static int AnchoFijo(const QString& decl) {
+        if (decl.isEmpty()) return 0;
+        const TipoAdo t = TipoDeclarado(decl);
+        return (t.tipo == 129 || t.tipo == 130) && t.tamano > 0 ? int(t.tamano) : 0;
+    }
+
+    // UPDATE t SET col = 'text' [, ...]: a text written whole into a char(n) column is padded
+    // when it is bound, as the server pads it.
+    void rellenoSet() {
+        const int n = int(v_.size());
+        if (n < 4 || !v_[0].es("UPDATE") || !ctx_.columnas) return;
+        bool enSet = false;
+        for (int j = 1; j + 2 < n; ++j) {
+            const Tok& t = v_[j];
+            if (t.prof != 0) continue;
+            if (t.es("SET")) { enSet = true; continue; }
+            if (t.es("WHERE") || t.es("FROM")) break;
+            if (!enSet || !(t.k == K::Palabra || t.k == K::Ident) || !v_[j + 1].esOp('=')) continue;
+            if (v_[j + 2].k != K::Cadena) continue;
+            const bool solo = j + 3 == n || v_[j + 3].k == K::Coma || v_[j + 3].es("WHERE") || v_[j + 3].es("FROM");
+            if (!solo) continue;
+            int k = j;
+            while (k >= 2 && v_[k - 1].k == K::Punto) k -= 2;
+            relleno_[size_t(j + 2)] = AnchoFijo(declaradoDe(k, j));
+        }
+    }
+
     // INSERT INTO t [(cols)] VALUES (...), (...) or SELECT ...: a lone literal bound for a
-    // datetime column.
+    // datetime column, or for a char(n) column.
     void valoresFecha() {
         const int n = int(v_.size());
         if (n < 4 || !v_[0].es("INSERT") || !ctx_.columnas) return;
@@ -297,8 +337,10 @@ private:
         if (i >= n) return;
         const QHash<QString, QString>& tipos = ctx_.columnas(tabla);
         auto marca = [&](int a, int b, int k) {
-            if (b - a == 1 && v_[a].k == K::Cadena && k < cols.size() && ClaseDe(tipos.value(cols[k])) == Clase::Fecha)
-                fecha_[size_t(a)] = 1;
+            if (b - a != 1 || v_[a].k != K::Cadena || k >= cols.size()) return;
+            const QString decl = tipos.value(cols[k]);
+            if (ClaseDe(decl) == Clase::Fecha) fecha_[size_t(a)] = 1;
+            else relleno_[size_t(a)] = AnchoFijo(decl);
         };
         if (v_[i].es("SELECT")) {
             int k = 0, ini = i + 1;
@@ -874,12 +916,22 @@ private:
     std::vector<QString> rep_, antes_, despues_;
     std::vector<bool> cambia_;
     std::vector<char> fecha_;
+    std::vector<int> relleno_;  // a text literal written into a char(n) column: n
+    std::vector<std::pair<int, Conversion>> conversiones_;
     std::vector<char> mas_;  // each "+": 0 adds, 1 joins texts, 2 decided on the values
     QStringList tablas_;
     QHash<QString, QString> alias_;
     long nativo_ = 0;
     QString mensaje_;
 };
+
+// The batch keeps, by parameter, the conversions that a statement's literals need when bound.
+void Anota(Lote& l, const Reescritura& r) {
+    for (const auto& [param, c] : r.conversiones()) {
+        if (size_t(param) >= l.conversiones.size()) l.conversiones.resize(size_t(param) + 1);
+        l.conversiones[size_t(param)] = c;
+    }
+}
 
 QString Fuente(const QString& texto, const std::vector<Tok>& tk, int a, int b) {
     const qsizetype ini = tk[a].t.data() - texto.constData();
@@ -953,12 +1005,14 @@ Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int
         long nat = 0, cmp = 0;
         QString m, mc;
         s.sql = "DELETE FROM " + r.texto(nat, m, cmp, mc);
+        Anota(l, r);
         return s;
     }
     Reescritura r(tk, a, b, ctx);
     long nat = 0, cmp = 0;
     QString m, mc;
     s.sql = r.texto(nat, m, cmp, mc);
+    Anota(l, r);
     if (cmp) compila(cmp, mc);
     if (nat) {
         s.tipo = Sentencia::Tipo::Error;
@@ -1026,6 +1080,38 @@ bool MarcaParametros(std::vector<Tok>& tk) {
 
 }  // namespace
 
+namespace {
+
+// A number token of digits alone that fits in 64 bits.
+bool LeeEntero(QStringView t, qint64& v) {
+    if (t.isEmpty() || t.size() > 18) {
+        bool ok = false;
+        if (!t.isEmpty() && t.size() <= 19) v = t.toLongLong(&ok);
+        return ok;
+    }
+    qint64 r = 0;
+    for (const QChar c : t) {
+        if (c < u'0' || c > u'9') return false;
+        r = r * 10 + (c.unicode() - u'0');
+    }
+    v = r;
+    return true;
+}
+
+// A number token with a point or an exponent (ASCII only, never the locale's decimal symbol).
+double LeeReal(QStringView t) {
+    char b[64];
+    if (t.size() < qsizetype(sizeof b)) {
+        for (qsizetype i = 0; i < t.size(); ++i) b[i] = char(t[i].unicode() < 128 ? t[i].unicode() : '?');
+        double d = 0;
+        const auto r = std::from_chars(b, b + t.size(), d);
+        if (r.ec == std::errc() && r.ptr == b + t.size()) return d;
+    }
+    return t.toDouble();
+}
+
+}  // namespace
+
 QString Normaliza(const QString& texto, std::vector<Literal>& literales) {
     literales.clear();
     std::vector<Tok> tk = Tokeniza(texto);
@@ -1045,14 +1131,11 @@ QString Normaliza(const QString& texto, std::vector<Literal>& literales) {
             l.texto = SinComillas(t.t);
         } else {
             clave += QLatin1String("\x02");
-            bool ok = false;
-            const bool real = t.t.contains(QLatin1Char('.')) || t.t.contains(QLatin1Char('e')) || t.t.contains(QLatin1Char('E'));
-            if (!real) l.entero = t.t.toLongLong(&ok);
-            if (ok) {
+            if (LeeEntero(t.t, l.entero)) {
                 l.tipo = Literal::Tipo::Entero;
             } else {
                 l.tipo = Literal::Tipo::Real;
-                l.real = t.t.toDouble();
+                l.real = LeeReal(t.t);
             }
         }
         literales.push_back(std::move(l));
@@ -1084,6 +1167,7 @@ Lote Traduce(const QString& texto, const Contexto& ctx) {
             long nat = 0, cmp = 0;
             QString m, mc;
             s.sql = "SELECT EXISTS(" + r.texto(nat, m, cmp, mc) + ")";
+            Anota(l, r);
             ++k;
             s.interior = std::make_shared<Sentencia>(Construye(texto, tk, partes[k].first, partes[k].second, ctx, l));
             l.sentencias.push_back(std::move(s));

@@ -38,8 +38,18 @@ struct Sentencia {
     QString mensaje;
 };
 
+// What the engine does to a literal parameter when it binds it, as the server converts the
+// literal for its column: a text meeting a datetime becomes the stored date form (241/242 when it
+// is no date); a text written into a char(n) column is blank-padded to n.
+struct Conversion {
+    enum class Tipo : unsigned char { Ninguna, Fecha, Relleno } tipo = Tipo::Ninguna;
+    int ancho = 0;  // Relleno: the column's width
+};
+
 struct Lote {
     std::vector<Sentencia> sentencias;
+    // By parameter index (?n is n-1); shorter than the parameter list when the last need none.
+    std::vector<Conversion> conversiones;
     // A compile error of the batch (102, 264): nothing of it runs.
     long nativo = 0;
     QString mensaje;

@@ -16,8 +16,17 @@ struct Tok {
     bool inicioLinea = false;
     int prof = 0;           // parenthesis depth (an Abre has the depth outside it)
     int param = -1;         // a literal sent as the bound parameter ?(param+1)
-    bool es(const char* palabra) const {  // a word, compared without regard to case
-        return k == K::Palabra && t.compare(QLatin1String(palabra), Qt::CaseInsensitive) == 0;
+    bool es(const char* palabra) const {  // a word, compared without regard to case (ASCII)
+        if (k != K::Palabra) return false;
+        const qsizetype n = t.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            const char p = palabra[i];
+            if (p == 0) return false;
+            char16_t c = t[i].unicode();
+            if (c >= u'a' && c <= u'z') c = char16_t(c - 32);
+            if (c != char16_t(p >= 'a' && p <= 'z' ? p - 32 : p)) return false;
+        }
+        return palabra[n] == 0;
     }
     bool esOp(char c) const { return k == K::Op && t.size() == 1 && t.at(0) == QLatin1Char(c); }
     // The name of a word or identifier without brackets or quotes.
