@@ -501,6 +501,7 @@ const QHash<QString, QString>& MotorSqlite::columnasDe(const QString& tabla) {
 
 void MotorSqlite::olvidaEsquema() {
     lotes_.clear();
+    metas_.clear();
     columnas_.clear();
     orden_.clear();
 }
@@ -521,6 +522,7 @@ std::shared_ptr<const tsql::Lote> MotorSqlite::lote(const QString& clave, const 
 void MotorSqlite::finalizaPreparadas() {
     for (const PreparadaUsada& p : std::as_const(preparadas_)) sqlite3_finalize(p.st);
     preparadas_.clear();
+    metas_.clear();
 }
 
 // The literals that the translation turned into parameters ?n, converted for their column as
@@ -580,7 +582,10 @@ sqlite3_stmt* MotorSqlite::prepara(const QString& sql, Errors& err, Clase& clase
     }
     // No statement of the cache is running here: each runs between its own prepara and termina.
     if (preparadas_.size() >= kMaxCache)
-        PodaMenosUsados(preparadas_, [](const PreparadaUsada& p) { sqlite3_finalize(p.st); });
+        PodaMenosUsados(preparadas_, [this](const PreparadaUsada& p) {
+            metas_.remove(p.st);
+            sqlite3_finalize(p.st);
+        });
     sqlite3_stmt* st = nullptr;
     const QByteArray u = sql.toUtf8();
     const int rc = sqlite3_prepare_v2(db_, u.constData(), int(u.size()), &st, nullptr);
@@ -749,17 +754,33 @@ bool MotorSqlite::exec(const char* sql, Errors& err) {
     return false;
 }
 
-int MotorSqlite::leeFilas(sqlite3_stmt* st, Recordset::Datos& d, int primera, bool hayFila, const QStringList* tipos) {
-    const int n = sqlite3_column_count(st);
+// What a statement's result columns are, worked out once per kept statement.
+struct MotorSqlite::Meta {
+    int n = 0;
+    std::vector<Columna> columnas;
     std::vector<Cat> cats;
     std::vector<int> escalas;
     std::vector<bool> automatica;
     QString tabla;
-    bool unaTabla = d.actualizable;
-    d.columnas.reserve(size_t(n));
-    cats.reserve(size_t(n));
-    escalas.reserve(size_t(n));
-    automatica.reserve(size_t(n));
+    bool unaTabla = true;
+};
+
+std::shared_ptr<const MotorSqlite::Meta> MotorSqlite::metaDe(sqlite3_stmt* st, int primera, bool actualizable,
+                                                             const QStringList* tipos) {
+    const int n = sqlite3_column_count(st);
+    const bool guardada = !sueltas_.contains(st);
+    if (guardada) {
+        // A statement that SQLite prepared again after a change of schema may have other columns.
+        const auto it = metas_.constFind(st);
+        if (it != metas_.constEnd() && (*it)->n == n) return *it;
+    }
+    auto meta = std::make_shared<Meta>();
+    Meta& r = *meta;
+    r.n = n;
+    r.columnas.reserve(size_t(n));
+    r.cats.reserve(size_t(n));
+    r.escalas.reserve(size_t(n));
+    r.automatica.reserve(size_t(n));
     for (int i = primera; i < n; ++i) {
         Columna c;
         c.nombre = QString::fromUtf8(sqlite3_column_name(st, i));
@@ -773,29 +794,40 @@ int MotorSqlite::leeFilas(sqlite3_stmt* st, Recordset::Datos& d, int primera, bo
             c.tamano = t.tamano;
             c.precision = t.precision;
             c.escala = t.escala;
-            cats.push_back(CategoriaDe(t.tipo));
-            escalas.push_back(c.tipo == adCurrency ? 4 : t.escala);
-            automatica.push_back(false);
+            r.cats.push_back(CategoriaDe(t.tipo));
+            r.escalas.push_back(c.tipo == adCurrency ? 4 : t.escala);
+            r.automatica.push_back(false);
         } else {
-            cats.push_back(Cat::Auto);
-            escalas.push_back(4);
-            automatica.push_back(true);
+            r.cats.push_back(Cat::Auto);
+            r.escalas.push_back(4);
+            r.automatica.push_back(true);
         }
-        if (d.actualizable) {
+        if (actualizable) {
             const char* t = sqlite3_column_table_name(st, i);
             const char* o = sqlite3_column_origin_name(st, i);
             if (t && o) {
                 const QString tt = QString::fromUtf8(t);
-                if (tabla.isEmpty()) tabla = tt;
-                else if (tabla.compare(tt, Qt::CaseInsensitive) != 0) unaTabla = false;
+                if (r.tabla.isEmpty()) r.tabla = tt;
+                else if (r.tabla.compare(tt, Qt::CaseInsensitive) != 0) r.unaTabla = false;
                 c.columnaBase = QString::fromUtf8(o);
             }
         }
-        d.columnas.push_back(std::move(c));
+        r.columnas.push_back(std::move(c));
     }
+    if (guardada) metas_.insert(st, meta);
+    return meta;
+}
+
+int MotorSqlite::leeFilas(sqlite3_stmt* st, Recordset::Datos& d, int primera, bool hayFila, const QStringList* tipos) {
+    const int n = sqlite3_column_count(st);
+    const std::shared_ptr<const Meta> meta = metaDe(st, primera, d.actualizable, tipos);
+    const std::vector<Cat>& cats = meta->cats;
+    const std::vector<int>& escalas = meta->escalas;
+    const std::vector<bool>& automatica = meta->automatica;
+    d.columnas = meta->columnas;
     if (d.actualizable) {
-        d.actualizable = unaTabla && !tabla.isEmpty();
-        d.tablaBase = tabla;
+        d.actualizable = meta->unaTabla && !meta->tabla.isEmpty();
+        d.tablaBase = meta->tabla;
     }
     const size_t m = d.columnas.size();
     int rc = hayFila ? SQLITE_ROW : SQLITE_DONE;

@@ -103,6 +103,10 @@ private:
     quint64 reloj_ = 0;
     std::vector<std::pair<const char*, sqlite3_stmt*>> fijas_;  // BEGIN, COMMIT, ROLLBACK
     void finalizaPreparadas();
+    // The result columns of a kept statement (names, types, how values are read).
+    struct Meta;
+    QHash<sqlite3_stmt*, std::shared_ptr<const Meta>> metas_;
+    std::shared_ptr<const Meta> metaDe(sqlite3_stmt* st, int primera, bool actualizable, const QStringList* tipos);
     QSet<sqlite3_stmt*> sueltas_;  // prepared for one run only
     QHash<QString, QHash<QString, QString>> columnas_;
     QHash<QString, QStringList> orden_;
