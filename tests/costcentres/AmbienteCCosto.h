@@ -8,6 +8,7 @@
 #include "data/DB_Dll.h"
 #include "data/ModGlobal.h"
 #include "support/CarpetaTemporal.h"
+#include "support/EstadoLimpio.h"
 
 #include <QStringList>
 #include <deque>
@@ -99,7 +100,6 @@ class AmbienteCCosto : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(demo.Ok()) << demo.Error().toStdString();
-        ReiniciarInstanciasDB();
         DB_Dll& db = gDbPrincipal();
         db.gServidor = QStringLiteral("sqlite");
         db.gDBName = QString::fromLatin1(BaseDemo::kPrincipal);
@@ -120,10 +120,10 @@ protected:
     void TearDown() override {
         RegistrarDialogoCCosto(nullptr);
         gSecuenciaCCosto = 0;
-        ReiniciarInstanciasDB();
     }
     void Sql(const QString& sql) { gDbPrincipal().Cnn().Execute(sql); }
 
+    EstadoLimpio estado;
     BaseDemoTemporal demo;
     CarpetaTemporal carpeta;
     RegistroDialogos dialogos;

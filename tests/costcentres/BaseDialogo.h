@@ -9,6 +9,7 @@
 #include "startup/ContextoUsuario.h"
 #include "support/CarpetaTemporal.h"
 #include "support/DialogosGuion.h"
+#include "support/EstadoLimpio.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -27,9 +28,7 @@ public:
 protected:
     void SetUp() override {
         ASSERT_TRUE(demo.Ok()) << demo.Error().toStdString();
-        qputenv("FONDERO_CARPETA", programa.Ruta().toUtf8());
-        ReiniciarInstanciasDB();
-        ReiniciarContextoUsuario();
+        estado.entorno.Poner("FONDERO_CARPETA", programa.Ruta());
         DB_Dll& db = gDbPrincipal();
         db.gServidor = QStringLiteral("sqlite");
         db.gDBName = QString::fromLatin1(BaseDemo::kPrincipal);
@@ -43,9 +42,6 @@ protected:
     void TearDown() override {
         f.reset();
         gSecuenciaCCosto = 0;
-        ReiniciarInstanciasDB();
-        ReiniciarContextoUsuario();
-        qunsetenv("FONDERO_CARPETA");
     }
     static void Sql(const QString& sql) { gDbPrincipal().Cnn().Execute(sql); }
 
@@ -86,6 +82,8 @@ protected:
     }
     QString UltimoTitulo() const { return guion.Mostrados().empty() ? QString() : guion.Mostrados().back().titulo; }
 
+    // Connection, user context and environment start empty and are given back at the end.
+    EstadoLimpio estado;
     BaseDemoTemporal demo;
     CarpetaTemporal programa;
     DialogosGuion guion;
