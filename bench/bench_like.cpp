@@ -72,6 +72,6 @@ int main(int argc, char** argv) {
                     Mediana(t), plan["detail"].Value().toString().toUtf8().constData());
     };
     std::printf("%d rows\n", filas);
-    for (const char* p : {"T", "TO", "TOR", "TORN", "torni", "TORNILLO 4", "%NILLO 4%"}) mide(QString::fromLatin1(p));
+    for (const char* p : {"T%", "TO%", "TOR%", "TORN%", "torni%", "TORNILLO 4%", "TORNILLO 4", "%NILLO 4%"}) mide(QString::fromLatin1(p));
     return 0;
 }

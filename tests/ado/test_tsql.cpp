@@ -302,6 +302,7 @@ TEST_F(Tsql, SentenciasDeEscritura) {
     cn.Execute("ALTER TABLE dbo.MA_CUENTAS ADD Z varchar(3) Null ");
     EXPECT_EQ(Filas("SELECT Y FROM MA_CUENTAS WHERE CODIGO = '1.1'"), "0");
     EXPECT_EQ(Nativos("UPDATE MA_CUENTAS SET Z = 'abcd'"), (std::vector<long>{8152, 3621}));
+    EXPECT_TRUE(Nativos("UPDATE MA_CUENTAS SET Z = 'abc   ' WHERE CODIGO = '1.1'").empty());  // blanks past the width
     // Bracketed names with blanks and "-": SELECT * names them without brackets.
     cn.Execute("CREATE TABLE MV_X ([NUMERO ASIENTO] int NOT NULL, [DEBE-HABER] char(1) NULL, [FECHA DESDE] datetime NULL)\n"
                "INSERT INTO MV_X ([NUMERO ASIENTO], [DEBE-HABER], [FECHA DESDE]) VALUES (1, 'D', '2024-01-01T00:00:00')");

@@ -148,7 +148,8 @@ Columna TraduceColumna(const std::vector<Tok>& v, int a, int b, QString& error) 
     case 129: case 130: case 200: case 202: case 201: case 203:
         c.sqlite += " COLLATE TSQL_CI_AS";
         if ((t.tipo == 129 || t.tipo == 130 || t.tipo == 200 || t.tipo == 202) && t.tamano > 0)
-            c.sqlite += QString(" CONSTRAINT %1 CHECK (length(rtrim(%2,' ')) <= %3)")
+            // Trailing blanks are trimmed only for a value longer than the column.
+            c.sqlite += QString(" CONSTRAINT %1 CHECK (length(%2) <= %3 OR length(rtrim(%2,' ')) <= %3)")
                             .arg(Cita("len_" + nombreCheck), n)
                             .arg(t.tamano);
         break;

@@ -156,6 +156,29 @@ QString TextoFecha(const FechaTsql& p) {
     return QString::fromLatin1(b, n);
 }
 
+bool EsFechaGuardada(const unsigned char* s, int n) {
+    if (n != 19 && n != 23) return false;
+    auto dig = [&](int a, int k) {
+        int v = 0;
+        for (int i = a; i < a + k; ++i) {
+            if (s[i] < '0' || s[i] > '9') return -1;
+            v = v * 10 + (s[i] - '0');
+        }
+        return v;
+    };
+    if (s[4] != '-' || s[7] != '-' || s[10] != 'T' || s[13] != ':' || s[16] != ':') return false;
+    const int y = dig(0, 4), mo = dig(5, 2), d = dig(8, 2), h = dig(11, 2), mi = dig(14, 2), se = dig(17, 2);
+    if (y < 1753 || mo < 1 || mo > 12 || d < 1 || h < 0 || h > 23 || mi < 0 || mi > 59 || se < 0 || se > 59) return false;
+    static const int dias[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool bisiesto = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (d > dias[mo - 1] + (mo == 2 && bisiesto ? 1 : 0)) return false;
+    if (n == 23) {
+        const int ms = s[19] == '.' ? dig(20, 3) : -1;
+        if (ms <= 0 || ((ms * 3 + 5) / 10 * 10 + 1) / 3 != ms) return false;
+    }
+    return true;
+}
+
 const char* MensajeFecha(int nativo) {
     return nativo == 242 ? "The conversion of a varchar data type to a datetime data type resulted in an out-of-range value."
                          : "Conversion failed when converting date and/or time from character string.";
@@ -430,31 +453,6 @@ void FnFecha(sqlite3_context* c, int, sqlite3_value** a) {
     const int r = LeeFechaTsql(Texto(a[0]), p);
     if (r != 0) return DaError(c, r, QString::fromLatin1(MensajeFecha(r)));
     DaTexto(c, TextoFecha(p));
-}
-
-// The stored form of a datetime, read straight from the bytes: what every writer of the engine
-// produces.
-bool EsFechaGuardada(const unsigned char* s, int n) {
-    if (n != 19 && n != 23) return false;
-    auto dig = [&](int a, int k) {
-        int v = 0;
-        for (int i = a; i < a + k; ++i) {
-            if (s[i] < '0' || s[i] > '9') return -1;
-            v = v * 10 + (s[i] - '0');
-        }
-        return v;
-    };
-    if (s[4] != '-' || s[7] != '-' || s[10] != 'T' || s[13] != ':' || s[16] != ':') return false;
-    const int y = dig(0, 4), mo = dig(5, 2), d = dig(8, 2), h = dig(11, 2), mi = dig(14, 2), se = dig(17, 2);
-    if (y < 1753 || mo < 1 || mo > 12 || d < 1 || h < 0 || h > 23 || mi < 0 || mi > 59 || se < 0 || se > 59) return false;
-    static const int dias[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool bisiesto = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    if (d > dias[mo - 1] + (mo == 2 && bisiesto ? 1 : 0)) return false;
-    if (n == 23) {
-        const int ms = s[19] == '.' ? dig(20, 3) : -1;
-        if (ms <= 0 || ((ms * 3 + 5) / 10 * 10 + 1) / 3 != ms) return false;
-    }
-    return true;
 }
 
 // tsql_esfecha(value): the guard of every datetime column. True for NULL and the stored form;

@@ -554,13 +554,18 @@ MotorSqlite::Clase MotorSqlite::vincula(sqlite3_stmt* st, const Salida& salida, 
                                            : tsql::Conversion();
             QByteArray b;
             if (c.tipo == tsql::Conversion::Tipo::Fecha) {
-                FechaTsql p;
-                const int r = LeeFechaTsql(l.texto, p);
-                if (r != 0) {
-                    err.Append(Entrada(kConversion, r, r == 241 ? "22007" : "22008", QString::fromLatin1(MensajeFecha(r))));
-                    return Clase::AbortaLote;
+                // Most literals are in the stored form already (the program writes them so).
+                b = l.texto.toLatin1();
+                if (!EsFechaGuardada(reinterpret_cast<const unsigned char*>(b.constData()), int(b.size()))) {
+                    FechaTsql p;
+                    const int r = LeeFechaTsql(l.texto, p);
+                    if (r != 0) {
+                        err.Append(Entrada(kConversion, r, r == 241 ? "22007" : "22008",
+                                           QString::fromLatin1(MensajeFecha(r))));
+                        return Clase::AbortaLote;
+                    }
+                    b = TextoFecha(p).toUtf8();
                 }
-                b = TextoFecha(p).toUtf8();
             } else if (c.tipo == tsql::Conversion::Tipo::Relleno && l.texto.size() < c.ancho) {
                 b = (l.texto + QString(c.ancho - l.texto.size(), QLatin1Char(' '))).toUtf8();
             } else {

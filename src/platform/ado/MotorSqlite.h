@@ -31,6 +31,9 @@ int LeeFechaTsql(QStringView texto, FechaTsql& p, bool mesPrimero = false);
 // The stored form: 'YYYY-MM-DDTHH:MM:SS', '.mmm' added when the milliseconds are not 0.
 QString TextoFecha(const FechaTsql& p);
 const char* MensajeFecha(int nativo);
+// The stored form read straight from the bytes (what every writer of the engine produces): a
+// valid date, milliseconds in three-hundredths of a second.
+bool EsFechaGuardada(const unsigned char* s, int n);
 
 class MotorSqlite final : public Motor {
 public:

@@ -109,8 +109,9 @@ std::vector<std::pair<int, int>> Divide(const std::vector<Tok>& tk) {
 }
 
 QString SinComillas(QStringView t) {
-    QString s = t.mid(1, t.size() - 2).toString();
-    s.replace(QLatin1String("''"), QLatin1String("'"));
+    const QStringView dentro = t.mid(1, t.size() - 2);
+    QString s = dentro.toString();
+    if (dentro.contains(u'\'')) s.replace(QLatin1String("''"), QLatin1String("'"));
     return s;
 }
 
