@@ -102,6 +102,11 @@ void OlvidarIni(const QString& ruta) {
 
 }  // namespace
 
+void OlvidarLecturasIni() {
+    std::lock_guard<std::mutex> l(MutexIni());
+    LeidosIni().clear();
+}
+
 QString RutaIni(const QString& archivo) {
     QString a = archivo.trimmed();
     a.replace(u'\\', u'/');

@@ -40,3 +40,6 @@ QStringList GetPrivateProfileSectionNames(const QString& archivo);
 // False when the file cannot be written (its folder is missing or not writable).
 bool WritePrivateProfileString(const QString& seccion, const QString& clave, const QString& valor,
                                const QString& archivo);
+
+// Drops every file read kept in memory, so the next read goes to the disk (tests).
+void OlvidarLecturasIni();

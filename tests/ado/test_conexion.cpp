@@ -2,6 +2,7 @@
 
 #include "platform/ado/MotorOdbc.h"
 #include "platform/ado/Motores.h"
+#include "support/Entorno.h"
 
 #include <QElapsedTimer>
 #include <functional>
@@ -11,7 +12,8 @@ using namespace ado;
 namespace {
 
 TEST(Motores, EligeElMotorPorElServidor) {
-    qputenv("FONDERO_DATOS", "/datos");
+    EntornoDePrueba entorno;
+    entorno.Poner("FONDERO_DATOS", "/datos");
     struct Caso { const char* texto; Destino::Tipo tipo; const char* archivo; };
     const Caso casos[] = {
         {"PROVIDER=SQLOLEDB;Server=sqlite;Database =demo;UId=sa;Pwd=x;Connect Timeout=5;", Destino::SQLite, "/datos/demo.sqlite"},
@@ -26,7 +28,6 @@ TEST(Motores, EligeElMotorPorElServidor) {
         EXPECT_EQ(d.tipo, c.tipo) << c.texto;
         EXPECT_EQ(d.archivo, QString(c.archivo)) << c.texto;
     }
-    qunsetenv("FONDERO_DATOS");
 }
 
 TEST(Motores, SinMotorOdbcLaConexionFallaConErrorDeConexion) {

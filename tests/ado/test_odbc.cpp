@@ -2,6 +2,7 @@
 #include "Fixture.h"
 
 #include "platform/ado/MotorOdbc.h"
+#include "support/Entorno.h"
 
 #include <QFileInfo>
 #include <sql.h>
@@ -14,8 +15,8 @@ namespace {
 const char* const kDriverSqlite = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
 
 TEST(OdbcCadena, TextosDelSistemaComoCadenasOdbc) {
-    qunsetenv("FONDERO_ODBC_SQLSERVER");
-    qputenv("FONDERO_ODBC_ORACLE", "Oracle 19");
+    EntornoDePrueba entorno;
+    entorno.Quitar("FONDERO_ODBC_SQLSERVER").Poner("FONDERO_ODBC_ORACLE", "Oracle 19");
     struct Caso { const char* texto; const char* cadena; };
     const Caso casos[] = {
         {"PROVIDER=SQLOLEDB;Server=SRV01;Database =demo;UId=sa;Pwd=x;Connect Timeout=5;",
@@ -41,12 +42,12 @@ TEST(OdbcCadena, TextosDelSistemaComoCadenasOdbc) {
     };
     for (const Caso& c : casos) EXPECT_EQ(CadenaOdbc(ParseaConexion(c.texto)), QString(c.cadena)) << c.texto;
 
-    qputenv("FONDERO_ODBC_SQLSERVER", "/opt/x/libtds.so");
+    entorno.Poner("FONDERO_ODBC_SQLSERVER", "/opt/x/libtds.so");
     EXPECT_TRUE(CadenaOdbc(ParseaConexion("Server=S;Database =d;")).startsWith("DRIVER=/opt/x/libtds.so;SERVER=S;"));
-    qunsetenv("FONDERO_ODBC_SQLSERVER");
+    entorno.Quitar("FONDERO_ODBC_SQLSERVER");
 
     // Oracle without a configured driver: no string, and the reason names the setting.
-    qunsetenv("FONDERO_ODBC_ORACLE");
+    entorno.Quitar("FONDERO_ODBC_ORACLE");
     QString motivo;
     EXPECT_TRUE(CadenaOdbc(ParseaConexion("Provider=OraOLEDB.Oracle.1;Data Source=PROD;"), &motivo).isEmpty());
     EXPECT_TRUE(motivo.contains("FONDERO_ODBC_ORACLE"));
@@ -62,11 +63,10 @@ class Odbc : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!QFileInfo::exists(kDriverSqlite)) GTEST_SKIP() << "sin controlador ODBC de SQLite (libsqliteodbc)";
-        qputenv("FONDERO_ODBC_SQLSERVER", kDriverSqlite);
+        entorno_.Poner("FONDERO_ODBC_SQLSERVER", kDriverSqlite);
         archivo_ = carpeta_.Archivo("odbc.sqlite");
         cn.Open(Texto());
     }
-    void TearDown() override { qunsetenv("FONDERO_ODBC_SQLSERVER"); }
     QString Texto() const { return "PROVIDER=SQLOLEDB;Server=SRV01;Database =" + archivo_ + ";UId=sa;Pwd=x;"; }
     // Runs and returns the error list (empty = success).
     std::vector<Error> Ejecuta(const QString& sql, ado::Connection* c = nullptr) {
@@ -81,6 +81,7 @@ protected:
         auto rs = (c ? *c : cn).ExecuteRecordset("SELECT COUNT(*) FROM " + tabla);
         return long(rs->Fields().Item(0).Value().toInt64());
     }
+    EntornoDePrueba entorno_;
     CarpetaTemporal carpeta_;
     QString archivo_;
     Connection cn;
@@ -288,7 +289,7 @@ TEST_F(Odbc, FormaActualizableSobreUnaTabla) {
 }
 
 TEST_F(Odbc, ConexionFallidaInformaYQuedaCerrada) {
-    qputenv("FONDERO_ODBC_SQLSERVER", "/no/existe/libnada.so");
+    entorno_.Poner("FONDERO_ODBC_SQLSERVER", "/no/existe/libnada.so");
     Connection c;
     EXPECT_THROW(c.Open("PROVIDER=SQLOLEDB;Server=SRV;Database =x;UId=sa;Pwd=secreta;"), AdoError);
     EXPECT_EQ(c.State(), adStateClosed);

@@ -1,6 +1,7 @@
 #include "Fixture.h"
 
 #include "platform/ado/Motores.h"
+#include "support/Entorno.h"
 
 #include <QDir>
 
@@ -198,14 +199,14 @@ TEST_F(Registros, BaseDePorDefectoYArchivoDeDatos) {
     CarpetaTemporal datos;
     cn.Close();  // the last connection folds the log into the file
     QFile::copy(archivo_, datos.Archivo("demo.sqlite"));
-    qputenv("FONDERO_DATOS", QFile::encodeName(datos.Ruta()));
+    EntornoDePrueba entorno;
+    entorno.Poner("FONDERO_DATOS", datos.Ruta());
     Connection c;
     c.Open("PROVIDER=SQLOLEDB;Server=SQLite;Database =demo;UId=sa;Pwd=x;Connect Timeout=5;");
     EXPECT_EQ(c.DefaultDatabase(), "demo");
     c.SetDefaultDatabase("DEMO");
     EXPECT_EQ(Numero([&] { c.SetDefaultDatabase("otra"); }), E_FAIL_PROVEEDOR);
     EXPECT_EQ(Columna("SELECT COUNT(*) FROM AUX_ERR", &c), QStringList{"3"});
-    qunsetenv("FONDERO_DATOS");
 }
 
 // A database that is there but cannot be opened leaves the connection in its own, still usable.
@@ -215,10 +216,12 @@ TEST_F(Registros, UnaBaseQueNoAbreDejaLaConexionEnLaSuya) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(1024, 'x'));
     f.close();
-    qputenv("FONDERO_DATOS", QFile::encodeName(datos.Ruta()));
     const QString antes = cn.DefaultDatabase();
-    EXPECT_EQ(Numero([&] { cn.SetDefaultDatabase("rota"); }), E_FAIL_PROVEEDOR);
-    qunsetenv("FONDERO_DATOS");
+    {
+        EntornoDePrueba entorno;
+        entorno.Poner("FONDERO_DATOS", datos.Ruta());
+        EXPECT_EQ(Numero([&] { cn.SetDefaultDatabase("rota"); }), E_FAIL_PROVEEDOR);
+    }
     EXPECT_EQ(cn.State(), adStateOpen);
     EXPECT_EQ(cn.DefaultDatabase(), antes);
     EXPECT_EQ(Columna("SELECT COUNT(*) FROM AUX_ERR"), QStringList{"3"});

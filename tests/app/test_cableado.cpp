@@ -3,13 +3,18 @@
 // engine, a failed batch is written down, and the synonym exemptions are the program's.
 #include "app/Cableado.h"
 
+#include "costcentres/ClsCCosto.h"
 #include "data/BaseDemo.h"
 #include "data/DB_Dll.h"
 #include "data/ModGlobal.h"
 #include "data/frmReconectar.h"
 #include "formkit/Estilo.h"
 #include "lookup/Lib_ClsCons3.h"
+#include "platform/Reloj.h"
 #include "platform/Sistema.h"
+#include "startup/ContextoUsuario.h"
+#include "vouchers/PlanCuentas.h"
+#include "vouchers/Talonarios.h"
 #include "startup/Inicio.h"
 #include "startup/frmAcceso.h"
 #include "support/CarpetaTemporal.h"
@@ -101,4 +106,40 @@ TEST_F(Cableado, ExencionesDeSinonimosDelPrograma) {
               "SELECT * FROM SS_V_TA_DEPOSITO , SS_V_TA_FAMILIAS WHERE 1=1");
     EXPECT_TRUE(ExentosSinonimosDepositos().isEmpty());
     EXPECT_TRUE(ExentosSinonimosFamilias().isEmpty());
+}
+
+// What a test leaves behind is gone once its guard ends: hooks, globals of every folder, the
+// clock and the environment.
+TEST(EstadoLimpioGuardia, LoQueUnaPruebaDejaSeDeshace) {
+    const QByteArray carpeta = qgetenv("FONDERO_CARPETA");
+    int listas = 0;
+    {
+        EstadoLimpio estado(EstadoLimpio::Cableado::Programa);
+        estado.entorno.Poner("FONDERO_CARPETA", "/no/existe");
+        Lib_ClsCons3::InstalarManejador([&listas](const PedidoConsulta&) {
+            ++listas;
+            return RespuestaConsulta::Cancelada();
+        });
+        Reloj::InstalarAhora([] { return QDateTime(QDate(2001, 1, 1), QTime(0, 0)); });
+        gConsultas().gConnString = "x";
+        gSecuenciaCCosto = 7;
+        gNroTalonario = 3;
+        gDigitosCuenta = 2;
+        gUsuarioActual = "ANA";
+        gDbPrincipal().gDBName = "DEMO";
+    }
+    EXPECT_EQ(qgetenv("FONDERO_CARPETA"), carpeta);
+    gConsultas().ConsultaSearch("SELECT 1", {}, {}, {}, {});
+    EXPECT_EQ(listas, 0);
+    EXPECT_GT(Reloj::Ahora().date().year(), 2001);
+    EXPECT_TRUE(gConsultas().gConnString.isEmpty());
+    EXPECT_EQ(gSecuenciaCCosto, 0);
+    EXPECT_EQ(gNroTalonario, 0);
+    EXPECT_EQ(gDigitosCuenta, 0);
+    EXPECT_TRUE(gUsuarioActual.isEmpty());
+    EXPECT_TRUE(gDbPrincipal().gDBName.isEmpty());
+    QWidget w;
+    const QColor propio = Fondo(w);
+    AplicaEstiloRegistrado(w);
+    EXPECT_EQ(Fondo(w), propio);
 }

@@ -107,7 +107,6 @@ protected:
         db.gLogErr = carpeta.Archivo(QStringLiteral("VLERR.LOG"));
         db.OpenServerADODB(false, 3, QString(), false, false);
         ASSERT_TRUE(db.gOpenFlag);
-        gSecuenciaCCosto = 0;
         RegistrarDialogoCCosto([this] {
             RespuestaDialogo r;
             if (!dialogos.Respuestas.empty()) {
@@ -116,10 +115,6 @@ protected:
             }
             return std::make_unique<DialogoGuionCCosto>(dialogos, r);
         });
-    }
-    void TearDown() override {
-        RegistrarDialogoCCosto(nullptr);
-        gSecuenciaCCosto = 0;
     }
     void Sql(const QString& sql) { gDbPrincipal().Cnn().Execute(sql); }
 

@@ -36,12 +36,10 @@ protected:
         ASSERT_TRUE(db.gOpenFlag);
         gCantidadDecimales = QStringLiteral("2");
         gUnidadNegocio = QStringLiteral("   1");
-        gSecuenciaCCosto = 0;
         f = std::make_unique<FrmConfirmaCCosto>();
     }
     void TearDown() override {
         f.reset();
-        gSecuenciaCCosto = 0;
     }
     static void Sql(const QString& sql) { gDbPrincipal().Cnn().Execute(sql); }
 
@@ -82,7 +80,6 @@ protected:
     }
     QString UltimoTitulo() const { return guion.Mostrados().empty() ? QString() : guion.Mostrados().back().titulo; }
 
-    // Connection, user context and environment start empty and are given back at the end.
     EstadoLimpio estado;
     BaseDemoTemporal demo;
     CarpetaTemporal programa;

@@ -18,10 +18,6 @@ protected:
         BaseDialogo::SetUp();
         RegistrarFrmConfirmaCCosto();
     }
-    void TearDown() override {
-        RegistrarDialogoCCosto(nullptr);
-        BaseDialogo::TearDown();
-    }
     // The script of one journal line of the account, as the line rules ask for it.
     QString Script(const QString& cuenta, const QString& importe) {
         QString linea = cuenta + "|" + importe + "|D|   1|15/03/2024|EC|0001|00000001|X|";

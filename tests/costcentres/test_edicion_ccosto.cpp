@@ -18,12 +18,6 @@ namespace {
 
 class EdicionDialogo : public BaseDialogo {
 protected:
-    void TearDown() override {
-        Lib_ClsCons3::InstalarManejador(nullptr);
-        Regional::Fijar(Regional{});
-        BaseDialogo::TearDown();
-    }
-
     // The line of 5101002 for the total (its split in halves), and the dialog shown and active.
     void Abrir(const QString& total = "200") {
         ASSERT_TRUE(f->CargarCcostos("5101002", *Currency::Parse(total), QString(), QString()));

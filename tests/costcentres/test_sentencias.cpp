@@ -57,7 +57,6 @@ TEST(ActualizaHayCuentasCC2, FillsEveryPlaceholderWithTheEntryNumberAndTheCounte
         QString s = sinMarcas;
         EXPECT_EQ(cc.ActualizaHayCuentasCC2(s, " 1520"), QString(sinMarcas));
     }
-    gSecuenciaCCosto = 0;
 }
 
 TEST_F(AmbienteCCosto, TheRowStatementHasOneLayoutWithTheDateThroughTheLiteralAndItsMonth) {

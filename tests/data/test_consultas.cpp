@@ -34,10 +34,6 @@ protected:
             if (alDormir) alDormir();
         });
     }
-    void TearDown() override {
-        Reloj::InstalarDormir(nullptr);
-        BaseDePrueba::TearDown();
-    }
     long Filas(const QString& sql) {
         ado::Recordset rs;
         gDbPrincipal().AbrirRecordset(sql, rs, nullptr, 0, 1, -1, false);

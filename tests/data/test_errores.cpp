@@ -5,6 +5,7 @@
 
 #include "support/CarpetaTemporal.h"
 #include "support/DialogosGuion.h"
+#include "support/EstadoLimpio.h"
 #include "platform/Conversiones.h"
 #include "platform/Reloj.h"
 #include "platform/Sistema.h"
@@ -31,11 +32,9 @@ protected:
         Reloj::InstalarAhora([] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)); });
         QFile::remove(RutaTemporalLog());
     }
-    void TearDown() override {
-        Reloj::InstalarAhora(nullptr);
-        QFile::remove(RutaTemporalLog());
-    }
+    void TearDown() override { QFile::remove(RutaTemporalLog()); }
     QStringList Lineas(const QString& ruta) { return Texto1252::LeerLineas(ruta).value_or(QStringList()); }
+    EstadoLimpio estado_;
     TemporalDePrueba temporal_;  // VLERR.LOG of its own
 };
 }  // namespace

@@ -4,6 +4,7 @@
 #include "platform/ado/Motores.h"
 
 #include "platform/ado/MotorOdbc.h"
+#include "support/EstadoLimpio.h"
 
 #include <QFileInfo>
 
@@ -18,11 +19,7 @@ protected:
     void SetUp() override {
         if (GetParam() == Motor::Odbc && !QFileInfo::exists(kDriverSqlite))
             GTEST_SKIP() << "sin controlador ODBC de SQLite (libsqliteodbc)";
-        ReiniciarInstanciasDB();
-        RegistrarContextoUsuario({});
-        ado::prueba::Restablece();
-        qputenv("FONDERO_DATOS", carpeta.Ruta().toUtf8());
-        qputenv("FONDERO_ODBC_SQLSERVER", kDriverSqlite);
+        estado.entorno.Poner("FONDERO_DATOS", carpeta.Ruta()).Poner("FONDERO_ODBC_SQLSERVER", kDriverSqlite);
         ASSERT_TRUE(ado::CreaBaseVacia(carpeta.Archivo("prueba.sqlite")));
         DB_Dll& db = gDbPrincipal();
         db.gServidor = GetParam() == Motor::Odbc ? "SRV01" : "sqlite";
@@ -37,11 +34,6 @@ protected:
         Ejecuta("CREATE TABLE MA_CUENTAS (CODIGO varchar(10) NOT NULL PRIMARY KEY, NOMBRE varchar(30), NIVEL int)");
         ASSERT_TRUE(Errores().isEmpty()) << Errores().join("; ").toStdString();
     }
-    void TearDown() override {
-        qunsetenv("FONDERO_DATOS");
-        qunsetenv("FONDERO_ODBC_SQLSERVER");
-        ReiniciarInstanciasDB();
-    }
     long Ejecuta(const QString& sql) {
         QString s = sql;
         long n = 0;
@@ -53,6 +45,7 @@ protected:
         for (const ado::Error& e : gDbPrincipal().Cnn().Errors()) r << e.Description;
         return r;
     }
+    EstadoLimpio estado;
     CarpetaTemporal carpeta;
 };
 

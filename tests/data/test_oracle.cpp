@@ -2,6 +2,7 @@
 #include "BaseDePrueba.h"
 
 #include "platform/ado/MotorOdbc.h"
+#include "support/EstadoLimpio.h"
 
 #include <QRegularExpression>
 
@@ -72,17 +73,13 @@ QString Compacto(const QString& s) {
 class OracleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ReiniciarInstanciasDB();
         Reg() = Registro();
         ado::RegistraMotorOdbc(&CreaFalso);
         DB_Dll& db = gDbPrincipal();
         db.gConnString = kOracle;
         db.Cnn().Open(kOracle);
     }
-    void TearDown() override {
-        ado::RegistraMotorOdbc(&ado::CreaMotorOdbc);
-        ReiniciarInstanciasDB();
-    }
+    EstadoLimpio estado;
 };
 
 TEST_F(OracleTest, ORACLE_DiccReescribeElDialecto) {

@@ -9,6 +9,8 @@
 
 #include "support/CarpetaTemporal.h"
 #include "support/DialogosGuion.h"
+#include "support/Entorno.h"
+#include "support/EstadoLimpio.h"
 
 #include <QDialog>
 #include <QDir>
@@ -19,22 +21,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-class Entorno {
-public:
-    Entorno(const char* nombre, const QString& valor) : nombre_(nombre), antes_(qgetenv(nombre)),
-                                                       habia_(qEnvironmentVariableIsSet(nombre)) {
-        qputenv(nombre, valor.toLocal8Bit());
-    }
-    ~Entorno() {
-        if (habia_) qputenv(nombre_, antes_);
-        else qunsetenv(nombre_);
-    }
-private:
-    const char* nombre_;
-    QByteArray antes_;
-    bool habia_;
-};
-
 QByteArray Inicio(const QString& ruta, int n) {
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly)) return {};
@@ -43,11 +29,12 @@ QByteArray Inicio(const QString& ruta, int n) {
 }  // namespace
 
 TEST(Q2System, NamesAndTemporaryFolder) {
-    Entorno c("COMPUTERNAME", "CAJA01"), u("USERNAME", "juan");
+    EntornoDePrueba entorno;
+    entorno.Poner("COMPUTERNAME", "CAJA01").Poner("USERNAME", "juan");
     EXPECT_EQ(gSistema().NombreEquipo(), "CAJA01");
     EXPECT_EQ(gSistema().UsuarioWindows(), "juan");
     CarpetaTemporal t;
-    Entorno tmp("TMPDIR", t.Ruta());
+    entorno.Poner("TMPDIR", t.Ruta());
     const QString carpeta = gSistema().CarpetaTemporal();
     EXPECT_TRUE(carpeta.endsWith(u'/'));
     EXPECT_TRUE(carpeta.startsWith(t.Ruta() + "/"));
@@ -75,7 +62,8 @@ TEST(Q2System, AbrirConShellGoesThroughTheShell) {
 
 TEST(Q2Ini, ReadsAndWritesTheProgramFolderFile) {
     CarpetaTemporal t;
-    Entorno carpeta("FONDERO_CARPETA", t.Ruta());
+    EntornoDePrueba entorno;
+    entorno.Poner("FONDERO_CARPETA", t.Ruta());
     EXPECT_EQ(gIni().LeerValor("rt500mx.ini", "PC|JUAN", "FlatToolbars", "1"), "1");  // missing file
     EXPECT_EQ(gIni().LeerValor("rt500mx.ini", "PC|JUAN", "FlatToolbars"), "");
     EXPECT_TRUE(gIni().GrabarValor("RT500mx.INI", "PC|JUANImpresionFDX", "ImpresionFDX", "1"));
@@ -131,17 +119,8 @@ DatosReporte DatosDePrueba(int filas) {
 class Reportes : public ::testing::Test {
 protected:
     void SetUp() override {
-        ReiniciarReportes();
         Q2ReportRunner::InstalarImpresoraPredeterminada([] { return QString(); });
         gReporte().PrepararRutas(t.Ruta() + "/programa/");
-        gReporte().Finalizar();
-    }
-    void TearDown() override {
-        ReiniciarReportes();
-        Q2ReportRunner::InstalarManejador(nullptr);
-        Q2ReportManager::InstalarManejador(nullptr);
-        Q2ReportRunner::InstalarImpresoraPredeterminada(nullptr);
-        gReporte().Finalizar();
     }
     // Registers a report of table T that records what it was asked.
     void Registrar(const QString& nombre, const QString& tabla = "T") {
@@ -150,6 +129,7 @@ protected:
                               return DatosDePrueba(3);
                           }});
     }
+    EstadoLimpio estado;
     CarpetaTemporal t;
     std::vector<SolicitudReporte> vistas;
 };

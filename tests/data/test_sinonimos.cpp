@@ -1,5 +1,6 @@
 // Per-user "SS_" synonyms.
 #include "data/DB_Dll.h"
+#include "support/EstadoLimpio.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +8,12 @@ namespace {
 class SinonimosTest : public ::testing::Test {
 protected:
     void SetUp() override { Confidencial(false); }
-    void TearDown() override { RegistrarContextoUsuario({}); }
     void Confidencial(bool si) {
         ContextoUsuarioDatos c;
         c.Confidencialidad = [si] { return si; };
         RegistrarContextoUsuario(c);
     }
+    EstadoLimpio estado;
     DB_Dll db;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/ado/Motores.h"
 #include "startup/ContextoUsuario.h"
 #include "support/CarpetaTemporal.h"
+#include "support/EstadoLimpio.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -14,7 +15,6 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 class BaseFormas : public ::testing::Test {
 protected:
     void SetUp() override {
-        ReiniciarInstanciasDB();
         ASSERT_TRUE(ado::CreaBaseVacia(carpeta.Archivo("formas.sqlite")));
         DB_Dll& db = gDbPrincipal();
         db.gServidor = QStringLiteral("sqlite");
@@ -25,12 +25,7 @@ protected:
         Sql("CREATE TABLE TA_CONFIG_FORM (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, FORMULARIO varchar(100) NULL, "
             "USUARIO varchar(50) NULL, TIPOOBJETO varchar(50) NULL, NOMBRE varchar(50) NULL, PROPIEDAD varchar(50) NULL, "
             "DATAFIELD varchar(50) NULL, VALOR varchar(max) NULL)");
-        usuarioAntes_ = gUsuarioActual;
         gUsuarioActual = QStringLiteral("CAJERO1");
-    }
-    void TearDown() override {
-        gUsuarioActual = usuarioAntes_;
-        ReiniciarInstanciasDB();
     }
     void Sql(const QString& sql) { gDbPrincipal().Cnn().Execute(sql); }
     Variant Valor(const QString& sql) {
@@ -43,8 +38,6 @@ protected:
                           (condicion.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condicion))
                         .toInt64());
     }
+    EstadoLimpio estado;
     CarpetaTemporal carpeta;
-
-private:
-    QString usuarioAntes_;
 };

@@ -1,6 +1,7 @@
 // The lookup list's interface: what a lookup is given, what it gives back, and the settings
 // that serve one lookup only.
 #include "lookup/Lib_ClsCons3.h"
+#include "support/EstadoLimpio.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -9,7 +10,6 @@ namespace {
 class Consultas : public ::testing::Test {
 protected:
     void SetUp() override { c.CampoDevuelto = QStringLiteral("CODIGO"); }
-    void TearDown() override { Lib_ClsCons3::InstalarManejador(nullptr); }
     void Instalar(RespuestaConsulta r) {
         Lib_ClsCons3::InstalarManejador([this, r](const PedidoConsulta& p) {
             pedidos.push_back(p);
@@ -18,6 +18,7 @@ protected:
     }
     void Buscar() { c.ConsultaSearch("SELECT 1", c.CmpsDevueltos, QString(), QString(), QString()); }
 
+    EstadoLimpio estado;
     Lib_ClsCons3 c;
     std::vector<PedidoConsulta> pedidos;
 };

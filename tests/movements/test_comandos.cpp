@@ -16,10 +16,6 @@
 namespace {
 class ComandosFdx : public FormaFdx {
 protected:
-    void TearDown() override {
-        Q2ReportManager::InstalarManejador(nullptr);
-        FormaFdx::TearDown();
-    }
     // A movement typed up to the detail state.
     static void Cargado(FrmFdx& f) {
         for (int i = 1; i <= 5; ++i) f.txtFields(i)->setEnabled(true);

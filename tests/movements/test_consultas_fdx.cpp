@@ -77,10 +77,6 @@ protected:
     std::vector<PedidoConsulta> pedidos;
     QList<QList<Fila>> listadas;
 
-    void TearDown() override {
-        Lib_ClsCons3::InstalarManejador(nullptr);
-        TecladoFdx::TearDown();
-    }
     // The next list is left this way.
     void Lista(Eleccion e) {
         Lib_ClsCons3::InstalarManejador([this, e](const PedidoConsulta& p) {

@@ -17,12 +17,6 @@ using namespace ColGrilla;
 
 class GrabacionFdx : public FormaFdx {
 protected:
-    void TearDown() override {
-        RegistrarDialogoCCosto(nullptr);
-        gSecuenciaCCosto = 0;
-        FormaFdx::TearDown();
-    }
-
     // "Debito Caja [E]" as the kind sets it, the header typed and one row CAJA / amount / account.
     FrmFdx& Ingreso(const QString& fecha = "15/03/2024", const QString& imputacion = "4101001") {
         // One form at a time: a form hands its dialog service back when it goes.

@@ -26,14 +26,7 @@ protected:
         FormaFdx::SetUp();
         // No printer: the default mode writes a PDF.
         Q2ReportRunner::InstalarImpresoraPredeterminada([] { return QString(); });
-        qputenv("TMPDIR", temporal.Ruta().toUtf8());
-    }
-    void TearDown() override {
-        Q2ReportRunner::InstalarManejador(nullptr);
-        Q2ReportRunner::InstalarImpresoraPredeterminada(nullptr);
-        gReporte().Finalizar();
-        qunsetenv("TMPDIR");
-        FormaFdx::TearDown();
+        estado.entorno.Poner("TMPDIR", temporal.Ruta());
     }
     // A cash income as "Debito Caja [E]" sets it: the header typed, two rows in the grid.
     FrmFdx& Ingreso(bool imprimir) {

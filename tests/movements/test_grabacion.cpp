@@ -24,11 +24,6 @@ protected:
         gUnidadNegocio = "   1";
         gCajaActual = "   2";
     }
-    void TearDown() override {
-        Reloj::InstalarAhora(nullptr);
-        ReiniciarContextoUsuario();
-        AmbienteCCosto::TearDown();
-    }
     static Movimiento Ingreso(const QString& importe = "100.00") {
         Movimiento m;
         m.Modo = ModoMovimiento::DebitoCaja;

@@ -60,10 +60,7 @@ protected:
                                      gUtil().Codificar("secreta") + "\r\n");
         Reloj::InstalarAhora([] { return QDateTime(QDate(2024, 3, 15), QTime(10, 0)); });
     }
-    void TearDown() override {
-        f.reset();
-        gSecuenciaCCosto = 0;
-    }
+    void TearDown() override { f.reset(); }
 
     // The form as the user signs in, with the header of a movement filled.
     void Cargar(const QString& usuario = "ADMIN", const QString& clave = "admin") {

@@ -9,14 +9,7 @@ class ReporteAsientos : public BaseCuentas {
 protected:
     void SetUp() override {
         BaseCuentas::SetUp();
-        ReiniciarReportes();
         RegistrarReporteAsientos();
-    }
-    void TearDown() override {
-        ReiniciarReportes();
-        Q2ReportRunner::InstalarManejador(nullptr);
-        gReporte().Finalizar();
-        BaseCuentas::TearDown();
     }
     static SolicitudReporte Solicitud(const QString& formula, const QStringList& formulas) {
         SolicitudReporte s;

@@ -18,6 +18,7 @@
 #include "startup/frmAcceso.h"
 #include "support/CarpetaTemporal.h"
 #include "support/DialogosGuion.h"
+#include "support/EstadoLimpio.h"
 #include "toolbar/UtilQuim.h"
 
 #include <QFile>
@@ -36,14 +37,11 @@ class Validacion : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(demo.Ok()) << demo.Error().toStdString();
-        qputenv("FONDERO_CARPETA", programa.Ruta().toUtf8());
+        estado.entorno.Poner("FONDERO_CARPETA", programa.Ruta());
         QFile(programa.Archivo("BASES.TXT")).open(QIODevice::WriteOnly);
         Texto1252::EscribirTexto(programa.Archivo("rt500mx.ini"),
                                  "[" + IniEstacion::Estacion() + "BaseDeDatos]\r\nUsuarioSQL=lector\r\nClaveSQL=" +
                                      gUtil().Codificar("secreta") + "\r\n");
-        ReiniciarInstanciasDB();
-        ReiniciarContextoUsuario();
-        DescargarFrmAcceso();
         Reloj::InstalarAhora([] { return QDateTime(QDate(2024, 3, 15), QTime(10, 0)); });
         QString cs;
         VerificaConexion(false,
@@ -64,17 +62,7 @@ protected:
         f->HabilitarTabss(true, true);
         Poner("Fecha", "15/03/2024");
     }
-    void TearDown() override {
-        f.reset();
-        InstalarIniciadorProgramas(nullptr);
-        Reloj::InstalarAhora(nullptr);
-        RegistrarCartelInicio({});
-        RegistrarMotorConsultas({});
-        DescargarFrmAcceso();
-        ReiniciarInstanciasDB();
-        ReiniciarContextoUsuario();
-        qunsetenv("FONDERO_CARPETA");
-    }
+    void TearDown() override { f.reset(); }
 
     QLineEdit* Caja(const char* campo) const { return f->Campo(QString::fromLatin1(campo)); }
     void Poner(const char* campo, const QString& texto) { Caja(campo)->setText(texto); }
@@ -122,6 +110,7 @@ protected:
     static void Sql(const QString& sql) { gDbPrincipal().Cnn().Execute(sql); }
     static int Contar(const QString& sql) { return gDbPrincipal().Cnn().ExecuteRecordset(sql)->Valor(0).toInt(); }
 
+    EstadoLimpio estado;
     BaseDemoTemporal demo;
     CarpetaTemporal programa;
     DialogosGuion guion;

@@ -3,6 +3,7 @@
 #include "platform/Texto1252.h"
 
 #include "support/CarpetaTemporal.h"
+#include "support/Entorno.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -27,19 +28,12 @@ void Escribir(const QString& ruta, const QByteArray& b) {
 // Points the program folder at a temporary folder for one test.
 class CarpetaProgramaTemporal {
 public:
-    CarpetaProgramaTemporal() : viejo_(qgetenv("FONDERO_CARPETA")), habia_(qEnvironmentVariableIsSet("FONDERO_CARPETA")) {
-        qputenv("FONDERO_CARPETA", tmp_.Ruta().toLocal8Bit());
-    }
-    ~CarpetaProgramaTemporal() {
-        if (habia_) qputenv("FONDERO_CARPETA", viejo_);
-        else qunsetenv("FONDERO_CARPETA");
-    }
+    CarpetaProgramaTemporal() { entorno_.Poner("FONDERO_CARPETA", tmp_.Ruta()); }
     QString Archivo(const QString& n) const { return tmp_.Archivo(n); }
     QString Ruta() const { return tmp_.Ruta(); }
 private:
     CarpetaTemporal tmp_;
-    QByteArray viejo_;
-    bool habia_;
+    EntornoDePrueba entorno_;
 };
 }  // namespace
 
@@ -193,34 +187,29 @@ TEST(Texto1252, AppendingToAFullDeviceFails) {
 }
 
 TEST(Sistema, NamesFromTheWindowsVariablesOrTheMachine) {
-    QByteArray viejoC = qgetenv("COMPUTERNAME"), viejoU = qgetenv("USERNAME");
-    qputenv("COMPUTERNAME", "CAJA01");
-    qputenv("USERNAME", "juan");
+    EntornoDePrueba entorno;
+    entorno.Poner("COMPUTERNAME", "CAJA01").Poner("USERNAME", "juan");
     EXPECT_EQ(Sistema::NombreEquipo(), "CAJA01");
     EXPECT_EQ(Sistema::UsuarioWindows(), "juan");
-    qunsetenv("COMPUTERNAME");
-    qunsetenv("USERNAME");
+    entorno.Quitar("COMPUTERNAME").Quitar("USERNAME");
     EXPECT_FALSE(Sistema::NombreEquipo().isEmpty());
     EXPECT_FALSE(Sistema::UsuarioWindows().isEmpty());
-    if (!viejoC.isEmpty()) qputenv("COMPUTERNAME", viejoC);
-    if (!viejoU.isEmpty()) qputenv("USERNAME", viejoU);
     EXPECT_EQ(Sistema::Entorno("FONDERO_NO_EXISTE_XYZ"), "");
     EXPECT_EQ(Sistema::NombreEjecutable(), FONDERO_EXE_NAME);
 }
 
 TEST(Sistema, ProgramAndDataFolders) {
-    QByteArray viejoD = qgetenv("FONDERO_DATOS");
+    EntornoDePrueba entorno;
     {
         CarpetaProgramaTemporal c;
-        qunsetenv("FONDERO_DATOS");
+        entorno.Quitar("FONDERO_DATOS");
         EXPECT_EQ(Sistema::CarpetaPrograma(), c.Ruta());
         EXPECT_EQ(Sistema::CarpetaDatos(), c.Ruta());
-        qputenv("FONDERO_DATOS", "/tmp/datos-x/");
+        entorno.Poner("FONDERO_DATOS", "/tmp/datos-x/");
         EXPECT_EQ(Sistema::CarpetaDatos(), "/tmp/datos-x");
     }
-    qunsetenv("FONDERO_CARPETA");
+    entorno.Quitar("FONDERO_CARPETA");
     EXPECT_EQ(Sistema::CarpetaPrograma(), QCoreApplication::applicationDirPath());
-    if (!viejoD.isEmpty()) qputenv("FONDERO_DATOS", viejoD); else qunsetenv("FONDERO_DATOS");
 }
 
 TEST(Sistema, PrivateTemporaryFolder) {
@@ -246,9 +235,8 @@ TEST(Texto1252, UndefinedBytesMapToTheirControlCodes) {
 
 TEST(Sistema, TemporaryFolderDoesNotFollowALinkNorTakeAnotherUsersFolder) {
     CarpetaTemporal base, otra;
-    QByteArray antes = qgetenv("TMPDIR");
-    bool habia = qEnvironmentVariableIsSet("TMPDIR");
-    qputenv("TMPDIR", base.Ruta().toLocal8Bit());
+    EntornoDePrueba entorno;
+    entorno.Poner("TMPDIR", base.Ruta());
     const QString fija = base.Ruta() + "/fondero-" + QString::number(getuid());
     // Someone planted a link with our folder's name.
     ASSERT_TRUE(QFile::link(otra.Ruta(), fija));
@@ -265,7 +253,6 @@ TEST(Sistema, TemporaryFolderDoesNotFollowALinkNorTakeAnotherUsersFolder) {
     QFile::setPermissions(fija, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
     EXPECT_EQ(Sistema::CarpetaTemporal(), fija);
     EXPECT_EQ(QFileInfo(fija).permissions() & (QFile::ReadOther | QFile::ExeOther), QFile::Permissions());
-    if (habia) qputenv("TMPDIR", antes); else qunsetenv("TMPDIR");
 }
 
 TEST(Texto1252, EveryByteSurvivesARoundTripAndOutsideCharactersBecomeOneQuestionMark) {

@@ -8,6 +8,7 @@
 #include "data/DB_Dll.h"
 #include "platform/ado/Ado.h"
 #include "support/DialogosGuion.h"
+#include "support/EstadoLimpio.h"
 
 #include <gtest/gtest.h>
 
@@ -16,23 +17,11 @@ class ConfigBase : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(demo.Ok()) << demo.Error().toStdString();
-        ReiniciarInstanciasDB();
-        ReiniciarContextoUsuario();
-        CfgCacheDescartar();
-        FijarProgramasConCache({});
-        gTablaConfig.clear();
         DB_Dll& db = gDbPrincipal();
         db.gServidor = QStringLiteral("sqlite");
         db.gDBName = QString::fromLatin1(BaseDemo::kPrincipal);
         db.OpenServerADODB(false, ado::adUseClient, QString(), false, false);
         ASSERT_TRUE(db.gOpenFlag);
-    }
-    void TearDown() override {
-        ReiniciarInstanciasDB();
-        ReiniciarContextoUsuario();
-        CfgCacheDescartar();
-        FijarProgramasConCache({});
-        gTablaConfig.clear();
     }
     void Sql(const QString& s) { gDbPrincipal().Cnn().Execute(s); }
     QString Valor(const QString& clave, const QString& grupo = "DATOS") {
@@ -40,6 +29,7 @@ protected:
                                                         "' AND GRUPO = '" + grupo + "'");
         return rs->Eof() ? QStringLiteral("<sin fila>") : rs->Valor(0).toString();
     }
+    EstadoLimpio estado;
     BaseDemoTemporal demo;
 };
 }  // namespace

@@ -2,6 +2,7 @@
 #include "startup/IniEstacion.h"
 
 #include "support/CarpetaTemporal.h"
+#include "support/EstadoLimpio.h"
 #include "platform/Texto1252.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +10,9 @@
 namespace {
 class ConfigIni : public ::testing::Test {
 protected:
-    void SetUp() override { qputenv("FONDERO_CARPETA", carpeta.Ruta().toUtf8()); }
-    void TearDown() override { qunsetenv("FONDERO_CARPETA"); }
+    void SetUp() override { estado.entorno.Poner("FONDERO_CARPETA", carpeta.Ruta()); }
     void Escribir(const QString& texto) { Texto1252::EscribirTexto(carpeta.Archivo("rt500mx.ini"), texto); }
+    EstadoLimpio estado;
     CarpetaTemporal carpeta;
 };
 }  // namespace

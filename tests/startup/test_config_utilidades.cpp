@@ -3,6 +3,7 @@
 #include "startup/Utilidades.h"
 
 #include "support/CarpetaTemporal.h"
+#include "support/EstadoLimpio.h"
 #include "platform/Regional.h"
 
 #include <QFile>
@@ -18,12 +19,8 @@ protected:
         r.miles = u'.';
         r.digitosMoneda = 2;
         Regional::Fijar(r);
-        gCantidadDecimales.clear();
     }
-    void TearDown() override {
-        Regional::Fijar(Regional{});
-        gCantidadDecimales.clear();
-    }
+    EstadoLimpio estado;
 };
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "startup/ContextoUsuario.h"
 #include "support/CarpetaTemporal.h"
 #include "support/DialogosGuion.h"
+#include "support/EstadoLimpio.h"
 
 #include <QFile>
 #include <QHostAddress>
@@ -74,11 +75,8 @@ class InicioDornix : public ::testing::Test {
 protected:
     void SetUp() override {
         // A small database holding the configuration table only.
-        qputenv("FONDERO_DATOS", datos.Ruta().toUtf8());
+        estado.entorno.Poner("FONDERO_DATOS", datos.Ruta());
         ado::CreaBaseVacia(datos.Archivo("DORNIX.sqlite"));
-        ReiniciarInstanciasDB();
-        ReiniciarContextoUsuario();
-        gTablaConfig.clear();
         DB_Dll& db = gDbPrincipal();
         db.gServidor = "sqlite";
         db.gDBName = "DORNIX";
@@ -90,20 +88,12 @@ protected:
         db.gUserPassWord = "clave sql";
         gUsuarioActual = "ana";
         gClaveActual = QString::fromUtf8("p a&s\xc3\xa1");  // blank, ampersand, accented letter
-        qputenv("FONDERO_NAVEGADOR", "/bin/true");
+        estado.entorno.Poner("FONDERO_NAVEGADOR", "/bin/true");
         InstalarIniciadorProgramas([this](const QString& p, const QStringList& a) {
             lanzados << p + " " + a.join(' ');
             return edgeArranca;
         });
         FijarTiemposTicket({1000, 1000, 1000, 2000});
-    }
-    void TearDown() override {
-        InstalarIniciadorProgramas(nullptr);
-        FijarTiemposTicket({});
-        qunsetenv("FONDERO_NAVEGADOR");
-        qunsetenv("FONDERO_DATOS");
-        ReiniciarInstanciasDB();
-        ReiniciarContextoUsuario();
     }
     QString Comando() const { return "msedge --app=" + http.Base() + "/ventas/pedidos?directo=1#x"; }
     static QMap<QString, QString> Campos(const QByteArray& cuerpo) {
@@ -119,6 +109,7 @@ protected:
         return rs->Eof() ? QString() : rs->Valor(0).toString();
     }
 
+    EstadoLimpio estado;
     CarpetaTemporal datos;
     ServidorPrueba http;
     QStringList lanzados;

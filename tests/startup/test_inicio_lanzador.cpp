@@ -7,6 +7,7 @@
 #include "startup/LineaParametros.h"
 #include "support/CarpetaTemporal.h"
 #include "support/DialogosGuion.h"
+#include "support/EstadoLimpio.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -22,12 +23,8 @@ struct Arranque {
 class InicioLanzador : public ::testing::Test {
 protected:
     void SetUp() override {
-        qputenv("FONDERO_CARPETA", programa.Ruta().toUtf8());
-        pathAntes = qgetenv("PATH");
-        qputenv("PATH", vacia.Ruta().toUtf8());  // no browser on the PATH
-        qunsetenv("FONDERO_NAVEGADOR");
-        ReiniciarInstanciasDB();
-        ReiniciarContextoUsuario();
+        estado.entorno.Poner("FONDERO_CARPETA", programa.Ruta());
+        estado.entorno.Poner("PATH", vacia.Ruta());  // no browser on the PATH
         DB_Dll& db = gDbPrincipal();
         db.gServidor = "SRV01\\INST";
         db.gDBName = "DEMO";
@@ -43,19 +40,10 @@ protected:
             return abrir;
         });
     }
-    void TearDown() override {
-        InstalarIniciadorProgramas(nullptr);
-        Q2System::InstalarShell(nullptr);
-        qputenv("PATH", pathAntes);
-        qunsetenv("FONDERO_CARPETA");
-        qunsetenv("FONDERO_NAVEGADOR");
-        ReiniciarInstanciasDB();
-        ReiniciarContextoUsuario();
-    }
     QString Carpeta() const { return programa.Ruta() + "/"; }
 
+    EstadoLimpio estado;
     CarpetaTemporal programa, vacia;
-    QByteArray pathAntes;
     std::vector<Arranque> arranques;
     QStringList abiertos;
     bool iniciar = true;
@@ -162,7 +150,7 @@ TEST_F(InicioLanzador, EdgeConElNavegadorConfigurado) {
     f.write("#!/bin/sh\n");
     f.close();
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("FONDERO_NAVEGADOR", nav.toUtf8());
+    estado.entorno.Poner("FONDERO_NAVEGADOR", nav);
     DialogosGuion guion;
     QString extra;
     int32_t r = 0;

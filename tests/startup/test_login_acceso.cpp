@@ -2,6 +2,7 @@
 #include "startup/BasesTxt.h"
 #include "startup/frmAcceso.h"
 #include "support/DialogosGuion.h"
+#include "support/EstadoLimpio.h"
 #include "test_login_comun.h"
 
 #include <QApplication>
@@ -45,8 +46,8 @@ constexpr const char* kDosBases = "LOGIN / SQLITE,LOGIN,sa,,sqlite\r\nOTRA / SRV
 
 class LoginAcceso : public ::testing::Test {
 protected:
-    void TearDown() override { ReiniciarContextoUsuario(); }
     QString Bases() const { return programa_.Archivo(QStringLiteral("BASES.TXT")); }
+    EstadoLimpio estado_;
     CarpetaProgramaDePrueba programa_;
 };
 
@@ -198,7 +199,7 @@ TEST_F(LoginAcceso, ArchivoIlegibleSeInformaConSuRutina) {
 
 TEST_F(LoginAcceso, AccesoDirectoSinClaveYUnaSolaVez) {
     CarpetaTemporal escritorio;
-    qputenv("FONDERO_ESCRITORIO", escritorio.Ruta().toLocal8Bit());
+    estado_.entorno.Poner("FONDERO_ESCRITORIO", escritorio.Ruta());
     DialogosGuion guion;
     guion.EsperaMsgBox(vbOK, QStringLiteral("Acceso directo creado correctamente en el escritorio."),
                        QStringLiteral("Acceso Directo"))
@@ -210,7 +211,6 @@ TEST_F(LoginAcceso, AccesoDirectoSinClaveYUnaSolaVez) {
     f.TxtUserPassword->setText(QStringLiteral("secreta"));
     f.CmdLineaComando_Click();
     f.CmdLineaComando_Click();
-    qunsetenv("FONDERO_ESCRITORIO");
 
     const QDir d(escritorio.Ruta());
     const QStringList entradas = d.entryList(QDir::Files);

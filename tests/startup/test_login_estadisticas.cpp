@@ -99,10 +99,6 @@ protected:
         forma_.resize(1000, 200);
         forma_.layout()->activate();
     }
-    void TearDown() override {
-        QCoreApplication::setApplicationVersion(QString());
-        LoginConDemo::TearDown();
-    }
     QString Texto(const char* clave) { return forma_.sbStatusBar->Panel(QString::fromLatin1(clave))->Text(); }
     QString CajaCreada(const char* codigo) {
         const auto f = Filas(QStringLiteral("SELECT IdCajas, Descripcion FROM V_TA_CAJAS WHERE IdCajas = '") +

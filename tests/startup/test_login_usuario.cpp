@@ -71,11 +71,6 @@ protected:
         auto rs = gDbPrincipal().Cnn().ExecuteRecordset(sql);
         return rs->Eof() ? QDateTime() : rs->Fields().Item(0).Value().toDateTime();
     }
-    void TearDown() override {
-        Reloj::InstalarAhora(nullptr);
-        RegistrarGrabaErrorAux(nullptr);
-        LoginConDemo::TearDown();
-    }
 };
 
 TEST_F(LoginRegistros, AccionesDeComprobante) {
@@ -193,11 +188,6 @@ protected:
         LoginConDemo::SetUp();
         gDbPrincipal().Cnn().Close();
         gDbPrincipal().gOpenFlag = false;
-    }
-    void TearDown() override {
-        DescargarFrmAcceso();
-        RegistrarDialogoAcceso(nullptr);
-        LoginConDemo::TearDown();
     }
     static std::function<int(QDialog&)> Teclea(const char* clave) {
         return [clave](QDialog& d) {

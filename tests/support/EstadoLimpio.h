@@ -1,24 +1,40 @@
 #pragma once
 // The one guard over the program's global state. A fixture that touches it holds one of these as
 // its first member: the test starts from nothing registered, no connection, an empty user
-// context, the real clock, dialog service and program starter, and none of the program's folder
-// variables; whatever the test changed is undone when it ends. Tests of the program's wiring ask
-// for it with Cableado::Programa.
+// context, the real clock, dialog service and program starter, the test program's regional
+// settings and end-of-program handler, and none of the program's folder variables; whatever the
+// test changed is undone when it ends. Tests of the program's wiring ask for it with
+// Cableado::Programa.
 //
-// Test programs that use it link the app library.
+// Every hook a folder offers and every global it keeps is put back here; a new one is added
+// here when it is added to src.
 #include "app/Cableado.h"
+#include "costcentres/ClsCCosto.h"
+#include "costcentres/DialogoCCosto.h"
 #include "data/DB_Dll.h"
 #include "data/ModGlobal.h"
+#include "formkit/Dll_Display.h"
+#include "lookup/Lib_ClsCons3.h"
 #include "platform/Dialogos.h"
+#include "platform/Ini.h"
+#include "platform/Regional.h"
 #include "platform/Reloj.h"
+#include "platform/Salida.h"
+#include "platform/Sistema.h"
 #include "platform/ado/Motores.h"
 #include "startup/Configuracion.h"
 #include "startup/ContextoUsuario.h"
+#include "startup/Dornix.h"
+#include "startup/Inicio.h"
 #include "startup/Lanzador.h"
 #include "startup/frmAcceso.h"
 #include "support/Entorno.h"
 #include "support/Q2Reportes.h"
 #include "support/Q2Sistema.h"
+#include "vouchers/PlanCuentas.h"
+#include "vouchers/Talonarios.h"
+
+#include <QCoreApplication>
 
 class EstadoLimpio {
 public:
@@ -37,6 +53,62 @@ public:
     // Variables set here are given back at the end, with those of the lists below.
     EntornoDePrueba entorno;
 
+    // Everything back as the test program starts, the environment aside.
+    static void Reiniciar() {
+        // The hooks that the program's wiring registers.
+        DescablearPrograma();
+
+        // Platform: dialogs, clock, end of program, regional settings, engines, files read.
+        ServicioDialogos::Instalar(nullptr);
+        Reloj::InstalarAhora(nullptr);
+        Reloj::InstalarDormir(nullptr);
+        Salida::InstalarManejador([](int codigo) { throw FinDelPrograma(codigo); });
+        Regional::Fijar(Regional{});
+        Sistema::RegistrarArgumentos(0, nullptr);
+        ado::prueba::Restablece();
+        ado::RegistraMotorOdbc(&ado::CreaMotorOdbc);
+        OlvidarLecturasIni();
+
+        QCoreApplication::setApplicationVersion(QString());
+
+        // Support library: the shell and the report runner.
+        Q2System::InstalarShell(nullptr);
+        Q2ReportManager::InstalarManejador(nullptr);
+        Q2ReportRunner::InstalarManejador(nullptr);
+        Q2ReportRunner::InstalarImpresoraPredeterminada(nullptr);
+        gReporte().Finalizar();
+        gReporte().Modo = Q2ReportRunner::ModoPdf;
+
+        // Data layer: the connections, the statement list and the user context.
+        ReiniciarInstanciasDB();
+        gCamposValores().clear();
+
+        // Start-up: the log-in dialog, the configuration, the context, the ticket, the starter.
+        DescargarFrmAcceso();
+        frmAcceso::FijarDireccionWeb(QString());
+        ReiniciarContextoUsuario();
+        CfgCacheDescartar();
+        FijarProgramasConCache({});
+        gTablaConfig.clear();
+        FijarTiemposTicket({});
+        InstalarIniciadorProgramas(nullptr);
+
+        // Vouchers and cost centres: the chosen book, the chart's widths, the script sequence.
+        gNroTalonario = 0;
+        for (int16_t* d : {&gDigitosCapitulo, &gDigitosSubCapitulo, &gDigitosRubro, &gDigitosSubRubro,
+                           &gDigitosCuenta, &gDigitosSubCuenta, &gDigitosTotal, &gLargoCapitulo,
+                           &gLargoSubCapitulo, &gLargoRubro, &gLargoSubRubro, &gLargoCuenta, &gLargoSubCuenta,
+                           &gLargoTotal})
+            *d = 0;
+        gSecuenciaCCosto = 0;
+        RegistrarDialogoCCosto(nullptr);
+
+        // Form services: the wait banner closed; the lookup engine with no lists and no settings.
+        if (gCartel().Forma()) gCartel().CartelCerrar();
+        Lib_ClsCons3::InstalarManejador(nullptr);
+        gConsultas() = Lib_ClsCons3();
+    }
+
 private:
     // Where the program finds its folder, its data, the browser and the desktop: unset.
     static constexpr const char* kCarpetasDelPrograma[] = {"FONDERO_CARPETA", "FONDERO_DATOS", "FONDERO_NAVEGADOR",
@@ -45,23 +117,4 @@ private:
     static constexpr const char* kVariablesGuardadas[] = {"FONDERO_ODBC_SQLSERVER", "FONDERO_ODBC_ORACLE", "TMPDIR",
                                                           "USERNAME", "USER", "LOGNAME", "COMPUTERNAME",
                                                           "ZKT_DBNAME", "GDBNAME", "DBNAME"};
-
-    static void Reiniciar() {
-        DescablearPrograma();
-        DescargarFrmAcceso();
-        ReiniciarInstanciasDB();
-        ReiniciarContextoUsuario();
-        gCamposValores().clear();
-        CfgCacheDescartar();
-        FijarProgramasConCache({});
-        ado::prueba::Restablece();
-        ServicioDialogos::Instalar(nullptr);
-        Reloj::InstalarAhora(nullptr);
-        Reloj::InstalarDormir(nullptr);
-        InstalarIniciadorProgramas(nullptr);
-        Q2System::InstalarShell(nullptr);
-        Q2ReportManager::InstalarManejador(nullptr);
-        Q2ReportRunner::InstalarManejador(nullptr);
-        Q2ReportRunner::InstalarImpresoraPredeterminada(nullptr);
-    }
 };

@@ -10,6 +10,7 @@
 
 #include "support/CarpetaTemporal.h"
 #include "support/DialogosGuion.h"
+#include "support/EstadoLimpio.h"
 
 #include <QByteArray>
 #include <gtest/gtest.h>
@@ -20,31 +21,13 @@ class BaseCuentas : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(demo.Ok()) << demo.Error().toStdString();
-        tmpAntes_ = qgetenv("TMPDIR");
-        habiaTmp_ = qEnvironmentVariableIsSet("TMPDIR");
-        qputenv("TMPDIR", temporal.Ruta().toLocal8Bit());
-        ReiniciarInstanciasDB();
-        ReiniciarContextoUsuario();
-        RegistrarContextoUsuario({});
-        ado::prueba::Restablece();
-        CfgCacheDescartar();
-        gTablaConfig.clear();
+        estado.entorno.Poner("TMPDIR", temporal.Ruta());
         DB_Dll& db = gDbPrincipal();
         db.gServidor = QStringLiteral("sqlite");
         db.gDBName = QString::fromLatin1(BaseDemo::kPrincipal);
         db.gLogErr = temporal.Archivo(QStringLiteral("VLERR.LOG"));
         db.OpenServerADODB(false, ado::adUseClient, QString(), false, false);
         ASSERT_TRUE(db.gOpenFlag);
-    }
-    void TearDown() override {
-        ado::prueba::Restablece();
-        ReiniciarInstanciasDB();
-        ReiniciarContextoUsuario();
-        RegistrarContextoUsuario({});
-        CfgCacheDescartar();
-        gCamposValores().clear();
-        if (habiaTmp_) qputenv("TMPDIR", tmpAntes_);
-        else qunsetenv("TMPDIR");
     }
     // Test set-up straight on the connection.
     void Sql(const QString& s) { gDbPrincipal().Cnn().Execute(s); }
@@ -56,10 +39,7 @@ protected:
     }
     QString ArchivoDemo() const { return demo.Carpeta() + "/" + BaseDemo::kPrincipal + ".sqlite"; }
 
+    EstadoLimpio estado;
     BaseDemoTemporal demo;
     CarpetaTemporal temporal;
-
-private:
-    QByteArray tmpAntes_;
-    bool habiaTmp_ = false;
 };

@@ -8,6 +8,7 @@
 #include "startup/ContextoUsuario.h"
 #include "support/CarpetaTemporal.h"
 #include "support/DialogosGuion.h"
+#include "support/EstadoLimpio.h"
 #include "vouchers/Talonarios.h"
 
 #include <QApplication>
@@ -21,11 +22,7 @@ class BaseTalonarios : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(demo.Ok()) << demo.Error().toStdString();
-        ReiniciarInstanciasDB();
-        ReiniciarContextoUsuario();
-        CfgCacheDescartar();
         gUsuarioActual = QStringLiteral("ADMIN");
-        gNroTalonario = 0;
         AbrirPrincipal();
     }
     // Opens the main connection on the demo copy that FONDERO_DATOS names (the newest one).
@@ -39,14 +36,6 @@ protected:
         db.gEsAdmin = true;
         db.gLogErr = log.Archivo(QStringLiteral("VLERR.LOG"));
     }
-    void TearDown() override {
-        Reloj::InstalarAhora(nullptr);
-        ReiniciarInstanciasDB();
-        ReiniciarContextoUsuario();
-        CfgCacheDescartar();
-        gNroTalonario = 0;
-    }
-
     static void Sql(const QString& sql) { gDbPrincipal().Cnn().Execute(sql); }
     // First column of the first row; nullopt when there is no row.
     static std::optional<QString> Valor(const QString& sql) {
@@ -98,6 +87,7 @@ protected:
     }
     static QString Titulo() { return QApplication::applicationName(); }
 
+    EstadoLimpio estado;
     BaseDemoTemporal demo;
     CarpetaTemporal log;
     DialogosGuion guion;

@@ -9,6 +9,7 @@
 #include "startup/ContextoUsuario.h"
 #include "support/CarpetaTemporal.h"
 #include "support/DialogosGuion.h"
+#include "support/EstadoLimpio.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>
@@ -21,8 +22,6 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(demo.Ok()) << demo.Error().toStdString();
-        ReiniciarInstanciasDB();
-        ReiniciarContextoUsuario();
         Reloj::InstalarAhora([] { return kAhora; });
         DB_Dll& db = gDbPrincipal();
         db.gServidor = QStringLiteral("sqlite");
@@ -31,13 +30,9 @@ protected:
         ASSERT_TRUE(db.gOpenFlag);
         db.gLogErr = carpeta.Archivo("VLERR.LOG");
     }
-    void TearDown() override {
-        Reloj::InstalarAhora(nullptr);
-        ReiniciarInstanciasDB();
-        ReiniciarContextoUsuario();
-    }
     void Sql(const QString& s) { gDbPrincipal().Cnn().Execute(s); }
 
+    EstadoLimpio estado;
     BaseDemoTemporal demo;
     CarpetaTemporal carpeta;
     DialogosGuion guion;

@@ -6,6 +6,7 @@
 #include "platform/Dialogos.h"
 #include "support/CarpetaTemporal.h"
 #include "support/DialogosGuion.h"
+#include "support/EstadoLimpio.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,6 @@ class TipoRegistro : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(demo.Ok()) << demo.Error().toStdString();
-        ReiniciarInstanciasDB();
         DB_Dll& db = gDbPrincipal();
         db.gServidor = QStringLiteral("sqlite");
         db.gDBName = QString::fromLatin1(BaseDemo::kPrincipal);
@@ -24,9 +24,9 @@ protected:
         db.OpenServerADODB(false, 3, QString(), false, false);
         ASSERT_TRUE(db.gOpenFlag);
     }
-    void TearDown() override { ReiniciarInstanciasDB(); }
     void Sql(const QString& sql) { gDbPrincipal().Cnn().Execute(sql); }
 
+    EstadoLimpio estado;
     BaseDemoTemporal demo;
     CarpetaTemporal carpeta;
     DialogosGuion cajas;
