@@ -81,9 +81,7 @@ ado::Connection& DB_Dll::Cnn() {
     return *gCnn;
 }
 
-bool DB_Dll::EsOracle() {
-    return Cnn().ConnectionString.indexOf(QStringLiteral("ORACLE"), 0, Qt::CaseInsensitive) >= 0;
-}
+bool DB_Dll::EsOracle() { return Cnn().EsOracle(); }
 
 QString DB_Dll::ArmarConnString() const {
     if (gServidor.contains(u'#')) {

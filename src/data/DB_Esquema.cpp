@@ -30,7 +30,7 @@ bool DB_Dll::ExisteTablaDB(const QString& Tabla) {
 }
 
 bool DB_Dll::ExisteCampoDB(const QString& Tabla, const QString& Campo) {
-    if (gDbPrincipal().gProveedor.contains(QStringLiteral("ORACLE"), Qt::CaseInsensitive)) return true;
+    if (Cnn().EsOracle()) return true;
     bool existe = false;
     PasoConErrores(
         [&] {

@@ -1,167 +1,33 @@
-// Oracle dialect: the suite writes SQL Server's dialect; on an Oracle connection statements are
-// adapted by text on their way to the server, and a batch is split and run statement by statement.
+// Oracle connections: the rewrite lives with the engines (platform/ado/Oracle.h); here the
+// database object runs a batch statement by statement on its connection.
 #include "data/DB_Dll.h"
 #include "data/ModGlobal.h"
-#include "support/Q2Util.h"
-#include "platform/Conversiones.h"
-
-#include <QRegularExpression>
-#include <stdexcept>
+#include "platform/ado/Oracle.h"
 
 namespace {
-
-constexpr Qt::CaseSensitivity CI = Qt::CaseInsensitive;
-constexpr qsizetype kNinguna = 1999999;  // a bound that was not found
-constexpr long kSinFilas = 265929;       // the provider's notice: the command returned no rows
-
-// The platform's invalid-argument error, raised where the old rewrite failed on a bad text.
-[[noreturn]] void ArgumentoNoValido() { throw std::invalid_argument("Invalid procedure call or argument"); }
-
-bool EsLen(const QString& t) { return t.toUpper() == QLatin1String("LEN"); }
-
-// TOP n into ROWNUM: the limit joins the WHERE clause, before GROUP BY / ORDER BY.
-QString LimiteDeFilas(const QString& t) {
-    const qsizetype top = t.indexOf(QLatin1String("top"), 0, CI);
-    const QString cabeza = t.left(top);
-    const QString resto = t.mid(top + 3).trimmed();
-    const qsizetype blanco = resto.indexOf(u' ');
-    if (blanco < 0) ArgumentoNoValido();
-    const QString limite = resto.left(blanco);
-    QString cuerpo = resto.mid(blanco + 1);
-    QString cola;
-    qsizetype p = t.indexOf(QLatin1String(" GROUP BY "), 0, CI);
-    if (p < 0) p = t.indexOf(QLatin1String("ORDER BY "), 0, CI);
-    if (p >= 0) cola = t.mid(p);
-    const QString condicion = (t.contains(QLatin1String(" WHERE "), CI) ? QStringLiteral(" AND ROWNUM <= ")
-                                                                        : QStringLiteral(" WHERE ROWNUM <= ")) +
-                              limite;
-    if (!cola.trimmed().isEmpty()) cuerpo.replace(cola.trimmed(), QStringLiteral(" "), CI);
-    return cabeza + u' ' + cuerpo + u' ' + condicion + u' ' + u' ' + cola;
-}
-
-// Day, month and year (and an optional time), as the workstation writes dates, or the ISO form
-// of the system's date literal. Plain numbers and times alone are not dates here.
-std::optional<QDateTime> FechaDeLiteral(const QString& s) {
-    static const QRegularExpression re(QStringLiteral(
-        "^\\s*(\\d{1,2}[/.-]\\d{1,2}[/.-]\\d{2,4}|\\d{4}-\\d{2}-\\d{2})([ T]\\d{1,2}:\\d{2}(:\\d{2})?)?\\s*$"));
-    if (!re.match(s).hasMatch()) return std::nullopt;
-    return Conv::LeerFecha(s);
-}
-
-// Every quoted literal that is a date becomes TO_DATE(...). A time of day is kept: writing the
-// date alone would drop it.
-QString LiteralesDeFecha(QString t) {
-    if (t.count(u'\'') % 2 != 0) ArgumentoNoValido();
-    QStringList vistos;
-    QStringList literales;
-    for (qsizetype i = t.indexOf(u'\''); i >= 0;) {
-        const qsizetype fin = t.indexOf(u'\'', i + 1);
-        literales << t.mid(i + 1, fin - i - 1);
-        i = t.indexOf(u'\'', fin + 1);
-    }
-    for (const QString& lit : std::as_const(literales)) {
-        if (vistos.contains(lit)) continue;
-        vistos << lit;
-        const auto f = FechaDeLiteral(lit);
-        if (!f) continue;
-        const bool conHora = f->time() != QTime(0, 0);
-        const QString valor = conHora ? f->toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : f->toString(QStringLiteral("dd/MM/yyyy"));
-        const QString patron = conHora ? QStringLiteral("'DD/MM/YYYY HH24:MI:SS'") : QStringLiteral("'DD/MM/YYYY'");
-        t.replace(u'\'' + lit + u'\'', QStringLiteral("TO_DATE('") + valor + QStringLiteral("',") + patron + u')', CI);
-    }
-    // A literal that was already wrapped stays wrapped once.
-    while (t.contains(QLatin1String("TO_DATE(TO_DATE("), CI)) {
-        t.replace(QLatin1String("TO_DATE(TO_DATE("), QLatin1String("TO_DATE("), CI);
-        t.replace(QLatin1String("'DD/MM/YYYY'),'DD/MM/YYYY')"), QLatin1String("'DD/MM/YYYY')"), CI);
-        t.replace(QLatin1String("'DD/MM/YYYY HH24:MI:SS'),'DD/MM/YYYY HH24:MI:SS')"),
-                  QLatin1String("'DD/MM/YYYY HH24:MI:SS')"), CI);
-    }
-    return t;
-}
-
-// CONVERT(...,103) turned into TO_CHAR(...,103) gets Oracle's pattern for that style.
-QString Estilo103(QString t) {
-    for (qsizetype p = t.indexOf(QLatin1String("103")); p >= 0;) {
-        const qsizetype par = t.lastIndexOf(u'(', p);
-        if (par >= 7 && t.mid(par - 7, 8).compare(QLatin1String("TO_CHAR("), CI) == 0) {
-            t.replace(p, 3, QStringLiteral("'DD/MM/YYYY'"));
-            p = t.indexOf(QLatin1String("103"), p + 12);
-        } else {
-            p = t.indexOf(QLatin1String("103"), p + 3);
-        }
-    }
-    return t;
-}
-
+constexpr long kSinFilas = 265929;  // the provider's notice: the command returned no rows
 }  // namespace
 
 QString DB_Dll::ORACLE_Dicc(const QString& valor) {
-    if (!gConnString.contains(QLatin1String("ORACLE"), CI)) return valor;
-    if (gUtil().ContarPalabras(valor) <= 1) return EsLen(valor) ? QStringLiteral("LENGTH") : valor;
-
-    QString t = valor;
-    if (t.contains(QLatin1String("top "), CI)) t = LimiteDeFilas(t);
-    static const QRegularExpression reLen(QStringLiteral(" LEN {0,4}\\("), QRegularExpression::CaseInsensitiveOption);
-    t.replace(reLen, QStringLiteral(" LENGTH("));
-    t.replace(u'[', u'"').replace(u']', u'"');
-    t = LiteralesDeFecha(t);
-    t.replace(QLatin1String("Charindex"), QLatin1String("InStr"), CI);
-    t.replace(QLatin1String("CONVERT(NVARCHAR,"), QLatin1String("TO_CHAR("), CI);
-    t.replace(QLatin1String("CONVERT(INT,"), QLatin1String("TO_NUMBER("), CI);
-    const qsizetype where = t.indexOf(QLatin1String("WHERE "), 0, CI);
-    if (where >= 0) {
-        QString condicion = t.mid(where);
-        condicion.replace(QLatin1String("= ''"), QLatin1String(" IS NULL "), CI);
-        condicion.replace(QLatin1String("=''"), QLatin1String(" IS NULL "), CI);
-        t = t.left(where) + condicion;
-    }
-    t = Estilo103(t);
-    t.replace(QLatin1String("SUBSTRING("), QLatin1String("SUBSTR("), CI);
-    t.replace(QLatin1String("ISNULL("), QLatin1String("NVL("), CI);
-    return t;
+    if (!Cnn().EsOracle()) return valor;
+    return ado::oracle::Dialecto(valor);
 }
 
-QString DB_Dll::QuitaSentenciasNoOracle(QString& SentenciaSQL) {
-    if (SentenciaSQL.contains(QLatin1String("SET NOCOUNT"), CI) || SentenciaSQL.contains(QLatin1String("IF NOT EXIST"), CI))
-        SentenciaSQL.clear();
-    return SentenciaSQL;
-}
+QString DB_Dll::QuitaSentenciasNoOracle(QString& SentenciaSQL) { return ado::oracle::QuitaSentenciasNoOracle(SentenciaSQL); }
 
 void DB_Dll::EjecutaLoteOracle(QString& SentenciaSQL, long& RecordsAffected) {
     QString& t = SentenciaSQL;
-    const std::pair<const char*, const char*> normaliza[] = {
-        {"SET NOCOUNT ON", ""},          {"SET NOCOUNT OFF", ""},
-        {" GO ", " "},                   {"\r\nGO ", " "},
-        {"\r\nGO\r\n", " "},             {"\r", " "},
-        {"BEGIN TRANSACTION", "SET TRANSACTION"}, {"BEGIN TRANS", "SET TRANSACTION"},
-        {"COMMIT TRANSACTION", "COMMIT"},         {"COMMIT TRANS", "COMMIT"},
-        {"ROLLBACK TRANSACTION", "ROLLBACK"},     {"ROLLBACK TRANS", "ROLLBACK"},
-    };
-    for (const auto& [de, a] : normaliza) t.replace(QLatin1String(de), QLatin1String(a), CI);
-
-    static const char* const claves[] = {"INSERT ", "DELETE ", "UPDATE ", "CREATE ", "DROP ", "ALTER ",
-                                         "SET TRANSACTION", "COMMIT", "ROLLBACK", "IF NOT EXIST", "IF EXIST", "GRANT "};
-    auto primera = [&t](qsizetype desde, qsizetype mayorQue) {
-        qsizetype m = kNinguna;
-        for (const char* k : claves) {
-            const qsizetype p = t.indexOf(QLatin1String(k), desde, CI);
-            if (p >= 0 && p > mayorQue && p < m) m = p;
-        }
-        return m;
-    };
+    t = ado::oracle::NormalizaLote(t);
     ado::Connection& cn = Cnn();
-    for (qsizetype inicio = primera(0, -1); inicio != kNinguna; inicio = primera(0, -1)) {
-        const qsizetype siguiente = primera(inicio + 1, inicio);
-        const QString sentencia = (siguiente == kNinguna ? t.mid(inicio) : t.mid(inicio, siguiente - inicio)).trimmed();
-        t = siguiente == kNinguna ? QString() : t.mid(siguiente);
-        if (sentencia.compare(QLatin1String("SET TRANSACTION"), CI) == 0) {
+    while (const auto sentencia = ado::oracle::SiguienteSentencia(t)) {
+        if (sentencia->compare(QLatin1String("SET TRANSACTION"), Qt::CaseInsensitive) == 0) {
             cn.BeginTrans();
-        } else if (sentencia.compare(QLatin1String("COMMIT"), CI) == 0) {
+        } else if (sentencia->compare(QLatin1String("COMMIT"), Qt::CaseInsensitive) == 0) {
             cn.CommitTrans();
-        } else if (sentencia.compare(QLatin1String("ROLLBACK"), CI) == 0) {
+        } else if (sentencia->compare(QLatin1String("ROLLBACK"), Qt::CaseInsensitive) == 0) {
             cn.RollbackTrans();
         } else {
-            QString s = ORACLE_Dicc(sentencia);
+            QString s = ORACLE_Dicc(*sentencia);
             QuitaSentenciasNoOracle(s);
             if (!s.trimmed().isEmpty()) {
                 long n = 0;
@@ -179,12 +45,6 @@ void DB_Dll::EjecutaLoteOracle(QString& SentenciaSQL, long& RecordsAffected) {
 }
 
 QString AdaptarSQLOracle(const QString& sql) {
-    if (!gDbPrincipal().gConnString.contains(QLatin1String("oracle"), CI)) return sql;
-    if (gUtil().ContarPalabras(sql) <= 1) return EsLen(sql) ? QStringLiteral("LENGTH") : sql;
-    if (!sql.contains(QLatin1String("top "), CI)) return sql;
-    const qsizetype top = sql.indexOf(QLatin1String("top"), 0, CI);
-    const qsizetype asterisco = sql.indexOf(u'*', top + 3);
-    if (asterisco < 0) ArgumentoNoValido();
-    const QString limite = sql.mid(top + 3, asterisco - top - 3);
-    return sql.left(top) + QStringLiteral(" * ") + sql.mid(asterisco + 1) + QStringLiteral(" WHERE ROWNUM <= ") + limite;
+    if (!gDbPrincipal().Cnn().EsOracle()) return sql;
+    return ado::oracle::TopYLen(sql);
 }

@@ -30,6 +30,36 @@ TEST(Motores, EligeElMotorPorElServidor) {
     }
 }
 
+// Oracle is the connection's provider, never a word found elsewhere in its text.
+TEST(Motores, LaConexionDiceSiEsOraclePorSuProveedor) {
+    struct Caso { const char* texto; bool oracle; };
+    const Caso casos[] = {
+        {"Provider=OraOLEDB.Oracle.1;Data Source=PROD;User Id=u;Password=p;", true},
+        {"provider = oraoledb.oracle ;Data Source=PROD;", true},
+        {"Provider=MSDAORA.1;Data Source=PROD;", true},
+        {"PROVIDER=SQLOLEDB;Server=ORACLE01;Database =demo;", false},
+        {"PROVIDER=SQLOLEDB;Server=sqlite;Database =oracle;", false},
+        {"PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source =/tmp/oracle.mdb;", false},
+        {"Server=SRV;Database =demo;", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        Connection cn;
+        cn.ConnectionString = c.texto;
+        EXPECT_EQ(cn.EsOracle(), c.oracle);
+        EXPECT_EQ(ParseaConexion(c.texto).proveedorOracle(), c.oracle);
+    }
+}
+
+// Once open, the provider the connection read answers.
+using ConexionAbierta = BaseSqlite;
+TEST_F(ConexionAbierta, DiceSiEsOraclePorElProveedorLeido) {
+    EXPECT_EQ(cn.Provider, "SQLOLEDB");
+    EXPECT_FALSE(cn.EsOracle());
+    cn.Provider = "OraOLEDB.Oracle.1";
+    EXPECT_TRUE(cn.EsOracle());
+}
+
 TEST(Motores, SinMotorOdbcLaConexionFallaConErrorDeConexion) {
     RegistraMotorOdbc(nullptr);
     Connection c;

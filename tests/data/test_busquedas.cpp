@@ -133,7 +133,7 @@ TEST_F(BusquedasTest, Esquema) {
     EXPECT_THROW(Sql("UPDATE MA_CUENTAS SET TERCERO = NULL WHERE Codigo = '99'"), ado::AdoError);
     EXPECT_THROW(Sql("UPDATE MA_CUENTAS SET TERCERO = 'abcd' WHERE Codigo = '99'"), ado::AdoError);
 
-    // On Oracle every column counts as present.
-    db.gProveedor = "OraOLEDB.Oracle.1";
+    // On Oracle every column counts as present: the connection's provider says so.
+    db.Cnn().Provider = "OraOLEDB.Oracle.1";
     EXPECT_TRUE(db.ExisteCampoDB("NO_EXISTE", "X"));
 }

@@ -64,6 +64,14 @@ private:
 
 std::unique_ptr<ado::Motor> CreaFalso() { return std::make_unique<MotorFalso>(); }
 
+// The main connection reopened on a SQL Server text (the fake server takes any).
+void ReabrirSinOracle() {
+    DB_Dll& db = gDbPrincipal();
+    db.Cnn().Close();
+    db.gConnString = "PROVIDER=SQLOLEDB;Server=SRV;Database =B;";
+    db.Cnn().Open(db.gConnString);
+}
+
 // Blanks do not matter to the server: compare with runs of blanks as one.
 QString Compacto(const QString& s) {
     static const QRegularExpression re(QStringLiteral("\\s+"));
@@ -124,7 +132,7 @@ TEST_F(OracleTest, ORACLE_DiccReescribeElDialecto) {
     EXPECT_THROW(db.ORACLE_Dicc("SELECT * FROM T WHERE A = 'x"), std::invalid_argument);
 
     // On a SQL Server connection every text is left as it is.
-    db.gConnString = "PROVIDER=SQLOLEDB;Server=SRV;Database =B;";
+    ReabrirSinOracle();
     for (const Caso& c : casos) EXPECT_EQ(db.ORACLE_Dicc(c.entrada), QString(c.entrada));
 }
 
@@ -191,7 +199,7 @@ TEST_F(OracleTest, AdaptarSQLOracleParaTopYLen) {
               "Select * from Control_Acceso with(nolock) WHERE ROWNUM <= 1");
     EXPECT_EQ(AdaptarSQLOracle("len"), "LENGTH");
     EXPECT_THROW(AdaptarSQLOracle("SELECT TOP 1 CODIGO FROM T"), std::invalid_argument);
-    gDbPrincipal().gConnString = "PROVIDER=SQLOLEDB;Server=SRV;Database =B;";
+    ReabrirSinOracle();
     EXPECT_EQ(AdaptarSQLOracle("Select TOP 1 * from T"), "Select TOP 1 * from T");
 }
 

@@ -1,6 +1,7 @@
 #include "platform/ado/Ado.h"
 
 #include "platform/ado/Motores.h"
+#include "platform/ado/Oracle.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -62,6 +63,10 @@ void Connection::Open(const QString& connectionString, const QString& userId, co
     }
     Mode = motor->soloLectura() ? adModeRead : adModeReadWrite;
     motor_ = std::move(motor);
+}
+
+bool Connection::EsOracle() const {
+    return EsProveedorOracle(State() == adStateOpen ? Provider : ParseaConexion(ConnectionString).proveedor());
 }
 
 void Connection::Close() {

@@ -99,6 +99,10 @@ public:
     QString Provider;             // read after Open: the provider named by the connection text
     ConnectModeEnum Mode = adModeUnknown;  // read after Open: adModeRead when the database cannot be written
 
+    // Whether the connection is Oracle's, from its provider (before Open: the provider its
+    // connection text names). The one answer every caller asks.
+    bool EsOracle() const;
+
     // Opens with ConnectionString or the given text; raises AdoError (and fills Errors) on failure.
     void Open(const QString& connectionString = QString(), const QString& userId = QString(),
               const QString& password = QString());

@@ -2,6 +2,7 @@
 
 #include "platform/Sistema.h"
 #include "platform/ado/MotorSqlite.h"
+#include "platform/ado/Oracle.h"
 
 #include <QDir>
 #include <mutex>
@@ -50,10 +51,7 @@ ParametrosConexion ParseaConexion(const QString& texto) {
     return p;
 }
 
-bool ParametrosConexion::proveedorOracle() const {
-    const QString prov = proveedor();
-    return prov.startsWith("OraOLEDB", Qt::CaseInsensitive) || prov.startsWith("MSDAORA", Qt::CaseInsensitive);
-}
+bool ParametrosConexion::proveedorOracle() const { return EsProveedorOracle(proveedor()); }
 QString ParametrosConexion::servidor() const {
     for (const char* k : {"server", "address", "addr"})
         if (tiene(k)) return valor(k);
