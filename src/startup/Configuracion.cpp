@@ -2,6 +2,7 @@
 
 #include "data/DB_Dll.h"
 #include "data/ModGlobal.h"
+#include "platform/Dialogos.h"
 #include "platform/Sistema.h"
 #include "platform/ado/Ado.h"
 
@@ -54,7 +55,6 @@ QString LeerValor(DB_Dll& db, QString sql, const QString& clave, QString& aux, c
     ado::Recordset rs;
     QString valor;
     QString auxLeido;
-    bool listo = false;
     const auto paso = [&] {
         db.AbrirRecordset(sql, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
         if (rs.State() != ado::adStateOpen || rs.Eof()) {
@@ -64,19 +64,12 @@ QString LeerValor(DB_Dll& db, QString sql, const QString& clave, QString& aux, c
             valor = rs[QStringLiteral("Valor")].Value().toString();
             auxLeido = rs[QStringLiteral("ValorAux")].Value().toString();
         }
-        listo = true;
     };
-    for (;;) {
-        try {
-            paso();
-            break;
-        } catch (...) {
-            const short r = InformarError(ErrorDe(std::current_exception()), 18, rutina);
-            if (r == 4 && reintenta) continue;
-            listo = r == 5;  // 5 goes on with what was read
-            break;
-        }
-    }
+    // 5 goes on with what was read; the program's end is never taken for a failed read.
+    const bool listo = PasoConErrores(paso, [&](const ado::Error& e) {
+        const short r = InformarError(e, 18, rutina);
+        return (r == vbRetry && !reintenta) ? int(vbAbort) : int(r);
+    });
     if (rs.State() == ado::adStateOpen) db.CierraRecordset(rs);
     if (!listo) return QString();
     aux = auxLeido;

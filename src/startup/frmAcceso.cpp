@@ -200,17 +200,20 @@ void frmAcceso::MensajeInicial(QLineEdit* ObjTxt) {
 
 void frmAcceso::llenarList() {
     lstBases->clear();
-    for (;;) {
-        auto nombres = ListaBases();
-        if (nombres) {
+    // A list that cannot be read is the path error; Retry reads it again, any other answer
+    // goes on with an empty list.
+    PasoConErrores(
+        [&] {
+            const auto nombres = ListaBases();
+            if (!nombres) {
+                ado::Error e;
+                e.Number = 75;
+                e.Description = QStringLiteral("Error de acceso a la ruta o el archivo");
+                throw ado::AdoError(e);
+            }
             lstBases->addItems(*nombres);
-            break;
-        }
-        ado::Error e;
-        e.Number = 75;
-        e.Description = QStringLiteral("Error de acceso a la ruta o el archivo");
-        if (SegunRespuesta(InformarError(e, 18, QStringLiteral("FormLoad"))) != TrasError::Reintentar) break;
-    }
+        },
+        [](const ado::Error& e) { return int(InformarError(e, 18, QStringLiteral("FormLoad"))); });
     if (lstBases->count() > 0) {
         lstBases->setCurrentRow(0);
         AsignarDatosBase();

@@ -6,7 +6,9 @@
 
 #include "data/BaseDemo.h"
 #include "data/DB_Dll.h"
+#include "platform/Salida.h"
 #include "platform/ado/Ado.h"
+#include "platform/ado/Motores.h"
 #include "support/DialogosGuion.h"
 #include "support/EstadoLimpio.h"
 
@@ -202,4 +204,15 @@ TEST_F(ConfigBase, FechaServidorSinFracciones) {
     ASSERT_TRUE(f.isValid());
     EXPECT_EQ(f.time().msec(), 0);
     EXPECT_LT(qAbs(f.secsTo(QDateTime::currentDateTime())), 5);
+}
+
+// Closing the program while a setting is read ends it: no error dialog, no value.
+TEST_F(ConfigBase, ElFinDelProgramaDuranteUnaLecturaNoSeTraga) {
+    DialogosGuion d;
+    d.EsperaMsgBoxCon(vbNo, "SE PERDIÓ LA CONEXION");
+    ado::prueba::FallaProximos(gDbPrincipal().Cnn(), ado::adErrInvalidConnection);
+    ado::prueba::ServidorCaido(true);
+    EXPECT_THROW(Cfg("TIPO_CAJA", "DATOS"), FinDelPrograma);
+    ado::prueba::Restablece();
+    EXPECT_EQ(d.Mostrados().size(), 1u);
 }
