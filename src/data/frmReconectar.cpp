@@ -1,6 +1,7 @@
 #include "data/frmReconectar.h"
 
 #include "data/DB_Dll.h"
+#include "platform/Twips.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -12,9 +13,6 @@
 #include <functional>
 
 namespace {
-// Twips to pixels at the usual 15 twips per pixel.
-int Px(int twips) { return twips / 15; }
-
 std::function<void(QWidget&)>& Estilo() {
     static std::function<void(QWidget&)> f;
     return f;
@@ -30,11 +28,11 @@ frmReconectar::frmReconectar(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("frmReconectar"));
     setWindowTitle(QStringLiteral("Intentando reconectar con el servidor…"));
-    setFixedSize(Px(4575), Px(2300));
+    setFixedSize(PixelesDeTwips(4575), PixelesDeTwips(2300));
 
     lblMensaje = new QLabel(QStringLiteral("Intentando reconectar con el servidor…"), this);
     lblMensaje->setObjectName(QStringLiteral("lblMensaje"));
-    lblMensaje->setGeometry(Px(120), Px(120), Px(4215), Px(615));
+    lblMensaje->setGeometry(PixelesDeTwips(120), PixelesDeTwips(120), PixelesDeTwips(4215), PixelesDeTwips(615));
     lblMensaje->setAlignment(Qt::AlignCenter);
     lblMensaje->setWordWrap(true);
     QFont fuente(QStringLiteral("Segoe UI"));
@@ -43,17 +41,17 @@ frmReconectar::frmReconectar(QWidget* parent)
 
     prgIntentos = new QProgressBar(this);
     prgIntentos->setObjectName(QStringLiteral("prgIntentos"));
-    prgIntentos->setGeometry(0, Px(960), Px(4575), Px(375));
+    prgIntentos->setGeometry(0, PixelesDeTwips(960), PixelesDeTwips(4575), PixelesDeTwips(375));
     prgIntentos->setRange(0, 100);
 
     CmdReintentar = new QPushButton(QStringLiteral("Reintentar"), this);
     CmdReintentar->setObjectName(QStringLiteral("CmdReintentar"));
-    CmdReintentar->setGeometry(Px(600), Px(1440), Px(1455), Px(375));
+    CmdReintentar->setGeometry(PixelesDeTwips(600), PixelesDeTwips(1440), PixelesDeTwips(1455), PixelesDeTwips(375));
     CmdReintentar->setEnabled(false);
 
     cmdCancelar = new QPushButton(QStringLiteral("Cerrar Sistema"), this);
     cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
-    cmdCancelar->setGeometry(Px(2400), Px(1440), Px(1455), Px(375));
+    cmdCancelar->setGeometry(PixelesDeTwips(2400), PixelesDeTwips(1440), PixelesDeTwips(1455), PixelesDeTwips(375));
 
     connect(CmdReintentar, &QPushButton::clicked, this, &frmReconectar::CmdReintentar_Click);
     connect(cmdCancelar, &QPushButton::clicked, this, &frmReconectar::cmdCancelar_Click);

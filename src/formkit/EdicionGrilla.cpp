@@ -1,6 +1,7 @@
 #include "formkit/EdicionGrilla.h"
 
 #include "platform/FlexGrid.h"
+#include "platform/Twips.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -8,14 +9,14 @@
 namespace EdicionGrilla {
 
 void ColocarSobreCelda(const FlexGrid& grid, QLineEdit& editor) {
-    const QPoint enGrilla(FlexGrid::TwipsAPixeles(grid.CellLeft()), FlexGrid::TwipsAPixeles(grid.CellTop()));
+    const QPoint enGrilla(PixelesDeTwips(grid.CellLeft()), PixelesDeTwips(grid.CellTop()));
     QWidget* padre = editor.parentWidget();
     QPoint enPadre;
     if (!padre) enPadre = grid.mapToGlobal(enGrilla);
     else if (padre == &grid || padre->isAncestorOf(&grid)) enPadre = grid.mapTo(padre, enGrilla);
     else enPadre = padre->mapFromGlobal(grid.mapToGlobal(enGrilla));
-    editor.setGeometry(enPadre.x(), enPadre.y(), FlexGrid::TwipsAPixeles(grid.CellWidth()),
-                       FlexGrid::TwipsAPixeles(grid.CellHeight()));
+    editor.setGeometry(enPadre.x(), enPadre.y(), PixelesDeTwips(grid.CellWidth()),
+                       PixelesDeTwips(grid.CellHeight()));
     editor.raise();
 }
 
@@ -30,7 +31,7 @@ void TextoAlAbrir(QLineEdit& editor, const QString& textoCelda, int keyAscii) {
 }
 
 void DesplazarSiHaceFalta(FlexGrid& grid) {
-    if (grid.CellTop() + grid.CellHeight() > FlexGrid::PixelesATwips(grid.height())) grid.SetTopRow(grid.TopRow() + 1);
+    if (grid.CellTop() + grid.CellHeight() > TwipsDePixeles(grid.height())) grid.SetTopRow(grid.TopRow() + 1);
 }
 
 bool Devolver(FlexGrid& grid, QLineEdit& editor) {

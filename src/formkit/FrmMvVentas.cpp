@@ -1,7 +1,7 @@
 #include "formkit/FrmMvVentas.h"
 
 #include "formkit/Controles.h"
-#include "formkit/Twips.h"
+#include "platform/Twips.h"
 
 #include <QLineEdit>
 #include <QTableWidget>

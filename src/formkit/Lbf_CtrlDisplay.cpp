@@ -2,7 +2,7 @@
 
 #include "formkit/Controles.h"
 #include "formkit/Estilo.h"
-#include "formkit/Twips.h"
+#include "platform/Twips.h"
 #include "platform/ColorVb.h"
 
 #include <QGuiApplication>

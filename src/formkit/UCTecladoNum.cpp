@@ -1,7 +1,7 @@
 #include "formkit/UCTecladoNum.h"
 
 #include "formkit/Controles.h"
-#include "formkit/Twips.h"
+#include "platform/Twips.h"
 #include "platform/ColorVb.h"
 #include "platform/Conversiones.h"
 #include "platform/Teclas.h"

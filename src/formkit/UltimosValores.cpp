@@ -3,7 +3,7 @@
 #include "data/DB_Dll.h"
 #include "support/Q2Util.h"
 #include "formkit/Controles.h"
-#include "formkit/Twips.h"
+#include "platform/Twips.h"
 #include "platform/Conversiones.h"
 #include "platform/Reloj.h"
 #include "platform/ado/Ado.h"

@@ -1,7 +1,7 @@
 #include "formkit/frmPlanillaDatos.h"
 
 #include "formkit/Estilo.h"
-#include "formkit/Twips.h"
+#include "platform/Twips.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -4,7 +4,7 @@
 #include "formkit/Controles.h"
 #include "formkit/EventosFoco.h"
 #include "formkit/PictureBox.h"
-#include "formkit/Twips.h"
+#include "platform/Twips.h"
 #include "movements/PopupCodigo.h"
 #include "movements/TiposMovimiento.h"
 #include "platform/ColorVb.h"

@@ -8,7 +8,7 @@
 #include "formkit/Dll_Texto.h"
 #include "formkit/EventosFoco.h"
 #include "formkit/PictureBox.h"
-#include "formkit/Twips.h"
+#include "platform/Twips.h"
 #include "movements/PasosForma.h"
 #include "movements/PopupCodigo.h"
 #include "platform/ColorVb.h"

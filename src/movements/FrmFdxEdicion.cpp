@@ -6,7 +6,7 @@
 #include "formkit/Dll_Texto.h"
 #include "formkit/EdicionGrilla.h"
 #include "formkit/PictureBox.h"
-#include "formkit/Twips.h"
+#include "platform/Twips.h"
 #include "movements/EdicionLinea.h"
 #include "movements/PasosForma.h"
 #include "movements/PopupCodigo.h"

@@ -5,6 +5,7 @@
 #include "formkit/Controles.h"
 #include "platform/Conversiones.h"
 #include "platform/FlexGrid.h"
+#include "platform/Twips.h"
 #include "startup/ContextoUsuario.h"
 #include "startup/Utilidades.h"
 
@@ -52,7 +53,7 @@ void FrmFdx::InicializaGrids() {
     const QFontMetricsF medida(font());
     for (int c = Cuenta; c <= kUltimaVisible; ++c) {
         const double pixeles = medida.horizontalAdvance(QString(kColumnas[c].equis, u'X'));
-        g.SetColWidth(c, int(std::lround(FlexGrid::PixelesATwips(1) * pixeles)));
+        g.SetColWidth(c, int(std::lround(TwipsDePixeles(1) * pixeles)));
         g.SetTextMatrix(0, c, QString::fromUtf8(kColumnas[c].titulo));
     }
     for (Columna c : ColumnasOcultas(Modo)) {

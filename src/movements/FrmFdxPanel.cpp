@@ -4,7 +4,7 @@
 
 #include "data/DB_Dll.h"
 #include "support/Q2Util.h"
-#include "formkit/Twips.h"
+#include "platform/Twips.h"
 #include "platform/Salida.h"
 #include "platform/Teclas.h"
 #include "startup/BarraEstado.h"

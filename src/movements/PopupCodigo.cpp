@@ -1,7 +1,7 @@
 #include "movements/PopupCodigo.h"
 
 #include "formkit/Controles.h"
-#include "formkit/Twips.h"
+#include "platform/Twips.h"
 #include "platform/Teclas.h"
 
 #include <QKeyEvent>

@@ -3,6 +3,7 @@
 #include "platform/ColorVb.h"
 #include "platform/Conversiones.h"
 #include "platform/Teclas.h"
+#include "platform/Twips.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -11,14 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
-
-namespace {
-// The platform's twips at 96 dpi.
-constexpr int kTwipsPorPixel = 15;
-}  // namespace
-
-int FlexGrid::TwipsAPixeles(int twips) { return int(std::lround(double(twips) / kTwipsPorPixel)); }
-int FlexGrid::PixelesATwips(int pixeles) { return pixeles * kTwipsPorPixel; }
 
 FlexGrid::FlexGrid(QWidget* padre)
     : QTableWidget(padre), fondoFijo_(ColorAVb(palette().color(QPalette::Button))),
@@ -233,7 +226,7 @@ void FlexGrid::Refresh() { viewport()->update(); }
 
 int FlexGrid::ColWidth(long columna) const {
     if (columna < 0 || columna >= Cols()) throw std::out_of_range("Invalid Col value");
-    return isColumnHidden(int(columna)) ? 0 : PixelesATwips(columnWidth(int(columna)));
+    return isColumnHidden(int(columna)) ? 0 : TwipsDePixeles(columnWidth(int(columna)));
 }
 
 void FlexGrid::SetColWidth(long columna, int twips) {
@@ -243,13 +236,13 @@ void FlexGrid::SetColWidth(long columna, int twips) {
         return;
     }
     setColumnHidden(int(columna), false);
-    setColumnWidth(int(columna), TwipsAPixeles(twips));
+    setColumnWidth(int(columna), PixelesDeTwips(twips));
 }
 
 int FlexGrid::RowHeight(long fila) const {
     if (fila < 0 || fila >= Rows()) throw std::out_of_range("Invalid Row value");
-    if (fila < fijasFilas_) return PixelesATwips(horizontalHeader()->height());
-    return PixelesATwips(rowHeight(int(fila - fijasFilas_)));
+    if (fila < fijasFilas_) return TwipsDePixeles(horizontalHeader()->height());
+    return TwipsDePixeles(rowHeight(int(fila - fijasFilas_)));
 }
 
 QRect FlexGrid::RectActual() const {
@@ -259,10 +252,10 @@ QRect FlexGrid::RectActual() const {
     return r;
 }
 
-int FlexGrid::CellLeft() const { return PixelesATwips(RectActual().left()); }
-int FlexGrid::CellTop() const { return PixelesATwips(RectActual().top()); }
-int FlexGrid::CellWidth() const { return PixelesATwips(RectActual().width()); }
-int FlexGrid::CellHeight() const { return PixelesATwips(RectActual().height()); }
+int FlexGrid::CellLeft() const { return TwipsDePixeles(RectActual().left()); }
+int FlexGrid::CellTop() const { return TwipsDePixeles(RectActual().top()); }
+int FlexGrid::CellWidth() const { return TwipsDePixeles(RectActual().width()); }
+int FlexGrid::CellHeight() const { return TwipsDePixeles(RectActual().height()); }
 
 long FlexGrid::TopRow() const {
     const int f = rowAt(0);

@@ -76,9 +76,6 @@ public:
     void Clear();
     void Refresh();
 
-    static int TwipsAPixeles(int twips);
-    static int PixelesATwips(int pixeles);
-
 signals:
     void Click();
     void DblClick();

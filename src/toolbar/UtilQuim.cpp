@@ -5,6 +5,7 @@
 #include "platform/Salida.h"
 #include "platform/Sistema.h"
 #include "platform/Teclas.h"
+#include "platform/Twips.h"
 #include "startup/IniEstacion.h"
 #include "toolbar/ModUtilQuimBar.h"
 
@@ -700,25 +701,18 @@ void UtilQuim::AplicarEstiloVSCode(bool MostrarTitulos, int) {
     LayoutItems();
 }
 
-double UtilQuim::TwipsPorPixel() {
-    const QScreen* pantalla = QGuiApplication::primaryScreen();
-    if (!pantalla) return 0;
-    const double dpi = pantalla->logicalDotsPerInchX();
-    return dpi > 0 ? 1440.0 / dpi : 0;
-}
+// The control's conversions are the platform's, at the screen's factor.
+double UtilQuim::TwipsPorPixel() { return TwipsPorPixelPantalla(); }
 
 float UtilQuim::PixelsToTwips(int pixeles) { return float(pixeles * TwipsPorPixel()); }
 
 int UtilQuim::TwipsToPixels(float twips) { return TwipsToPixels(twips, TwipsPorPixel()); }
 
-int UtilQuim::TwipsToPixels(float twips, double twipsPorPixel) {
-    if (twipsPorPixel <= 0) return 0;
-    return int(std::nearbyint(twips / twipsPorPixel));
-}
+int UtilQuim::TwipsToPixels(float twips, double twipsPorPixel) { return PixelesDeTwips(twips, twipsPorPixel); }
 
 double UtilQuim::Escala() {
     const double t = TwipsPorPixel();
-    return t > 0 ? t : 15.0;
+    return t > 0 ? t : kTwipsPorPixel;
 }
 
 QRectF UtilQuim::APixeles(const QRectF& twips) const {

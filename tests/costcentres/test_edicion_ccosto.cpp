@@ -7,6 +7,7 @@
 #include "lookup/Lib_ClsCons3.h"
 #include "platform/ColorVb.h"
 #include "platform/Regional.h"
+#include "platform/Twips.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -608,7 +609,7 @@ TEST_F(EdicionDialogo, LaGrillaSigueALaCeldaQueSeTeclea) {
     }
     EXPECT_EQ(Celda(), QPoint(11, ColPorcentaje));
     EXPECT_GT(f->FgCCosto->TopRow(), 1);
-    EXPECT_LE(f->FgCCosto->CellTop() + f->FgCCosto->CellHeight(), FlexGrid::PixelesATwips(f->FgCCosto->height()));
+    EXPECT_LE(f->FgCCosto->CellTop() + f->FgCCosto->CellHeight(), TwipsDePixeles(f->FgCCosto->height()));
     Enter();
     ASSERT_TRUE(Editando());
     const QRect celda = f->FgCCosto->visualRect(f->FgCCosto->model()->index(10, ColPorcentaje));

@@ -5,7 +5,7 @@
 
 #include "BaseDialogo.h"
 #include "formkit/Controles.h"
-#include "formkit/Twips.h"
+#include "platform/Twips.h"
 #include "platform/ColorVb.h"
 #include "platform/FlexGrid.h"
 
@@ -96,7 +96,7 @@ TEST_F(Dialogo, VentanaControlesYTextosIniciales) {
     for (int c = 0; c < 5; ++c) EXPECT_EQ(f->FgCCosto->TextMatrix(0, c), QString::fromUtf8(titulos[c]));
     // Runs of "X" in the form's font, in whole twips; the grid keeps whole pixels of them.
     const QFontMetricsF medida(f->font());
-    auto enGrilla = [](int twips) { return FlexGrid::PixelesATwips(FlexGrid::TwipsAPixeles(twips)); };
+    auto enGrilla = [](int twips) { return TwipsDePixeles(PixelesDeTwips(twips)); };
     auto ancho = [&](int n) { return enGrilla(int(std::nearbyint(medida.horizontalAdvance(QString(n, u'X')) * 15))); };
     EXPECT_EQ(f->FgCCosto->ColWidth(0), ancho(6));
     EXPECT_EQ(f->FgCCosto->ColWidth(1), ancho(8));

@@ -2,6 +2,7 @@
 #include "formkit/EdicionGrilla.h"
 #include "formkit/EventosFoco.h"
 #include "platform/FlexGrid.h"
+#include "platform/Twips.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -110,7 +111,7 @@ TEST(EdicionGrilla, DesplazaUnaFilaSoloBajoElBorde) {
     v.grilla->setRowHeight(4, 200);
     v.grilla->SetRow(5);
     const long antes = v.grilla->TopRow();
-    ASSERT_GT(v.grilla->CellTop() + v.grilla->CellHeight(), FlexGrid::PixelesATwips(v.grilla->height()));
+    ASSERT_GT(v.grilla->CellTop() + v.grilla->CellHeight(), TwipsDePixeles(v.grilla->height()));
     EdicionGrilla::DesplazarSiHaceFalta(*v.grilla);
     EXPECT_EQ(v.grilla->TopRow(), antes + 1);
 }

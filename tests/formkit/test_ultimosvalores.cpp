@@ -2,7 +2,7 @@
 #include "BaseFormas.h"
 #include "formkit/ArregloControles.h"
 #include "formkit/Controles.h"
-#include "formkit/Twips.h"
+#include "platform/Twips.h"
 #include "formkit/UltimosValores.h"
 
 #include <QCheckBox>

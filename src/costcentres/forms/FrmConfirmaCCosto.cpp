@@ -6,7 +6,7 @@
 #include "support/Q2Util.h"
 #include "formkit/Controles.h"
 #include "formkit/Estilo.h"
-#include "formkit/Twips.h"
+#include "platform/Twips.h"
 #include "platform/ColorVb.h"
 #include "platform/Conversiones.h"
 #include "platform/Dialogos.h"

@@ -6,7 +6,7 @@
 #include "formkit/Controles.h"
 #include "formkit/Dll_Texto.h"
 #include "formkit/Estilo.h"
-#include "formkit/Twips.h"
+#include "platform/Twips.h"
 #include "formkit/UCTecladoNum.h"
 #include "platform/ColorVb.h"
 #include "platform/Conversiones.h"
