@@ -3,17 +3,12 @@
 #include "data/DB_Dll.h"
 #include "platform/Conversiones.h"
 #include "platform/Dialogos.h"
+#include "platform/Procesos.h"
 #include "platform/Sistema.h"
 #include "startup/Configuracion.h"
 #include "startup/ContextoUsuario.h"
-#include "startup/Lanzador.h"
 
-#include <QEventLoop>
 #include <QHostAddress>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTimer>
 #include <QUrl>
 #include <cmath>
 #include <exception>
@@ -66,52 +61,6 @@ QString DireccionInsegura(const QUrl& url) {
     return QStringLiteral("Las credenciales solo se envian por https.");
 }
 
-struct Respuesta {
-    int status = 0;
-    QString cuerpo;
-    QString error;  // the exchange failed
-};
-
-// A synchronous POST with the request's four time-outs: name resolution and connecting,
-// sending, and receiving (restarted whenever data arrive).
-Respuesta Post(const QUrl& url, const QByteArray& cuerpo) {
-    static QNetworkAccessManager* red = nullptr;
-    if (!red) red = new QNetworkAccessManager();
-    QNetworkRequest req(url);
-    req.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded; charset=utf-8"));
-    req.setRawHeader("Accept", "text/plain");
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    QNetworkReply* reply = red->post(req, cuerpo);
-    const TiemposTicket t = Tiempos();
-    QEventLoop bucle;
-    QTimer reloj;
-    reloj.setSingleShot(true);
-    bool vencido = false;
-    QObject::connect(&reloj, &QTimer::timeout, &bucle, [&] {
-        vencido = true;
-        reply->abort();
-    });
-    QObject::connect(reply, &QNetworkReply::socketStartedConnecting, &bucle, [&] { reloj.start(t.Conectar + t.Enviar); });
-    QObject::connect(reply, &QNetworkReply::requestSent, &bucle, [&] { reloj.start(t.Recibir); });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, &bucle, [&] { reloj.start(t.Recibir); });
-    QObject::connect(reply, &QNetworkReply::finished, &bucle, &QEventLoop::quit);
-    reloj.start(t.Resolver + t.Conectar);
-    if (!reply->isFinished()) bucle.exec();
-    reloj.stop();
-    Respuesta r;
-    const QVariant st = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (vencido) {
-        r.error = QStringLiteral("Se agoto el tiempo de espera.");
-    } else if (!st.isValid()) {
-        r.error = reply->errorString();
-    } else {
-        r.status = st.toInt();
-        r.cuerpo = QString::fromUtf8(reply->readAll());
-    }
-    reply->deleteLater();
-    return r;
-}
 }  // namespace
 
 void FijarTiemposTicket(const TiemposTicket& t) { Tiempos() = t; }
@@ -189,21 +138,27 @@ QString RequestTicket(const QString& baseUrl, const QString& modulo, const QStri
     if (!nombreSesion.trimmed().isEmpty()) pares << QStringLiteral("nombreSesion=") + UrlEncodeUtf8(nombreSesion);
     if (!idBase.trimmed().isEmpty()) pares << QStringLiteral("idBaseCentral=") + UrlEncodeUtf8(idBase.trimmed());
 
-    const Respuesta r = Post(direccion, pares.join(u'&').toUtf8());
-    if (!r.error.isEmpty()) {
-        mensaje = ErrorDeIntercambio(url, modulo, servidor, baseDatos, r.error);
+    const Http::Respuesta r = Http::Post(direccion, "application/x-www-form-urlencoded; charset=utf-8",
+                                         pares.join(u'&').toUtf8(), {{"Accept", "text/plain"}}, Tiempos());
+    if (r.Vencido) {
+        mensaje = ErrorDeIntercambio(url, modulo, servidor, baseDatos, QStringLiteral("Se agoto el tiempo de espera."));
         return QString();
     }
-    if (r.status >= 200 && r.status <= 299) return r.cuerpo.trimmed();
-    if (r.status == 428) necesitaId = true;
+    if (!r.Error.isEmpty()) {
+        mensaje = ErrorDeIntercambio(url, modulo, servidor, baseDatos, r.Error);
+        return QString();
+    }
+    const QString texto = QString::fromUtf8(r.Cuerpo);
+    if (r.Status >= 200 && r.Status <= 299) return texto.trimmed();
+    if (r.Status == 428) necesitaId = true;
     // A server that echoes what it received must not put a password on screen.
-    QString cuerpo = r.cuerpo.trimmed();
+    QString cuerpo = texto.trimmed();
     for (const QString& clave : {claveSql, claveSistema}) {
         if (clave.isEmpty()) continue;
         cuerpo.replace(clave, QStringLiteral("****"));
         cuerpo.replace(UrlEncodeUtf8(clave), QStringLiteral("****"));
     }
-    mensaje = TicketErrorMessage(r.status, url, baseUrl, modulo, servidor, baseDatos, usuarioSistema, cuerpo.left(500));
+    mensaje = TicketErrorMessage(r.Status, url, baseUrl, modulo, servidor, baseDatos, usuarioSistema, cuerpo.left(500));
     return QString();
 }
 

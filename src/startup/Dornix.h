@@ -2,6 +2,8 @@
 // The link to the hosted product Dornix: a menu command "msedge --app=<address>" whose
 // address carries "directo=1" is opened signed in, with a one-time ticket that the product's
 // server gives for the current connection and user.
+#include "platform/Http.h"
+
 #include <QString>
 
 // True when the command was a link of the product and has been dealt with (opened, refused
@@ -34,10 +36,5 @@ QString BaseUrlOf(const QString& url);
 QString ModuleOfUrl(const QString& url);
 
 // Time-outs of the ticket request, in milliseconds (tests shorten them).
-struct TiemposTicket {
-    int Resolver = 5000;
-    int Conectar = 5000;
-    int Enviar = 10000;
-    int Recibir = 30000;
-};
+using TiemposTicket = Http::Tiempos;
 void FijarTiemposTicket(const TiemposTicket& t);

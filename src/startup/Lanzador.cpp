@@ -10,32 +10,18 @@
 #include "startup/Dornix.h"
 #include "startup/LineaParametros.h"
 
-#include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
-
 namespace {
-IniciadorProgramas& Iniciador() {
-    static IniciadorProgramas i;
-    return i;
-}
-
 const QString kCrLf = QStringLiteral("\r\n");
-
-bool Iniciar(const QString& programa, const QStringList& argumentos) {
-    if (Iniciador()) return Iniciador()(programa, argumentos);
-    return QProcess::startDetached(programa, argumentos);
-}
 
 // A command text as program and arguments (quotes group words), the program taken from
 // `carpeta`; the tail goes as one argument.
 bool IniciarComando(const QString& carpeta, const QString& comando, const QString& cola) {
-    QStringList partes = QProcess::splitCommand(comando);
+    QStringList partes = Procesos::PartirComando(comando);
     if (partes.isEmpty()) return false;
     QString programa = carpeta + partes.takeFirst();
     programa.replace(u'\\', u'/');
     partes << cola;
-    return Iniciar(programa, partes);
+    return Procesos::Iniciar(programa, partes);
 }
 
 bool EmpiezaCon(const QString& s, const QString& prefijo) { return s.startsWith(prefijo, Qt::CaseInsensitive); }
@@ -53,8 +39,6 @@ bool EsEdge(const QString& s) {
 
 const QString kPrefijoWeb = QStringLiteral("http://localhost:5055/");
 }  // namespace
-
-void InstalarIniciadorProgramas(IniciadorProgramas iniciador) { Iniciador() = std::move(iniciador); }
 
 QString ColaMenuExes(const QString& parametroAdicional) {
     const DB_Dll& db = gDbPrincipal();
@@ -116,30 +100,13 @@ void MenuExes(const QString& comando, QString& parametroAdicional, int32_t& resu
                vbCritical, QStringLiteral("Atencion"));
 }
 
-QString RutaEdge() {
-    for (const char* nombre : {"msedge", "microsoft-edge", "microsoft-edge-stable"}) {
-        const QString r = QStandardPaths::findExecutable(QString::fromLatin1(nombre));
-        if (!r.isEmpty()) return r;
-    }
-    const QString navegador = Sistema::Entorno(QStringLiteral("FONDERO_NAVEGADOR")).trimmed();
-    if (navegador.isEmpty()) return QString();
-    if (QFileInfo(navegador).isAbsolute()) return QFileInfo(navegador).isExecutable() ? navegador : QString();
-    return QStandardPaths::findExecutable(navegador);
-}
-
 bool AbrirEdge(const QString& comando) {
     const QString t = comando.trimmed();
     QStringList argumentos;
-    if (EmpiezaCon(t, QStringLiteral("msedge "))) argumentos = QProcess::splitCommand(t.mid(7).trimmed());
+    if (EmpiezaCon(t, QStringLiteral("msedge "))) argumentos = Procesos::PartirComando(t.mid(7).trimmed());
     const QString programa = RutaEdge();
     if (programa.isEmpty()) return false;
-    return Iniciar(programa, argumentos);
-}
-
-int LaunchEdgeApp(const QString& url) {
-    const QString programa = RutaEdge();
-    if (programa.isEmpty()) return 2;  // the shell's "file not found"
-    return Iniciar(programa, {QStringLiteral("--app=") + url}) ? 42 : 2;
+    return Procesos::Iniciar(programa, argumentos);
 }
 
 void AbrirURL(const QString& url) {

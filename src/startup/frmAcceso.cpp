@@ -3,6 +3,7 @@
 #include "data/DB_Dll.h"
 #include "data/ModGlobal.h"
 #include "platform/Dialogos.h"
+#include "platform/Procesos.h"
 #include "platform/Reloj.h"
 #include "platform/Salida.h"
 #include "platform/Sistema.h"
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
@@ -326,10 +326,10 @@ void frmAcceso::CmdRegistrar_Click() {
     const QString carpeta = Sistema::CarpetaPrograma();
     const QString regOrigen = QDir(carpeta).filePath(QStringLiteral("RegOrigen.exe"));
     if (QFileInfo::exists(regOrigen)) {
-        QProcess::startDetached(regOrigen,
-                                {QStringLiteral("Server=") + TxtServidor->text() + QStringLiteral(";DB=") +
-                                 TxtDbName->text() + u';'},
-                                carpeta);
+        Procesos::Iniciar(regOrigen,
+                          {QStringLiteral("Server=") + TxtServidor->text() + QStringLiteral(";DB=") + TxtDbName->text() +
+                           u';'},
+                          carpeta);
     }
     try {
         db.Cnn().Close();
@@ -373,21 +373,11 @@ void frmAcceso::Label8_Click() {
 }
 
 bool frmAcceso::EjecutarCmdRegDB(const QString& Archivo, QString& ErrDevuelto) {
-    QStringList partes = QProcess::splitCommand(Archivo);
-    if (partes.isEmpty()) {
+    QStringList partes = Procesos::PartirComando(Archivo);
+    // The program may take 30 seconds to start; then it is waited for as long as it runs.
+    if (partes.isEmpty() || !Procesos::EjecutarYEsperar(partes.takeFirst(), partes, 30000)) {
         ErrDevuelto = QStringLiteral("Error al ejecutar el comando");
         return false;
-    }
-    QProcess p;
-    const QString programa = partes.takeFirst();
-    p.start(programa, partes);
-    if (!p.waitForStarted()) {
-        ErrDevuelto = QStringLiteral("Error al ejecutar el comando");
-        return false;
-    }
-    while (p.state() != QProcess::NotRunning) {
-        p.waitForFinished(20);
-        DoEvents();
     }
     return true;
 }

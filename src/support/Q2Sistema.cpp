@@ -1,12 +1,12 @@
 #include "support/Q2Sistema.h"
 
 #include "platform/Ini.h"
+#include "platform/Procesos.h"
 #include "platform/Sistema.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -28,8 +28,8 @@ bool ShellDelSistema(const QString& operacion, const QString& archivo, const QSt
     if (!carpeta.isEmpty() && QDir::isRelativePath(ruta)) ruta = QDir(QString(carpeta).replace(u'\\', u'/')).filePath(ruta);
     QFileInfo fi(ruta);
     if (!parametros.trimmed().isEmpty() || (fi.isFile() && fi.isExecutable())) {
-        return QProcess::startDetached(fi.absoluteFilePath(), QProcess::splitCommand(parametros),
-                                       carpeta.isEmpty() ? fi.absolutePath() : QString(carpeta).replace(u'\\', u'/'));
+        return Procesos::Iniciar(fi.absoluteFilePath(), Procesos::PartirComando(parametros),
+                                 carpeta.isEmpty() ? fi.absolutePath() : QString(carpeta).replace(u'\\', u'/'));
     }
     if (!fi.exists()) return false;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(fi.absoluteFilePath()));
