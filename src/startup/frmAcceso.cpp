@@ -7,6 +7,7 @@
 #include "platform/Reloj.h"
 #include "platform/Salida.h"
 #include "platform/Sistema.h"
+#include "platform/Twips.h"
 #include "startup/BasesTxt.h"
 #include "startup/ContextoUsuario.h"
 #include "startup/Lanzador.h"
@@ -107,7 +108,7 @@ std::unique_ptr<frmAcceso>& Instancia() {
 frmAcceso::frmAcceso(QWidget* padre) : QDialog(padre, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("frmAcceso"));
     setWindowTitle(QStringLiteral("Control de Acceso"));
-    setFixedSize(579, 313);  // 8685 x 4695 twips
+    setFixedSize(PixelesDeTwips(8685), PixelesDeTwips(4695));
 
     Label1[2] = Banda(this, QStringLiteral("Label1_2"), QStringLiteral("Control de Acceso"), {0, 0, 579, 22}, "black");
     Label7 = Etiqueta(this, QStringLiteral("Label7"), QStringLiteral("QUIMBRA"), {8, 26, 280, 40});
