@@ -1,7 +1,7 @@
 // Time to create the demo databases from the scripts of db/ (all four, replacing those that are
 // there), as a fresh installation or a test fixture pays it.
 //   bench_demo [runs]   (10 by default)
-#include "data/BaseDemo.h"
+#include "demo/BaseDemo.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

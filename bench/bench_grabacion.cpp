@@ -4,7 +4,7 @@
 // main form, checked as the save command checks it (DatosValidos) and posted by the form.
 //   bench_grabacion [runs]   (50 by default)
 #include "costcentres/ClsCCosto.h"
-#include "data/BaseDemo.h"
+#include "demo/BaseDemo.h"
 #include "data/DB_Dll.h"
 #include "movements/FrmFdx.h"
 #include "movements/Grabacion.h"

@@ -2,7 +2,7 @@
 // demo database with a command line (no dialog). Runs itself as the measured child process.
 //   bench_inicio [runs] [demo data folder]
 #include "app/Cableado.h"
-#include "data/BaseDemo.h"
+#include "demo/BaseDemo.h"
 #include "lookup/Lib_ClsCons3.h"
 #include "movements/FrmFdx.h"
 

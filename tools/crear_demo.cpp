@@ -1,5 +1,5 @@
 // crear_demo <folder>: creates (or replaces) the demo databases of the embedded engine there.
-#include "data/BaseDemo.h"
+#include "demo/BaseDemo.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

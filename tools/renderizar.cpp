@@ -9,7 +9,7 @@
 // shown offscreen and grabbed.
 #include "app/Cableado.h"
 #include "costcentres/forms/FrmConfirmaCCosto.h"
-#include "data/BaseDemo.h"
+#include "demo/BaseDemo.h"
 #include "data/DB_Dll.h"
 #include "formkit/Controles.h"
 #include "formkit/Dll_Display.h"

@@ -4,7 +4,7 @@
 #include "app/Cableado.h"
 
 #include "costcentres/ClsCCosto.h"
-#include "data/BaseDemo.h"
+#include "demo/BaseDemo.h"
 #include "data/DB_Dll.h"
 #include "data/ModGlobal.h"
 #include "data/frmReconectar.h"

@@ -62,7 +62,9 @@ TEST(Capas, ElOrdenSeLeeDeLasBibliotecas) {
     const QStringList c = Carpetas();
     ASSERT_GE(c.size(), 2);
     EXPECT_EQ(c.first(), "platform");
-    EXPECT_EQ(c.last(), "app");
+    // The demo builder comes after the program's own libraries: nothing they hold can include it.
+    EXPECT_EQ(c.last(), "demo");
+    EXPECT_EQ(c.indexOf("app"), c.size() - 2);
     for (const char* carpeta : {"platform/ado", "support", "vouchers/forms", "costcentres/forms"})
         EXPECT_TRUE(c.contains(carpeta)) << carpeta;
     // The logic of vouchers and cost centres sits below the form services, their dialogs above.

@@ -4,7 +4,7 @@
 #include "costcentres/ClsCCosto.h"
 #include "costcentres/DialogoCCosto.h"
 #include "costcentres/SentenciaCCosto.h"
-#include "data/BaseDemo.h"
+#include "demo/BaseDemo.h"
 #include "data/DB_Dll.h"
 #include "data/ModGlobal.h"
 #include "support/CarpetaTemporal.h"

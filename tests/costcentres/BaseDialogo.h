@@ -3,7 +3,7 @@
 // money decimals, business unit 1, the sequence counter at 0, and one dialog to work.
 #include "costcentres/ClsCCosto.h"
 #include "costcentres/forms/FrmConfirmaCCosto.h"
-#include "data/BaseDemo.h"
+#include "demo/BaseDemo.h"
 #include "data/DB_Dll.h"
 #include "platform/FlexGrid.h"
 #include "startup/ContextoUsuario.h"

@@ -1,6 +1,6 @@
 // The demo databases made from db/: objects and keys, the server behaviours the program
 // relies on (2627, 8152, ISO dates, case and trailing blanks), encoded passwords.
-#include "data/BaseDemo.h"
+#include "demo/BaseDemo.h"
 #include "support/Q2Util.h"
 #include "platform/ado/Ado.h"
 #include "support/CarpetaTemporal.h"

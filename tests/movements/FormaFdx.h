@@ -3,7 +3,7 @@
 // command line, user ADMIN on cash box 2), with scripted dialogs and the computer's clock pinned.
 #include "movements/FrmFdx.h"
 
-#include "data/BaseDemo.h"
+#include "demo/BaseDemo.h"
 #include "data/DB_Dll.h"
 #include "support/Q2Util.h"
 #include "lookup/Lib_ClsCons3.h"

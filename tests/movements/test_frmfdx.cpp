@@ -4,7 +4,7 @@
 #include "platform/Fuentes.h"
 #include "movements/FrmFdx.h"
 
-#include "data/BaseDemo.h"
+#include "demo/BaseDemo.h"
 #include "data/DB_Dll.h"
 #include "support/Q2Util.h"
 #include "lookup/Lib_ClsCons3.h"

@@ -4,7 +4,7 @@
 // duplicate-cheque tests.
 #include "movements/FrmFdx.h"
 
-#include "data/BaseDemo.h"
+#include "demo/BaseDemo.h"
 #include "data/DB_Dll.h"
 #include "support/Q2Util.h"
 #include "formkit/Controles.h"

@@ -2,7 +2,7 @@
 // it: the header messages, closing the header, the check before saving and the renumbering.
 #include "movements/FrmFdx.h"
 
-#include "data/BaseDemo.h"
+#include "demo/BaseDemo.h"
 #include "data/DB_Dll.h"
 #include "support/Q2Util.h"
 #include "formkit/Controles.h"

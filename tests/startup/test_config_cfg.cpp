@@ -4,7 +4,7 @@
 #include "startup/ContextoUsuario.h"
 #include "startup/Utilidades.h"
 
-#include "data/BaseDemo.h"
+#include "demo/BaseDemo.h"
 #include "data/DB_Dll.h"
 #include "platform/Salida.h"
 #include "platform/ado/Ado.h"

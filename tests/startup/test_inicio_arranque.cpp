@@ -1,7 +1,7 @@
 // The start-up sequence on a copy of the demo database, with scripted dialogs.
 #include "startup/Inicio.h"
 
-#include "data/BaseDemo.h"
+#include "demo/BaseDemo.h"
 #include "data/DB_Dll.h"
 #include "support/Q2Util.h"
 #include "platform/Salida.h"

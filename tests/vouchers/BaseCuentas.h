@@ -1,7 +1,7 @@
 #pragma once
 // A copy of the demo database opened on the main connection, with the error logs and the
 // temporary folder of the test's own.
-#include "data/BaseDemo.h"
+#include "demo/BaseDemo.h"
 #include "data/DB_Dll.h"
 #include "data/ModGlobal.h"
 #include "startup/Configuracion.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A copy of the demo database opened on the main connection, for the voucher-number routines:
 // small book fixtures are written over it, and dialogs are answered by script.
-#include "data/BaseDemo.h"
+#include "demo/BaseDemo.h"
 #include "data/DB_Dll.h"
 #include "platform/Reloj.h"
 #include "startup/Configuracion.h"

@@ -2,7 +2,7 @@
 // A copy of the demo database on the main connection (currencies 1 to 3; rates at 10/03/2024,
 // 14/03/2024 10:30 and 15/03/2024), the workstation's clock at 16/03/2024 09:00, and the data
 // layer's error log in a folder of the test's own.
-#include "data/BaseDemo.h"
+#include "demo/BaseDemo.h"
 #include "data/DB_Dll.h"
 #include "platform/Reloj.h"
 #include "platform/ado/Ado.h"

@@ -1,7 +1,7 @@
 // The register type of a voucher type on a copy of the demo database.
 #include "vouchers/TipoRegistro.h"
 
-#include "data/BaseDemo.h"
+#include "demo/BaseDemo.h"
 #include "data/DB_Dll.h"
 #include "platform/Dialogos.h"
 #include "support/CarpetaTemporal.h"

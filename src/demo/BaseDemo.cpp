@@ -1,4 +1,4 @@
-#include "data/BaseDemo.h"
+#include "demo/BaseDemo.h"
 #include "platform/ado/Motores.h"
 
 #include "support/Q2Util.h"

@@ -13,7 +13,7 @@ inline constexpr const char* kGrupo = "DEMO_GRUPO";
 
 // "PROVIDER=SQLOLEDB;Server=sqlite;Database =<folder>/<name>.sqlite;"
 QString Conexion(const QString& carpeta, const QString& nombre = kPrincipal);
-// Folder of the scripts (the build's FONDERO_DB_DIR).
+// Folder of the scripts: the source tree's db/, known to this library only (FONDERO_DB_DIR).
 QString CarpetaScripts();
 }  // namespace BaseDemo
 
