@@ -160,65 +160,13 @@ class Bloqueo {
 public:
     explicit Bloqueo(const ListaSentencias& lista) : lista_(lista) {}
 
-    bool Alta() {
-        for (const QString& entrada : lista_) {
-            if (!EsInsercion(entrada)) continue;
-            if (!Paso([&] {
-                    const std::optional<Insercion> ins = LeerInsercion(entrada);
-                    if (!ins) return;
-                    if (const auto c = ConciliacionAlta(ins->cuenta, DiaDeTexto(ins->fecha))) Rechaza(ins->cuenta, *c);
-                }))
-                return false;
-        }
-        return true;
-    }
+    bool Alta() { return RevisaInserciones(false); }
 
-    bool Baja() {
-        for (const QString& entrada : lista_) {
-            const std::optional<QString> condicion = CondicionBorrado(entrada);
-            if (!condicion) continue;
-            if (!Paso([&] {
-                    ado::Recordset filas;
-                    LeerFilas(*condicion, filas);
-                    for (; !filas.Eof(); filas.MoveNext()) {
-                        const QString cuenta = TextoLeido(filas[QStringLiteral("Cuenta")].Value());
-                        const auto c = ConciliacionExiste(cuenta, DiaLeido(filas[QStringLiteral("fecha")].Value()));
-                        if (c) return Rechaza(cuenta, *c);
-                    }
-                }))
-                return false;
-        }
-        return true;
-    }
+    bool Baja() { return RevisaBorrados(false); }
 
-    bool Modificacion() {
-        // Deleted lines inside a finished period must come back unchanged.
-        for (const QString& entrada : lista_) {
-            const std::optional<QString> condicion = CondicionBorrado(entrada);
-            if (!condicion) continue;
-            if (!Paso([&] {
-                    ado::Recordset filas;
-                    LeerFilas(*condicion, filas);
-                    for (; !filas.Eof(); filas.MoveNext()) {
-                        const QString cuenta = TextoLeido(filas[QStringLiteral("Cuenta")].Value());
-                        const auto c = ConciliacionExiste(cuenta, DiaLeido(filas[QStringLiteral("fecha")].Value()));
-                        if (c && !RepuestaSinCambios(filas, cuenta)) return Rechaza(cuenta, *c);
-                    }
-                }))
-                return false;
-        }
-        // Inserts of accounts that no deletion touches are new lines.
-        for (const QString& entrada : lista_) {
-            if (!EsInsercion(entrada)) continue;
-            if (!Paso([&] {
-                    const std::optional<Insercion> ins = LeerInsercion(entrada);
-                    if (!ins || CuentaBorrada(ins->cuenta)) return;
-                    if (const auto c = ConciliacionExiste(ins->cuenta, DiaDeTexto(ins->fecha))) Rechaza(ins->cuenta, *c);
-                }))
-                return false;
-        }
-        return true;
-    }
+    // Deleted lines inside a finished period must come back unchanged; inserts of accounts that
+    // no deletion touches are new lines.
+    bool Modificacion() { return RevisaBorrados(true) && RevisaInserciones(true); }
 
 private:
     // One step under the error dialog. False ends the check: a refusal, or an error that a retry
@@ -231,6 +179,43 @@ private:
             return r;
         });
         return sigue && !pasadoPorAlto && !rechazada_;
+    }
+
+    // Every deleted entry line inside a finished period refuses the list; in a modification, not
+    // when the list puts the line back unchanged.
+    bool RevisaBorrados(bool enModificacion) {
+        for (const QString& entrada : lista_) {
+            const std::optional<QString> condicion = CondicionBorrado(entrada);
+            if (!condicion) continue;
+            if (!Paso([&] {
+                    ado::Recordset filas;
+                    LeerFilas(*condicion, filas);
+                    for (; !filas.Eof(); filas.MoveNext()) {
+                        const QString cuenta = TextoLeido(filas[QStringLiteral("Cuenta")].Value());
+                        const auto c = ConciliacionExiste(cuenta, DiaLeido(filas[QStringLiteral("fecha")].Value()));
+                        if (c && !(enModificacion && RepuestaSinCambios(filas, cuenta))) return Rechaza(cuenta, *c);
+                    }
+                }))
+                return false;
+        }
+        return true;
+    }
+
+    // Every inserted entry line inside a finished period refuses the list; in a modification,
+    // the lines of an account that a deletion touches were checked as deleted rows already.
+    bool RevisaInserciones(bool enModificacion) {
+        for (const QString& entrada : lista_) {
+            if (!EsInsercion(entrada)) continue;
+            if (!Paso([&] {
+                    const std::optional<Insercion> ins = LeerInsercion(entrada);
+                    if (!ins || (enModificacion && CuentaBorrada(ins->cuenta))) return;
+                    const QDate dia = DiaDeTexto(ins->fecha);
+                    const auto c = enModificacion ? ConciliacionExiste(ins->cuenta, dia) : ConciliacionAlta(ins->cuenta, dia);
+                    if (c) Rechaza(ins->cuenta, *c);
+                }))
+                return false;
+        }
+        return true;
     }
 
     void Rechaza(const QString& cuenta, const Conciliacion& c) {
