@@ -2,6 +2,7 @@
 
 #include "formkit/Controles.h"
 #include "formkit/Estilo.h"
+#include "formkit/Ubicacion.h"
 #include "platform/Twips.h"
 #include "platform/ColorVb.h"
 
@@ -13,10 +14,6 @@
 #include <cmath>
 
 namespace {
-
-void Ubicar(QWidget* w, int left, int top, int ancho, int alto) {
-    w->setGeometry(PixelesDeTwips(left), PixelesDeTwips(top), PixelesDeTwips(ancho), PixelesDeTwips(alto));
-}
 
 // Twelve frames of a turning wheel of dots.
 std::vector<QPixmap> CuadrosAnimacion(QSize tamano) {

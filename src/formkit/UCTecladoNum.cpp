@@ -1,6 +1,7 @@
 #include "formkit/UCTecladoNum.h"
 
 #include "formkit/Controles.h"
+#include "formkit/Ubicacion.h"
 #include "platform/Twips.h"
 #include "platform/ColorVb.h"
 #include "platform/Conversiones.h"
@@ -10,12 +11,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-
-namespace {
-void Ubicar(QWidget* w, int left, int top, int ancho, int alto) {
-    w->setGeometry(PixelesDeTwips(left), PixelesDeTwips(top), PixelesDeTwips(ancho), PixelesDeTwips(alto));
-}
-}  // namespace
 
 UCTecladoNum::UCTecladoNum(QWidget* parent)
     : QWidget(parent), colorPresionado_(vbGreen), colorNormal_(vbButtonFace) {

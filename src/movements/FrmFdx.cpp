@@ -4,6 +4,7 @@
 #include "formkit/Controles.h"
 #include "formkit/EventosFoco.h"
 #include "formkit/PictureBox.h"
+#include "formkit/Ubicacion.h"
 #include "platform/Twips.h"
 #include "movements/PopupCodigo.h"
 #include "movements/TiposMovimiento.h"
@@ -29,15 +30,6 @@
 #include <QTreeWidget>
 
 namespace {
-// Design positions are twips; this is the one place they become pixels.
-template <class W>
-W* Poner(W* control, const char* nombre, int izquierda, int arriba, int ancho, int alto) {
-    control->setObjectName(QString::fromLatin1(nombre));
-    control->setGeometry(PixelesDeTwips(izquierda), PixelesDeTwips(arriba), PixelesDeTwips(ancho),
-                         PixelesDeTwips(alto));
-    return control;
-}
-
 QLabel* Etiqueta(QWidget* padre, const QString& texto, bool negrita = false) {
     auto* l = new QLabel(texto, padre);
     if (negrita) {
@@ -84,10 +76,7 @@ private:
 FrmFdx::FrmFdx(QWidget* padre) : QWidget(padre) {
     setObjectName(QStringLiteral("FrmFdx"));
     setWindowTitle(QStringLiteral("Movimientos de Fondero"));
-    // Fixed single border, no minimize or maximize button.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(PixelesDeTwips(kAnchoTwips), PixelesDeTwips(kAltoTwips));
+    BordeFijo(this, Qt::Window, kAnchoTwips, kAltoTwips);
     ArmarControles();
     ArmarOrdenTabulacion();
     ConectarArbol();
@@ -161,8 +150,7 @@ void FrmFdx::ArmarControles() {
     };
     for (const DefCampo& c : campos) {
         auto* caja = new QLineEdit(FrmEnc);
-        caja->setGeometry(PixelesDeTwips(c.izquierda), PixelesDeTwips(c.arriba), PixelesDeTwips(c.ancho),
-                          PixelesDeTwips(315));
+        Ubicar(caja, c.izquierda, c.arriba, c.ancho, 315);
         txtFields.Agregar(c.indice, caja, QString::fromLatin1(c.dataField));
         SetTag(caja, QString::fromLatin1(c.tag));
         SetMaxLength(caja, c.maxLength);

@@ -4,7 +4,7 @@
 
 #include "data/DB_Dll.h"
 #include "support/Q2Util.h"
-#include "platform/Twips.h"
+#include "formkit/Ubicacion.h"
 #include "platform/Salida.h"
 #include "platform/Teclas.h"
 #include "startup/BarraEstado.h"
@@ -91,8 +91,7 @@ void FrmFdx::MostrarCambioCaja(bool MostrarTodas) {
     const bool admin = EsAdminCentral(gUsuarioActual);
     const bool mostrar = admin && !MostrarTodas;
     if (mostrar) {
-        FrmChange->setGeometry(PixelesDeTwips(60), PixelesDeTwips(960 + kBajoLaBarraTwips), PixelesDeTwips(11445),
-                               PixelesDeTwips(1965));
+        Ubicar(FrmChange, 60, 960 + kBajoLaBarraTwips, 11445, 1965);
         FrmChange->show();
         FrmChange->raise();
     } else {

@@ -6,6 +6,7 @@
 #include "support/Q2Util.h"
 #include "formkit/Controles.h"
 #include "formkit/Estilo.h"
+#include "formkit/Ubicacion.h"
 #include "platform/Twips.h"
 #include "platform/ColorVb.h"
 #include "platform/Conversiones.h"
@@ -33,15 +34,6 @@ namespace {
 const QString kAvisoOperador = QStringLiteral("Aviso al operador...");
 constexpr int kGris = RGB(192, 192, 192);
 constexpr int kAmarilloClaro = RGB(255, 255, 192);
-
-// Design positions are twips; this is the one place they become pixels.
-template <class W>
-W* Poner(W* control, const char* nombre, int izquierda, int arriba, int ancho, int alto) {
-    control->setObjectName(QString::fromLatin1(nombre));
-    control->setGeometry(PixelesDeTwips(izquierda), PixelesDeTwips(arriba), PixelesDeTwips(ancho),
-                         PixelesDeTwips(alto));
-    return control;
-}
 
 void Negrita(QWidget* w) {
     QFont f = w->font();
@@ -77,10 +69,7 @@ QString Descripcion(const QString& codigo) {
 FrmConfirmaCCosto::FrmConfirmaCCosto(QWidget* padre) : QDialog(padre) {
     setObjectName(QStringLiteral("FrmConfirmaCCosto"));
     setWindowTitle(QStringLiteral("Confirmación de Centros de Costo"));
-    // Fixed single border, no minimize or maximize button.
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(PixelesDeTwips(kAnchoTwips), PixelesDeTwips(kAltoTwips));
+    BordeFijo(this, Qt::Dialog, kAnchoTwips, kAltoTwips);
 
     LblTitulo = Poner(new QLabel(this), "LblTitulo", 15, 0, 7290, 375);
     {

@@ -6,6 +6,7 @@
 #include "formkit/Controles.h"
 #include "formkit/Dll_Texto.h"
 #include "formkit/Estilo.h"
+#include "formkit/Ubicacion.h"
 #include "platform/Twips.h"
 #include "formkit/UCTecladoNum.h"
 #include "platform/ColorVb.h"
@@ -33,11 +34,6 @@
 namespace {
 
 const QString kAviso = QStringLiteral("Aviso al operador");
-
-// Geometry in twips, as the form was laid out.
-void Ubicar(QWidget* w, int left, int top, int ancho, int alto) {
-    w->setGeometry(PixelesDeTwips(left), PixelesDeTwips(top), PixelesDeTwips(ancho), PixelesDeTwips(alto));
-}
 
 void Orden(QWidget* w, int tabIndex) { w->setProperty("TabIndex", tabIndex); }
 

@@ -4,6 +4,7 @@
 #include "formkit/Controles.h"
 #include "formkit/Dll_Texto.h"
 #include "formkit/Estilo.h"
+#include "formkit/Ubicacion.h"
 #include "platform/Twips.h"
 #include "platform/ColorVb.h"
 #include "platform/Conversiones.h"
@@ -18,10 +19,6 @@
 #include <QPushButton>
 
 namespace {
-
-void Ubicar(QWidget* w, int left, int top, int ancho, int alto) {
-    w->setGeometry(PixelesDeTwips(left), PixelesDeTwips(top), PixelesDeTwips(ancho), PixelesDeTwips(alto));
-}
 
 bool Es(const QWidget* caja, const char* campo) {
     return caja && DataField(caja).trimmed().compare(QLatin1String(campo), Qt::CaseInsensitive) == 0;
