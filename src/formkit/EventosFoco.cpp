@@ -1,6 +1,7 @@
 #include "formkit/EventosFoco.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QWidget>
 
 EventosFoco::EventosFoco(QWidget& ventana) : QObject(&ventana), ventana_(ventana) {
@@ -37,3 +38,8 @@ bool CausesValidation(const QWidget* control) {
 }
 
 void SetCausesValidation(QWidget* control, bool valor) { control->setProperty("CausesValidation", valor); }
+
+bool SaleDelControl(const QFocusEvent* evento) {
+    const Qt::FocusReason razon = evento->reason();
+    return razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason;
+}

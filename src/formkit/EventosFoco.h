@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QPointer>
 
+class QFocusEvent;
 class QWidget;
 
 class EventosFoco : public QObject {
@@ -37,3 +38,7 @@ private:
 // Validate. True unless set otherwise.
 bool CausesValidation(const QWidget* control);
 void SetCausesValidation(QWidget* control, bool valor);
+
+// Whether a focus-out leaves the control: a message box, a pop-up or another window taking the
+// focus is no leaving of it.
+bool SaleDelControl(const QFocusEvent* evento);

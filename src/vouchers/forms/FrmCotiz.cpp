@@ -6,6 +6,7 @@
 #include "formkit/Controles.h"
 #include "formkit/Dll_Texto.h"
 #include "formkit/Estilo.h"
+#include "formkit/EventosFoco.h"
 #include "formkit/Ubicacion.h"
 #include "platform/Twips.h"
 #include "formkit/UCTecladoNum.h"
@@ -243,14 +244,12 @@ bool FrmCotiz::eventFilter(QObject* objeto, QEvent* evento) {
     case QEvent::FocusOut: {
         auto* caja = qobject_cast<QLineEdit*>(objeto);
         if (!caja) break;
-        // A message box or another window taking the focus is no leaving of the box.
-        const Qt::FocusReason razon = static_cast<QFocusEvent*>(evento)->reason();
         if (evento->type() == QEvent::FocusIn) {
             if (caja != enfocada_) {
                 enfocada_ = caja;
                 Caja_GotFocus(caja);
             }
-        } else if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason) {
+        } else if (SaleDelControl(static_cast<QFocusEvent*>(evento))) {
             enfocada_ = nullptr;
             Caja_LostFocus(caja);
         }

@@ -4,6 +4,7 @@
 #include "formkit/Controles.h"
 #include "formkit/Dll_Texto.h"
 #include "formkit/Estilo.h"
+#include "formkit/EventosFoco.h"
 #include "formkit/Ubicacion.h"
 #include "platform/Twips.h"
 #include "platform/ColorVb.h"
@@ -247,9 +248,7 @@ bool FrmDatosTarjeta::eventFilter(QObject* objeto, QEvent* evento) {
         if (!esBoton) txtFields_GotFocus(w);
         break;
     case QEvent::FocusOut: {
-        const Qt::FocusReason razon = static_cast<QFocusEvent*>(evento)->reason();
-        // A message box or another window taking the focus is no leaving of the box.
-        if (esBoton || razon == Qt::ActiveWindowFocusReason || razon == Qt::PopupFocusReason) break;
+        if (esBoton || !SaleDelControl(static_cast<QFocusEvent*>(evento))) break;
         txtFields_Validate(w);
         txtFields_LostFocus(w);
         break;
