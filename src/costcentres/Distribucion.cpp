@@ -10,6 +10,7 @@
 #include "startup/Utilidades.h"
 
 #include <QStringList>
+#include <optional>
 
 namespace {
 
@@ -31,6 +32,20 @@ ResultadoRegla Falla(ResultadoRegla r, const QString& mensaje) {
     r.Error = true;
     r.Mensaje = mensaje;
     return r;
+}
+
+// The start of the number rules: an empty cell fails only on a row that names a centre
+// (`faltante` says what is missing); anything else must be a number. Nothing when the rule
+// ends there, with its result in r.
+std::optional<Conv::NumeroTexto> NumeroDeCelda(ResultadoRegla& r, const QString& valor, const FilasDistribucion& filas,
+                                               long fila, const QString& faltante) {
+    if (valor.isEmpty()) {
+        if (!FilaDe(filas, fila).CCosto.isEmpty()) r = Falla(r, faltante);
+        return std::nullopt;
+    }
+    auto n = Conv::LeerNumero(valor);
+    if (!n) r = Falla(r, QStringLiteral("Debe ingresar un valor numérico!!!"));
+    return n;
 }
 
 // The percentage that an amount is of the total; a zero total has none to give, so 0.
@@ -134,12 +149,8 @@ int64_t SumaEnteraPorcentajes(FilasDistribucion& filas) {
 ResultadoRegla ReglaPorcentaje(const QString& valor, const FilasDistribucion& filas, long fila, const QString& total) {
     ResultadoRegla r;
     r.Columna = ColPorcentaje;
-    if (valor.isEmpty()) {
-        if (!FilaDe(filas, fila).CCosto.isEmpty()) return Falla(r, QStringLiteral("Debe ingresar un porcentaje!!!"));
-        return r;
-    }
-    const auto n = Conv::LeerNumero(valor);
-    if (!n) return Falla(r, QStringLiteral("Debe ingresar un valor numérico!!!"));
+    const auto n = NumeroDeCelda(r, valor, filas, fila, QStringLiteral("Debe ingresar un porcentaje!!!"));
+    if (!n) return r;
     if (n->valor < 0 || n->valor > 100)
         return Falla(r, QStringLiteral("El porcentaje debe ser un valor entre 0 y 100!!!"));
     r.Importe = TextoMonto(Numero(total).ToDouble() * n->valor / 100);
@@ -150,12 +161,8 @@ ResultadoRegla ReglaPorcentaje(const QString& valor, const FilasDistribucion& fi
 ResultadoRegla ReglaImporte(const QString& valor, const FilasDistribucion& filas, long fila, const QString& total) {
     ResultadoRegla r;
     r.Columna = ColImporte;
-    if (valor.isEmpty()) {
-        if (!FilaDe(filas, fila).CCosto.isEmpty()) return Falla(r, QStringLiteral("Debe ingresar un importe!!!"));
-        return r;
-    }
-    const auto n = Conv::LeerNumero(valor);
-    if (!n) return Falla(r, QStringLiteral("Debe ingresar un valor numérico!!!"));
+    const auto n = NumeroDeCelda(r, valor, filas, fila, QStringLiteral("Debe ingresar un importe!!!"));
+    if (!n) return r;
     if (n->valor < 0) return Falla(r, QStringLiteral("Debe ingresar un valor positivo!!!"));
     const Currency t = Numero(total);
     // A number too large for the money type is above any total.
