@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 
 namespace {
 // Steps whose failures are passed over: a list stays as far as it was filled.
@@ -32,6 +33,23 @@ void IgnorandoErrores(std::initializer_list<std::function<void()>> pasos) {
         } catch (...) {
         }
     }
+}
+
+// The user's own unit or box: code and description of the first row of a query that ends with
+// the user's name to compare; nothing when the user has none.
+struct Propia {
+    QString codigo, descripcion;
+};
+std::optional<Propia> PropiaDelUsuario(DB_Dll& db, const QString& consulta, const QString& campoCodigo,
+                                       const QString& campoDescripcion) {
+    ado::Recordset rs;
+    db.AbrirRecordset(consulta + db.SQLValue(Variant(gUsuarioActual)), rs, nullptr, ado::adOpenForwardOnly,
+                      ado::adLockReadOnly);
+    std::optional<Propia> p;
+    if (rs.State() == ado::adStateOpen && !rs.Eof())
+        p = Propia{gUtil().LeerCampo(rs[campoCodigo]).toString(), gUtil().LeerCampo(rs[campoDescripcion]).toString()};
+    db.CierraRecordset(rs);
+    return p;
 }
 
 // The key presses of a list, as the platform's KeyPress with the character code.
@@ -117,19 +135,16 @@ void FrmFdx::CargarUnidadesNegocio(bool MostrarTodas) {
     IgnorandoErrores({
         [this] { cboUnegocio->clear(); },
         [&] {
-            ado::Recordset rs;
-            db.AbrirRecordset(QStringLiteral("Select u.unegocio, n.descripcion from ta_usuarios u with(nolock) "
-                                             "inner join v_ta_unidadnegocio n with(nolock) on u.UNegocio = n.codigo "
-                                             "where u.NOMBRE = ") +
-                                  db.SQLValue(Variant(gUsuarioActual)),
-                              rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly);
-            if (rs.State() == ado::adStateOpen && !rs.Eof()) {
-                const QString codigo = gUtil().LeerCampo(rs[QStringLiteral("unegocio")]).toString();
-                AgregarEntrada(cboUnegocio, codigo, gUtil().LeerCampo(rs[QStringLiteral("descripcion")]).toString());
-                propia = gUtil().FormatoCodigo(codigo, 4);
-                UnegocioActual = propia;
-            }
-            db.CierraRecordset(rs);
+            const std::optional<Propia> p =
+                PropiaDelUsuario(db,
+                                 QStringLiteral("Select u.unegocio, n.descripcion from ta_usuarios u with(nolock) "
+                                                "inner join v_ta_unidadnegocio n with(nolock) on u.UNegocio = n.codigo "
+                                                "where u.NOMBRE = "),
+                                 QStringLiteral("unegocio"), QStringLiteral("descripcion"));
+            if (!p) return;
+            AgregarEntrada(cboUnegocio, p->codigo, p->descripcion);
+            propia = gUtil().FormatoCodigo(p->codigo, 4);
+            UnegocioActual = propia;
         },
         [&] {
             if (!MostrarTodas) return;
@@ -156,18 +171,16 @@ void FrmFdx::CargarCajas(bool MostrarTodas) {
     IgnorandoErrores({
         [this] { cboCaja->clear(); },
         [&] {
-            ado::Recordset rs;
-            db.AbrirRecordset(QStringLiteral("Select u.IDCAJA, c.DESCRIPCION from ta_usuarios u with(nolock) "
-                                             "inner join v_ta_cajas c with(nolock) on u.IDCAJA = c.IDCAJAS "
-                                             "where u.NOMBRE = ") +
-                                  db.SQLValue(Variant(gUsuarioActual)),
-                              rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly);
-            if (rs.State() == ado::adStateOpen && !rs.Eof()) {
-                codigoPropio = gUtil().LeerCampo(rs[QStringLiteral("IDCAJA")]).toString();
-                descripcionPropia = gUtil().LeerCampo(rs[QStringLiteral("DESCRIPCION")]).toString();
-                cajaPropia = gUtil().FormatoCodigo(codigoPropio, 4);
-            }
-            db.CierraRecordset(rs);
+            const std::optional<Propia> p =
+                PropiaDelUsuario(db,
+                                 QStringLiteral("Select u.IDCAJA, c.DESCRIPCION from ta_usuarios u with(nolock) "
+                                                "inner join v_ta_cajas c with(nolock) on u.IDCAJA = c.IDCAJAS "
+                                                "where u.NOMBRE = "),
+                                 QStringLiteral("IDCAJA"), QStringLiteral("DESCRIPCION"));
+            if (!p) return;
+            codigoPropio = p->codigo;
+            descripcionPropia = p->descripcion;
+            cajaPropia = gUtil().FormatoCodigo(codigoPropio, 4);
         },
         [&] {
             if (!MostrarTodas) return;
