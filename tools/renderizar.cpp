@@ -166,14 +166,20 @@ QWidget* Cartel(const Opciones&) {
     return f;
 }
 
-// The main form as it stands after load, without a database: tree, empty grid, header state.
-QWidget* FrmFdxSinBase() {
+// The main form as it stands after load: tree, empty grid, header state.
+FrmFdx* FrmFdxCargado() {
     auto* f = new FrmFdx;
     AplicaEstilo(*f, true, 0);
     f->ArmarArbol();
     f->InicializaGrids();
     f->HabilitarTabss(false, false);
     f->DetalleOn(false);
+    return f;
+}
+
+// The same without a database.
+QWidget* FrmFdxSinBase() {
+    FrmFdx* f = FrmFdxCargado();
     f->LblCaja->setText("Caja 1");
     return f;
 }
@@ -196,12 +202,7 @@ QWidget* FrmFdxCambio() {
     ConectarDemo();
     gUsuarioActual = "ADMIN";
     gCajaActual = "1";
-    auto* f = new FrmFdx;
-    AplicaEstilo(*f, true, 0);
-    f->ArmarArbol();
-    f->InicializaGrids();
-    f->HabilitarTabss(false, false);
-    f->DetalleOn(false);
+    FrmFdx* f = FrmFdxCargado();
     f->MostrarCambioCaja(false);
     return f;
 }
