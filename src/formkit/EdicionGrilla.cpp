@@ -1,6 +1,7 @@
 #include "formkit/EdicionGrilla.h"
 
 #include "platform/FlexGrid.h"
+#include "platform/Teclas.h"
 #include "platform/Twips.h"
 
 #include <QApplication>
@@ -44,6 +45,19 @@ bool Devolver(FlexGrid& grid, QLineEdit& editor) {
 void EnfocarGrilla(FlexGrid& grid) {
     grid.setFocus();
     QApplication::processEvents();
+}
+
+bool MoverConFlecha(FlexGrid& grid, int keyCode, long columnaAlBajar) {
+    if (keyCode == vbKeyUp) {
+        if (grid.Row() > grid.FixedRows()) grid.SetRow(grid.Row() - 1);
+        return true;
+    }
+    if (keyCode != vbKeyDown) return false;
+    if (grid.Row() < grid.Rows() - 1) {
+        grid.SetRow(grid.Row() + 1);
+        grid.SetCol(columnaAlBajar);
+    }
+    return true;
 }
 
 }  // namespace EdicionGrilla

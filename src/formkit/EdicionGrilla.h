@@ -31,4 +31,8 @@ bool Devolver(FlexGrid& grid, QLineEdit& editor);
 // editor back into the cell that was being edited before the current cell moves.
 void EnfocarGrilla(FlexGrid& grid);
 
+// Up or Down once an edit is taken: the row above (never into the fixed rows), or the row
+// below (never past the last) in column `columnaAlBajar`. False for any other key.
+bool MoverConFlecha(FlexGrid& grid, int keyCode, long columnaAlBajar);
+
 }  // namespace EdicionGrilla

@@ -166,16 +166,10 @@ void FrmFdx::EditKeyCode(FlexGrid& Grid, QLineEdit& Edt, int KeyCode, int Shift)
                       {
                           [&] { EdicionGrilla::EnfocarGrilla(Grid); },
                           [&] {
-                              const long ultima = Grid.Rows() - 1;
-                              if (KeyCode == vbKeyUp) {
-                                  if (Grid.Row() > Grid.FixedRows()) Grid.SetRow(Grid.Row() - 1);
-                              } else if (KeyCode == vbKeyDown) {
-                                  if (Grid.Row() < ultima) {
-                                      Grid.SetRow(Grid.Row() + 1);
-                                      primeraColumna();
-                                  }
-                              } else if (Grid.Col() == ColGrilla::Imputacion) {
-                                  if (Grid.Row() >= ultima) Grid.AddItem(QString());
+                              if (EdicionGrilla::MoverConFlecha(Grid, KeyCode, EdicionLinea::PrimeraColumna(Modo)))
+                                  return;
+                              if (Grid.Col() == ColGrilla::Imputacion) {
+                                  if (Grid.Row() >= Grid.Rows() - 1) Grid.AddItem(QString());
                                   Grid.SetRow(Grid.Row() + 1);
                                   primeraColumna();
                               } else {

@@ -285,16 +285,9 @@ void FrmConfirmaCCosto::EditKeyCode(FlexGrid& MsFlexGrid, QLineEdit& Edt, int Ke
               // the current cell moves.
               [&] { EdicionGrilla::EnfocarGrilla(g); },
               [&] {
-                  const long ultima = g.Rows() - 1;
-                  if (KeyCode == vbKeyUp) {
-                      if (g.Row() > g.FixedRows()) g.SetRow(g.Row() - 1);
-                  } else if (KeyCode == vbKeyDown) {
-                      if (g.Row() < ultima) {
-                          g.SetRow(g.Row() + 1);
-                          g.SetCol(ColLinea);
-                      }
-                  } else if (g.Col() == ColImporte) {
-                      if (g.Row() < ultima) {
+                  if (EdicionGrilla::MoverConFlecha(g, KeyCode, ColLinea)) return;
+                  if (g.Col() == ColImporte) {
+                      if (g.Row() < g.Rows() - 1) {
                           g.SetRow(g.Row() + 1);
                       } else {
                           g.SetRows(g.Rows() + 1);
