@@ -32,15 +32,11 @@ QString FormulaSeleccionAsiento(const AsientoGrabado& a) {
 
 bool ImprimirAsiento(Q2ReportRunner& runner, const AsientoGrabado& asiento, const QString& cadenaOdbc,
                      const QString& empresa) {
-    runner.Modo = runner.ModoPredeterminado();
-    runner.Habilitado = true;
-    struct Fin {
-        Q2ReportRunner& r;
-        ~Fin() { r.Finalizar(10); }
-    } fin{runner};
-    return runner.Imprimir(kNombre, QStringList{QString()}, FormulaSeleccionAsiento(asiento), cadenaOdbc,
-                           QStringLiteral("EMPRESA = '") + empresa + u'\'', QStringLiteral("ENQUEMONEDA = '1'"),
-                           Variant(), Variant(), Variant(), QString(), QString(), QString());
+    return TrabajoDeImpresion(runner, [&] {
+        return runner.Imprimir(kNombre, QStringList{QString()}, FormulaSeleccionAsiento(asiento), cadenaOdbc,
+                               QStringLiteral("EMPRESA = '") + empresa + u'\'', QStringLiteral("ENQUEMONEDA = '1'"),
+                               Variant(), Variant(), Variant(), QString(), QString(), QString());
+    });
 }
 
 DatosReporte DatosAsientos(const SolicitudReporte& s) {

@@ -244,13 +244,7 @@ void Q2ReportManager::MostrarReporte(const QString& forma, const QString& conexi
     const QString elegido = lista.LstReportes->currentItem()->text();
 
     Q2ReportRunner& r = gReporte();
-    r.Modo = r.ModoPredeterminado();
-    r.Habilitado = true;
-    struct Fin {
-        Q2ReportRunner& r;
-        ~Fin() { r.Finalizar(10); }
-    } fin{r};
-    r.Imprimir(elegido, QStringList(), QString(), conexion, QString(), QString());
+    TrabajoDeImpresion(r, [&] { return r.Imprimir(elegido, QStringList(), QString(), conexion, QString(), QString()); });
 }
 
 void Q2ReportManager::InstalarManejador(std::function<void(const SolicitudReporte&)> manejador) {
@@ -368,4 +362,14 @@ Q2ReportManager& gListaReportes() {
 Q2ReportRunner& gReporte() {
     static Q2ReportRunner r;
     return r;
+}
+
+bool TrabajoDeImpresion(Q2ReportRunner& r, const std::function<bool()>& imprimir) {
+    r.Modo = r.ModoPredeterminado();
+    r.Habilitado = true;
+    struct Fin {
+        Q2ReportRunner& r;
+        ~Fin() { r.Finalizar(10); }
+    } fin{r};
+    return imprimir();
 }

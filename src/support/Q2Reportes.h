@@ -153,3 +153,7 @@ private:
 
 Q2ReportManager& gListaReportes();
 Q2ReportRunner& gReporte();
+
+// One print job: the runner in its default mode and enabled while `imprimir` runs, then
+// finished (Finalizar 10) however that ends. Answers what `imprimir` answers.
+bool TrabajoDeImpresion(Q2ReportRunner& r, const std::function<bool()>& imprimir);
