@@ -1,4 +1,5 @@
 // Per-user synonyms: a user who is not an administrator reads some tables through "SS_" objects.
+#include "data/Citado.h"
 #include "data/DB_Dll.h"
 
 #include "platform/Sistema.h"
@@ -32,21 +33,7 @@ bool CaracterDeNombre(QChar c) {
 }
 
 // Where the literal that opens at `i` (a quote) ends: after its closing quote, or at the end.
-qsizetype FinDeLiteral(const QString& r, qsizetype i) {
-    const qsizetype n = r.size();
-    qsizetype j = i + 1;
-    while (j < n) {
-        if (r[j] == u'\'') {
-            if (j + 1 < n && r[j + 1] == u'\'') {
-                j += 2;
-                continue;
-            }
-            return j + 1;
-        }
-        ++j;
-    }
-    return n;
-}
+qsizetype FinDeLiteral(const QString& r, qsizetype i) { return FinDeCitado(r, i, u'\''); }
 
 // Calls `fuera` for each stretch outside literals and `literal` for each literal, in order.
 template <class Fuera, class Literal>

@@ -1,5 +1,7 @@
 #include "startup/LineaParametros.h"
 
+#include "data/Citado.h"
+
 #include <vector>
 
 namespace {
@@ -21,18 +23,7 @@ std::vector<Tramo> TramosCitados(const QString& texto) {
         qsizetype k = i - 1;
         while (k >= 0 && texto[k] == u' ') --k;
         if (k < 0 || texto[k] != u'=') continue;
-        qsizetype j = i + 1;
-        while (j < n) {
-            if (texto[j] == u'"') {
-                if (j + 1 < n && texto[j + 1] == u'"') {
-                    j += 2;
-                    continue;
-                }
-                break;
-            }
-            ++j;
-        }
-        const qsizetype fin = j < n ? j + 1 : n;
+        const qsizetype fin = FinDeCitado(texto, i, u'"');
         tramos.push_back({i, fin});
         i = fin - 1;
     }
