@@ -9,6 +9,7 @@
 #include "data/ModGlobal.h"
 #include "support/CarpetaTemporal.h"
 #include "support/EstadoLimpio.h"
+#include "support/ProgramaDemo.h"
 
 #include <QStringList>
 #include <deque>
@@ -94,27 +95,27 @@ private:
     bool cancelar_ = true;  // a fresh instance: the object must set it or show the dialog
 };
 
+// The scripted dialog stands in for the distribution dialog: each instance answers with the next
+// queued answer (a default one once the queue is empty).
+inline void RegistrarDialogoGuion(RegistroDialogos& dialogos) {
+    RegistrarDialogoCCosto([&dialogos] {
+        RespuestaDialogo r;
+        if (!dialogos.Respuestas.empty()) {
+            r = dialogos.Respuestas.front();
+            dialogos.Respuestas.pop_front();
+        }
+        return std::make_unique<DialogoGuionCCosto>(dialogos, r);
+    });
+}
+
 // The demo database on the main connection (as administrator: no per-user synonyms), the
 // scripted dialog registered, the sequence counter at 0.
 class AmbienteCCosto : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(demo.Ok()) << demo.Error().toStdString();
-        DB_Dll& db = gDbPrincipal();
-        db.gServidor = QStringLiteral("sqlite");
-        db.gDBName = QString::fromLatin1(BaseDemo::kPrincipal);
-        db.gUsuario = QStringLiteral("sa");
-        db.gLogErr = carpeta.Archivo(QStringLiteral("VLERR.LOG"));
-        db.OpenServerADODB(false, 3, QString(), false, false);
-        ASSERT_TRUE(db.gOpenFlag);
-        RegistrarDialogoCCosto([this] {
-            RespuestaDialogo r;
-            if (!dialogos.Respuestas.empty()) {
-                r = dialogos.Respuestas.front();
-                dialogos.Respuestas.pop_front();
-            }
-            return std::make_unique<DialogoGuionCCosto>(dialogos, r);
-        });
+        ASSERT_TRUE(AbrirDemo(QStringLiteral("sa"), carpeta.Archivo(QStringLiteral("VLERR.LOG"))));
+        RegistrarDialogoGuion(dialogos);
     }
     void Sql(const QString& sql) { gDbPrincipal().Cnn().Execute(sql); }
 

@@ -18,6 +18,7 @@
 #include "support/CarpetaTemporal.h"
 #include "support/DialogosGuion.h"
 #include "support/EstadoLimpio.h"
+#include "support/ProgramaDemo.h"
 #include "toolbar/UtilQuim.h"
 
 #include <QFile>
@@ -31,20 +32,11 @@ class FormaFdx : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(demo.Ok()) << demo.Error().toStdString();
-        estado.entorno.Poner("FONDERO_CARPETA", programa.Ruta());
-        QFile(programa.Archivo("BASES.TXT")).open(QIODevice::WriteOnly);
-        Texto1252::EscribirTexto(programa.Archivo("rt500mx.ini"),
-                                 "[" + IniEstacion::Estacion() + "BaseDeDatos]\r\nUsuarioSQL=lector\r\nClaveSQL=" +
-                                     gUtil().Codificar("secreta") + "\r\n");
+        PrepararCarpetaPrograma(estado.entorno, programa);
         // The computer's clock differs from the server's, so the two dates can be told apart.
         Reloj::InstalarAhora([] { return kAhoraPc; });
         // The program's command line, as the suite's menu passes it.
-        QString cs;
-        VerificaConexion(false,
-                         "@Server=sqlite;@DbName=" + QString::fromLatin1(BaseDemo::kPrincipal) +
-                             ";@Usuario=ADMIN;@Password=admin;@Caja=2;",
-                         cs, ado::adUseClient);
-        ASSERT_TRUE(gDbPrincipal().gOpenFlag);
+        ASSERT_TRUE(ConectarDemo("ADMIN", "admin", "2"));
     }
     void TearDown() override { forma.reset(); }
     FrmFdx& Cargar() {

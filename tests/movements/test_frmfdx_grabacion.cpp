@@ -23,14 +23,7 @@ protected:
         forma.reset();
         FrmFdx& f = Abrir();
         // After the load, which registers the distribution dialog: a scripted one stands in.
-        RegistrarDialogoCCosto([this] {
-            RespuestaDialogo r;
-            if (!dialogos.Respuestas.empty()) {
-                r = dialogos.Respuestas.front();
-                dialogos.Respuestas.pop_front();
-            }
-            return std::make_unique<DialogoGuionCCosto>(dialogos, r);
-        });
+        RegistrarDialogoGuion(dialogos);
         f.Modo = ModoMovimiento::DebitoCaja;
         f.DebeHaber = "D";
         Cabecera(f, {fecha, "IC", "0001", "00000006", "X", "Cobranza del dia"});

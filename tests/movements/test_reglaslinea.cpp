@@ -21,6 +21,7 @@
 #include "support/CarpetaTemporal.h"
 #include "support/DialogosGuion.h"
 #include "support/EstadoLimpio.h"
+#include "support/ProgramaDemo.h"
 #include "costcentres/AmbienteCCosto.h"
 #include "vouchers/forms/FrmCotiz.h"
 
@@ -53,11 +54,7 @@ class ReglasLinea : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(demo.Ok()) << demo.Error().toStdString();
-        estado.entorno.Poner("FONDERO_CARPETA", programa.Ruta());
-        QFile(programa.Archivo("BASES.TXT")).open(QIODevice::WriteOnly);
-        Texto1252::EscribirTexto(programa.Archivo("rt500mx.ini"),
-                                 "[" + IniEstacion::Estacion() + "BaseDeDatos]\r\nUsuarioSQL=lector\r\nClaveSQL=" +
-                                     gUtil().Codificar("secreta") + "\r\n");
+        PrepararCarpetaPrograma(estado.entorno, programa);
         Reloj::InstalarAhora([] { return QDateTime(QDate(2024, 3, 15), QTime(10, 0)); });
     }
     void TearDown() override { f.reset(); }
@@ -68,12 +65,7 @@ protected:
         ReiniciarInstanciasDB();
         ReiniciarContextoUsuario();
         DescargarFrmAcceso();
-        QString cs;
-        VerificaConexion(false,
-                         "@Server=sqlite;@DbName=" + QString::fromLatin1(BaseDemo::kPrincipal) + ";@Usuario=" +
-                             usuario + ";@Password=" + clave + ";@Caja=1;",
-                         cs, ado::adUseClient);
-        ASSERT_TRUE(gDbPrincipal().gOpenFlag);
+        ASSERT_TRUE(ConectarDemo(usuario, clave, "1"));
         ASSERT_EQ(gUsuarioActual, usuario);
         f = std::make_unique<FrmFdx>();
         f->Form_Load();
@@ -114,14 +106,7 @@ protected:
 
     // The distribution dialog is the scripted stand-in, answering in turn.
     void DialogoGuion() {
-        RegistrarDialogoCCosto([this] {
-            RespuestaDialogo r;
-            if (!dialogos.Respuestas.empty()) {
-                r = dialogos.Respuestas.front();
-                dialogos.Respuestas.pop_front();
-            }
-            return std::make_unique<DialogoGuionCCosto>(dialogos, r);
-        });
+        RegistrarDialogoGuion(dialogos);
     }
     // The cell confirmed on the form, which hands its lines to its own cost-centre object;
     // the line after the rule.

@@ -19,6 +19,7 @@
 #include "support/CarpetaTemporal.h"
 #include "support/DialogosGuion.h"
 #include "support/EstadoLimpio.h"
+#include "support/ProgramaDemo.h"
 #include "toolbar/UtilQuim.h"
 
 #include <QFile>
@@ -37,18 +38,9 @@ class Validacion : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(demo.Ok()) << demo.Error().toStdString();
-        estado.entorno.Poner("FONDERO_CARPETA", programa.Ruta());
-        QFile(programa.Archivo("BASES.TXT")).open(QIODevice::WriteOnly);
-        Texto1252::EscribirTexto(programa.Archivo("rt500mx.ini"),
-                                 "[" + IniEstacion::Estacion() + "BaseDeDatos]\r\nUsuarioSQL=lector\r\nClaveSQL=" +
-                                     gUtil().Codificar("secreta") + "\r\n");
+        PrepararCarpetaPrograma(estado.entorno, programa);
         Reloj::InstalarAhora([] { return QDateTime(QDate(2024, 3, 15), QTime(10, 0)); });
-        QString cs;
-        VerificaConexion(false,
-                         "@Server=sqlite;@DbName=" + QString::fromLatin1(BaseDemo::kPrincipal) +
-                             ";@Usuario=ADMIN;@Password=admin;@Caja=1;",
-                         cs, ado::adUseClient);
-        ASSERT_TRUE(gDbPrincipal().gOpenFlag);
+        ASSERT_TRUE(ConectarDemo("ADMIN", "admin", "1"));
         ASSERT_EQ(gCajaActual, "1");
         f = std::make_unique<FrmFdx>();
         f->Form_Load();

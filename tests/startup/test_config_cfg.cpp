@@ -11,6 +11,7 @@
 #include "platform/ado/Motores.h"
 #include "support/DialogosGuion.h"
 #include "support/EstadoLimpio.h"
+#include "support/ProgramaDemo.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +20,7 @@ class ConfigBase : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(demo.Ok()) << demo.Error().toStdString();
-        DB_Dll& db = gDbPrincipal();
-        db.gServidor = QStringLiteral("sqlite");
-        db.gDBName = QString::fromLatin1(BaseDemo::kPrincipal);
-        db.OpenServerADODB(false, ado::adUseClient, QString(), false, false);
-        ASSERT_TRUE(db.gOpenFlag);
+        ASSERT_TRUE(AbrirDemo());
     }
     void Sql(const QString& s) { gDbPrincipal().Cnn().Execute(s); }
     QString Valor(const QString& clave, const QString& grupo = "DATOS") {

@@ -14,6 +14,7 @@
 #include "support/CarpetaTemporal.h"
 #include "support/DialogosGuion.h"
 #include "support/EstadoLimpio.h"
+#include "support/ProgramaDemo.h"
 
 #include <QDialog>
 #include <QFile>
@@ -27,13 +28,9 @@ class InicioArranque : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(demo.Ok()) << demo.Error().toStdString();
-        estado.entorno.Poner("FONDERO_CARPETA", programa.Ruta());
-        // A registered-connections file, so that Conectar does not register one.
-        QFile(programa.Archivo("BASES.TXT")).open(QIODevice::WriteOnly);
-        // The workstation's database login.
-        Texto1252::EscribirTexto(programa.Archivo("rt500mx.ini"),
-                                 "[" + Estacion() + "BaseDeDatos]\r\nUsuarioSQL=lector\r\nClaveSQL=" +
-                                     gUtil().Codificar("secreta") + "\r\n");
+        // A registered-connections file, so that Conectar does not register one, and the
+        // workstation's database login.
+        PrepararCarpetaPrograma(estado.entorno, programa);
         // The program's wiring, with a banner and a lookup engine that record what start-up asks.
         CartelInicio c;
         c.Inicio = [this](const QString& t, bool cancelar) { cartel << "inicio:" + t + (cancelar ? ":si" : ":no"); };
@@ -49,7 +46,6 @@ protected:
         m.MascarasConsultaPorDefecto = [this] { ++mascarasPorDefecto; };
         RegistrarMotorConsultas(m);
     }
-    static QString Estacion() { return IniEstacion::Estacion(); }
     static int Contar(const QString& sql) {
         auto rs = gDbPrincipal().Cnn().ExecuteRecordset(sql);
         return rs->Valor(0).toInt();

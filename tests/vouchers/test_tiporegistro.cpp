@@ -7,6 +7,7 @@
 #include "support/CarpetaTemporal.h"
 #include "support/DialogosGuion.h"
 #include "support/EstadoLimpio.h"
+#include "support/ProgramaDemo.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +17,7 @@ class TipoRegistro : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(demo.Ok()) << demo.Error().toStdString();
-        DB_Dll& db = gDbPrincipal();
-        db.gServidor = QStringLiteral("sqlite");
-        db.gDBName = QString::fromLatin1(BaseDemo::kPrincipal);
-        db.gUsuario = QStringLiteral("sa");
-        db.gLogErr = carpeta.Archivo(QStringLiteral("VLERR.LOG"));
-        db.OpenServerADODB(false, 3, QString(), false, false);
-        ASSERT_TRUE(db.gOpenFlag);
+        ASSERT_TRUE(AbrirDemo(QStringLiteral("sa"), carpeta.Archivo(QStringLiteral("VLERR.LOG"))));
     }
     void Sql(const QString& sql) { gDbPrincipal().Cnn().Execute(sql); }
 
