@@ -43,6 +43,19 @@ protected:
         }
         return r;
     }
+    // Every row as its values joined by the column separator, rows joined by the row separator.
+    QString Filas(const QString& sql, QChar entreColumnas, QChar entreFilas) {
+        ado::Recordset rs;
+        rs.Open(sql, cn);
+        QStringList filas;
+        while (!rs.Eof()) {
+            QStringList v;
+            for (int i = 0; i < rs.Fields().Count(); ++i) v << rs[i].Value().toString();
+            filas << v.join(entreColumnas);
+            rs.MoveNext();
+        }
+        return filas.join(entreFilas);
+    }
     CarpetaTemporal carpeta_;
     QString archivo_;
     ado::Connection cn;

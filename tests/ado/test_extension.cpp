@@ -31,18 +31,8 @@ protected:
         EXPECT_TRUE(error.isEmpty()) << error.toStdString();
         return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     }
-    QString Programa(const QString& sql) {
-        Recordset rs;
-        rs.Open(sql, cn);
-        QStringList filas;
-        while (!rs.Eof()) {
-            QStringList v;
-            for (int i = 0; i < rs.Fields().Count(); ++i) v << rs[i].Value().toString();
-            filas << v.join('|');
-            rs.MoveNext();
-        }
-        return filas.join('\n');
-    }
+    // The program's answer, in the shell's layout.
+    QString Programa(const QString& sql) { return BaseSqlite::Filas(sql, '|', '\n'); }
 };
 
 TEST_F(Shell, ElShellConLaExtensionLeeYEscribeComoElPrograma) {

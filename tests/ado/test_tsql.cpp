@@ -47,18 +47,7 @@ protected:
             "INSERT INTO TA_CONFIG_FORM (FORMULARIO, USUARIO, VALOR) VALUES ('F','U','a'),('F','U','b'),('F','U','c')\n");
     }
     // Every row as its values joined by ",", rows joined by "|".
-    QString Filas(const QString& sql) {
-        Recordset rs;
-        rs.Open(sql, cn);
-        QStringList filas;
-        while (!rs.Eof()) {
-            QStringList v;
-            for (int i = 0; i < rs.Fields().Count(); ++i) v << rs[i].Value().toString();
-            filas << v.join(',');
-            rs.MoveNext();
-        }
-        return filas.join('|');
-    }
+    QString Filas(const QString& sql) { return BaseSqlite::Filas(sql, ',', '|'); }
 };
 
 struct CasoConsulta { const char* sql; const char* filas; };

@@ -8,6 +8,7 @@
 #include "platform/ColorVb.h"
 #include "platform/Regional.h"
 #include "platform/Twips.h"
+#include "support/Teclas.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -39,10 +40,6 @@ protected:
         ASSERT_EQ(QApplication::focusWidget(), f->FgCCosto);
     }
 
-    static QWidget* Foco() {
-        QWidget* w = QApplication::focusWidget();
-        return w ? w : QApplication::activeWindow();
-    }
     // One key pressed on the focused control and released on the one focused then.
     static void Pulsar(Qt::Key k) {
         QWidget* w = Foco();
@@ -51,14 +48,6 @@ protected:
         // A key that closed the dialog is released where it was pressed.
         QTest::keyRelease(Foco() ? Foco() : w, k);
         QApplication::processEvents();
-    }
-    static void Escribir(const QString& texto) {
-        for (QChar c : texto) {
-            QTest::keyPress(Foco(), char(c.toLatin1()));
-            QApplication::processEvents();
-            QTest::keyRelease(Foco(), char(c.toLatin1()));
-            QApplication::processEvents();
-        }
     }
     static void Enter() { Pulsar(Qt::Key_Return); }
     QPoint CentroCelda(long fila, long col) const {

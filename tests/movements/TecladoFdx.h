@@ -6,6 +6,7 @@
 
 #include "formkit/Controles.h"
 #include "platform/FlexGrid.h"
+#include "support/Teclas.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -42,11 +43,6 @@ protected:
         QApplication::processEvents();
     }
 
-    static QWidget* Foco() {
-        QWidget* w = QApplication::focusWidget();
-        return w ? w : QApplication::activeWindow();
-    }
-
     // One key pressed on the focused control and released on the one focused then.
     static void Tecla(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
         QTest::keyPress(Foco(), k, m);
@@ -58,15 +54,6 @@ protected:
     static void SoloPulsar(char c) {
         QTest::keyPress(Foco(), c);
         QApplication::processEvents();
-    }
-    // Each character as its key.
-    static void Escribir(const QString& texto) {
-        for (QChar c : texto) {
-            QTest::keyPress(Foco(), char(c.toLatin1()));
-            QApplication::processEvents();
-            QTest::keyRelease(Foco(), char(c.toLatin1()));
-            QApplication::processEvents();
-        }
     }
     static void Enter() { Tecla(Qt::Key_Return); }
 
