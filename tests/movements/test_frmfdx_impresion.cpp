@@ -28,6 +28,16 @@ protected:
         Q2ReportRunner::InstalarImpresoraPredeterminada([] { return QString(); });
         estado.entorno.Poner("TMPDIR", temporal.Ruta());
     }
+    // Two rows in the grid: CAJA for 100.00 and for 50.00, both charged to 4101001.
+    static void DosFilasCaja(FrmFdx& f) {
+        f.MSFlexGrid2->SetRows(3);
+        const char* importes[] = {"100.00", "50.00"};
+        for (int r = 1; r <= 2; ++r) {
+            f.MSFlexGrid2->SetTextMatrix(r, Cuenta, "CAJA");
+            f.MSFlexGrid2->SetTextMatrix(r, Importe, importes[r - 1]);
+            f.MSFlexGrid2->SetTextMatrix(r, Imputacion, "4101001");
+        }
+    }
     // A cash income as "Debito Caja [E]" sets it: the header typed, two rows in the grid.
     FrmFdx& Ingreso(bool imprimir) {
         FrmFdx& f = Cargar();
@@ -36,13 +46,7 @@ protected:
         const char* campos[] = {"Fecha", "TC", "SUCURSAL", "NUMERO", "LETRA", "DETALLE"};
         const char* valores[] = {"15/03/2024", "IC", "0001", "00000006", "X", "Cobranza del dia"};
         for (int i = 0; i < 6; ++i) f.Campo(campos[i])->setText(valores[i]);
-        f.MSFlexGrid2->SetRows(3);
-        const char* importes[] = {"100.00", "50.00"};
-        for (int r = 1; r <= 2; ++r) {
-            f.MSFlexGrid2->SetTextMatrix(r, Cuenta, "CAJA");
-            f.MSFlexGrid2->SetTextMatrix(r, Importe, importes[r - 1]);
-            f.MSFlexGrid2->SetTextMatrix(r, Imputacion, "4101001");
-        }
+        DosFilasCaja(f);
         f.BotonImprimir->setChecked(imprimir);
         return f;
     }
@@ -206,13 +210,7 @@ protected:
         f.TreeView1->setCurrentItem(nodos[0]);
         emit f.TreeView1->itemClicked(nodos[0], 0);
         EXPECT_TRUE(f.MSFlexGrid2->isEnabled());
-        f.MSFlexGrid2->SetRows(3);
-        const char* importes[] = {"100.00", "50.00"};
-        for (int r = 1; r <= 2; ++r) {
-            f.MSFlexGrid2->SetTextMatrix(r, Cuenta, "CAJA");
-            f.MSFlexGrid2->SetTextMatrix(r, Importe, importes[r - 1]);
-            f.MSFlexGrid2->SetTextMatrix(r, Imputacion, "4101001");
-        }
+        DosFilasCaja(f);
         // The toggle is kept per workstation: a previous test's form may have left it pressed.
         if (!f.BotonImprimir->isChecked()) f.BotonImprimir->trigger();
         EXPECT_EQ(f.ValorImprimir(), 1);
