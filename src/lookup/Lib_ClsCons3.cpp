@@ -1,7 +1,5 @@
 #include "lookup/Lib_ClsCons3.h"
 
-#include <QFile>
-
 namespace {
 Lib_ClsCons3::Manejador& ManejadorListas() {
     static Lib_ClsCons3::Manejador m;
@@ -39,13 +37,6 @@ void Lib_ClsCons3::ConsultaSearch(const QString& sql, const QStringList& CamposD
 }
 
 void MascarasConsultaPorDefecto() {
-    // No default mask yet: the file is not created, so that it gets them once they exist.
-    constexpr int kMascarasPorDefecto = 0;
-    if (kMascarasPorDefecto == 0) return;
-    QFile f(gConsultas().gRutaMascaraConsultas);
-    if (!f.open(QIODevice::ReadWrite)) return;
-    // Records are appended after the last whole record; the default set is empty for now.
-    const qint64 registros = f.size() / Lib_ClsCons3::kLargoRegistroMascara;
-    f.seek(registros * Lib_ClsCons3::kLargoRegistroMascara);
-    f.close();
+    // No default mask yet: the file is not created, so that start-up calls this again (and the
+    // file gets them) once they exist.
 }
