@@ -207,6 +207,8 @@ bool WritePrivateProfileString(const QString& seccion, const QString& clave, con
         }
         if (!hecho) lineas.insert(ultima + 1, cla + u'=' + v);
     }
+    const bool escrito = Texto1252::EscribirLineas(ruta, lineas);
+    // Dropped after the write, so that a read meanwhile cannot keep the old lines.
     OlvidarIni(ruta);
-    return Texto1252::EscribirLineas(ruta, lineas);
+    return escrito;
 }
