@@ -50,9 +50,11 @@ bool NecesitaComillas(const QString& valor) {
 }
 }  // namespace
 
-QString LeerItemLinea(const QString& texto, const QString& item, const QString& ausente, bool* sinCierre) {
+namespace {
+// LeerItemLinea on a text whose quoted values are already known.
+QString LeerItem(const QString& texto, const std::vector<Tramo>& tramos, const QString& item, const QString& ausente,
+                 bool* sinCierre) {
     if (sinCierre) *sinCierre = false;
-    const std::vector<Tramo> tramos = TramosCitados(texto);
     const qsizetype pos = Buscar(texto, item, 0, tramos);
     if (pos < 0) return ausente;
     const qsizetype inicio = pos + item.size();
@@ -80,6 +82,11 @@ QString LeerItemLinea(const QString& texto, const QString& item, const QString& 
     bruto.remove(u'=');
     return bruto.trimmed();
 }
+}  // namespace
+
+QString LeerItemLinea(const QString& texto, const QString& item, const QString& ausente, bool* sinCierre) {
+    return LeerItem(texto, TramosCitados(texto), item, ausente, sinCierre);
+}
 
 std::pair<qsizetype, qsizetype> TramoItemLinea(const QString& texto, const QString& item) {
     const std::vector<Tramo> tramos = TramosCitados(texto);
@@ -92,8 +99,10 @@ std::pair<qsizetype, qsizetype> TramoItemLinea(const QString& texto, const QStri
 LineaParametros LineaParametros::Leer(const QString& texto) {
     LineaParametros p;
     bool sin = false;
+    // The quoted values are found once for every item read.
+    const std::vector<Tramo> tramos = TramosCitados(texto);
     auto leer = [&](const char* nombre, const QString& ausente = QString()) {
-        QString v = LeerItemLinea(texto, QString::fromLatin1(nombre), ausente, &sin);
+        QString v = LeerItem(texto, tramos, QString::fromLatin1(nombre), ausente, &sin);
         p.FaltaCierre = p.FaltaCierre || sin;
         return v;
     };
@@ -102,7 +111,6 @@ LineaParametros LineaParametros::Leer(const QString& texto) {
     p.Servidor = leer("@Server");
     p.DbName = leer("@DbName");
     p.Usuario = leer("@Usuario");
-    const std::vector<Tramo> tramos = TramosCitados(texto);
     auto presente = [&](const QString& item) { return Buscar(texto, item, 0, tramos) >= 0; };
     const bool hayLogeado = presente(QStringLiteral("@UsuarioLogeado"));
     p.UsuarioActual = hayLogeado ? leer("@UsuarioLogeado") : p.Usuario;
