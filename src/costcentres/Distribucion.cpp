@@ -240,46 +240,28 @@ long FilaDelCentro(const FilasDistribucion& filas, const QString& centro) {
     return 0;
 }
 
+// A box takes the rule of its column's cell. The box is not empty, so the rule never looks at
+// the rows.
+namespace {
+EntradaCaja DeLaRegla(const ResultadoRegla& r, const std::optional<QString>& porcentaje,
+                      const std::optional<QString>& importe) {
+    EntradaCaja e;
+    e.Error = r.Error;
+    e.Mensaje = r.Mensaje;
+    e.Porcentaje = porcentaje.value_or(QString());
+    e.Importe = importe.value_or(QString());
+    return e;
+}
+}  // namespace
+
 EntradaCaja EntradaPorcentaje(const QString& texto, const QString& total) {
-    EntradaCaja r;
-    const auto n = Conv::LeerNumero(Conv::Trim(texto));
-    if (!n) {
-        r.Error = true;
-        r.Mensaje = QStringLiteral("Debe ingresar un valor numérico!!!");
-        return r;
-    }
-    if (n->valor > 100 || n->valor < 0) {
-        r.Error = true;
-        r.Mensaje = QStringLiteral("El porcentaje debe ser un valor entre 0 y 100!!!");
-        return r;
-    }
-    r.Importe = TextoMonto(Numero(total).ToDouble() * n->valor / 100);
-    r.Porcentaje = TextoMonto(texto);
-    return r;
+    const ResultadoRegla r = ReglaPorcentaje(Conv::Trim(texto), {}, 0, total);
+    return DeLaRegla(r, r.Editor, r.Importe);
 }
 
 EntradaCaja EntradaImporte(const QString& texto, const QString& total) {
-    EntradaCaja r;
-    const auto n = Conv::LeerNumero(Conv::Trim(texto));
-    if (!n) {
-        r.Error = true;
-        r.Mensaje = QStringLiteral("Debe ingresar un valor numérico!!!");
-        return r;
-    }
-    if (n->valor < 0) {
-        r.Error = true;
-        r.Mensaje = QStringLiteral("Debe ingresar un valor positivo!!!");
-        return r;
-    }
-    // A number too large for the money type is above any total.
-    if (!n->exacto || *n->exacto > Numero(total)) {
-        r.Error = true;
-        r.Mensaje = QStringLiteral("El importe no puede ser mayor al importe total!!!");
-        return r;
-    }
-    r.Porcentaje = PorcentajeDe(n->valor, Numero(total));
-    r.Importe = TextoMonto(texto);
-    return r;
+    const ResultadoRegla r = ReglaImporte(Conv::Trim(texto), {}, 0, total);
+    return DeLaRegla(r, r.Porcentaje, r.Editor);
 }
 
 std::optional<QString> ValorDeCaja(const QString& caja, const QString& celda) {
