@@ -93,9 +93,9 @@ private:
     QString nombreBase_;
     int tiempoComando_ = 30;
     int nivel_ = 0;
-    bool condenada_ = false;
+    bool condenada_ = false;  // SQLite ended the caller's transaction: refuse all but a rollback
     bool soloLectura_ = false;  // opened for reading: the folder or the file cannot be written
-    int tiempoConexion_ = 15;  // SQLite ended the caller's transaction: refuse all but a rollback
+    int tiempoConexion_ = 15;  // seconds a lock on the file is waited out when opening it
     // Translations and prepared statements by text, each with the tick of its latest use: when
     // a cache is full, the least recently used quarter leaves (a program's few hundred hot
     // statements stay whatever passes through once).
