@@ -823,7 +823,8 @@ std::shared_ptr<const MotorSqlite::Meta> MotorSqlite::metaDe(sqlite3_stmt* st, i
     return meta;
 }
 
-int MotorSqlite::leeFilas(sqlite3_stmt* st, Recordset::Datos& d, int primera, bool hayFila, const QStringList* tipos) {
+int MotorSqlite::leeFilas(sqlite3_stmt* st, Recordset::Datos& d, int primera, bool hayFila, const QStringList* tipos,
+                          bool* fechaIlegible) {
     const int n = sqlite3_column_count(st);
     const std::shared_ptr<const Meta> meta = metaDe(st, primera, d.actualizable, tipos);
     const std::vector<Cat>& cats = meta->cats;
@@ -840,7 +841,7 @@ int MotorSqlite::leeFilas(sqlite3_stmt* st, Recordset::Datos& d, int primera, bo
         std::vector<Variant> fila;
         fila.reserve(m);
         for (int i = primera; i < n; ++i)
-            fila.push_back(LeeValor(st, i, cats[size_t(i - primera)], escalas[size_t(i - primera)], &fechaIlegible_));
+            fila.push_back(LeeValor(st, i, cats[size_t(i - primera)], escalas[size_t(i - primera)], fechaIlegible));
         if (primera > 0) d.claves.push_back(sqlite3_column_int64(st, 0));
         d.filas.push_back(std::move(fila));
         rc = sqlite3_step(st);
@@ -876,9 +877,9 @@ MotorSqlite::Clase MotorSqlite::correSql(const QString& sql, Errors& err, Salida
         auto d = std::make_unique<Recordset::Datos>();
         d->actualizable = conClave;
         // No rows: the columns still describe the recordset.
-        fechaIlegible_ = false;
-        rc = leeFilas(st, *d, conClave ? 1 : 0, rc == SQLITE_ROW, tipos);
-        if (fechaIlegible_ && rc == SQLITE_DONE) {
+        bool fechaIlegible = false;
+        rc = leeFilas(st, *d, conClave ? 1 : 0, rc == SQLITE_ROW, tipos, &fechaIlegible);
+        if (fechaIlegible && rc == SQLITE_DONE) {
             // A datetime never reads back as text: a value that is no date fails the query.
             termina(st);
             err.Append(Entrada(kConversion, 241, "22007", MensajeFecha(241)));

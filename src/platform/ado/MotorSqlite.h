@@ -80,7 +80,9 @@ private:
     Clase correSql(const QString& sql, Errors& err, Salida& salida, const QStringList* tipos = nullptr);
     Clase correLote(const tsql::Lote& l, Errors& err, Salida& salida);
     Clase fallo(int rc, Errors& err);
-    int leeFilas(sqlite3_stmt* st, Recordset::Datos& d, int primera, bool hayFila, const QStringList* tipos = nullptr);
+    // `fechaIlegible`, when given, is set when a datetime column held a text that is no date.
+    int leeFilas(sqlite3_stmt* st, Recordset::Datos& d, int primera, bool hayFila, const QStringList* tipos = nullptr,
+                 bool* fechaIlegible = nullptr);
     const QHash<QString, QString>& columnasDe(const QString& tabla);
     void olvidaEsquema();
     bool exec(const char* sql, Errors& err);
@@ -113,7 +115,6 @@ private:
     QSet<sqlite3_stmt*> sueltas_;  // prepared for one run only
     QHash<QString, QHash<QString, QString>> columnas_;
     QHash<QString, QStringList> orden_;
-    bool fechaIlegible_ = false;  // a datetime column held a text that is no date
     tsql::Contexto ctx_;
     std::chrono::steady_clock::time_point limite_;
     bool hayLimite_ = false;
