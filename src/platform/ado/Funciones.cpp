@@ -76,6 +76,21 @@ bool DiaValido(int y, int mo, int d) {
     return d <= QDate(y, mo, 1).daysInMonth();
 }
 
+// datetime keeps time in three-hundredths of a second: 0, or 242 when rounding up passes the
+// year 9999.
+int Redondea(FechaTsql& p) {
+    const int tics = (p.ms * 3 + 5) / 10;
+    p.ms = (tics * 10 + 1) / 3;
+    if (p.ms >= 1000) {
+        const QDateTime f = QDateTime(QDate(p.y, p.mo, p.d), QTime(p.h, p.mi, p.s)).addSecs(1);
+        p.y = f.date().year(); p.mo = f.date().month(); p.d = f.date().day();
+        p.h = f.time().hour(); p.mi = f.time().minute(); p.s = f.time().second();
+        p.ms = 0;
+        if (p.y > 9999) return 242;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int LeeFechaTsql(QStringView texto, FechaTsql& p, bool mesPrimero) {
@@ -136,18 +151,20 @@ int LeeFechaTsql(QStringView texto, FechaTsql& p, bool mesPrimero) {
     Blancos(s, i);
     if (i != s.size()) return 241;
     if (!DiaValido(p.y, p.mo, p.d)) return 242;
-    // datetime keeps time in three-hundredths of a second.
-    const int tics = (p.ms * 3 + 5) / 10;
-    p.ms = (tics * 10 + 1) / 3;
-    if (p.ms >= 1000) {
-        const QDateTime f = QDateTime(QDate(p.y, p.mo, p.d), QTime(p.h, p.mi, p.s)).addSecs(1);
-        p.y = f.date().year(); p.mo = f.date().month(); p.d = f.date().day();
-        p.h = f.time().hour(); p.mi = f.time().minute(); p.s = f.time().second();
-        p.ms = 0;
-        if (p.y > 9999) return 242;
-    }
-    return 0;
+    return Redondea(p);
 }
+
+QString TextoFechaDe(const QDateTime& f) {
+    FechaTsql p;
+    p.y = f.date().year(); p.mo = f.date().month(); p.d = f.date().day();
+    p.h = f.time().hour(); p.mi = f.time().minute(); p.s = f.time().second(); p.ms = f.time().msec();
+    const bool hora = p.h >= 0 && p.h <= 23 && p.mi >= 0 && p.mi <= 59 && p.s >= 0 && p.s <= 59 && p.ms >= 0 && p.ms <= 999;
+    FechaTsql r = p;
+    if (hora && DiaValido(p.y, p.mo, p.d) && Redondea(r) == 0) return TextoFecha(r);
+    return TextoFecha(p);
+}
+
+QDateTime ComoFecha(const FechaTsql& p) { return QDateTime(QDate(p.y, p.mo, p.d), QTime(p.h, p.mi, p.s, p.ms)); }
 
 QString TextoFecha(const FechaTsql& p) {
     char b[32];
@@ -371,11 +388,8 @@ void FnSpace(sqlite3_context* c, int, sqlite3_value** a) {
 }
 
 void FnGetdate(sqlite3_context* c, int, sqlite3_value**) {
-    const QDateTime f = QDateTime::currentDateTime();
-    FechaTsql p;
-    // Through the reader, so that the milliseconds are the server's.
-    if (LeeFechaTsql(f.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")), p) != 0) return sqlite3_result_null(c);
-    DaTexto(c, TextoFecha(p));
+    // The milliseconds are the server's.
+    DaTexto(c, TextoFechaDe(QDateTime::currentDateTime()));
 }
 
 // tsql_mas(a, b): "+" decided on the values, by the server's type precedence: two texts join;
@@ -498,9 +512,6 @@ TipoConv ParseaTipo(const QString& t) {
     if (m.capturedLength(3)) r.s = m.captured(3).toInt();
     return r;
 }
-
-// The stored form of a parsed date (the canonical text), and its date value.
-QDateTime ComoFecha(const FechaTsql& p) { return QDateTime(QDate(p.y, p.mo, p.d), QTime(p.h, p.mi, p.s, p.ms)); }
 
 bool FechaDeTexto(const QString& t, QDateTime& f, bool mesPrimero = false) {
     FechaTsql p;

@@ -145,7 +145,7 @@ Variant LeeValor(sqlite3_stmt* st, int i, Cat cat, int escala, bool* ilegible = 
             // Written by another program in another form: read as the server would, else no date.
             FechaTsql p;
             if (LeeFechaTsql(TextoDe(st, i), p) == 0)
-                return Variant(QDateTime(QDate(p.y, p.mo, p.d), QTime(p.h, p.mi, p.s, p.ms)));
+                return Variant(ComoFecha(p));
             if (ilegible) *ilegible = true;
             return Variant::Null();
         }
@@ -172,16 +172,6 @@ Variant LeeValor(sqlite3_stmt* st, int i, Cat cat, int escala, bool* ilegible = 
     }
 }
 
-// A date value in the stored form, its milliseconds kept as the server's datetime keeps them.
-QString FechaIso(const QDateTime& f) {
-    FechaTsql p;
-    p.y = f.date().year(); p.mo = f.date().month(); p.d = f.date().day();
-    p.h = f.time().hour(); p.mi = f.time().minute(); p.s = f.time().second(); p.ms = f.time().msec();
-    FechaTsql r;
-    if (LeeFechaTsql(TextoFecha(p), r) != 0) return TextoFecha(p);
-    return TextoFecha(r);
-}
-
 void Vincula(sqlite3_stmt* st, int i, const Variant& v) {
     using T = Variant::Tipo;
     switch (v.tipo()) {
@@ -201,7 +191,7 @@ void Vincula(sqlite3_stmt* st, int i, const Variant& v) {
     case T::Doble: sqlite3_bind_double(st, i, v.toDouble()); break;
     case T::Booleano: sqlite3_bind_int(st, i, v.toBool() ? 1 : 0); break;
     case T::Fecha: {
-        const QByteArray b = FechaIso(v.toDateTime()).toUtf8();
+        const QByteArray b = TextoFechaDe(v.toDateTime()).toUtf8();
         sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
         break;
     }

@@ -4,6 +4,7 @@
 #include "platform/ado/Motores.h"
 #include "platform/ado/Tsql.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QSet>
 #include <chrono>
@@ -30,6 +31,11 @@ struct FechaTsql { int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0; };
 int LeeFechaTsql(QStringView texto, FechaTsql& p, bool mesPrimero = false);
 // The stored form: 'YYYY-MM-DDTHH:MM:SS', '.mmm' added when the milliseconds are not 0.
 QString TextoFecha(const FechaTsql& p);
+// A date value in the stored form, its milliseconds kept as the server's datetime keeps them (a
+// date outside the server's range as it stands).
+QString TextoFechaDe(const QDateTime& f);
+// The date value of a parsed date.
+QDateTime ComoFecha(const FechaTsql& p);
 const char* MensajeFecha(int nativo);
 // The stored form read straight from the bytes (what every writer of the engine produces): a
 // valid date, milliseconds in three-hundredths of a second.
