@@ -99,10 +99,7 @@ FinRegla ReglaTipoMov(EstadoCampo& c, LineaMovimiento& l, const Sentencia& sente
     if (c.Valor.isEmpty()) return FinRegla::Acepta;
     ado::Recordset rs;
     bool hallada = false;
-    sentencia([&] {
-        hallada = gDbPrincipal().ExisteEnTabla(QStringLiteral("ma_cuentas"), c.Valor, QStringLiteral("CodigoOpcional"),
-                                               &rs, Variant(8), QString(), true);
-    });
+    sentencia([&] { hallada = CuentaPor("CodigoOpcional", c.Valor, rs); });
     if (!hallada) {
         ado::Recordset medios;
         sentencia([&] {
