@@ -324,11 +324,8 @@ int ProgresoSqlite(void* p) {
 }
 
 MotorSqlite::MotorSqlite() {
-    ctx_.columnas = [this](const QString& t) -> const QHash<QString, QString>& { return columnasDe(t); };
-    ctx_.orden = [this](const QString& t) {
-        columnasDe(t);
-        return orden_.value(t.toLower());
-    };
+    ctx_.columnas = [this](const QString& t) -> const QHash<QString, QString>& { return columnasDe(t).tipos; };
+    ctx_.orden = [this](const QString& t) { return columnasDe(t).orden; };
 }
 
 MotorSqlite::~MotorSqlite() { cerrar(); }
@@ -468,24 +465,22 @@ bool MotorSqlite::rechazaSiCondenada(Errors& err) {
     return true;
 }
 
-const QHash<QString, QString>& MotorSqlite::columnasDe(const QString& tabla) {
+const MotorSqlite::ColumnasTabla& MotorSqlite::columnasDe(const QString& tabla) {
     const QString clave = tabla.toLower();
     auto it = columnas_.find(clave);
     if (it != columnas_.end()) return *it;
-    QHash<QString, QString> cols;
-    QStringList orden;
+    ColumnasTabla cols;
     sqlite3_stmt* st = nullptr;
     const QByteArray q = "SELECT name, type FROM pragma_table_info(?1)";
     if (sqlite3_prepare_v2(db_, q.constData(), -1, &st, nullptr) == SQLITE_OK) {
         const QByteArray t = tabla.toUtf8();
         sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
         while (sqlite3_step(st) == SQLITE_ROW) {
-            orden << TextoDe(st, 0).toLower();
-            cols.insert(orden.back(), TextoDe(st, 1));
+            cols.orden << TextoDe(st, 0).toLower();
+            cols.tipos.insert(cols.orden.back(), TextoDe(st, 1));
         }
     }
     sqlite3_finalize(st);
-    orden_.insert(clave, orden);
     return *columnas_.insert(clave, cols);
 }
 
@@ -493,7 +488,6 @@ void MotorSqlite::olvidaEsquema() {
     lotes_.clear();
     metas_.clear();
     columnas_.clear();
-    orden_.clear();
 }
 
 std::shared_ptr<const tsql::Lote> MotorSqlite::lote(const QString& clave, const QString& texto, bool& repetido) {

@@ -89,7 +89,12 @@ private:
     // `fechaIlegible`, when given, is set when a datetime column held a text that is no date.
     int leeFilas(sqlite3_stmt* st, Recordset::Datos& d, int primera, bool hayFila, const QStringList* tipos = nullptr,
                  bool* fechaIlegible = nullptr);
-    const QHash<QString, QString>& columnasDe(const QString& tabla);
+    // A table's columns, read once: lower-case name -> declared type, and the names in order.
+    struct ColumnasTabla {
+        QHash<QString, QString> tipos;
+        QStringList orden;
+    };
+    const ColumnasTabla& columnasDe(const QString& tabla);
     void olvidaEsquema();
     bool exec(const char* sql, Errors& err);
     void empiezaComando();
@@ -119,8 +124,7 @@ private:
     QHash<sqlite3_stmt*, std::shared_ptr<const Meta>> metas_;
     std::shared_ptr<const Meta> metaDe(sqlite3_stmt* st, int primera, bool actualizable, const QStringList* tipos);
     QSet<sqlite3_stmt*> sueltas_;  // prepared for one run only
-    QHash<QString, QHash<QString, QString>> columnas_;
-    QHash<QString, QStringList> orden_;
+    QHash<QString, ColumnasTabla> columnas_;
     tsql::Contexto ctx_;
     std::chrono::steady_clock::time_point limite_;
     bool hayLimite_ = false;
