@@ -2,6 +2,7 @@
 
 #include "costcentres/DialogoCCosto.h"
 #include "costcentres/SentenciaCCosto.h"
+#include "data/Citado.h"
 #include "data/DB_Dll.h"
 #include "support/Q2Util.h"
 #include "platform/Conversiones.h"
@@ -16,12 +17,6 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kCr = QStringLiteral("\r");
-
-QString Comillas(const QString& v) {
-    QString t = v;
-    t.replace(u'\'', QStringLiteral("''"));
-    return t;
-}
 
 // The text before the first "|", removed from the line together with its "|". A line with no
 // "|" left is malformed: the platform's invalid-argument error, as cutting at no separator gives.

@@ -1,6 +1,7 @@
 #include "costcentres/Distribucion.h"
 
 #include "costcentres/SentenciaCCosto.h"
+#include "data/Citado.h"
 #include "data/DB_Dll.h"
 #include "support/Q2Util.h"
 #include "platform/Conversiones.h"
@@ -15,13 +16,6 @@
 namespace {
 
 Currency Numero(const QString& texto) { return gUtil().ValorNumero(Variant(texto)); }
-
-// A value between single quotes, any quote inside doubled.
-QString Comillas(const QString& v) {
-    QString t = v;
-    t.replace(u'\'', QStringLiteral("''"));
-    return t;
-}
 
 const FilaDistribucion& FilaDe(const FilasDistribucion& filas, long fila) {
     static const FilaDistribucion vacia;

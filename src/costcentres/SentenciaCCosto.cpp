@@ -1,5 +1,6 @@
 #include "costcentres/SentenciaCCosto.h"
 
+#include "data/Citado.h"
 #include "data/DB_Dll.h"
 #include "platform/Conversiones.h"
 
@@ -8,11 +9,7 @@
 
 namespace {
 
-QString Texto(const QString& v) {
-    QString t = v;
-    t.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + t + u'\'';
-}
+QString Texto(const QString& v) { return u'\'' + Comillas(v) + u'\''; }
 
 // The items of a parenthesised list, split at the commas that stand outside quotes.
 QStringList Items(const QString& lista) {

@@ -3,6 +3,9 @@
 // quote inside stands for one.
 #include <QString>
 
+// A value as the inside of a SQL text literal: each single quote doubled.
+inline QString Comillas(QString valor) { return valor.replace(u'\'', QStringLiteral("''")); }
+
 // Where the stretch that opens with the quote at `abre` ends: just after its closing quote, or
 // at the end of the text when it is never closed.
 inline qsizetype FinDeCitado(const QString& texto, qsizetype abre, QChar comilla) {

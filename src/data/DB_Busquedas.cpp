@@ -1,4 +1,5 @@
 // Lookup queries: does a row exist, one column of a row, largest and smallest values.
+#include "data/Citado.h"
 #include "data/DB_Dll.h"
 #include "data/ModGlobal.h"
 #include "data/SentenciasBusqueda.h"
@@ -15,11 +16,6 @@ namespace {
 double NumeroInicial(const QString& texto) { return Conv::Val(texto); }
 
 QString NumeroSQL(double d) { return QString::number(d, 'g', QLocale::FloatingPointShortest); }
-
-QString Comillas(QString v) {
-    v.replace(u'\'', QStringLiteral("''"));
-    return v;
-}
 
 int TipoDato(const Variant& t) {
     if (t.texto() && *t.texto() == u"'") return 8;

@@ -1,5 +1,6 @@
 #include "formkit/UltimosValores.h"
 
+#include "data/Citado.h"
 #include "data/DB_Dll.h"
 #include "support/Q2Util.h"
 #include "formkit/Controles.h"
@@ -37,8 +38,6 @@ struct Fila {
 };
 
 bool Igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
-QString Comillas(QString s) { return s.replace(u'\'', QStringLiteral("''")); }
 
 QString Clave(const QString& tipo, const QString& nombre, const QString& datafield, const QString& propiedad) {
     return Conv::Trim(tipo).toUpper() + u'|' + Conv::Trim(nombre).toUpper() + u'|' + Conv::Trim(datafield).toUpper() +

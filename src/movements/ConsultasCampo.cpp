@@ -1,5 +1,6 @@
 #include "movements/ConsultasCampo.h"
 
+#include "data/Citado.h"
 #include "platform/Conversiones.h"
 
 namespace {
@@ -77,8 +78,7 @@ QString SentenciaCheques(bool porUnidad, const QString& unegocio) {
                               "MA_CUENTAS.CODIGO ORDER BY V_ChequesEnCartera.VENCIMIENTO");
     // The unit is that of the entry line that brought the cheque in. The key ends with the
     // amount as in the list of every unit, so that a cheque's key reads alike in both.
-    QString u = unegocio;
-    u.replace(u'\'', QStringLiteral("''"));
+    const QString u = Comillas(unegocio);
     return QStringLiteral(
                "SELECT dbo.V_ChequesEnCartera.VENCIMIENTO, dbo.V_ChequesEnCartera.NroComprobanteBancario, "
                "dbo.V_ChequesEnCartera.IMPORTE, dbo.V_ChequesEnCartera.IdBanco AS Banco, "

@@ -1,5 +1,6 @@
 #include "startup/Configuracion.h"
 
+#include "data/Citado.h"
 #include "data/DB_Dll.h"
 #include "data/ModGlobal.h"
 #include "platform/Dialogos.h"
@@ -34,10 +35,7 @@ QString Tabla() {
 }
 
 // The key or group as the inside of a text literal: single quotes doubled.
-QString Literal(const QString& s) {
-    QString t = s;
-    return t.replace(u'\'', QStringLiteral("''"));
-}
+QString Literal(const QString& s) { return Comillas(s); }
 
 bool EsDatos(const QString& grupo) { return grupo.compare(QStringLiteral("DATOS"), Qt::CaseInsensitive) == 0; }
 

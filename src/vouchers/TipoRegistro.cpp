@@ -1,17 +1,12 @@
 #include "vouchers/TipoRegistro.h"
 
+#include "data/Citado.h"
 #include "data/DB_Dll.h"
 #include "data/ModGlobal.h"
 #include "support/Q2Util.h"
 #include "platform/Conversiones.h"
 
 namespace {
-
-QString Comillas(const QString& v) {
-    QString t = v;
-    t.replace(u'\'', QStringLiteral("''"));
-    return t;
-}
 
 const QString kSinTipo = QStringLiteral("    ");
 

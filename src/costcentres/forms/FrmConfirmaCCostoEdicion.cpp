@@ -3,6 +3,7 @@
 // the F5 lookup of cost centres.
 #include "costcentres/forms/FrmConfirmaCCosto.h"
 
+#include "data/Citado.h"
 #include "data/DB_Dll.h"
 #include "data/ModGlobal.h"
 #include "formkit/Controles.h"
@@ -43,8 +44,6 @@ bool Pasos(const QString& rutina, bool pasarInvalidas, std::initializer_list<std
         if (!PasoConErrores(p, dialogo)) return false;
     return true;
 }
-
-QString Comillas(QString t) { return t.replace(u'\'', QStringLiteral("''")); }
 
 void SeleccionarTodo(QLineEdit* caja) { caja->setSelection(0, int(caja->text().size())); }
 
