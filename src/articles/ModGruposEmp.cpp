@@ -415,8 +415,9 @@ void Replica::InformarFallo(const QString& sentencia) {
 QString Replica::Condicion(const std::array<QString, 8>& claves) const {
     QString condicion;
     if (!condicionDada_.isEmpty()) {
+        // A condition that carries its WHERE is kept, with the blank that parts it from the table.
         condicion = condicionDada_.contains(QStringLiteral("WHERE "), Qt::CaseInsensitive)
-                        ? condicionDada_
+                        ? (condicionDada_.startsWith(u' ') ? condicionDada_ : u' ' + condicionDada_)
                         : QStringLiteral(" WHERE ") + condicionDada_;
     }
     for (int n = 0; n < 6; ++n) {
@@ -512,8 +513,11 @@ void Replica::ADestino(const QString& permisos, const QString& servidor, const Q
                   tabla_ + condicion;
     g.AbrirRecordset(sql, destino, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
     if (destino.State() != ado::adStateOpen) return;
-    if (destino.Eof()) Insertar(columnas.join(u','), condicion);
-    else Actualizar(destino, condicion);
+    if (destino.Eof()) {
+        if (permisos.mid(0, 1) == u"1") Insertar(columnas.join(u','), condicion);
+    } else if (permisos.mid(1, 1) == u"1") {
+        Actualizar(destino, condicion);
+    }
     g.CierraRecordset(destino);
 }
 
