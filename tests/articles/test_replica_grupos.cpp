@@ -230,8 +230,19 @@ TEST_F(ReplicaValores, LlegaIgualPorAltaYPorModificacion) {
     En(BaseDemo::kPrincipal, QStringLiteral("INSERT INTO TA_PRUEBAREPLICA (CODIGO, DESCRIPCION, NOTA, IMPORTE, PRECIO, ALTA, ACTIVO) "
                                             "VALUES ('A''1', 'O''HIGGINS', 'nota', 1234.5678, 10.25, '2024-02-29T13:05:07', 1), "
                                             "('B2', NULL, NULL, NULL, NULL, NULL, NULL)"));
+    // A picture is never copied as text. (A Boolean read as the word "SI" is the literal test's.)
+    {
+        ado::Connection c;
+        c.Open(BaseDemo::Conexion(demo_.Carpeta(), QString::fromLatin1(BaseDemo::kPrincipal)));
+        ado::Recordset rs;
+        rs.Open(QStringLiteral("SELECT * FROM TA_PRUEBAREPLICA WHERE CODIGO = 'B2'"), c, ado::adOpenDynamic,
+                ado::adLockOptimistic);
+        rs.Fields().Item(QStringLiteral("FOTO")).SetValue(Variant(QByteArray("\x00\xff'", 3)));
+        rs.Update();
+    }
     Replicar(1, QStringLiteral("A'1"));
     Replicar(1, QStringLiteral("B2"));
+    EXPECT_EQ(Valor(BaseDemo::kGrupo, QStringLiteral("SELECT COUNT(*) FROM TA_PRUEBAREPLICA WHERE FOTO IS NULL")), "2");
     ASSERT_EQ(Fila(BaseDemo::kPrincipal).size(), 2);
     EXPECT_EQ(Fila(BaseDemo::kGrupo), Fila(BaseDemo::kPrincipal));
 
@@ -243,6 +254,7 @@ TEST_F(ReplicaValores, LlegaIgualPorAltaYPorModificacion) {
     Replicar(2, QStringLiteral("A'1"));
     Replicar(2, QStringLiteral("B2"));
     EXPECT_EQ(Fila(BaseDemo::kGrupo), Fila(BaseDemo::kPrincipal));
+    EXPECT_EQ(Valor(BaseDemo::kGrupo, QStringLiteral("SELECT COUNT(*) FROM TA_PRUEBAREPLICA WHERE FOTO IS NULL")), "2");
     EXPECT_TRUE(guion.Mostrados().empty());
 }
 
