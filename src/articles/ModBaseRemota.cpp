@@ -58,7 +58,11 @@ bool Abrir(Pasos& paso, const QString& servidor, const QString& base, const QStr
         r.gUsuario = usuario.trimmed();
         r.gUserPassWord = clave.trimmed();
     });
-    paso([] { DoEvents(); });
+    // Pending events run before the attempt, but no user input: no second command may start here.
+    paso([] {
+        RetenerEntrada retener;
+        DoEvents();
+    });
     paso([&] {
         r.OpenServerADODB(false, ado::adUseClient, QString(), true, false);
         abierta = r.gOpenFlag;

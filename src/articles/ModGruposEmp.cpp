@@ -532,7 +532,11 @@ void Replica::Insertar(const QString& columnas, const QString& condicion) {
         // Several rows: the values are those of the last one.
         Paso([&] {
             for (; !local.Eof(); local.MoveNext()) {
-                DoEvents();
+                {
+                    // Pending events run, but no user input: no second replication may start inside this one.
+                    RetenerEntrada retener;
+                    DoEvents();
+                }
                 valores.clear();
                 for (int i = 0; i < local.Fields().Count(); ++i) {
                     const ado::Field& f = local.Fields().Item(i);
