@@ -189,6 +189,21 @@ TEST_F(ReplicaGrupos, LaCondicionSaleDeLasClavesYDeCondicion) {
     EXPECT_EQ(guion.Pendientes(), 0);
 }
 
+TEST_F(ReplicaGrupos, UnGrupoInalcanzableSeInformaUnaVezYNoRecibeNada) {
+    SinPuntos();
+    Config(QStringLiteral("GRP_Base"), QStringLiteral("NO_HAY_GRUPO"));
+    Config(QStringLiteral("GRP_Password"), gUtil().Codificar(QStringLiteral("Clave-Del-Grupo")));
+    DialogosGuion guion;
+    // The data layer's connection box, answered No; nothing else follows for that target.
+    guion.EsperaMsgBoxCon(vbNo, QStringLiteral("Desea Intentarlo Nuevamente"),
+                          QStringLiteral(" Error de Conexion a Base de Datos"));
+    QString tabla = QStringLiteral("V_MA_ARTICULOS");
+    ActualizaGEmpresas(tabla, 1, Clave("101"));
+    ASSERT_EQ(guion.Mostrados().size(), 1u);
+    EXPECT_FALSE(guion.Mostrados().front().texto.contains(QStringLiteral("Clave-Del-Grupo")));
+    EXPECT_FALSE(gDbGrupo().gOpenFlag);
+}
+
 // A table of the test's own, replicated to the group company only; the group's copy lacks NOTA
 // and refuses amounts from 100000 up.
 class ReplicaValores : public ReplicaGrupos {
