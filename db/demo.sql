@@ -611,10 +611,10 @@ GO
 -- Points of sale: one reachable (its own file), one whose file is missing, one retired,
 -- one on the internet, one that takes no articles, one with every flag unset.
 INSERT INTO V_TA_TPV (CODIGO, DESCRIPCION, SERVER, DBNAME, USUARIO, PASSWORD, INTERNET, BAJA, OL_EXCEPTOARTICULOS, OL_EXCEPTOPRECIOS, OL_EXCEPTOCUENTAS, OL_EXCEPTOTABLAS, CONECTADO, ULTIMA_DETECCION, PEND_CLIENTES, PEND_PROVEEDORES, PEND_TABLAS, PEND_ARTICULOS, PEND_PRECIOS) VALUES
-('   1', 'LOCAL CENTRO', 'sqlite', 'DEMO_TPV1', 'tpv', '@@CLAVE(tpv)@@', 0, 0, 0, 0, 0, 0, 0, NULL, 0, 0, 0, 0, 0),
-('   2', 'LOCAL SIN CONEXION', 'sqlite', 'DEMO_TPV_AUSENTE', 'tpv', '@@CLAVE(tpv)@@', 0, 0, 0, 0, 0, 0, 0, NULL, 0, 0, 0, 0, 0),
-('   3', 'LOCAL CERRADO', 'sqlite', 'DEMO_TPV3', 'tpv', '@@CLAVE(tpv)@@', 0, 1, 0, 0, 0, 0, 0, NULL, 0, 0, 0, 0, 0),
-('   4', 'LOCAL POR INTERNET', 'sqlite', 'DEMO_TPV4', 'tpv', '@@CLAVE(tpv)@@', 1, 0, 0, 0, 0, 0, 0, NULL, 0, 0, 0, 0, 0),
-('   5', 'LOCAL SIN ARTICULOS', 'sqlite', 'DEMO_TPV1', 'tpv', '@@CLAVE(tpv)@@', 0, 0, 1, 0, 0, 0, 0, NULL, 0, 0, 0, 0, 0),
-('   6', 'LOCAL SIN MARCAS', 'sqlite', 'DEMO_TPV1', 'tpv', '@@CLAVE(tpv)@@', 0, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)
+('   1', 'LOCAL CENTRO', 'sqlite', 'DEMO_TPV1', 'tpv', 'tpv', 0, 0, 0, 0, 0, 0, 0, NULL, 0, 0, 0, 0, 0),
+('   2', 'LOCAL SIN CONEXION', 'sqlite', 'DEMO_TPV_AUSENTE', 'tpv', 'tpv', 0, 0, 0, 0, 0, 0, 0, NULL, 0, 0, 0, 0, 0),
+('   3', 'LOCAL CERRADO', 'sqlite', 'DEMO_TPV3', 'tpv', 'tpv', 0, 1, 0, 0, 0, 0, 0, NULL, 0, 0, 0, 0, 0),
+('   4', 'LOCAL POR INTERNET', 'sqlite', 'DEMO_TPV4', 'tpv', 'tpv', 1, 0, 0, 0, 0, 0, 0, NULL, 0, 0, 0, 0, 0),
+('   5', 'LOCAL SIN ARTICULOS', 'sqlite', 'DEMO_TPV1', 'tpv', 'tpv', 0, 0, 1, 0, 0, 0, 0, NULL, 0, 0, 0, 0, 0),
+('   6', 'LOCAL SIN MARCAS', 'sqlite', 'DEMO_TPV1', 'tpv', 'tpv', 0, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)
 GO

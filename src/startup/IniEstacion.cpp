@@ -72,6 +72,16 @@ QString LeerStyles(const QString& usuario, const QString& db) {
     return Leer(usuario + u'_' + db + QStringLiteral("Styles"), QStringLiteral("Styles"), QStringLiteral("4"));
 }
 
+InstalacionEstadisticas LeerInstalacionEstadisticas() {
+    const QString s = QStringLiteral("EstadisticasInstalacion");
+    auto leer = [&](const char* clave) { return Leer(s, QString::fromLatin1(clave), QString()).trimmed(); };
+    InstalacionEstadisticas d{leer("Servidor"), leer("ServidorAlternativo"), leer("Base"), leer("Usuario"),
+                              leer("Clave"), {}};
+    for (const QString& h : leer("ServidoresRetirados").split(u',', Qt::SkipEmptyParts))
+        if (!h.trimmed().isEmpty()) d.ServidoresRetirados << h.trimmed();
+    return d;
+}
+
 QString LeerPathSistema(const QString& carpetaPrograma) {
     return Leer(QStringLiteral("Larvento"), QStringLiteral("PathSistema"), carpetaPrograma);
 }

@@ -2,6 +2,7 @@
 // The workstation INI file rt500mx.ini shared with the suite: the names of its sections,
 // its keys and their defaults. Every reader of the file in the program comes through here.
 #include <QString>
+#include <QStringList>
 
 namespace IniEstacion {
 
@@ -44,6 +45,16 @@ void GrabarLimpiarPantallaArticulos(const QString& estacion, int valor);
 QString LeerFont(const QString& usuario, const QString& db);       // "Segoe UI"
 QString LeerFontSize(const QString& usuario, const QString& db);   // "9"
 QString LeerStyles(const QString& usuario, const QString& db);     // "4"
+
+// The installation's statistics server (section "EstadisticasInstalacion"), the defaults that
+// complete the statistics database's connection sets: Servidor, ServidorAlternativo, Base,
+// Usuario, Clave (stored encoded, returned as stored) and ServidoresRetirados (host names
+// separated by commas). Nothing has a built-in value.
+struct InstalacionEstadisticas {
+    QString Servidor, ServidorAlternativo, Base, Usuario, Clave;
+    QStringList ServidoresRetirados;
+};
+InstalacionEstadisticas LeerInstalacionEstadisticas();
 
 // The suite's system folder (section "Larvento"); default the program folder.
 QString LeerPathSistema(const QString& carpetaPrograma);
