@@ -8,6 +8,8 @@
 // builds it. The widget is built, sized (--ancho/--alto in pixels, else the size it chose),
 // shown offscreen and grabbed.
 #include "app/Cableado.h"
+#include "codesearch/BusquedaCodigo.h"
+#include "codesearch/Rt_BusquedaCodigo.h"
 #include "costcentres/forms/FrmConfirmaCCosto.h"
 #include "demo/BaseDemo.h"
 #include "data/DB_Dll.h"
@@ -248,6 +250,26 @@ void ConectarDemo() {
     db.OpenServerADODB(false, 3, QString(), false, false);
 }
 
+// The main form on the demo database with the header's code search open under the voucher type,
+// "IN" typed: the pop-up over the field and its list of the types found.
+QWidget* FrmFdxBusqueda() {
+    ConectarDemo();
+    gUsuarioActual = "ADMIN";
+    FrmFdx* f = FrmFdxCargado();
+    for (int i = 1; i <= 5; ++i) f->txtFields(i)->setEnabled(true);
+    f->setAttribute(Qt::WA_DontShowOnScreen);
+    f->show();
+    QApplication::processEvents();
+    QLineEdit* tc = f->Campo("TC");
+    tc->setText("IN");
+    BusquedaCodigo& p = *f->BusquedaCodigo1;
+    p.gConnString = gDbPrincipal().gConnString;
+    p.Usuario = gUsuarioActual;
+    p.Buscar = tc->text();
+    AbrirBusquedaCodigo(p, *tc, 'N', "0");
+    return f;
+}
+
 // The rate dialog as its driver fills it for 100 dollars on 15/03/2024, before it is shown.
 QWidget* Cotizacion() {
     ConectarDemo();
@@ -336,6 +358,7 @@ const std::vector<std::pair<QString, Fabrica>> kFormularios = {
     {"FrmFdxCambio", [](const Opciones&) { return FrmFdxCambio(); }},
     {"FrmFdxEditando", [](const Opciones&) { return FrmFdxEditando(); }},
     {"FrmFdxDetalle", [](const Opciones&) { return FrmFdxDetalle(); }},
+    {"FrmFdxBusqueda", [](const Opciones&) { return FrmFdxBusqueda(); }},
     {"FrmCotiz", [](const Opciones&) { return Cotizacion(); }},
     {"FrmDatosTarjeta", [](const Opciones&) { return DatosTarjeta(); }},
     {"FrmConfirmaCCosto", [](const Opciones&) { return ConfirmaCCosto(true); }},

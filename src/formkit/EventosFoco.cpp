@@ -12,7 +12,7 @@ QWidget* EventosFoco::ControlDe(QWidget* w) {
     if (!w) return nullptr;
     QWidget* control = w;
     for (QWidget* a = w->parentWidget(); a && !a->isWindow(); a = a->parentWidget())
-        if (a->focusProxy() == control) control = a;
+        if (a->focusProxy() == control || a->property("ControlDeUsuario").toBool()) control = a;
     return control;
 }
 

@@ -7,8 +7,9 @@
 // the focus gets GotFocus alone.
 //
 // A control is the widget that has the focus, or the widget whose focus proxy it is (a
-// toolbar's button stands for the toolbar, a pop-up's search box for the pop-up). Moves between
-// the insides of one control raise nothing.
+// toolbar's button stands for the toolbar, a pop-up's search box for the pop-up), or the user
+// control (a widget with the property "ControlDeUsuario") that holds it. Moves between the
+// insides of one control raise nothing.
 #include <QObject>
 #include <QPointer>
 

@@ -1,12 +1,12 @@
 // The main form's window and controls.
 #include "movements/FrmFdx.h"
 
+#include "codesearch/BusquedaCodigo.h"
 #include "formkit/Controles.h"
 #include "formkit/EventosFoco.h"
 #include "formkit/PictureBox.h"
 #include "formkit/Ubicacion.h"
 #include "platform/Twips.h"
-#include "movements/PopupCodigo.h"
 #include "movements/TiposMovimiento.h"
 #include "platform/ColorVb.h"
 #include "platform/Dialogos.h"
@@ -212,9 +212,9 @@ void FrmFdx::ArmarControles() {
     PicRegla->hide();
     LBlPie = Poner(new QLabel(FrmDetalle), "LBlPie", 90, 2580, 11280, 285);
 
-    BusquedaCodigo1 = Poner(new PopupCodigo(this), "BusquedaCodigo1", 0, 0, 3900, 3150);
-    BusquedaCodigo2 = Poner(new PopupCodigo(this), "BusquedaCodigo2", 0, 0, 3900, 3150);
-    for (PopupCodigo* p : {BusquedaCodigo1, BusquedaCodigo2}) {
+    BusquedaCodigo1 = Poner(new BusquedaCodigo(this), "BusquedaCodigo1", 0, 0, 3930, 3780);
+    BusquedaCodigo2 = Poner(new BusquedaCodigo(this), "BusquedaCodigo2", 0, 0, 3930, 3780);
+    for (BusquedaCodigo* p : {BusquedaCodigo1, BusquedaCodigo2}) {
         p->setFocusPolicy(Qt::StrongFocus);
         p->hide();
     }

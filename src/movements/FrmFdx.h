@@ -16,10 +16,10 @@
 #include <optional>
 
 class BarraEstado;
+class BusquedaCodigo;
 class EventosFoco;
 class FlexGrid;
 class PictureBox;
-class PopupCodigo;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -77,8 +77,8 @@ public:
     QLabel* LBlPie;
     QToolBar* Toolbar1;
     QAction* BotonImprimir;  // Toolbar1's button 1
-    PopupCodigo* BusquedaCodigo1;
-    PopupCodigo* BusquedaCodigo2;
+    BusquedaCodigo* BusquedaCodigo1;
+    BusquedaCodigo* BusquedaCodigo2;
     QLabel* lblTotal;
     QLabel* Label1;
     BarraEstado* sbStatusBar;

@@ -10,7 +10,8 @@
 #include "formkit/PictureBox.h"
 #include "platform/Twips.h"
 #include "movements/PasosForma.h"
-#include "movements/PopupCodigo.h"
+#include "codesearch/BusquedaCodigo.h"
+#include "codesearch/Rt_BusquedaCodigo.h"
 #include "platform/ColorVb.h"
 #include "platform/FlexGrid.h"
 #include "platform/Teclas.h"
@@ -122,8 +123,8 @@ void FrmFdx::ConectarEdicion() {
     connect(g, &FlexGrid::KeyPress, this, [this](int& a) { MSFlexGrid2_KeyPress(a); });
     connect(g, &FlexGrid::GotFocus, this, [this] { MSFlexGrid2_GotFocus(); });
     connect(PicObs, &PictureBox::Click, this, [this] { PicObs_Click(); });
-    connect(BusquedaCodigo1, &PopupCodigo::CodigoElegido, this, [this] { BusquedaCodigo1_CodigoElegido(); });
-    connect(BusquedaCodigo2, &PopupCodigo::CodigoElegido, this, [this] { BusquedaCodigo2_CodigoElegido(); });
+    connect(BusquedaCodigo1, &BusquedaCodigo::CodigoElegido, this, [this] { BusquedaCodigo1_CodigoElegido(); });
+    connect(BusquedaCodigo2, &BusquedaCodigo::CodigoElegido, this, [this] { BusquedaCodigo2_CodigoElegido(); });
 
     auto campo = [this](QWidget* w) {
         const int i = IndiceControl(w);
@@ -228,7 +229,13 @@ void FrmFdx::BusquedaCodigo2_LostFocus() {
     PasosForma::SinErrores({[this] { BusquedaCodigo2->hide(); }});
 }
 
+// An empty code is the pop-up closed without a choice (Esc, its close image): the field keeps
+// its text and takes the focus back, with nothing to confirm.
 void FrmFdx::BusquedaCodigo1_CodigoElegido() {
+    if (BusquedaCodigo1->codigo.trimmed().isEmpty()) {
+        PasosForma::SinErrores({[this] { txtFields(IndiceCampo)->setFocus(); }, [this] { BusquedaCodigo1->hide(); }});
+        return;
+    }
     PasosForma::SinErrores({
         [this] { txtFields(IndiceCampo)->setText(BusquedaCodigo1->codigo.trimmed()); },
         [this] { txtFields(IndiceCampo)->setFocus(); },
@@ -241,6 +248,10 @@ void FrmFdx::BusquedaCodigo1_CodigoElegido() {
 }
 
 void FrmFdx::BusquedaCodigo2_CodigoElegido() {
+    if (BusquedaCodigo2->codigo.trimmed().isEmpty()) {
+        PasosForma::SinErrores({[this] { txtEdit2->setFocus(); }, [this] { BusquedaCodigo2->hide(); }});
+        return;
+    }
     PasosForma::SinErrores({
         [this] { txtEdit2->setText(BusquedaCodigo2->codigo.trimmed()); },
         [this] { txtEdit2->setFocus(); },

@@ -8,7 +8,7 @@
 #include "formkit/Dll_Texto.h"
 #include "formkit/Estilo.h"
 #include "formkit/UltimosValores.h"
-#include "movements/PopupCodigo.h"
+#include "codesearch/BusquedaCodigo.h"
 #include "platform/Dialogos.h"
 #include "platform/FlexGrid.h"
 #include "platform/Salida.h"

@@ -7,7 +7,7 @@
 #include "formkit/EdicionGrilla.h"
 #include "lookup/Lib_ClsCons3.h"
 #include "movements/ConsultasCampo.h"
-#include "movements/PopupCodigo.h"
+#include "codesearch/BusquedaCodigo.h"
 #include "platform/Dialogos.h"
 #include "platform/FlexGrid.h"
 #include "platform/Teclas.h"

@@ -3,7 +3,8 @@
 #include "TecladoFdx.h"
 
 #include "formkit/EventosFoco.h"
-#include "movements/PopupCodigo.h"
+#include "codesearch/BusquedaCodigo.h"
+#include "platform/Twips.h"
 #include "platform/ColorVb.h"
 #include "platform/Dialogos.h"
 
@@ -154,16 +155,16 @@ TEST_F(Campos, BotonDerechoConsulta) {
 TEST_F(Campos, TipoElegidoEnLaBusqueda) {
     Cabecera();
     Poner("TC", "I");
-    PopupCodigo* p = f->BusquedaCodigo1;
+    BusquedaCodigo* p = f->BusquedaCodigo1;
     ASSERT_FALSE(p->isHidden());
     EXPECT_EQ(EventosFoco::ControlDe(QApplication::focusWidget()), p);
-    EXPECT_EQ(p->Tabla, "TA_COMPROBANTES");
-    EXPECT_EQ(p->Buscar, "I");
+    EXPECT_EQ(p->Tabla, "VT_TA_Cpte");
+    EXPECT_EQ(p->TextoIngresado, "I");
     EXPECT_EQ(p->gConnString, gDbPrincipal().gConnString);
     EXPECT_EQ(p->Usuario, "ADMIN");
-    // Under the field, as wide as the search needs and ten fields high.
-    EXPECT_EQ(p->geometry().topLeft(), Caja("TC")->mapTo(f, QPoint(0, Caja("TC")->height())));
-    EXPECT_EQ(p->size(), QSize(260, Caja("TC")->height() * 10));
+    // Its search box over the field, its list below; 3900 twips wide and ten fields high.
+    EXPECT_EQ(p->geometry().topLeft(), Caja("TC")->mapTo(f, QPoint(0, 0)) - QPoint(0, PixelesDeTwips(20)));
+    EXPECT_EQ(p->size(), QSize(PixelesDeTwips(3900), Caja("TC")->height() * 10));
 
     Escribir("C");
     EXPECT_EQ(p->TextoIngresado, "IC");

@@ -5,7 +5,7 @@
 
 #include "lookup/Lib_ClsCons3.h"
 #include "movements/ConsultasCampo.h"
-#include "movements/PopupCodigo.h"
+#include "codesearch/BusquedaCodigo.h"
 #include "platform/Dialogos.h"
 #include "startup/Configuracion.h"
 
@@ -360,7 +360,7 @@ TEST_F(ConsultasFdx, HeaderBoxes) {
     EXPECT_EQ(tc->text(), "IC");
     Escribir("D");
     ASSERT_FALSE(f->BusquedaCodigo1->isHidden());
-    f->BusquedaCodigo1->TxtBuscar->setText("DEP");
+    f->BusquedaCodigo1->TxtBusqueda->setText("DEP");
     // The press alone: its release on the field is a key that opens the search again.
     QTest::keyPress(Foco(), Qt::Key_F5);
     QApplication::processEvents();

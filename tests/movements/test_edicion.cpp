@@ -6,13 +6,14 @@
 #include "formkit/Controles.h"
 #include "formkit/EventosFoco.h"
 #include "formkit/PictureBox.h"
-#include "movements/PopupCodigo.h"
+#include "codesearch/BusquedaCodigo.h"
 #include "platform/ColorVb.h"
 #include "platform/Dialogos.h"
 
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QListWidget>
 #include <QTreeWidget>
 
 namespace {
@@ -298,11 +299,11 @@ TEST_F(Edicion, BusquedaEnLaColumnaCuenta) {
     En(M::DebitoCaja);
     Ir(1, Cuenta);
     Escribir("c");
-    PopupCodigo* p = f->BusquedaCodigo2;
+    BusquedaCodigo* p = f->BusquedaCodigo2;
     ASSERT_FALSE(p->isHidden());
-    EXPECT_EQ(p->Tabla, "MPAGO");
+    EXPECT_EQ(p->Tabla, "VT_MP_PAGOS");
     EXPECT_EQ(Tag(f->txtEdit2), "MPAGO");
-    EXPECT_EQ(p->Buscar, "c");
+    EXPECT_EQ(p->TextoIngresado, "c");
     EXPECT_EQ(p->CodigoAnt, "c");
     EXPECT_EQ(p->gConnString, gDbPrincipal().gConnString);
     EXPECT_EQ(p->Usuario, "ADMIN");
@@ -311,7 +312,16 @@ TEST_F(Edicion, BusquedaEnLaColumnaCuenta) {
 
     Escribir("aja");
     EXPECT_EQ(p->TextoIngresado, "caja");
-    p->Elegir(" CAJA ");
+    // The payment-means accounts by description; Down goes into the list, Enter takes the
+    // account's short code.
+    QStringList lista;
+    for (int i = 0; i < p->LstBusqueda->count(); ++i)
+        lista << BusquedaCodigo::DescripcionDeItem(p->LstBusqueda->item(i)->text());
+    EXPECT_EQ(lista, QStringList({"CAJA DOLARES", "CAJA EFECTIVO"}));
+    Tecla(Qt::Key_Down);
+    Tecla(Qt::Key_Down);
+    EXPECT_EQ(p->TxtBusqueda->text(), "CAJA EFECTIVO");
+    Enter();
     EXPECT_TRUE(p->isHidden());
     EXPECT_FALSE(Editando());
     EXPECT_EQ(g->TextMatrix(1, Cuenta), "CAJA");

@@ -8,7 +8,7 @@
 #include "data/DB_Dll.h"
 #include "support/Q2Util.h"
 #include "lookup/Lib_ClsCons3.h"
-#include "movements/PopupCodigo.h"
+#include "codesearch/BusquedaCodigo.h"
 #include "platform/FlexGrid.h"
 #include "platform/Ini.h"
 #include "platform/Reloj.h"

@@ -1,0 +1,152 @@
+// The code search on the main form, end to end on a copy of the demo database with the program's
+// wiring: typed into a header field or a grid cell, chosen from its list by mouse or keys,
+// carried to the field's lookup by F5, closed by a click elsewhere, and searched as the user
+// signed in may see the accounts.
+#include "TecladoFdx.h"
+
+#include "codesearch/BusquedaCodigo.h"
+#include "movements/Movimiento.h"
+
+#include <QLabel>
+#include <QListWidget>
+
+namespace {
+using namespace ColGrilla;
+
+class BusquedaFdx : public TecladoFdx {
+protected:
+    FrmFdx* f = nullptr;
+
+    static QStringList Lista(const BusquedaCodigo* p) {
+        QStringList r;
+        for (int i = 0; i < p->LstBusqueda->count(); ++i)
+            r << BusquedaCodigo::DescripcionDeItem(p->LstBusqueda->item(i)->text());
+        return r;
+    }
+    static void DobleClic(QListWidget* l, int fila) {
+        const QPoint p = l->visualItemRect(l->item(fila)).center();
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+        QTest::mouseDClick(l->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+        QApplication::processEvents();
+    }
+    // The header open for typing, as the choice of a kind leaves it, without a type proposed.
+    void Cabecera() {
+        f = &Mostrar();
+        for (int i = 1; i <= 5; ++i) f->txtFields(i)->setEnabled(true);
+        f->QuitaValidacion();
+    }
+    void EscribirEn(QLineEdit* caja, const QString& texto) {
+        Clic(caja);
+        ASSERT_EQ(QApplication::focusWidget(), caja);
+        caja->selectAll();
+        Escribir(texto);
+    }
+};
+
+// A letter in the voucher type lists the demo's types; a double click writes one and confirms it.
+TEST_F(BusquedaFdx, TheVoucherTypeIsChosenFromTheList) {
+    Cabecera();
+    EscribirEn(f->Campo("TC"), "C");
+    BusquedaCodigo* p = f->BusquedaCodigo1;
+    ASSERT_FALSE(p->isHidden());
+    const QStringList tipos = Lista(p);
+    EXPECT_TRUE(tipos.contains("INGRESO DE CAJA"));
+    EXPECT_TRUE(tipos.contains("NOTA DE CREDITO"));
+    EXPECT_FALSE(tipos.contains("PRESUPUESTO"));
+    DobleClic(p->LstBusqueda, int(tipos.indexOf("INGRESO DE CAJA")));
+    EXPECT_TRUE(p->isHidden());
+    EXPECT_EQ(f->Campo("TC")->text(), "IC");
+    EXPECT_EQ(f->LblDescTco->text(), "INGRESO DE CAJA");
+    EXPECT_EQ(f->Campo("NUMERO")->text(), "00000006");
+    EXPECT_EQ(QApplication::focusWidget(), f->Campo("SUCURSAL"));
+}
+
+// F5 with the pop-up open takes its text to the field's lookup; a click elsewhere closes it and
+// the field keeps its own text.
+TEST_F(BusquedaFdx, F5AndAClickElsewhere) {
+    Cabecera();
+    QLineEdit* tc = f->Campo("TC");
+    EscribirEn(tc, "N");
+    BusquedaCodigo* p = f->BusquedaCodigo1;
+    ASSERT_FALSE(p->isHidden());
+    Escribir("OTA");
+    EXPECT_EQ(Lista(p), QStringList({"NOTA DE CREDITO", "NOTA DE DEBITO"}));
+    EXPECT_EQ(tc->text(), "N");
+    // The press alone: its release on the field would open the search again.
+    QTest::keyPress(Foco(), Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_TRUE(p->isHidden());
+    EXPECT_EQ(tc->text(), "NOTA");
+    EXPECT_EQ(QApplication::focusWidget(), tc);
+
+    EscribirEn(tc, "E");
+    ASSERT_FALSE(p->isHidden());
+    Escribir("GRE");
+    Clic(f->Campo("DETALLE"));
+    EXPECT_TRUE(p->isHidden());
+    EXPECT_EQ(tc->text(), "E");
+}
+
+// A movement typed with the pop-ups: the payment means and the counter account chosen from their
+// lists by keys, then saved with F2.
+TEST_F(BusquedaFdx, AMovementTypedThroughThePopups) {
+    f = &Mostrar();
+    FlexGrid* g = f->MSFlexGrid2;
+    TeclearMovimiento(*f, "Debito Caja [E]", "Cobro mostrador", {});
+    ASSERT_EQ(g->Col(), Cuenta);
+    Escribir("c");
+    BusquedaCodigo* p = f->BusquedaCodigo2;
+    ASSERT_FALSE(p->isHidden());
+    EXPECT_EQ(Lista(p), QStringList({"BANCO CIUDAD CHEQUES PROPIOS", "CAJA DOLARES", "CAJA EFECTIVO", "DEBITO/CREDITO",
+                                       "VALORES A DEPOSITAR"}));
+    Escribir("aja ef");
+    EXPECT_EQ(Lista(p), QStringList({"CAJA EFECTIVO"}));
+    Tecla(Qt::Key_Down);
+    Enter();
+    EXPECT_TRUE(p->isHidden());
+    EXPECT_EQ(g->TextMatrix(1, Cuenta), "CAJA");
+    ASSERT_EQ(g->Col(), Importe);
+    Escribir("100");
+    Enter();
+    ASSERT_EQ(g->Col(), Imputacion);
+    Escribir("gastos gen");
+    ASSERT_FALSE(p->isHidden());
+    EXPECT_EQ(Lista(p), QStringList({"GASTOS GENERALES"}));
+    Tecla(Qt::Key_Down);
+    Enter();
+    EXPECT_EQ(g->TextMatrix(1, Imputacion), "5101001");
+    Grabar();
+    EXPECT_TRUE(guion.Mostrados().empty());
+    auto rs = gDbPrincipal().Cnn().ExecuteRecordset(
+        "SELECT TC, Cuenta, [DEBE-HABER] FROM MV_ASIENTOS WHERE DETALLE = 'Cobro mostrador' ORDER BY Secuencia");
+    QStringList filas;
+    for (; !rs->Eof(); rs->MoveNext())
+        filas << rs->Valor(0).toString().trimmed() + "|" + rs->Valor(1).toString() + "|" + rs->Valor(2).toString();
+    EXPECT_EQ(filas, QStringList({"IC|1101001|D", "IC|5101001|H"}));
+}
+
+// The counter account is searched as the user may see the accounts: the cashier's synonym hides
+// one that the administrator lists.
+TEST_F(BusquedaFdx, TheCounterAccountFollowsTheUsersSynonyms) {
+    gDbPrincipal().Cnn().Execute("DROP VIEW SS_MA_CUENTAS");
+    gDbPrincipal().Cnn().Execute(
+        "CREATE VIEW SS_MA_CUENTAS AS SELECT * FROM MA_CUENTAS WHERE CODIGO <> '5101005'");
+    auto contrapartida = [this] {
+        f = &Mostrar();
+        Detalle(*f, ModoMovimiento::DebitoCaja);
+        f->MSFlexGrid2->SetRow(1);
+        f->MSFlexGrid2->SetCol(Imputacion);
+        Escribir("RESERV");
+        return Lista(f->BusquedaCodigo2);
+    };
+    EXPECT_EQ(contrapartida(), QStringList({"RESERVADA"}));
+
+    forma.reset();
+    ReiniciarInstanciasDB();
+    ASSERT_TRUE(ConectarDemo("CAJERO", "cajero", "2"));
+    ASSERT_FALSE(gDbPrincipal().gEsAdmin);
+    EXPECT_EQ(contrapartida(), QStringList());
+    EXPECT_FALSE(f->BusquedaCodigo2->isHidden());
+}
+
+}  // namespace
