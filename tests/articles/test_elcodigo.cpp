@@ -4,6 +4,7 @@
 #include "articles/ElCodigo.h"
 
 #include "AmbienteCodigos.h"
+#include "platform/Conversiones.h"
 #include "platform/Texto1252.h"
 
 #include <QStringList>
@@ -187,6 +188,20 @@ TEST_F(ElCodigoDemo, EveryPrefixUsedGivesNoCodeAndNoRow) {
     QString valor = "SIN LUGAR";
     EXPECT_EQ(ElCodigo("v_ta_tipoarticulo", valor), "");
     EXPECT_EQ(Contar("V_TA_TIPOARTICULO"), TodoUsado().size());
+}
+
+// A highest code whose number part is no number stops the operation, for the caller's error
+// handling to see; nothing is written.
+TEST_F(ElCodigoDemo, HighestCodeThatIsNoNumberRaises) {
+    Marcas({"1A2B"});
+    QString valor = "NUEVA";
+    EXPECT_THROW(ElCodigo("v_ta_tipoarticulo", valor), ErrVb);
+    Sql("DELETE FROM V_TA_FAMILIAS");
+    Sql("INSERT INTO V_TA_FAMILIAS (IDFAMILIA, DESCRIPCION) VALUES ('0X', 'RARA')");
+    valor = "OTRA";
+    EXPECT_THROW(ElCodigo("v_ta_familias", valor), ErrVb);
+    EXPECT_EQ(Contar("V_TA_TIPOARTICULO"), 1);
+    EXPECT_EQ(Contar("V_TA_FAMILIAS"), 1);
 }
 
 TEST_F(ElCodigoDemo, TooLongDescriptionShowsTheErrorAndWritesNothing) {
