@@ -10,9 +10,9 @@
 #include <QVBoxLayout>
 
 namespace {
-// The searches the form opens: month calendar, voucher types, payment-means accounts, banks and
-// accounts.
-const char* const kTablas[] = {"FECHA", "TA_COMPROBANTES", "MPAGO", "V_TA_BANCOS", "MA_CUENTAS"};
+// The searches the form opens: voucher types, payment-means accounts, banks and accounts. A date
+// box opens nothing until the month calendar comes: its own mask takes every digit typed.
+const char* const kTablas[] = {"TA_COMPROBANTES", "MPAGO", "V_TA_BANCOS", "MA_CUENTAS"};
 
 bool TeclaDeBusqueda(int k) {
     return k == vbKeyBack || k == vbKeySpace || k == vbKeyDelete || (k >= vbKey0 && k <= vbKey9) ||

@@ -154,12 +154,12 @@ TEST_F(Cuentas, ChequeEnCarteraPosicionadoPorImporte) {
         Currency importeDeLaFila;
     };
     const Caso casos[] = {
-        {"7", "0001-00012345", Currency(0), true, Currency(100)},
-        {"   7", " 0001-00012345 ", Currency(250), true, Currency(250)},
-        {"7", "0001-00012345", Currency(100), true, Currency(100)},
-        {"7", "0001-00012345", Currency::FromScaled(2500001), true, Currency(100)},  // no row: back on the first
+        {"7", "A-00012345", Currency(0), true, Currency(100)},
+        {"   7", " A-00012345 ", Currency(250), true, Currency(250)},
+        {"7", "A-00012345", Currency(100), true, Currency(100)},
+        {"7", "A-00012345", Currency::FromScaled(2500001), true, Currency(100)},  // no row: back on the first
         {"7", "0001-00099999", Currency(0), false, Currency(0)},
-        {"11", "0002-00000777", Currency(0), false, Currency(0)},  // deposited: no longer in portfolio
+        {"11", "B-00000777", Currency(0), false, Currency(0)},  // deposited: no longer in portfolio
     };
     DialogosGuion d;
     for (const Caso& c : casos) {
@@ -233,6 +233,6 @@ TEST_F(Cuentas, LosErroresLleganAlLlamador) {
     DialogosGuion d;
     d.EsperaMsgBoxCon(vbAbort, "Ha ocurrido el Siguiente Error");
     ado::Recordset rs;
-    EXPECT_THROW(BuscaChequeEnCartera("7", "0001-00012345", rs, Currency(0)), ado::AdoError);
+    EXPECT_THROW(BuscaChequeEnCartera("7", "A-00012345", rs, Currency(0)), ado::AdoError);
     EXPECT_TRUE(d.Mostrados().at(0).titulo.contains("AbrirRecordset"));
 }
