@@ -1,6 +1,9 @@
 // The detail grid: its columns per mode, the cell editor's properties per column and the total.
 #include "movements/FrmFdx.h"
 
+#include "movements/EdicionLinea.h"
+#include "formkit/PictureBox.h"
+
 #include "support/Q2Util.h"
 #include "formkit/Controles.h"
 #include "platform/Conversiones.h"
@@ -66,6 +69,13 @@ void FrmFdx::InicializaGrids() {
     }
     g.Refresh();
     txtEdit2->hide();
+    // A new movement starts on the first line, at the first column a cashier types (the bank
+    // where the account is hidden), whatever cell the last movement was left on; the ruler and
+    // the concept icon come back with the line the user enters.
+    g.SetRow(1);
+    g.SetCol(Modo == ModoMovimiento::EmisionCheques ? long(Banco) : long(EdicionLinea::PrimeraColumna(Modo)));
+    PicRegla->hide();
+    PicObs->hide();
     ObtieneTotales();
 }
 

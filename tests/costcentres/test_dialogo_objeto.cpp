@@ -74,7 +74,7 @@ TEST_F(ObjetoYDialogo, TablaSinConfirmacionNoSeMuestra) {
 }
 
 TEST_F(ObjetoYDialogo, TablaQueNoSumaCienSeMuestraEnVezDeSaltarse) {
-    Sql("UPDATE MA_CUENTAS_CCDIST SET PORCENTAJE = 50 WHERE CODIGO = '   1' AND CCOSTO = '   1'");
+    Sql("UPDATE MA_CUENTAS_CCDIST SET PORCENTAJE = 50 WHERE CODIGO = '   1' AND CCOSTO = '1'");
     guion.EsperaForma("FrmConfirmaCCosto", [](QDialog& d) {
         EXPECT_EQ(Grilla(static_cast<FrmConfirmaCCosto&>(d)),
                   QStringList({"1|1|ADMINISTRACION|50.00|50.00", "2|2|VENTAS|40.00|40.00"}));

@@ -127,7 +127,7 @@ TEST_F(Dialogo, ParametroAdicionalEnMayusculasTrasLaPrimeraCarga) {
 
 TEST_F(Dialogo, FuentesDeLaCargaEnSuOrden) {
     // Own rows of an account whose table is empty: they must not be taken in its place.
-    Sql("INSERT INTO MA_CUENTASCCOSTO (CODIGO, CCOSTO, PORCENTAJE) VALUES ('5101010', '   1', 100)");
+    Sql("INSERT INTO MA_CUENTASCCOSTO (CODIGO, CCOSTO, PORCENTAJE) VALUES ('5101010', '1', 100)");
     struct Caso {
         const char* cuenta;
         const char* dist;
@@ -213,7 +213,7 @@ TEST_F(Dialogo, ListaDeTablasMuestraLosPorcentajesComoEstan) {
 }
 
 TEST_F(Dialogo, PorcentajeNuloEnLaCarga) {
-    Sql("UPDATE MA_CUENTAS_CCDIST SET PORCENTAJE = NULL WHERE CODIGO = '   2' AND CCOSTO = '  12'");
+    Sql("UPDATE MA_CUENTAS_CCDIST SET PORCENTAJE = NULL WHERE CODIGO = '   2' AND CCOSTO = '12'");
     // The load reports the cell's error once for the percentage and once for the amount.
     guion.EsperaMsgBoxCon(vbIgnore, "(94)").EsperaMsgBoxCon(vbIgnore, "(94)");
     EXPECT_TRUE(f->CargarCcostos("5101009", Currency(300), QString(), QString()));
@@ -256,25 +256,30 @@ TEST_F(Dialogo, DecisionDeMostrarElReparto) {
         {"table's flag Null", "UPDATE MA_CUENTAS_CCDIST SET PIDECONFIRMACION = NULL WHERE CODIGO = '   1'", "5101003",
          true, ""},
         // The skip of a table is checked like an account's own rows.
-        {"table adding up to 90", "UPDATE MA_CUENTAS_CCDIST SET PORCENTAJE = 50 WHERE CODIGO = '   1' AND CCOSTO = '   1'",
+        {"table adding up to 90", "UPDATE MA_CUENTAS_CCDIST SET PORCENTAJE = 50 WHERE CODIGO = '   1' AND CCOSTO = '1'",
          "5101003", true, ""},
         {"table naming a missing centre",
-         "UPDATE MA_CUENTAS_CCDIST SET CCOSTO = '  99' WHERE CODIGO = '   1' AND CCOSTO = '   2'", "5101003", true,
+         "UPDATE MA_CUENTAS_CCDIST SET CCOSTO = '99' WHERE CODIGO = '   1' AND CCOSTO = '2'", "5101003", true,
          "El Centro de Costo ingresado es inexistente."},
         {"table naming a summary centre",
-         "UPDATE MA_CUENTAS_CCDIST SET CCOSTO = '  10' WHERE CODIGO = '   1' AND CCOSTO = '   2'", "5101003", true,
+         "UPDATE MA_CUENTAS_CCDIST SET CCOSTO = '10' WHERE CODIGO = '   1' AND CCOSTO = '2'", "5101003", true,
          "El centro de Costos es Titulo, seleccione otro!"},
         {"own rows asking for no confirmation", "", "5101006", false, ""},
         {"own rows in thirds: 33, 66, 99",
          "UPDATE MA_CUENTASCCOSTO SET PORCENTAJE = 33.33 WHERE CODIGO = '5101006'; "
-         "INSERT INTO MA_CUENTASCCOSTO (CODIGO, CCOSTO, PORCENTAJE, Pideconfirmacion) VALUES ('5101006', '  12', 33.34, 1)",
+         "INSERT INTO MA_CUENTASCCOSTO (CODIGO, CCOSTO, PORCENTAJE, Pideconfirmacion) VALUES ('5101006', '12', 33.34, 1)",
+         "5101006", true, ""},
+        // Whole steps of 34, 68 and 101: over 100 %, though the amounts are within half a unit of the line.
+        {"own rows over 100 %",
+         "UPDATE MA_CUENTASCCOSTO SET PORCENTAJE = 33.5 WHERE CODIGO = '5101006'; "
+         "INSERT INTO MA_CUENTASCCOSTO (CODIGO, CCOSTO, PORCENTAJE, Pideconfirmacion) VALUES ('5101006', '12', 33.4, 1)",
          "5101006", true, ""},
         {"own rows with flag Null", "", "5101002", true, ""},
         {"own rows with flag off", "UPDATE MA_CUENTASCCOSTO SET Pideconfirmacion = 0 WHERE CODIGO = '5101006'",
          "5101006", true, ""},
         // 150 % becomes 100 and the sum passes; its amount, above the line, does not.
         {"own row of 150 %",
-         "DELETE FROM MA_CUENTASCCOSTO WHERE CODIGO = '5101006' AND CCOSTO = '   2'; "
+         "DELETE FROM MA_CUENTASCCOSTO WHERE CODIGO = '5101006' AND CCOSTO = '2'; "
          "UPDATE MA_CUENTASCCOSTO SET PORCENTAJE = 150 WHERE CODIGO = '5101006'",
          "5101006", true, "El importe no puede ser mayor al importe total!!!"},
     };

@@ -65,10 +65,11 @@ protected:
         return s + QString::number(Contar("SELECT SUM(X_ULTIMO_NRO) FROM V_TA_CPTE"));
     }
     // The cost-centre script of the row's imputation account, as the line rules get it from the
-    // object: the stand-in dialog accepts the account's own split in halves.
+    // object: the stand-in dialog accepts the account's own split in halves, with the codes as
+    // the real dialog writes them (as typed).
     QString ScriptDe(FrmFdx& f, const QString& lineaVariables) {
         RespuestaDialogo r;
-        r.Filas = {{"   1", "50", "50.00"}, {"   2", "50", "50.00"}};
+        r.Filas = {{"1", "50", "50.00"}, {"2", "50", "50.00"}};
         dialogos.Respuestas.push_back(r);
         QString linea = lineaVariables;
         EXPECT_TRUE(f.ObjCCosto.HayCuentasCC2(linea, QString()));
@@ -109,10 +110,10 @@ TEST_F(GrabacionFdx, AScriptInTheGridIsSavedWithTheEntryAndKeepsItsPlaceholders)
     FrmFdx& f = Ingreso();
     const QString script = "\r\n" +
                            SentenciaAsientoCCosto("2", kMarcaAsiento, "H", "CAJA", "   1", "15/03/2024", "4101001",
-                                                  kMarcaSecuencia, "   1", Variant("60"), Variant("60")) +
+                                                  kMarcaSecuencia, "1", Variant("60"), Variant("60")) +
                            "\r\n" +
                            SentenciaAsientoCCosto("2", kMarcaAsiento, "H", "CAJA", "   1", "15/03/2024", "4101001",
-                                                  kMarcaSecuencia, "   2", Variant("40"), Variant("40")) +
+                                                  kMarcaSecuencia, "2", Variant("40"), Variant("40")) +
                            "\r\n";
     Celda(f, ScriptCC2, script);
     f.ActualizarDatos();

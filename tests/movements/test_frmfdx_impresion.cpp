@@ -183,6 +183,7 @@ TEST_F(ImpresionFdx, APrintingErrorNeverUndoesTheSave) {
         EXPECT_EQ(corridas, c.corridas);
         EXPECT_EQ(LineasGuardadas(), 4);
         EXPECT_FALSE(gReporte().Habilitado);
+        ASSERT_FALSE(guion.Mostrados().empty());
         const auto& box = guion.Mostrados().back();
         EXPECT_TRUE(box.titulo.contains("ACTUALIZAR DATOS")) << box.titulo.toStdString();
         EXPECT_FALSE(box.texto.contains("secreta"));
@@ -260,7 +261,7 @@ TEST_F(PantallaFdx, APrintingErrorStillResetsTheScreen) {
                                                         : "La impresora no responde.");
         F2(f);
         Q2ReportRunner::InstalarManejador(nullptr);
-        EXPECT_EQ(guion.Pendientes(), 0);
+        ASSERT_EQ(guion.Pendientes(), 0);
         EXPECT_TRUE(guion.Mostrados().back().titulo.contains("ACTUALIZAR DATOS"));
         EXPECT_TRUE(Reiniciada(f));
         EXPECT_FALSE(f.Grabando);

@@ -177,6 +177,10 @@ TEST_F(Cuentas, BancoDeCuenta) {
     EXPECT_EQ(BancoDeCuenta("1102007"), "   7");
     EXPECT_EQ(BancoDeCuenta("1103012"), "  12");
     EXPECT_EQ(BancoDeCuenta("1102011"), "1102011");  // no chequebook names it
+    // Exactly as wide as a bank number: not shorter, so the chequebooks are asked.
+    Sql("INSERT INTO V_TA_CTRL_CHEQUERAS (IdBanco, Serie, Talonario, CuentaBanco, CuentaBancoDiferido) "
+        "VALUES ('  99', '0001', 1, '123', '124')");
+    EXPECT_EQ(BancoDeCuenta("123"), "  99");
     // Shorter than a bank number (3 digits below the heading 1102): no query at all.
     Sql("DROP TABLE V_TA_CTRL_CHEQUERAS");
     EXPECT_EQ(BancoDeCuenta(" 12 "), " 12 ");
