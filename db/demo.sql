@@ -349,7 +349,9 @@ INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, EXTERNO, UNEGOCIO, LETRAS, Modificanum
 ('DBAN', 2, 0, '   2', 'A,B,X', 0, 'Contable', 2, 1, 99999999, 1, 2, 1, 99999999, 1, 2, 1, 99999999, 1, NULL)
 GO
 
--- The next number of EC is already taken: its first save meets the duplicate key and renumbers.
+-- The next number of EC is already taken by a control row that stands for no entry: its first
+-- save meets the duplicate key and renumbers, which deletes that row and assigns the same number
+-- again (and tells it, as after any renumbering).
 INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) VALUES
 ('  EC', '0001', '00000001', 'X'),
 ('  EC', '0001', '00000002', 'X'),

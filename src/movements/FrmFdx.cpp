@@ -114,6 +114,8 @@ void FrmFdx::ArmarControles() {
     TreeView1->setHeaderHidden(true);
     TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);  // node texts cannot be edited
     TreeView1->setRootIsDecorated(true);
+    // A narrow step per level, so that the kinds' names fit the tree's design width whole.
+    TreeView1->setIndentation(PixelesDeTwips(180));
 
     // Header.
     FrmEnc = Poner(new QGroupBox(this), "FrmEnc", 2820, 780 + kBajoLaBarraTwips, 8700, 2145);

@@ -250,6 +250,14 @@ void FrmFdx::cmdSiguiente_Click() {
         [this] { gCajaActual = cboCaja->currentData().toString(); },
         [this] { UnegocioActual = cboUnegocio->currentText().left(4); },
         [this] { MuestraUneg(); },
+        // The lower bar names the box the lines now carry, not the one the program started on.
+        [this] {
+            if (PanelBarra* p = sbStatusBar->Panel(QStringLiteral("CAJA")))
+                p->SetText(gCajaActual.trimmed() + u' ' +
+                           gDbPrincipal().DatosTabla(QStringLiteral("V_TA_Cajas"), gCajaActual,
+                                                     QStringLiteral("Descripcion"), QStringLiteral("IdCajas"),
+                                                     Variant(8), QString(), true, true));
+        },
         [this] { Campo(QStringLiteral("Fecha"))->setFocus(); },
     });
 }
