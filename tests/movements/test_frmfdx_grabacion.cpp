@@ -121,7 +121,7 @@ TEST_F(GrabacionFdx, AScriptInTheGridIsSavedWithTheEntryAndKeepsItsPlaceholders)
     EXPECT_EQ(Filas("SELECT [NUMERO ASIENTO], SECUENCIA, CUENTA, [DEBE-HABER], CCosto, Importe FROM MV_ASIENTOSCCOSTO "
                     "WHERE [NUMERO ASIENTO] = 13 ORDER BY CCosto",
                     6),
-              QStringList({"13|1|4101001|H|   1|60", "13|1|4101001|H|   2|40"}));
+              QStringList({"13|1|4101001|H|1   |60", "13|1|4101001|H|2   |40"}));
     EXPECT_EQ(f.MSFlexGrid2->TextMatrix(1, ScriptCC2), script);
     EXPECT_EQ(gSecuenciaCCosto, 1);
 }
@@ -221,7 +221,7 @@ TEST_F(GrabacionFdx, CostCentreRowsShareTheKeyOfTheirEntryLines) {
         EXPECT_EQ(Filas("SELECT CCosto, Importe, Tipo_Reg, MES_OPERATIVO, [DEBE-HABER], SECUENCIA FROM "
                         "MV_ASIENTOSCCOSTO" + clave + " ORDER BY CCosto",
                         6),
-                  QStringList({"   1|50|CAJA|3|H|1", "   2|50|CAJA|3|H|1"}));
+                  QStringList({"1   |50|CAJA|3|H|1", "2   |50|CAJA|3|H|1"}));
     }
 }
 

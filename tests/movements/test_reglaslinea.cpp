@@ -560,7 +560,7 @@ TEST(ChequesEnLaGrilla, CpteMPDuplicadoConImporte) {
     Movimiento m;
     LineaMovimiento l;
     l[Banco] = "   7";
-    l[Serie] = "0001";
+    l[Serie] = "A";
     l[Numero] = "00012345";
     l[Importe] = " 100 ";
     m.Lineas = {l, LineaMovimiento()};
