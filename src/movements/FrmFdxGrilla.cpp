@@ -13,8 +13,10 @@
 #include "startup/Utilidades.h"
 
 #include <QFontMetricsF>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -55,7 +57,11 @@ void FrmFdx::InicializaGrids() {
     g.SetCols(kCantidad);
     const QFontMetricsF medida(font());
     for (int c = Cuenta; c <= kUltimaVisible; ++c) {
-        const double pixeles = medida.horizontalAdvance(QString(kColumnas[c].equis, u'X'));
+        // A run of X in the form's font; never narrower than the column's own header, which this
+        // font draws wider than the old one did ("Serie" over three X).
+        const QString titulo = QString::fromUtf8(kColumnas[c].titulo);
+        const double pixeles = std::max(medida.horizontalAdvance(QString(kColumnas[c].equis, u'X')),
+                                        g.horizontalHeader()->fontMetrics().horizontalAdvance(titulo) + 8.0);
         g.SetColWidth(c, int(std::lround(TwipsDePixeles(1) * pixeles)));
         g.SetTextMatrix(0, c, QString::fromUtf8(kColumnas[c].titulo));
     }
