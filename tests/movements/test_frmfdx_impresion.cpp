@@ -2,6 +2,8 @@
 // the report folder, the runner's calls, and printing errors that never undo a committed save.
 #include "FormaFdx.h"
 
+#include "startup/BarraEstado.h"
+
 #include "movements/ReporteAsientos.h"
 #include "platform/Conversiones.h"
 #include "platform/FlexGrid.h"
@@ -94,6 +96,24 @@ TEST_F(ImpresionFdx, ASavedEntryIsPrintedToAPdfInTheReportFolder) {
     EXPECT_EQ(s.Totales[3], "150.00");
     EXPECT_EQ(s.Totales[4], s.Totales[3]);
     EXPECT_FALSE(gReporte().Habilitado);
+}
+
+// Without a printer the user is told the file once, in the status bar's message panel; the next
+// save, which prints nothing, leaves no name there.
+TEST_F(ImpresionFdx, TheBarNamesThePdfOfThisSaveOnly) {
+    FrmFdx& f = Ingreso(true);
+    f.ActualizarDatos();
+    ASSERT_FALSE(f.HayError);
+    ASSERT_EQ(Pdfs().size(), 1);
+    PanelBarra* mensaje = f.sbStatusBar->Panel(QStringLiteral("MENSAJE"));
+    ASSERT_NE(mensaje, nullptr);
+    EXPECT_EQ(mensaje->Text(), "Asiento guardado en " + gReporte().UltimoArchivo());
+    EXPECT_TRUE(guion.Mostrados().empty());
+    f.Campo("NUMERO")->setText("00000007");
+    f.BotonImprimir->setChecked(false);
+    f.ActualizarDatos();
+    ASSERT_FALSE(f.HayError);
+    EXPECT_EQ(mensaje->Text(), "");
 }
 
 // The calls after a successful save with the toggle pressed; none with the toggle off, after a
