@@ -3,6 +3,7 @@
 
 #include "data/ModGlobal.h"
 #include "movements/ReporteAsientos.h"
+#include "startup/BarraEstado.h"
 #include "startup/Configuracion.h"
 #include "startup/ContextoUsuario.h"
 #include "support/Q2Util.h"
@@ -19,7 +20,10 @@ void FrmFdx::ActualizarDatos() {
     const ResultadoGrabacion r = grabacion.ActualizarDatos(m, cboCaja->currentText());
     HayError = r.HayError;
     CpteDuplicado = r.CpteDuplicado;
-    if (!HayError && ValorImprimir() == 1) ImprimirAsiento(r.Asiento);
+    if (HayError) return;
+    // The message panel tells this save's printed file, if any; an older one is not left there.
+    ActualizaBarraEstado(*sbStatusBar, QString());
+    if (ValorImprimir() == 1) ImprimirAsiento(r.Asiento);
 }
 
 QString FrmFdx::ObtieneTipoRegCont(const QString& TC) { return ::ObtieneTipoRegCont(TC); }
@@ -30,6 +34,9 @@ void FrmFdx::ImprimirAsiento(const AsientoGrabado& asiento) {
     PasoConErrores(
         [&] {
             ::ImprimirAsiento(gReporte(), asiento, gCadenaODBC, Cfg(QStringLiteral("NOMBRE"), QStringLiteral("DATOS")));
+            // Without a printer the entry went to a file: its name is told once, in the bar.
+            if (!gReporte().UltimoArchivo().isEmpty())
+                ActualizaBarraEstado(*sbStatusBar, QStringLiteral("Asiento guardado en ") + gReporte().UltimoArchivo());
         },
         [](const ado::Error& e) { return int(gUtil().MostrarError(e, QString(), QStringLiteral("ACTUALIZAR DATOS"))); });
 }

@@ -1,6 +1,9 @@
 // The detail grid: its columns per mode, the cell editor's properties per column and the total.
 #include "movements/FrmFdx.h"
 
+#include "movements/EdicionLinea.h"
+#include "formkit/PictureBox.h"
+
 #include "support/Q2Util.h"
 #include "formkit/Controles.h"
 #include "platform/Conversiones.h"
@@ -10,8 +13,10 @@
 #include "startup/Utilidades.h"
 
 #include <QFontMetricsF>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -52,7 +57,11 @@ void FrmFdx::InicializaGrids() {
     g.SetCols(kCantidad);
     const QFontMetricsF medida(font());
     for (int c = Cuenta; c <= kUltimaVisible; ++c) {
-        const double pixeles = medida.horizontalAdvance(QString(kColumnas[c].equis, u'X'));
+        // A run of X in the form's font; never narrower than the column's own header, which this
+        // font draws wider than the old one did ("Serie" over three X).
+        const QString titulo = QString::fromUtf8(kColumnas[c].titulo);
+        const double pixeles = std::max(medida.horizontalAdvance(QString(kColumnas[c].equis, u'X')),
+                                        g.horizontalHeader()->fontMetrics().horizontalAdvance(titulo) + 8.0);
         g.SetColWidth(c, int(std::lround(TwipsDePixeles(1) * pixeles)));
         g.SetTextMatrix(0, c, QString::fromUtf8(kColumnas[c].titulo));
     }
@@ -66,6 +75,13 @@ void FrmFdx::InicializaGrids() {
     }
     g.Refresh();
     txtEdit2->hide();
+    // A new movement starts on the first line, at the first column a cashier types (the bank
+    // where the account is hidden), whatever cell the last movement was left on; the ruler and
+    // the concept icon come back with the line the user enters.
+    g.SetRow(1);
+    g.SetCol(Modo == ModoMovimiento::EmisionCheques ? long(Banco) : long(EdicionLinea::PrimeraColumna(Modo)));
+    PicRegla->hide();
+    PicObs->hide();
     ObtieneTotales();
 }
 

@@ -10,7 +10,9 @@
 #include "startup/ContextoUsuario.h"
 #include "vouchers/NumerosEnUso.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QLineEdit>
 
 namespace {
@@ -68,9 +70,13 @@ void FrmFdx::CampoValida(QLineEdit* Texto) {
 
     // The closed header opens the grid; these steps of the rule are the form's own.
     if (!HayError && c.CerrarCabecera) {
+        // The header is closed again when a save checks it: the grid, disabled for a moment on
+        // the way, keeps the focus it had instead of handing it to the next control.
+        const QPointer<QWidget> foco = QApplication::focusWidget();
         const bool siguio = PasoConErrores([this] { HabilitarTabss(true, true); }, dialogo) &&
                             PasoConErrores([this] { DetalleOn(true); }, dialogo);
         if (!siguio) HayError = true;
+        if (foco && foco != QApplication::focusWidget() && foco->isVisible() && foco->isEnabled()) foco->setFocus();
     }
     if (!r.Mensaje.isEmpty()) MsgBox(r.Mensaje, vbCritical | vbOKOnly, kTituloAvisoCampo);
 }

@@ -258,9 +258,9 @@ TEST_F(Demo, LasClavesSonRestriccionesQueDan2627) {
          "Importe, Periodo, TC, Sucursal, Numero, Letra, Tipo_Reg) VALUES ('2024-03-16T00:00:00', '   1', 3, 20, "
          "'1101001', 1, 'D', 5, 2, 'IC', '0001', '00000099', 'X', 'CAJA')", 0},
         {"INSERT INTO MV_ASIENTOSCCOSTO (PERIODO, [NUMERO ASIENTO], [DEBE-HABER], Tipo_Reg, MES_OPERATIVO, CUENTA, "
-         "SECUENCIA, CCosto) VALUES (2, 8, 'D', 'CAJA', 3, '5101002', 1, '   1')", 2627},
+         "SECUENCIA, CCosto) VALUES (2, 8, 'D', 'CAJA', 3, '5101002', 1, '1')", 2627},
         {"INSERT INTO MV_ASIENTOSCCOSTO (PERIODO, [NUMERO ASIENTO], [DEBE-HABER], Tipo_Reg, MES_OPERATIVO, CUENTA, "
-         "SECUENCIA, CCosto) VALUES (2, 8, 'H', 'CAJA', 3, '5101002', 1, '   1')", 0},
+         "SECUENCIA, CCosto) VALUES (2, 8, 'H', 'CAJA', 3, '5101002', 1, '1')", 0},
         {"INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('                      101', 'OTRO')", 2627},
         {"INSERT INTO V_MA_PRECIOS (IDLISTA, TIPOLISTA, IDARTICULO) VALUES ('   1', 'v', '                      101')", 2627},
         {"INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('datos', 'piva', '10')", 2627},
@@ -357,8 +357,8 @@ TEST_F(Demo, LosNombresQueGuardaLaDemoLlevanASusBases) {
 TEST_F(Demo, LosDatosCubrenLosCasosDeLasPantallas) {
     // Cheques in portfolio: both cheques of one bank and number; the deposited one is gone.
     EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_ChequesEnCartera WHERE IdBanco = '   7' AND "
-                     "NroComprobanteBancario = '0001-00012345'"), 2);
-    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_ChequesEnCartera WHERE NroComprobanteBancario = '0002-00000777'"), 0);
+                     "NroComprobanteBancario = 'A-00012345'"), 2);
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_ChequesEnCartera WHERE NroComprobanteBancario = 'B-00000777'"), 0);
     EXPECT_EQ(Valor("SELECT BANCO_DESCRIPCION FROM V_ChequesEnCartera WHERE IMPORTE = 250"), "BANCO NACION");
     // Only the finished reconciliation locks.
     EXPECT_EQ(Valor("SELECT IDCONCILIACION FROM VT_CUENTAS_CONC WHERE CUENTA = '1102007'"), "3");

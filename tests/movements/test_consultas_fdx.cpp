@@ -214,11 +214,11 @@ TEST_F(ConsultasFdx, AChosenChequeFillsItsLine) {
          {"CHEQ", "VALORES A DEPOSITAR", "  12", "BANCO CIUDAD", "A", "1234567", "02/05/2024", "75.5", "24"},
          "2101001"},
         // Two cheques share bank and number: the chosen amount's one.
-        {"the second of a pair", "0001-00012345", Currency(250), 1,
-         {"CHEQ", "VALORES A DEPOSITAR", "   7", "BANCO NACION", "0001", "00012345", "20/04/2024", "250", "48"},
+        {"the second of a pair", "A-00012345", Currency(250), 1,
+         {"CHEQ", "VALORES A DEPOSITAR", "   7", "BANCO NACION", "A", "00012345", "20/04/2024", "250", "48"},
          "1201001"},
-        {"not on the last line", "0001-00012345", Currency(100), 2,
-         {"CHEQ", "VALORES A DEPOSITAR", "   7", "BANCO NACION", "0001", "00012345", "15/04/2024", "100", "48"},
+        {"not on the last line", "A-00012345", Currency(100), 2,
+         {"CHEQ", "VALORES A DEPOSITAR", "   7", "BANCO NACION", "A", "00012345", "15/04/2024", "100", "48"},
          "1201001"},
     };
     for (const Caso& k : casos) {
@@ -306,7 +306,7 @@ TEST_F(ConsultasFdx, TickedChequesFillConsecutiveLines) {
 TEST_F(ConsultasFdx, TheUnitsListAndLongAmountsBehaveAlike) {
     Ajuste("chequesxunegocio", " si ");
     En(M::DepositoCheques, "H");
-    ChequeEnCartera(7, "   7", "0001-00012345", "12345678.9");
+    ChequeEnCartera(7, "   7", "A-00012345", "12345678.9");
     f->ChkConsulta->setChecked(true);
     Lista(Marcar({Currency(250), Currency::FromScaled(123456789000)}));
     F5En(1, Cuenta);
@@ -418,8 +418,8 @@ TEST_F(ConsultasFdx, ADepositOfAChequeFromThePortfolio) {
         for (int i = 0; i < rs.Fields().Count(); ++i) l << rs.Fields().Item(i).Value().toString();
         lineas << l.join("|");
     }
-    EXPECT_EQ(lineas, (QStringList{"1102007|D|250|   7|0001-00012345|20/04/2024",
-                                   "1101002|H|250|   7|0001-00012345|20/04/2024"}));
+    EXPECT_EQ(lineas, (QStringList{"1102007|D|250|   7|A-00012345|20/04/2024",
+                                   "1101002|H|250|   7|A-00012345|20/04/2024"}));
     QStringList cartera;
     for (const Fila& r : Filas(SentenciaCheques(false, ""))) cartera << r.value("IMPORTE").toString();
     EXPECT_EQ(cartera, (QStringList{"80", "100"}));

@@ -65,10 +65,11 @@ protected:
         return s + QString::number(Contar("SELECT SUM(X_ULTIMO_NRO) FROM V_TA_CPTE"));
     }
     // The cost-centre script of the row's imputation account, as the line rules get it from the
-    // object: the stand-in dialog accepts the account's own split in halves.
+    // object: the stand-in dialog accepts the account's own split in halves, with the codes as
+    // the real dialog writes them (as typed).
     QString ScriptDe(FrmFdx& f, const QString& lineaVariables) {
         RespuestaDialogo r;
-        r.Filas = {{"   1", "50", "50.00"}, {"   2", "50", "50.00"}};
+        r.Filas = {{"1", "50", "50.00"}, {"2", "50", "50.00"}};
         dialogos.Respuestas.push_back(r);
         QString linea = lineaVariables;
         EXPECT_TRUE(f.ObjCCosto.HayCuentasCC2(linea, QString()));
@@ -109,10 +110,10 @@ TEST_F(GrabacionFdx, AScriptInTheGridIsSavedWithTheEntryAndKeepsItsPlaceholders)
     FrmFdx& f = Ingreso();
     const QString script = "\r\n" +
                            SentenciaAsientoCCosto("2", kMarcaAsiento, "H", "CAJA", "   1", "15/03/2024", "4101001",
-                                                  kMarcaSecuencia, "   1", Variant("60"), Variant("60")) +
+                                                  kMarcaSecuencia, "1", Variant("60"), Variant("60")) +
                            "\r\n" +
                            SentenciaAsientoCCosto("2", kMarcaAsiento, "H", "CAJA", "   1", "15/03/2024", "4101001",
-                                                  kMarcaSecuencia, "   2", Variant("40"), Variant("40")) +
+                                                  kMarcaSecuencia, "2", Variant("40"), Variant("40")) +
                            "\r\n";
     Celda(f, ScriptCC2, script);
     f.ActualizarDatos();
@@ -120,7 +121,7 @@ TEST_F(GrabacionFdx, AScriptInTheGridIsSavedWithTheEntryAndKeepsItsPlaceholders)
     EXPECT_EQ(Filas("SELECT [NUMERO ASIENTO], SECUENCIA, CUENTA, [DEBE-HABER], CCosto, Importe FROM MV_ASIENTOSCCOSTO "
                     "WHERE [NUMERO ASIENTO] = 13 ORDER BY CCosto",
                     6),
-              QStringList({"13|1|4101001|H|   1|60", "13|1|4101001|H|   2|40"}));
+              QStringList({"13|1|4101001|H|1   |60", "13|1|4101001|H|2   |40"}));
     EXPECT_EQ(f.MSFlexGrid2->TextMatrix(1, ScriptCC2), script);
     EXPECT_EQ(gSecuenciaCCosto, 1);
 }
@@ -220,7 +221,7 @@ TEST_F(GrabacionFdx, CostCentreRowsShareTheKeyOfTheirEntryLines) {
         EXPECT_EQ(Filas("SELECT CCosto, Importe, Tipo_Reg, MES_OPERATIVO, [DEBE-HABER], SECUENCIA FROM "
                         "MV_ASIENTOSCCOSTO" + clave + " ORDER BY CCosto",
                         6),
-                  QStringList({"   1|50|CAJA|3|H|1", "   2|50|CAJA|3|H|1"}));
+                  QStringList({"1   |50|CAJA|3|H|1", "2   |50|CAJA|3|H|1"}));
     }
 }
 

@@ -157,7 +157,7 @@ TEST_F(ReglasLinea, Rechazos) {
         Celdas escritas;  // cells the rule writes before refusing
     };
     const Celdas cheque = {{Cuenta, "CHEQ"}, {Banco, "7"}, {Serie, "A"}, {Numero, "55"}, {Imputacion, "4101001"}};
-    const Celdas cartera = {{Cuenta, "CHEQ"}, {Banco, "7"}, {Serie, "0001"}, {Numero, "00012345"}};
+    const Celdas cartera = {{Cuenta, "CHEQ"}, {Banco, "7"}, {Serie, "A"}, {Numero, "00012345"}};
     const QString posibles =
         "Tipo de Movimiento Incorrecto!!!\r\rPosibles Valores:\r"
         "RO:OTRAS RETENCIONES\r\nRB:RETENCION INGRESOS BRUTOS\r\nRG:RETENCION GANANCIAS\r\nRI:RETENCION IVA\r\n"
@@ -208,13 +208,13 @@ TEST_F(ReglasLinea, Rechazos) {
         {"numero cero", M::CreditoBanco, {{}}, 1, Numero, "0", "Numero Comprobante: Se requiere un valor numerico", {}},
         {"numero con letras", M::CreditoBanco, {{}}, 1, Numero, "abc",
          "Numero Comprobante: Se requiere un valor numerico", {}},
-        {"fuera de cartera", M::CreditoCaja, {{{Cuenta, "CHEQ"}, {Banco, "7"}, {Serie, "0001"}}}, 1, Numero, "999",
+        {"fuera de cartera", M::CreditoCaja, {{{Cuenta, "CHEQ"}, {Banco, "7"}, {Serie, "A"}}}, 1, Numero, "999",
          "El Cheque Informado es Inexistente!!", {}},
-        {"deposito fuera de cartera", M::DepositoCheques, {{{Cuenta, "CHEQ"}, {Banco, "12"}, {Serie, "0001"}}}, 1,
+        {"deposito fuera de cartera", M::DepositoCheques, {{{Cuenta, "CHEQ"}, {Banco, "12"}, {Serie, "A"}}}, 1,
          Numero, "00012345", "El Cheque Informado es Inexistente!!", {}},
-        {"cartera ya cargada", M::CreditoCaja, {cartera, {{Cuenta, "CHEQ"}, {Banco, "7"}, {Serie, "0001"}}}, 2, Numero,
+        {"cartera ya cargada", M::CreditoCaja, {cartera, {{Cuenta, "CHEQ"}, {Banco, "7"}, {Serie, "A"}}}, 2, Numero,
          "00012345", cargado, {}},
-        {"deposito ya cargado", M::DepositoCheques, {cartera, {{Cuenta, "CHEQ"}, {Banco, "7"}, {Serie, "0001"}}}, 2,
+        {"deposito ya cargado", M::DepositoCheques, {cartera, {{Cuenta, "CHEQ"}, {Banco, "7"}, {Serie, "A"}}}, 2,
          Numero, "00012345", cargado, {}},
         {"recibido ya cargado", M::DebitoCaja, {Con(cheque, {{Banco, "7 "}}), {{Cuenta, "CHEQ"}, {Banco, "7"}, {Serie, "a"}}},
          2, Numero, "55", cargado, {}},
@@ -270,8 +270,8 @@ TEST_F(ReglasLinea, Aceptados) {
         const char* aviso = nullptr;  // an information box shown on the way
     };
     const Celdas arriba = {{Cuenta, "CAJA"}, {Importe, "10"}, {Imputacion, "4101001"}};
-    const Celdas cartera = {{Cuenta, "CHEQ"}, {Banco, "7"}, {Serie, "0001"}};
-    const Celdas cien = {{Horas, "48"}, {Importe, "100"}, {Fecha, "15/04/2024"}, {Serie, "0001"}, {Numero, "00012345"}};
+    const Celdas cartera = {{Cuenta, "CHEQ"}, {Banco, "7"}, {Serie, "A"}};
+    const Celdas cien = {{Horas, "48"}, {Importe, "100"}, {Fecha, "15/04/2024"}, {Serie, "A"}, {Numero, "00012345"}};
     const Celdas cheque = {{Cuenta, "CHEQ"}, {Banco, "7"}, {Serie, "A"}, {Numero, "55"}, {Imputacion, "4101001"}};
     const Caso casos[] = {
         // Payment-means account: every class a kind takes, the account of the row above
@@ -491,7 +491,7 @@ TEST_F(ReglasLinea, ComprobacionAntesDeGrabar) {
         QString mensaje;              // empty: accepted
     };
     const Celdas caja = {{Cuenta, "CAJA"}, {Importe, "10"}, {Imputacion, "4101001"}};
-    const Celdas cartera = {{Cuenta, "CHEQ"}, {Banco, "7"}, {Serie, "0001"}, {Numero, "00012345"},
+    const Celdas cartera = {{Cuenta, "CHEQ"}, {Banco, "7"}, {Serie, "A"}, {Numero, "00012345"},
                             {Importe, "120"}, {Imputacion, "4101001"}};
     const Caso casos[] = {
         {"banco con clearing propio", M::DebitoCaja,
@@ -560,7 +560,7 @@ TEST(ChequesEnLaGrilla, CpteMPDuplicadoConImporte) {
     Movimiento m;
     LineaMovimiento l;
     l[Banco] = "   7";
-    l[Serie] = "0001";
+    l[Serie] = "A";
     l[Numero] = "00012345";
     l[Importe] = " 100 ";
     m.Lineas = {l, LineaMovimiento()};
@@ -570,7 +570,7 @@ TEST(ChequesEnLaGrilla, CpteMPDuplicadoConImporte) {
     } casos[] = {{std::nullopt, true}, {"100", true}, {"250", false}, {"", false}, {"100.00", false}};
     for (const Caso& caso : casos) {
         long fila = 0;
-        EXPECT_EQ(CpteMPDuplicado(m, 2, "7", "0001-00012345", fila, caso.importe), caso.duplicado)
+        EXPECT_EQ(CpteMPDuplicado(m, 2, "7", "A-00012345", fila, caso.importe), caso.duplicado)
             << caso.importe.value_or("<none>").toStdString();
         EXPECT_EQ(fila, caso.duplicado ? 1 : 0);
     }

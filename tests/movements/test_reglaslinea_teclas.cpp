@@ -23,14 +23,13 @@ protected:
                          cs, ado::adUseClient);
         ASSERT_EQ(gUsuarioActual, usuario);
     }
-    // The bank debit typed by keys: the kind, the concept and Enter, Right from the hidden
-    // payment-means column to the bank, then bank, amount and counter account, each with Enter.
+    // The bank debit typed by keys: the kind, the concept and Enter (on to the bank, the first
+    // column of a bank line), then bank, amount and counter account, each with Enter.
     void TeclearDebitoBanco(const QString& imputacion) {
         ClicNodo(*f, "Debito Banco [E]");
         Escribir("Debito");
         Enter();
         ASSERT_EQ(QApplication::focusWidget(), g);
-        Tecla(Qt::Key_Right);
         ASSERT_EQ(g->Col(), Banco);
         for (const QString& texto : {QStringLiteral("1102007"), QStringLiteral("100"), imputacion}) {
             Escribir(texto);

@@ -222,7 +222,7 @@ TEST_F(Propuestas, TodosAgotadosUnSoloAviso) {
                        "talonario para el comprobante TT",
                        Titulo());
     const Propuesta p = Proponer("TT");
-    EXPECT_EQ(guion.Mostrados().size(), 1u);
+    ASSERT_EQ(guion.Mostrados().size(), 1u);
     EXPECT_EQ(guion.Mostrados()[0].botones, vbOKOnly);
     EXPECT_EQ(p.numero, "");
     EXPECT_EQ(p.letra, "X");
