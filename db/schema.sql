@@ -788,6 +788,10 @@ CREATE TABLE V_MA_ARTICULOS (
     CONSTRAINT UQ_V_MA_ARTICULOS_IDARTICULO UNIQUE (IDARTICULO)
 )
 GO
+-- The article lookups list and search by description, and return the code with it: the code in
+-- the index spares a search that walks it in description order a read of every row.
+CREATE INDEX IX_V_MA_ARTICULOS_DESCRIPCION ON V_MA_ARTICULOS (DESCRIPCION, IDARTICULO)
+GO
 
 -- Stands for an indexed view of the suite.
 CREATE TABLE Stk_Stock_UDKG (

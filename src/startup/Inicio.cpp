@@ -69,10 +69,8 @@ void Preparar(const QString& carpeta) {
     db.Cnn().SetDefaultDatabase(db.gDBName);
     const QString mascaras = carpeta + QStringLiteral("consultas.vkz");
     if (Motor().Preparar) Motor().Preparar(db.gConnString, true, mascaras);
-    // A missing or empty file gets the default masks (a build without them left files empty).
-    const QFileInfo archivoMascaras(mascaras);
-    if ((!archivoMascaras.exists() || archivoMascaras.size() == 0) && Motor().MascarasConsultaPorDefecto)
-        Motor().MascarasConsultaPorDefecto();
+    // Only a missing file gets the default masks: an existing one, even empty, is the user's.
+    if (!QFileInfo::exists(mascaras) && Motor().MascarasConsultaPorDefecto) Motor().MascarasConsultaPorDefecto();
     CfgMasUsadas(carpeta);
 }
 

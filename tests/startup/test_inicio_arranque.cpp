@@ -178,7 +178,7 @@ TEST_F(InicioArranque, SinUsuarioMuestraElDialogoYConectaALoQueNombra) {
     EXPECT_EQ(mascarasPorDefecto, 1);
 }
 
-TEST_F(InicioArranque, MascarasPorDefectoEnUnArchivoVacioNoEnUnoConMascaras) {
+TEST_F(InicioArranque, UnArchivoDeMascarasExistenteAunVacioNoSeToca) {
     for (const QByteArray& contenido : {QByteArray(), QByteArray(1202, ' ')}) {
         SCOPED_TRACE(contenido.size());
         ReiniciarInstanciasDB();
@@ -190,7 +190,7 @@ TEST_F(InicioArranque, MascarasPorDefectoEnUnArchivoVacioNoEnUnoConMascaras) {
         f.close();
         QString cs;
         VerificaConexion(false, Linea("admin"), cs, ado::adUseClient);
-        EXPECT_EQ(mascarasPorDefecto, contenido.isEmpty() ? 1 : 0);
+        EXPECT_EQ(mascarasPorDefecto, 0);
     }
 }
 

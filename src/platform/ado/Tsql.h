@@ -83,6 +83,11 @@ bool PrefijoDeLike(QStringView literal);
 // The batch translated; literals chosen by Normaliza become parameters ?n.
 Lote Traduce(const QString& texto, const Contexto& ctx);
 
+// The declared types of a view's output columns that are expressions of a known type (a
+// subquery, CAST, SUM/MAX/COALESCE of a column, texts joined), by lower-case column name, read
+// from the view's definition (CREATE VIEW ... AS SELECT ...).
+QHash<QString, QString> TiposDeVista(const QString& definicion, const Contexto& ctx);
+
 // The T-SQL data-definition subset, translated for SQLite (see Ddl.cpp).
 QString TraduceCrearTabla(const QString& tsql, QString& tabla, QString& error);
 // The triggers that pad char(n) columns of a table, from its declared column types
