@@ -247,3 +247,29 @@ TEST_F(InicioArranque, ServidorOracleArmaLaCadenaDeConexion) {
     EXPECT_EQ(cs, "Provider=OraOLEDB.Oracle.1;Data Source=XE;User Id=u;Password=p;");
     EXPECT_EQ(gDbPrincipal().gServidor, "ORCL");
 }
+
+// A users table on a damaged page: the start ends on the damaged-file message, shown once,
+// never sending a user with the right password back to the log-in dialog.
+TEST_F(InicioArranque, TablaDeUsuariosDanadaTerminaConUnSoloAviso) {
+    {
+        ado::Connection cn;
+        cn.Open(demo.Conexion());
+        auto rs = cn.ExecuteRecordset("SELECT rootpage FROM sqlite_master WHERE name = 'TA_USUARIOS'");
+        const int raiz = rs->Valor(0).toInt();
+        rs = cn.ExecuteRecordset("PRAGMA page_size");
+        const int pagina = rs->Valor(0).toInt();
+        cn.Execute("PRAGMA wal_checkpoint(TRUNCATE)");
+        cn.Close();
+        QFile f(demo.Carpeta() + "/DEMO.sqlite");
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(qint64(raiz - 1) * pagina);
+        f.write(QByteArray(pagina, '\x5a'));
+    }
+    DialogosGuion guion;
+    guion.ResponderSiempre(vbAbort);
+    QString cs;
+    EXPECT_THROW(VerificaConexion(false, Linea("admin"), cs, ado::adUseClient), FinDelPrograma);
+    for (const auto& m : guion.Mostrados()) std::printf("DIALOGO [%s] %s\n", qPrintable(m.titulo), qPrintable(m.texto));
+    ASSERT_EQ(guion.Mostrados().size(), 1u);
+    EXPECT_TRUE(guion.Mostrados()[0].texto.contains("is damaged")) << guion.Mostrados()[0].texto.toStdString();
+}
