@@ -12,7 +12,7 @@
 #include "startup/Utilidades.h"
 #include "vouchers/BloqueoConciliacion.h"
 #include "vouchers/NumeroAsiento.h"
-#include "vouchers/Talonarios.h"
+#include "vouchers/TalonarioGrabacion.h"
 #include "vouchers/TipoRegistro.h"
 
 namespace {

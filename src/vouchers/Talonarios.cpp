@@ -1,4 +1,5 @@
 #include "vouchers/Talonarios.h"
+#include "vouchers/TalonarioGrabacion.h"
 
 #include "data/DB_Dll.h"
 #include "data/ModGlobal.h"
@@ -59,6 +60,11 @@ bool Vencido(ado::Recordset& rs, const QString& L, const QString& fecha) {
 }  // namespace
 
 // ---------------------------------------------------------------- validation
+
+bool ValidaNroComprobante(const QString& TipoCpte, const QString& Sucursal, const QString& Numero, QString& Letra,
+                          QString& Mensaje, const QString& Fecha) {
+    return ValidaNroComprobante(TipoCpte, Sucursal, Numero, Letra, Mensaje, Fecha, nullptr);
+}
 
 bool ValidaNroComprobante(const QString& TipoCpte, const QString& Sucursal, const QString& Numero, QString& Letra,
                           QString& Mensaje, const QString& Fecha, int16_t* Hallado) {
@@ -313,6 +319,13 @@ QString FilaDeControl(const QString& codigo, const QString& sucursal, int64_t nu
 }
 
 }  // namespace
+
+bool ConsultaComprobante(const QString& TipoCpte, const QString& Sistema, const QString& Sucursal,
+                         const QString& Numero, QString& Letra, bool ModoScript, QString& Script,
+                         bool SiempreRegistra, bool MantieneContador) {
+    return ConsultaComprobante(TipoCpte, Sistema, Sucursal, Numero, Letra, ModoScript, Script, SiempreRegistra,
+                               MantieneContador, int16_t(-1));
+}
 
 bool ConsultaComprobante(const QString& TipoCpte, const QString& Sistema, const QString& Sucursal,
                          const QString& Numero, QString& Letra, bool ModoScript, QString& Script,

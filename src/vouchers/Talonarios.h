@@ -25,10 +25,9 @@ bool EsLetraComprobante(const QString& letra);
 // Checks a typed voucher number against the books of its type. An empty letter becomes "X" in
 // the caller's variable. True: valid, and the message is emptied. False: the message says why
 // (an external type refused for its letter leaves the caller's message as it came).
-// Database errors are not handled here: they reach the caller. Hallado, when given, receives the
-// book whose range holds the number, -1 when none does (gNroTalonario then keeps its value).
+// Database errors are not handled here: they reach the caller.
 bool ValidaNroComprobante(const QString& TipoCpte, const QString& Sucursal, const QString& Numero, QString& Letra,
-                          QString& Mensaje, const QString& Fecha, int16_t* Hallado = nullptr);
+                          QString& Mensaje, const QString& Fecha);
 
 // The type whose books a type numbers with: the configuration key "NUM_" + the trimmed type,
 // trimmed; the type exactly as passed when the key is blank or missing.
@@ -47,12 +46,8 @@ void Obtener_Nro_Comprobante_Contable(const QString& TipoCpte, QString& Sucursal
 // (only when the counter is not already past it) and the control row of the number used.
 // Numero is the saved number plus one. Script mode puts them into Script; direct mode writes
 // the book's counter at once. An empty letter becomes "X" in the caller's variable.
-// The book is the one whose range holds the number; when none does, Talonario, the book the
-// movement was numbered from (-1: the one found last, gNroTalonario). The value travels with the
-// save: nothing another step does to gNroTalonario meanwhile changes the book a save numbers.
 // False when the routine failed: its error dialog was left otherwise than by a Retry that then
-// succeeded, or no book was found ("ATENCION" box: a type without books, or a book that cannot be
-// read for a type numbered by its books). The caller must not save then.
+// succeeded, or no book of the type was found ("ATENCION" box). The caller must not save then.
 bool ConsultaComprobante(const QString& TipoCpte, const QString& Sistema, const QString& Sucursal,
                          const QString& Numero, QString& Letra, bool ModoScript, QString& Script,
-                         bool SiempreRegistra = false, bool MantieneContador = false, int16_t Talonario = -1);
+                         bool SiempreRegistra = false, bool MantieneContador = false);

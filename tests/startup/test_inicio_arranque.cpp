@@ -269,7 +269,6 @@ TEST_F(InicioArranque, TablaDeUsuariosDanadaTerminaConUnSoloAviso) {
     guion.ResponderSiempre(vbAbort);
     QString cs;
     EXPECT_THROW(VerificaConexion(false, Linea("admin"), cs, ado::adUseClient), FinDelPrograma);
-    for (const auto& m : guion.Mostrados()) std::printf("DIALOGO [%s] %s\n", qPrintable(m.titulo), qPrintable(m.texto));
     ASSERT_EQ(guion.Mostrados().size(), 1u);
     EXPECT_TRUE(guion.Mostrados()[0].texto.contains("is damaged")) << guion.Mostrados()[0].texto.toStdString();
 }

@@ -2,6 +2,7 @@
 #include "BaseTalonarios.h"
 
 #include "data/ModGlobal.h"
+#include "vouchers/TalonarioGrabacion.h"
 
 namespace {
 
