@@ -4,6 +4,7 @@
 #include "support/Q2Reportes.h"
 #include "support/Q2Util.h"
 #include "platform/Dialogos.h"
+#include "platform/ArgumentosOcultos.h"
 #include "platform/Salida.h"
 #include "platform/Sistema.h"
 #include "platform/ado/Ado.h"
@@ -134,7 +135,9 @@ QString LineaDeComandoPrograma() {
 
 void OcultarClaveDeLaLinea(const QString& lineaDeComando) {
     const auto [inicio, fin] = TramoItemLinea(lineaDeComando, QStringLiteral("@Password"));
-    if (inicio >= 0 && fin > inicio) Sistema::TacharArgumentos(inicio, fin);
+    // A mask of one width, short enough to fit any password: the process list tells neither the
+    // password nor its length.
+    if (inicio >= 0 && fin > inicio) Sistema::OcultarEnArgumentos(inicio, fin, QStringLiteral("=*"));
 }
 
 void VerificaConexion(bool UltimoValor, const QString& parametros, QString& connString, long cursorLocation) {
