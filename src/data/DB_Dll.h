@@ -40,6 +40,9 @@ public:
     QString gExtended;                          // appended to the built server connection string
     QString gLogErr;                            // error-log file path; empty: VLERR.LOG in the program folder
     bool ParametrosSQL = false;                 // not read by the program
+    // The file itself was shown damaged by this object's error box (a damaged page, or not a
+    // database): start-up ends on that one message instead of reading on.
+    bool gArchivoDanado = false;
 
     // The connection, made empty on first use.
     ado::Connection& Cnn();

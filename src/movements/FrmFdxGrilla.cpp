@@ -124,6 +124,7 @@ Movimiento FrmFdx::LeerMovimiento() const {
     m.Numero = campo("NUMERO");
     m.Letra = campo("LETRA");
     m.Detalle = campo("DETALLE");
+    m.Talonario = TalonarioCabecera;
     m.Unegocio = UnegocioActual;
     m.Caja = gCajaActual;
     const FlexGrid& g = *MSFlexGrid2;

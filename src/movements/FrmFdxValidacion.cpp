@@ -9,6 +9,7 @@
 #include "platform/FlexGrid.h"
 #include "startup/ContextoUsuario.h"
 #include "vouchers/NumerosEnUso.h"
+#include "vouchers/Talonarios.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -63,6 +64,7 @@ void FrmFdx::CampoValida(QLineEdit* Texto) {
             const QString& nuevo = c.Mov.Lineas[f - 1].Celdas[std::size_t(col)];
             if (nuevo != antes.Lineas[f - 1].Celdas[std::size_t(col)]) g.SetTextMatrix(f, col, nuevo);
         }
+    if (c.Mov.Talonario != antes.Talonario) TalonarioCabecera = c.Mov.Talonario;
     if (movimientoEnCurso_) *movimientoEnCurso_ = c.Mov;
     if (c.Texto != Texto->text()) Texto->setText(c.Texto);
     if (c.DescripcionTipo) LblDescTco->setText(*c.DescripcionTipo);
@@ -127,6 +129,8 @@ void FrmFdx::AsignarNumeroComprobante() {
         [&] {
             bool renumera = false;
             Obtener_Nro_Comprobante(TCActual, sucursal, numero, letra, renumera, true, QString(), gUnidadNegocio, false);
+            // The book of the new number goes with the next save.
+            if (!Conv::Trim(numero).isEmpty()) TalonarioCabecera = gNroTalonario;
             // The lookup reports its own failures; one that gave no number leaves the header as
             // it was rather than a key of zeros.
             sinNumero = Conv::Trim(numero).isEmpty();

@@ -12,7 +12,7 @@
 #include "startup/Utilidades.h"
 #include "vouchers/BloqueoConciliacion.h"
 #include "vouchers/NumeroAsiento.h"
-#include "vouchers/Talonarios.h"
+#include "vouchers/TalonarioGrabacion.h"
 #include "vouchers/TipoRegistro.h"
 
 namespace {
@@ -53,7 +53,7 @@ std::optional<ArmadoGrabacion> ArmarUnaVez(const Movimiento& m, ClsCCosto& centr
     QString script;
     const QString siguiente = Conv::Str(u.ValorNumero(Variant(Conv::Mid(id, 5, 8))).RoundToInteger() + 1);
     if (!ConsultaComprobante(m.TC, QStringLiteral("CONTABLE"), Conv::Mid(id, 1, 4), siguiente, letra, true, script,
-                             false, false))
+                             false, false, m.Talonario))
         FallaArmado(QStringLiteral("No se pudo armar la numeracion del comprobante"));
     lista[1] = script;
     lista.emplace_back();

@@ -37,9 +37,15 @@ QString Formato(const QString& texto, const char* imagen) {
 FinRegla ReglaFecha(EstadoCampo& c, const Sentencia& sentencia) {
     if (!Conv::IsDate(c.Valor)) return Rechazar(c, QStringLiteral("La Fecha Ingresada no es válida!!!"));
     bool cerrada = false;
+    bool leido = true;
     sentencia([&] {
-        cerrada = EstadoCaja(gCajaActual, c.Valor).compare(QLatin1String("Cerrado"), Qt::CaseInsensitive) == 0;
+        cerrada = EstadoCaja(gCajaActual, c.Valor, &leido).compare(QLatin1String("Cerrado"), Qt::CaseInsensitive) == 0;
     });
+    // The date is refused either way; the operator is told which.
+    if (cerrada && !leido)
+        return Rechazar(c, QStringLiteral("No se pudo leer el estado de la caja ") + gCajaActual +
+                               QStringLiteral(" para la fecha ") + c.Valor +
+                               QStringLiteral(". Verifique la base de datos y vuelva a intentarlo"));
     if (cerrada)
         return Rechazar(c, QStringLiteral("La caja ") + gCajaActual + QStringLiteral(" se encuentra cerrada para la fecha ") +
                                c.Valor);
@@ -57,11 +63,13 @@ FinRegla ReglaTc(EstadoCampo& c, const Sentencia& sentencia) {
     sentencia([&c] {
         QString sucursal, numero, letra, hasta = QStringLiteral("99999999");
         bool renumera = false;
-        Obtener_Nro_Comprobante_Contable(c.Valor, sucursal, numero, letra, renumera, QString(), gUnidadNegocio,
-                                         hasta);
+        // The books of the numbering alias, as the save and the renumbering use them.
+        Obtener_Nro_Comprobante_Contable(TcNumeracion(c.Valor), sucursal, numero, letra, renumera, QString(),
+                                         gUnidadNegocio, hasta);
         c.Mov.Sucursal = Formato(sucursal, "0000");
         c.Mov.Numero = Formato(numero, "00000000");
         c.Mov.Letra = letra;
+        c.Mov.Talonario = gNroTalonario;
     });
     sentencia([&c] {
         c.DescripcionTipo = gDbPrincipal().DatosTabla(QStringLiteral("ta_comprobantes"), c.Valor,
@@ -89,8 +97,14 @@ FinRegla ReglaLetra(EstadoCampo& c, const Sentencia& sentencia) {
         numero = NumeroNormal(c.Mov.Numero);
         letra = Conv::Trim(c.Mov.Letra);
     });
+    // The books are those of the numbering alias; the entries are those of the type itself.
+    QString tipoLibros;
+    sentencia([&] { tipoLibros = TcNumeracion(c.TipoCabecera); });
     bool valido = true;
-    sentencia([&] { valido = ValidaNroComprobante(c.TipoCabecera, sucursal, numero, letra, c.Mensaje, c.Mov.Fecha); });
+    sentencia([&] {
+        valido = ValidaNroComprobante(tipoLibros, sucursal, numero, letra, c.Mensaje, c.Mov.Fecha);
+        c.Mov.Talonario = gNroTalonario;
+    });
     if (!valido) return FinRegla::Rechaza;
     sentencia([&] {
         QString mes, asiento;
@@ -100,7 +114,7 @@ FinRegla ReglaLetra(EstadoCampo& c, const Sentencia& sentencia) {
     if (!valido) return FinRegla::Rechaza;
     sentencia([&] {
         QString proximo;
-        valido = ProximoNroPorSucursal(c.TipoCabecera, sucursal, letra, proximo, false, QString());
+        valido = ProximoNroPorSucursal(tipoLibros, sucursal, letra, proximo, false, QString());
     });
     if (!valido)
         return Rechazar(c, QStringLiteral("El punto de venta informado no corresponde con la configuración del "

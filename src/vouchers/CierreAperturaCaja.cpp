@@ -25,8 +25,9 @@ bool EsUno(const Variant& v) {
 
 }  // namespace
 
-QString EstadoCaja(const QString& Caja, const QString& Fecha) {
+QString EstadoCaja(const QString& Caja, const QString& Fecha, bool* Leido) {
     DB_Dll& db = gDbPrincipal();
+    if (Leido) *Leido = false;
     const QString abierto = QStringLiteral("Abierto");
     const QString cerrado = QStringLiteral("Cerrado");
     ado::Recordset rs;
@@ -52,14 +53,19 @@ QString EstadoCaja(const QString& Caja, const QString& Fecha) {
             db.CierraRecordset(rs);
         },
         falla);
-    if (!leido || estado != abierto) return estado;
+    if (!leido) return estado;
+    if (estado != abierto) {
+        if (Leido) *Leido = true;
+        return estado;
+    }
 
-    PasoConErrores(
+    const bool comandas = PasoConErrores(
         [&] {
             Abrir(QStringLiteral("SELECT * FROM V_MV_COMANDACAB WHERE Fecha = ") + fecha, rs);
             if (!rs.Eof() && EsUno(gUtil().LeerCampo(rs[QStringLiteral("CERRADA")]))) estado = cerrado;
             db.CierraRecordset(rs);
         },
         falla);
+    if (Leido) *Leido = comandas;
     return estado;
 }

@@ -102,6 +102,10 @@ TEST(ReglasCampo, ReglasDeCabeceraSinConsultas) {
         {"TC", " Ncfp ", "0", tipoRechazado, " Ncfp "},
         {"TC", "OT", "0", tipoRechazado, "OT"},
         {"TC", "FCX", "0", "", "FCX"},  // only the listed types are refused
+        // A date followed by anything else is not a date.
+        {"FECHA", "15/03/2024'--", "0", "La Fecha Ingresada no es válida!!!", "15/03/2024'--"},
+        {"FECHA", "15/03/2024 x", "0", "La Fecha Ingresada no es válida!!!", "15/03/2024 x"},
+        {"FECHA", "15/03/2024abc", "0", "La Fecha Ingresada no es válida!!!", "15/03/2024abc"},
         {"DETALLE", "", "0.00", "", ""},
         {"DETALLE", "", "-5.00", "", ""},
         {"DETALLE", "", "100.00", "Debe Informar el Concepto!!!", ""},
