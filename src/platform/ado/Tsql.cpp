@@ -1115,8 +1115,13 @@ double LeeReal(QStringView t) {
 
 QString Normaliza(const QString& texto, std::vector<Literal>& literales) {
     literales.clear();
-    std::vector<Tok> tk = Tokeniza(texto);
+    // Every statement passes here: one token buffer per thread serves them all.
+    thread_local std::vector<Tok> tk;
+    Tokeniza(texto, tk);
     if (!MarcaParametros(tk)) return texto;
+    size_t cuantos = 0;
+    for (const Tok& t : tk) cuantos += t.param >= 0;
+    literales.reserve(cuantos);
     QString clave;
     clave.reserve(texto.size());
     qsizetype desde = 0;
