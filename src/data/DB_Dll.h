@@ -140,6 +140,8 @@ public:
     // The date literal 'YYYY-MM-DDTHH:MM:SS', '.mmm' added when the milliseconds are not 0 (the one
     // form in which dates reach SQL).
     static QString adodate(const QDateTime& fecha);
+    // The same literal from a day and a time, without a QDateTime (no time zone asked).
+    static QString adodate(const QDate& dia, const QTime& hora = QTime(0, 0));
     // Object-name and path helpers.
     static QString stSTF(QString& rsName, short rnPart);
     static QString AddBrackets(const QString& rObjName);

@@ -276,3 +276,63 @@ QString MensajeScriptCCosto(long fila) {
     return QStringLiteral("La distribución en centros de costo de la fila ") + QString::number(fila) +
            QStringLiteral(" no coincide con su importe. Confirme nuevamente el importe y la cuenta de la fila.");
 }
+
+QString ReglaDeColumna(ColGrilla::Columna columna) {
+    using namespace ColGrilla;
+    switch (columna) {
+    case Cuenta: return QStringLiteral("MP_TipoMov");
+    case DescCuenta: return QStringLiteral("MP_Descripcion");
+    case Banco: return QStringLiteral("MP_Banco");
+    case Serie: return QStringLiteral("MP_Serie");
+    case Numero: return QStringLiteral("MP_Comprobante");
+    case Fecha: return QStringLiteral("MP_Vencimiento");
+    case Importe: return QStringLiteral("MP_Importe");
+    case Horas: return QStringLiteral("MP_CLEARING");
+    case Imputacion: return QStringLiteral("MP_CUENTA");
+    default: return QString();
+    }
+}
+
+const CampoDeCabecera kCamposCabecera[6] = {
+    {"Fecha", &Movimiento::Fecha},   {"TC", &Movimiento::TC},       {"SUCURSAL", &Movimiento::Sucursal},
+    {"NUMERO", &Movimiento::Numero}, {"LETRA", &Movimiento::Letra}, {"DETALLE", &Movimiento::Detalle},
+};
+
+ResultadoCampo ValidarMovimiento(const TablaReglas& tabla, Movimiento& m, const OpcionesValidacion& opciones,
+                                 const std::function<int(const ado::Error&)>& dialogoError,
+                                 const std::function<bool(const CampoRevisado&, Movimiento&)>& trasCampo) {
+    const auto revisa = [&](const QString& texto, const QString& regla, long fila, bool grabando,
+                            std::optional<ColGrilla::Columna> columna, QString Movimiento::*miembro) {
+        EstadoCampo c;
+        c.Texto = texto;
+        c.DataField = regla;
+        c.Mov = m;
+        c.Fila = fila;
+        c.Total = opciones.Total;
+        c.Grabando = grabando;
+        c.CCosto = opciones.CCosto;
+        ResultadoCampo r = ValidarCampo(tabla, c, dialogoError);
+        m = c.Mov;
+        if (miembro) m.*miembro = c.Texto;
+        if (trasCampo && !trasCampo(CampoRevisado{c, r, columna}, m) && !r.HayError) {
+            r.HayError = true;
+            r.Mensaje.clear();
+        }
+        return r;
+    };
+    for (const CampoDeCabecera& k : kCamposCabecera) {
+        const ResultadoCampo r = revisa(m.*k.Miembro, QString::fromLatin1(k.Regla), opciones.FilaActual,
+                                        opciones.Grabando, std::nullopt, k.Miembro);
+        if (r.HayError) return r;
+    }
+    for (long fila = 1; fila <= m.Lineas.size(); ++fila) {
+        for (ColGrilla::Columna col : ColumnasAValidar(m.Lineas[fila - 1])) {
+            const QString texto = gUtil().LeerCampo(Variant(m.Lineas[fila - 1][col])).toString();
+            const ResultadoCampo r = revisa(texto, ReglaDeColumna(col), fila, true, col, nullptr);
+            if (r.HayError) return r;
+        }
+        // A cost-centre split made for another amount would post rows that do not add up.
+        if (!ScriptsCCostoVigentes(m.Lineas[fila - 1])) return ResultadoCampo{true, MensajeScriptCCosto(fila)};
+    }
+    return {};
+}

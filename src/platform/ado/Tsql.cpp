@@ -1223,8 +1223,13 @@ double LeeReal(QStringView t) {
 
 QString Normaliza(const QString& texto, std::vector<Literal>& literales) {
     literales.clear();
-    std::vector<Tok> tk = Tokeniza(texto);
+    // Every statement passes here: one token buffer per thread serves them all.
+    thread_local std::vector<Tok> tk;
+    Tokeniza(texto, tk);
     if (!MarcaParametros(tk)) return texto;
+    size_t cuantos = 0;
+    for (const Tok& t : tk) cuantos += t.param >= 0;
+    literales.reserve(cuantos);
     QString clave;
     clave.reserve(texto.size());
     qsizetype desde = 0;
@@ -1267,6 +1272,22 @@ QHash<QString, QString> TiposDeVista(const QString& definicion, const Contexto& 
     return r.tiposPorNombre();
 }
 
+namespace {
+
+// The lowest parameter number among the tokens [a, b); 1 when they hold a variable (SQLite gives
+// a named parameter the next free number, which may be below the literals' own) or no literal.
+int PrimerParametro(const std::vector<Tok>& tk, int a, int b) {
+    int menor = 0;
+    for (int i = a; i < b; ++i) {
+        if (tk[size_t(i)].k == K::Variable) return 1;
+        const int p = tk[size_t(i)].param;
+        if (p >= 0 && (menor == 0 || p + 1 < menor)) menor = p + 1;
+    }
+    return menor == 0 ? 1 : menor;
+}
+
+}  // namespace
+
 Lote Traduce(const QString& texto, const Contexto& ctx) {
     Lote l;
     std::vector<Tok> tk = Tokeniza(texto);
@@ -1291,11 +1312,14 @@ Lote Traduce(const QString& texto, const Contexto& ctx) {
             s.sql = "SELECT EXISTS(" + r.texto(nat, m, cmp, mc) + ")";
             Anota(l, r);
             ++k;
+            s.primerParametro = PrimerParametro(tk, j + 2, b - 1);
             s.interior = std::make_shared<Sentencia>(Construye(texto, tk, partes[k].first, partes[k].second, ctx, l));
+            s.interior->primerParametro = PrimerParametro(tk, partes[k].first, partes[k].second);
             l.sentencias.push_back(std::move(s));
             continue;
         }
         l.sentencias.push_back(Construye(texto, tk, a, b, ctx, l));
+        l.sentencias.back().primerParametro = PrimerParametro(tk, a, b);
     }
     return l;
 }
