@@ -180,7 +180,9 @@ QString BusquedaCodigo::sp_Cfg(const QString& Campo, QString& ValorAux) {
                 cmd.CreateParameter(QStringLiteral("@Campo"), ado::adChar, ado::adParamInput, 50, Variant(Campo)));
         }),
         std::function<void()>([&] {
-            DoEvents();
+            // The first search opens the connection while the cashier goes on typing: the keys
+            // wait for the search box instead of being lost.
+            DoEventsSinEntrada();
             rs = cmd.Execute();
         }),
         std::function<void()>([&] {
