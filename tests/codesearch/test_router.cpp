@@ -58,8 +58,7 @@ TEST_F(Router, KeysThatOpen) {
 }
 
 TEST_F(Router, ExcludedAndUnknownTagsOpenNothing) {
-    for (const char* tag : {"ZONA ", "zona", "TA_CODIGOSPOSTALES", "V_MA_PRECIOSCAB", "rec", "MA_CUENTASSUC", "NO_EXISTE",
-                            "fecha", "FECHA"}) {
+    for (const char* tag : {"ZONA ", "zona", "TA_CODIGOSPOSTALES", "V_MA_PRECIOSCAB", "rec", "MA_CUENTASSUC", "NO_EXISTE"}) {
         SCOPED_TRACE(tag);
         SetTag(caja, tag);
         SetTag(control->TxtBusqueda, "antes");
@@ -135,6 +134,23 @@ TEST_F(Router, BlankAndEmptyBoxes) {
     Tecla(vbKeyF1 + 4);
     EXPECT_FALSE(control->isHidden());
     EXPECT_EQ(control->LstBusqueda->count(), 0);
+}
+
+// A date field opens the calendar on its date, fitted to the calendar; its text stays its own.
+TEST_F(Router, ADateFieldOpensTheCalendar) {
+    SetTag(caja, "fecha");
+    caja->setText("05/03/2024");
+    caja->setCursorPosition(1);
+    Tecla('5');
+    ASSERT_FALSE(control->isHidden());
+    EXPECT_FALSE(control->Calendar->isHidden());
+    EXPECT_TRUE(control->LstBusqueda->isHidden());
+    EXPECT_EQ(control->TxtBusqueda->text(), "05/03/2024");
+    EXPECT_EQ(control->TxtBusqueda->cursorPosition(), 1);
+    EXPECT_EQ(control->CmbMes->currentText(), "Marzo");
+    EXPECT_EQ(control->size(), QSize(control->Calendar->width(), control->Calendar->height() + control->TxtBusqueda->height()));
+    EXPECT_EQ(caja->text(), "05/03/2024");
+    EXPECT_EQ(Tag(caja), "fecha");
 }
 
 TEST_F(Router, TheOldVoucherTypeTagIsSearchedAsTheNewOne) {
