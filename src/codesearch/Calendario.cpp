@@ -108,7 +108,7 @@ void BusquedaCodigo::CargarCalendario() {
     PasoConErrores(
         [this] {
             TxtBusqueda->setMaxLength(10);
-            TxtBusqueda->setText(Buscar);
+            if (TxtBusqueda->text() != Buscar) TxtBusqueda->setText(Buscar);
         },
         Seguir);
     PasoConErrores(
@@ -133,7 +133,13 @@ void BusquedaCodigo::CargarCalendario() {
     if (buscar.size() == 10 && Conv::IsDate(buscar)) {
         const QDate f = Conv::LeerFecha(buscar)->date();
         PasoConErrores([&] { ArmarAlmanaque(Variant(f.month()), Variant(f.year())); }, Seguir);
-        PasoConErrores([&] { TxtBusqueda->setText(f.toString(QStringLiteral("dd/MM/yyyy"))); }, Seguir);
+        // The same text again would only move the caret to its end.
+        PasoConErrores(
+            [&] {
+                const QString texto = f.toString(QStringLiteral("dd/MM/yyyy"));
+                if (TxtBusqueda->text() != texto) TxtBusqueda->setText(texto);
+            },
+            Seguir);
         PasoConErrores([&] { Seleccionar(Variant(int(IndCaption(QString::number(f.day())))), false); }, Seguir);
         PasoConErrores(
             [&] {

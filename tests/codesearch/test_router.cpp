@@ -58,7 +58,7 @@ TEST_F(Router, KeysThatOpen) {
 }
 
 TEST_F(Router, ExcludedAndUnknownTagsOpenNothing) {
-    for (const char* tag : {"ZONA ", "zona", "TA_CODIGOSPOSTALES", "V_MA_PRECIOSCAB", "rec", "MA_CUENTASSUC", "NO_EXISTE"}) {
+    for (const char* tag : {"NO_EXISTE", "ZONA ", "zona", "TA_CODIGOSPOSTALES", "V_MA_PRECIOSCAB", "rec", "MA_CUENTASSUC"}) {
         SCOPED_TRACE(tag);
         SetTag(caja, tag);
         SetTag(control->TxtBusqueda, "antes");
@@ -68,7 +68,7 @@ TEST_F(Router, ExcludedAndUnknownTagsOpenNothing) {
         EXPECT_EQ(caja->text(), "12/03/2024");
         EXPECT_EQ(Tag(caja), tag);
     }
-    // Excluded: the catalogue was not asked. "REC " with a blank is not excluded, only unknown.
+    // Excluded: the catalogue was not asked (after the unknown name, first). "REC " with a blank is not excluded, only unknown.
     EXPECT_EQ(Tag(control->TxtBusqueda), "antes");
     SetTag(caja, "REC ");
     Tecla('1');
