@@ -429,10 +429,9 @@ void BusquedaCodigo::UserControl_Resize() {
     if (Igual(Tag(TxtBusqueda).trimmed(), "FECHA")) {
         const QSize calendario(Calendar->width(), Calendar->height() + TxtBusqueda->height());
         LstBusqueda->hide();
-        if (size() != calendario) {
-            resize(calendario);  // comes back here with the new size
-            return;
-        }
+        // A hidden control takes the size at once but hears of it only when shown: the layout
+        // below goes on with the new size.
+        if (size() != calendario) resize(calendario);
     } else {
         Calendar->hide();
         LstBusqueda->show();

@@ -4,6 +4,7 @@
 
 #include "codesearch/Rt_BusquedaCodigo.h"
 #include "formkit/Controles.h"
+#include "formkit/PictureBox.h"
 #include "platform/Teclas.h"
 #include "platform/Twips.h"
 
@@ -149,6 +150,9 @@ TEST_F(Router, ADateFieldOpensTheCalendar) {
     EXPECT_EQ(control->TxtBusqueda->cursorPosition(), 1);
     EXPECT_EQ(control->CmbMes->currentText(), "Marzo");
     EXPECT_EQ(control->size(), QSize(control->Calendar->width(), control->Calendar->height() + control->TxtBusqueda->height()));
+    // Laid out at that size although it was hidden when it took it: the images inside.
+    EXPECT_LT(control->ImgX->geometry().right(), control->width());
+    EXPECT_LT(control->TxtBusqueda->width(), control->IMGOK->x());
     EXPECT_EQ(caja->text(), "05/03/2024");
     EXPECT_EQ(Tag(caja), "fecha");
 }
