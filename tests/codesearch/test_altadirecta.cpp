@@ -8,6 +8,7 @@
 #include "platform/Teclas.h"
 
 #include <QTest>
+#include <sqlite3.h>
 
 namespace {
 
@@ -216,6 +217,26 @@ TEST_F(Alta, AFailingAccountRowLeavesNothing) {
     EXPECT_EQ(control->TxtBusqueda->text(), "VENTA MAYORISTA");
     EXPECT_EQ(Filas("SELECT COUNT(*) FROM V_TA_MotivoVta"), QStringList({"1"}));
     EXPECT_EQ(Filas("SELECT COUNT(*) FROM V_TA_Input_Ventas"), QStringList({"2"}));
+}
+
+// An INSERT that writes no row: the message with the table and the statement on lines of their
+// own, and no code.
+TEST_F(Alta, AnInsertThatWritesNoRow) {
+    // A view whose inserts are swallowed, made straight on the file.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((demo.Carpeta() + "/DEMO.sqlite").toUtf8().constData(), &db), SQLITE_OK);
+    const char* sql = "DROP TABLE TA_TIPICOS; CREATE TABLE TA_TIPICOS_REAL (CODIGO char(4), DESCRIPCION varchar(50));"
+                      "CREATE VIEW TA_TIPICOS AS SELECT CODIGO, DESCRIPCION FROM TA_TIPICOS_REAL;"
+                      "CREATE TRIGGER TA_TIPICOS_NADA INSTEAD OF INSERT ON TA_TIPICOS BEGIN SELECT 1; END;";
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK);
+    const QString insert = "INSERT INTO TA_TIPICOS(CODIGO,DESCRIPCION) VALUES ('   1','LOCRO" + QString(45, ' ') + "')";
+    guion.EsperaMsgBox(vbOK, kError + "\r\nTA_TIPICOS\r\n" + insert, "");
+    Agregar("TA_TIPICOS", "LOCRO");
+    ASSERT_EQ(guion.Pendientes(), 0);
+    EXPECT_TRUE(elegidos.isEmpty());
+    EXPECT_EQ(control->TxtBusqueda->text(), "LOCRO");
 }
 
 // Two stations compute the same code: the first adds it with its rows, the second fails whole.
