@@ -349,7 +349,9 @@ INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, EXTERNO, UNEGOCIO, LETRAS, Modificanum
 ('DBAN', 2, 0, '   2', 'A,B,X', 0, 'Contable', 2, 1, 99999999, 1, 2, 1, 99999999, 1, 2, 1, 99999999, 1, NULL)
 GO
 
--- The next number of EC is already taken: its first save meets the duplicate key and renumbers.
+-- The next number of EC is already taken by a control row that stands for no entry: its first
+-- save meets the duplicate key and renumbers, which deletes that row and assigns the same number
+-- again (and tells it, as after any renumbering).
 INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) VALUES
 ('  EC', '0001', '00000001', 'X'),
 ('  EC', '0001', '00000002', 'X'),
@@ -410,18 +412,18 @@ INSERT INTO MV_ASIENTOS (Fecha, FechaSubDiario, UNegocio, MES_OPERATIVO, [NUMERO
 ('2024-03-15T00:00:00', '2024-03-15T00:00:00', '   1', 3, 1, '1101001', 1, 100, 'D', 100, 2, 'IC', '0001', '00000001', 'X', 'CAJA', 'COBRO EN EFECTIVO', '   1', 1, '   1', NULL, NULL, NULL, NULL, '2024-03-15T00:00:00', NULL, NULL, 'CAJERO', '2024-03-15T10:00:00'),
 ('2024-03-15T00:00:00', '2024-03-15T00:00:00', '   1', 3, 1, '4101001', 2, 100, 'H', 100, 2, 'IC', '0001', '00000001', 'X', 'CAJA', 'COBRO EN EFECTIVO', '   1', 1, '   1', NULL, NULL, NULL, NULL, '2024-03-15T00:00:00', NULL, NULL, 'CAJERO', '2024-03-15T10:00:00'),
 -- 2: two cheques of one bank and number, different amounts
-('2024-03-15T00:00:00', '2024-03-15T00:00:00', '   1', 3, 2, '1101002', 1, 350, 'D', 100, 2, 'IC', '0001', '00000002', 'X', 'CAJA', 'COBRO CON CHEQUES', '   1', 1, '   1', '   7', '0001-00012345', 48, 0, '2024-04-15T00:00:00', '1201001', NULL, 'CAJERO', '2024-03-15T10:05:00'),
+('2024-03-15T00:00:00', '2024-03-15T00:00:00', '   1', 3, 2, '1101002', 1, 350, 'D', 100, 2, 'IC', '0001', '00000002', 'X', 'CAJA', 'COBRO CON CHEQUES', '   1', 1, '   1', '   7', 'A-00012345', 48, 0, '2024-04-15T00:00:00', '1201001', NULL, 'CAJERO', '2024-03-15T10:05:00'),
 ('2024-03-15T00:00:00', '2024-03-15T00:00:00', '   1', 3, 2, '4101001', 2, 350, 'H', 100, 2, 'IC', '0001', '00000002', 'X', 'CAJA', 'COBRO CON CHEQUES', '   1', 1, '   1', NULL, NULL, NULL, NULL, '2024-03-15T00:00:00', NULL, NULL, 'CAJERO', '2024-03-15T10:05:00'),
-('2024-03-15T00:00:00', '2024-03-15T00:00:00', '   1', 3, 2, '1101002', 3, 350, 'D', 250, 2, 'IC', '0001', '00000002', 'X', 'CAJA', 'COBRO CON CHEQUES', '   1', 1, '   1', '   7', '0001-00012345', 48, 0, '2024-04-20T00:00:00', '1201001', NULL, 'CAJERO', '2024-03-15T10:05:00'),
+('2024-03-15T00:00:00', '2024-03-15T00:00:00', '   1', 3, 2, '1101002', 3, 350, 'D', 250, 2, 'IC', '0001', '00000002', 'X', 'CAJA', 'COBRO CON CHEQUES', '   1', 1, '   1', '   7', 'A-00012345', 48, 0, '2024-04-20T00:00:00', '1201001', NULL, 'CAJERO', '2024-03-15T10:05:00'),
 ('2024-03-15T00:00:00', '2024-03-15T00:00:00', '   1', 3, 2, '4101001', 4, 350, 'H', 250, 2, 'IC', '0001', '00000002', 'X', 'CAJA', 'COBRO CON CHEQUES', '   1', 1, '   1', NULL, NULL, NULL, NULL, '2024-03-15T00:00:00', NULL, NULL, 'CAJERO', '2024-03-15T10:05:00'),
 -- 3: cheque received, deposited by entry 4: not in portfolio
-('2024-03-12T00:00:00', '2024-03-12T00:00:00', '   1', 3, 3, '1101002', 1, 500, 'D', 500, 2, 'IC', '0001', '00000003', 'X', 'CAJA', 'COBRO CON CHEQUE', '   1', 1, '   1', '  11', '0002-00000777', 24, 0, '2024-03-20T00:00:00', '1201001', NULL, 'CAJERO', '2024-03-12T11:00:00'),
+('2024-03-12T00:00:00', '2024-03-12T00:00:00', '   1', 3, 3, '1101002', 1, 500, 'D', 500, 2, 'IC', '0001', '00000003', 'X', 'CAJA', 'COBRO CON CHEQUE', '   1', 1, '   1', '  11', 'B-00000777', 24, 0, '2024-03-20T00:00:00', '1201001', NULL, 'CAJERO', '2024-03-12T11:00:00'),
 ('2024-03-12T00:00:00', '2024-03-12T00:00:00', '   1', 3, 3, '4101001', 2, 500, 'H', 500, 2, 'IC', '0001', '00000003', 'X', 'CAJA', 'COBRO CON CHEQUE', '   1', 1, '   1', NULL, NULL, NULL, NULL, '2024-03-12T00:00:00', NULL, NULL, 'CAJERO', '2024-03-12T11:00:00'),
 -- 4: deposit of that cheque
 ('2024-03-13T00:00:00', '2024-03-13T00:00:00', '   1', 3, 4, '1102011', 1, 500, 'D', 500, 2, 'DEP', '0001', '00000001', 'X', 'CAJA', 'DEPOSITO', '   1', 1, '   1', NULL, NULL, NULL, NULL, '2024-03-13T00:00:00', NULL, NULL, 'CAJERO', '2024-03-13T09:00:00'),
-('2024-03-13T00:00:00', '2024-03-13T00:00:00', '   1', 3, 4, '1101002', 2, 500, 'H', 500, 2, 'DEP', '0001', '00000001', 'X', 'CAJA', 'DEPOSITO', '   1', 1, '   1', '  11', '0002-00000777', 24, 0, '2024-03-20T00:00:00', NULL, '1102011', 'CAJERO', '2024-03-13T09:00:00'),
+('2024-03-13T00:00:00', '2024-03-13T00:00:00', '   1', 3, 4, '1101002', 2, 500, 'H', 500, 2, 'DEP', '0001', '00000001', 'X', 'CAJA', 'DEPOSITO', '   1', 1, '   1', '  11', 'B-00000777', 24, 0, '2024-03-20T00:00:00', NULL, '1102011', 'CAJERO', '2024-03-13T09:00:00'),
 -- 5: cheque received by unit 2
-('2024-03-15T00:00:00', '2024-03-15T00:00:00', '   2', 3, 5, '1101002', 1, 80, 'D', 80, 2, 'IC', '0001', '00000004', 'X', 'CAJA', 'COBRO SUCURSAL NORTE', '   1', 1, '   2', '  12', '0003-00000055', 48, 0, '2024-04-01T00:00:00', '1201001', NULL, 'CAJERO', '2024-03-15T12:00:00'),
+('2024-03-15T00:00:00', '2024-03-15T00:00:00', '   2', 3, 5, '1101002', 1, 80, 'D', 80, 2, 'IC', '0001', '00000004', 'X', 'CAJA', 'COBRO SUCURSAL NORTE', '   1', 1, '   2', '  12', 'C-00000055', 48, 0, '2024-04-01T00:00:00', '1201001', NULL, 'CAJERO', '2024-03-15T12:00:00'),
 ('2024-03-15T00:00:00', '2024-03-15T00:00:00', '   2', 3, 5, '4101001', 2, 80, 'H', 80, 2, 'IC', '0001', '00000004', 'X', 'CAJA', 'COBRO SUCURSAL NORTE', '   1', 1, '   2', NULL, NULL, NULL, NULL, '2024-03-15T00:00:00', NULL, NULL, 'CAJERO', '2024-03-15T12:00:00'),
 -- 6: cash payment
 ('2024-03-15T00:00:00', '2024-03-15T00:00:00', '   1', 3, 6, '5101001', 1, 40, 'D', 40, 2, 'EC', '0001', '00000001', 'X', 'CAJA', 'PAGO DE GASTOS', '   1', 1, '   1', NULL, NULL, NULL, NULL, '2024-03-15T00:00:00', NULL, NULL, 'CAJERO', '2024-03-15T13:00:00'),
@@ -436,9 +438,9 @@ GO
 
 -- Cost-centre lines numbered 8 and 12 ahead of the entries: the next entry number is 13.
 INSERT INTO MV_ASIENTOSCCOSTO (PERIODO, [NUMERO ASIENTO], [DEBE-HABER], Tipo_Reg, Moneda, Fecha, MES_OPERATIVO, CUENTA, SECUENCIA, CCosto, Porcentaje, Importe) VALUES
-(2, 8, 'D', 'CAJA', '   1', '2024-03-15T00:00:00', 3, '5101002', 1, '   1', 50, 30),
-(2, 8, 'D', 'CAJA', '   1', '2024-03-15T00:00:00', 3, '5101002', 1, '   2', 50, 30),
-(2, 12, 'D', 'CAJA', '   1', '2024-03-15T00:00:00', 3, '5101002', 1, '   1', 100, 20)
+(2, 8, 'D', 'CAJA', '   1', '2024-03-15T00:00:00', 3, '5101002', 1, '1', 50, 30),
+(2, 8, 'D', 'CAJA', '   1', '2024-03-15T00:00:00', 3, '5101002', 1, '2', 50, 30),
+(2, 12, 'D', 'CAJA', '   1', '2024-03-15T00:00:00', 3, '5101002', 1, '1', 100, 20)
 GO
 
 ------------------------------------------------------------------------------
@@ -446,35 +448,35 @@ GO
 ------------------------------------------------------------------------------
 
 INSERT INTO TA_CCOSTO (CODIGO, DESCRIPCION, Titulo) VALUES
-('   1', 'ADMINISTRACION', 0),
-('   2', 'VENTAS', 0),
-('  10', 'TOTAL EMPRESA', 1),
-('  12', 'LOGISTICA', 0)
+('1', 'ADMINISTRACION', 0),
+('2', 'VENTAS', 0),
+('10', 'TOTAL EMPRESA', 1),
+('12', 'LOGISTICA', 0)
 GO
 
 INSERT INTO MA_CUENTASCCOSTO (CODIGO, CCOSTO, PORCENTAJE, VARIABLEPORUD, Pideconfirmacion) VALUES
-('5101002', '   1', 50, NULL, NULL),
-('5101002', '   2', 50, NULL, NULL),
-('5101006', '   1', 60, NULL, 1),
-('5101006', '   2', 40, NULL, 1),
-('5101007', '   1', 33.3333, NULL, NULL),
-('5101007', '   2', 33.3333, NULL, NULL),
-('5101007', '  12', 33.3333, NULL, NULL),
-('5101008', '   1', 70, 1, NULL),
-('5101008', '   2', 30, 1, NULL)
+('5101002', '1', 50, NULL, NULL),
+('5101002', '2', 50, NULL, NULL),
+('5101006', '1', 60, NULL, 1),
+('5101006', '2', 40, NULL, 1),
+('5101007', '1', 33.3333, NULL, NULL),
+('5101007', '2', 33.3333, NULL, NULL),
+('5101007', '12', 33.3333, NULL, NULL),
+('5101008', '1', 70, 1, NULL),
+('5101008', '2', 30, 1, NULL)
 GO
 
 INSERT INTO MA_CUENTASCCOSTO_UNEG (CODIGO, UNEGOCIO, CCOSTO, PORCENTAJE) VALUES
-('5101008', '   1', '   1', 20),
-('5101008', '   1', '  12', 80)
+('5101008', '   1', '1', 20),
+('5101008', '   1', '12', 80)
 GO
 
 -- Table 1 skips the dialog, table 2 shows it; table 3 is named by an account but has no rows.
 INSERT INTO MA_CUENTAS_CCDIST (CODIGO, NOMBRE, CONCEPTO, CCOSTO, PORCENTAJE, PIDECONFIRMACION) VALUES
-('   1', 'DISTRIBUCION GENERAL', 'GASTOS COMUNES', '   1', 60, 1),
-('   1', 'DISTRIBUCION GENERAL', 'GASTOS COMUNES', '   2', 40, 1),
-('   2', 'DISTRIBUCION A CONFIRMAR', 'GASTOS VARIOS', '   2', 50, 0),
-('   2', 'DISTRIBUCION A CONFIRMAR', 'GASTOS VARIOS', '  12', 50, 0)
+('   1', 'DISTRIBUCION GENERAL', 'GASTOS COMUNES', '1', 60, 1),
+('   1', 'DISTRIBUCION GENERAL', 'GASTOS COMUNES', '2', 40, 1),
+('   2', 'DISTRIBUCION A CONFIRMAR', 'GASTOS VARIOS', '2', 50, 0),
+('   2', 'DISTRIBUCION A CONFIRMAR', 'GASTOS VARIOS', '12', 50, 0)
 GO
 
 ------------------------------------------------------------------------------
@@ -572,11 +574,11 @@ GO
 -- Numbered ids: 101, 102, 104 (103 free), 105 suspended, 106 weighed; one with an 'e'
 -- and one lettered id are not numbers.
 INSERT INTO V_MA_ARTICULOS (IDARTICULO, CODIGOBARRA, CODIGOBARRADUN, CODIGOBARRA1, UMCB1, IDUNIDAD, DESCRIPCION, idTipo, idRubro, IdFamilia, CodigoArtProveedor, CuentaProveedor, Costo, PRECIO1, PRECIO2, PRECIO3, PRECIO4, PRECIO5, PRECIO6, PRECIO7, PRECIO8, TasaIVA, Pesable, SUSPENDIDO, PUNTOPEDIDO, fhalta) VALUES
-('                      101', '         7790001000011', '        17790001000018', '         7790001000028', '  UD', '  UD', 'ARROZ LARGO FINO 1KG', '   1', '1000', '0101', 'PRV-101', '2101001', 500, 800, 780, 760, 740, 720, 700, 680, 660, 21, 0, 0, 10, '2024-01-10T00:00:00'),
-('                      102', '         7790001000035', NULL, NULL, NULL, '  UD', 'FIDEOS TIRABUZON 500G', '   1', '1000', '0101', 'PRV-102', '2101001', 300, 500, 490, 480, 470, 460, 450, 440, 430, 21, 0, 0, 50, '2024-01-10T00:00:00'),
-('                      104', '         7790001000042', NULL, NULL, NULL, '  UD', 'DETERGENTE 750ML', '   2', '1000', '0201', NULL, NULL, 400, 650, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 21, 0, 0, 5, '2024-01-10T00:00:00'),
-('                      105', '         7790001000059', NULL, NULL, NULL, '  UD', 'ARTICULO SUSPENDIDO', '   2', '1000', '02', NULL, NULL, 100, 150, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 21, 0, 1, 0, '2024-01-10T00:00:00'),
-('                      106', '         2000106000000', NULL, NULL, NULL, '  KG', 'QUESO POR KILO', '   1', '2000', '01', NULL, NULL, 2000, 3500, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 10.5, 1, 0, 2, '2024-01-10T00:00:00'),
+('                      101', '            7790001000011', '           17790001000018', '            7790001000028', '  UD', '  UD', 'ARROZ LARGO FINO 1KG', '   1', '1000', '0101', '                  PRV-101', '2101001', 500, 800, 780, 760, 740, 720, 700, 680, 660, 21, 0, 0, 10, '2024-01-10T00:00:00'),
+('                      102', '            7790001000035', NULL, NULL, NULL, '  UD', 'FIDEOS TIRABUZON 500G', '   1', '1000', '0101', '                  PRV-102', '2101001', 300, 500, 490, 480, 470, 460, 450, 440, 430, 21, 0, 0, 50, '2024-01-10T00:00:00'),
+('                      104', '            7790001000042', NULL, NULL, NULL, '  UD', 'DETERGENTE 750ML', '   2', '1000', '0201', NULL, NULL, 400, 650, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 21, 0, 0, 5, '2024-01-10T00:00:00'),
+('                      105', '            7790001000059', NULL, NULL, NULL, '  UD', 'ARTICULO SUSPENDIDO', '   2', '1000', '02', NULL, NULL, 100, 150, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 21, 0, 1, 0, '2024-01-10T00:00:00'),
+('                      106', '            2000106000000', NULL, NULL, NULL, '  KG', 'QUESO POR KILO', '   1', '2000', '01', NULL, NULL, 2000, 3500, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 10.5, 1, 0, 2, '2024-01-10T00:00:00'),
 ('                     1e05', NULL, NULL, NULL, NULL, '  UD', 'CODIGO CON E', '   1', '1000', '01', NULL, NULL, 10, 20, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 21, 0, 0, 0, '2024-01-10T00:00:00'),
 ('ABC-01', NULL, NULL, NULL, NULL, '  UD', 'ARTICULO CON LETRAS', '   1', '1000', '01', NULL, NULL, 10, 20, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 21, 0, 0, 0, '2024-01-10T00:00:00')
 GO
@@ -597,7 +599,7 @@ GO
 INSERT INTO V_MA_PRECIOS (IDLISTA, TIPOLISTA, IDARTICULO, IDARTICULOPROVEEDOR, IDUNIDAD, NOMBRE, DESCRIPCIONARTICULO, DESDETRIGGER, CONIVA, COSTO, UTILIDAD, PRECIO, PRECIO1, PRECIO2, PRECIO3, PRECIO4, PRECIO5, PRECIO6, PRECIO7, PRECIO8, IDMONEDA, RUBRO) VALUES
 ('   1', 'V', '                      101', NULL, '  UD', 'LISTA GENERAL', 'ARROZ LARGO FINO 1KG', 0, 1, 500, 60, 800, 800, 780, 760, 740, 720, 700, 680, 660, '   1', '1000'),
 ('   1', 'V', '                      102', NULL, '  UD', 'LISTA GENERAL', 'FIDEOS TIRABUZON 500G', 0, 1, 300, 66.6667, 500, 500, 490, 480, 470, 460, 450, 440, 430, '   1', '1000'),
-('   2', 'C', '                      101', 'PRV-101', '  UD', 'COMPRAS', 'ARROZ LARGO FINO 1KG', 0, 0, 500, 0, 500, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, '   1', '1000')
+('   2', 'C', '                      101', '                  PRV-101', '  UD', 'COMPRAS', 'ARROZ LARGO FINO 1KG', 0, 0, 500, 0, 500, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, '   1', '1000')
 GO
 
 INSERT INTO V_MV_COTIZAR (IDARTICULO, COT_OBSERVACIONES) VALUES

@@ -152,6 +152,9 @@ CREATE TABLE V_MV_COMANDACAB (
     CERRADA smallint NULL CONSTRAINT DF_V_MV_COMANDACAB_CERRADA DEFAULT (0)
 )
 GO
+-- The cash-box status asks for the tickets of one date.
+CREATE INDEX IX_V_MV_COMANDACAB_Fecha ON V_MV_COMANDACAB (Fecha)
+GO
 
 CREATE TABLE MV_EJERCICIOS (
     PERIODO smallint NOT NULL,
@@ -244,6 +247,9 @@ CREATE TABLE MV_CONCILIACIONES (
     FINALIZADA bit NULL CONSTRAINT DF_MV_CONCILIACIONES_FINALIZADA DEFAULT (0),
     CONSTRAINT PK_MV_CONCILIACIONES PRIMARY KEY (IDCONCILIACION)
 )
+GO
+-- The reconciliation lock looks a period up by account and day.
+CREATE INDEX IX_MV_CONCILIACIONES_CUENTA ON MV_CONCILIACIONES (CUENTA, FECHAD, FECHAH)
 GO
 
 ------------------------------------------------------------------------------
@@ -787,6 +793,10 @@ CREATE TABLE V_MA_ARTICULOS (
     DescProveedor varchar(50) NULL,
     CONSTRAINT UQ_V_MA_ARTICULOS_IDARTICULO UNIQUE (IDARTICULO)
 )
+GO
+-- The article lookups list and search by description, and return the code with it: the code in
+-- the index spares a search that walks it in description order a read of every row.
+CREATE INDEX IX_V_MA_ARTICULOS_DESCRIPCION ON V_MA_ARTICULOS (DESCRIPCION, IDARTICULO)
 GO
 
 -- Stands for an indexed view of the suite.

@@ -17,6 +17,9 @@
 #include "formkit/Dll_Display.h"
 #include "formkit/Estilo.h"
 #include "formkit/Lbf_CtrlDisplay.h"
+#include "lookup/Lib_ClsCons3.h"
+#include "lookup/Lib_FrmCons3.h"
+#include "lookup/MascarasConsulta.h"
 #include "movements/FrmFdx.h"
 #include "platform/FlexGrid.h"
 #include "platform/Fuentes.h"
@@ -40,6 +43,8 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <QTemporaryDir>
+#include <QFile>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -357,6 +362,33 @@ QWidget* ConfirmaCCostoEditando(bool lista) {
     return f;
 }
 
+// The list lookup as the engine loads it from the default masks: the counter accounts of a
+// cash debit, or the articles with their stock coloured by class.
+QWidget* ListaConsulta(bool articulos) {
+    ConectarDemo();
+    static QTemporaryDir carpeta;
+    Lib_ClsCons3& c = gConsultas();
+    c.gUsarMascarasConsultas = true;
+    c.gRutaMascaraConsultas = carpeta.filePath("consultas.vkz");
+    if (!QFile::exists(c.gRutaMascaraConsultas)) MascarasConsultaPorDefecto();
+    auto* f = new Lib_FrmCons3;
+    QString busqueda, where = articulos ? QString() : QStringLiteral(" (TITULO = 0 AND Tesofondo = 1) ");
+    if (articulos) {
+        f->sql = "SELECT TOP 1000 DESCRIPCION, IDARTICULO, PUNTOPEDIDO, Stock, PRECIO1 FROM VT_MA_ARTICULOS "
+                 "WHERE SUSPENDIDO = 0 ORDER BY DESCRIPCION";
+        f->MuestraStock = "SI";
+        f->StkNivel1 = Variant("32768");
+        f->StkNivel2 = Variant("16711680");
+        f->StkNivel3 = Variant("255");
+        f->StkNivel4 = Variant("8421504");
+    } else {
+        f->sql = c.ArmarSelect("MA_CUENTAS", busqueda, where, QString()).value_or(QString());
+    }
+    f->CampoDevuelto = articulos ? "IDARTICULO" : "CODIGO";
+    f->Load();
+    return f;
+}
+
 // ---- the table: one line per form
 
 const std::vector<std::pair<QString, Fabrica>> kFormularios = {
@@ -381,6 +413,8 @@ const std::vector<std::pair<QString, Fabrica>> kFormularios = {
     {"FrmFdxBusqueda", [](const Opciones&) { return FrmFdxBusqueda(); }},
     {"FrmFdxCalendario", [](const Opciones&) { return FrmFdxCalendario(); }},
     {"FrmCotiz", [](const Opciones&) { return Cotizacion(); }},
+    {"Lib_FrmCons3", [](const Opciones&) { return ListaConsulta(false); }},
+    {"Lib_FrmCons3Articulos", [](const Opciones&) { return ListaConsulta(true); }},
     {"FrmDatosTarjeta", [](const Opciones&) { return DatosTarjeta(); }},
     {"FrmConfirmaCCosto", [](const Opciones&) { return ConfirmaCCosto(true); }},
     {"FrmConfirmaCCostoSinCuadrar", [](const Opciones&) { return ConfirmaCCosto(false); }},

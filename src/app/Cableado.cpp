@@ -7,6 +7,7 @@
 #include "formkit/Dll_Display.h"
 #include "formkit/Estilo.h"
 #include "lookup/Lib_ClsCons3.h"
+#include "lookup/MascarasConsulta.h"
 #include "movements/ReporteAsientos.h"
 #include "startup/ContextoUsuario.h"
 #include "startup/Inicio.h"

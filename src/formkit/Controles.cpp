@@ -139,8 +139,19 @@ int MaxLength(const QObject* control) {
 void SetMaxLength(QObject* control, int largo) {
     if (largo < 0) largo = 0;
     control->setProperty("MaxLength", largo);
-    if (auto* caja = qobject_cast<QLineEdit*>(control))
-        caja->setMaxLength(largo == 0 ? 32767 : qMin(largo, 32767));
+    auto* caja = qobject_cast<QLineEdit*>(control);
+    if (!caja) return;
+    const int nuevo = largo == 0 ? 32767 : qMin(largo, 32767);
+    if (caja->maxLength() == nuevo) return;
+    // Qt sets the text again, which puts the caret at its end; the platform's box keeps the
+    // caret and the selection where they were (a date typed into its mask goes on in place).
+    const int cursor = caja->cursorPosition();
+    const int inicio = caja->selectionStart();
+    const int seleccion = int(caja->selectedText().size());
+    caja->setMaxLength(nuevo);
+    const int n = int(caja->text().size());
+    if (inicio >= 0 && seleccion > 0 && inicio < n) caja->setSelection(inicio, qMin(seleccion, n - inicio));
+    else caja->setCursorPosition(qMin(cursor, n));
 }
 
 int ColorControl(const QWidget* control, QPalette::ColorRole rol) {

@@ -1,7 +1,7 @@
 #pragma once
-// The lookup engine: the connection its list dialogs query, the lookup masks file (random
-// access, 1202-byte records) from which it takes column layouts, and the modal list a field's
-// lookup shows, with what the chosen row or rows give back.
+// The lookup engine: composes the SELECT a lookup lists (a given SELECT, the table's mask from
+// the masks file, or the table's own columns), shows it in a new list dialog and keeps what the
+// user chose for the caller to read.
 #include "platform/Variant.h"
 
 #include <QList>
@@ -24,7 +24,7 @@ struct PedidoConsulta {
     QString CampoDevuelto;      // the column whose value a row returns
 };
 
-// How the list was left.
+// How the list was left (the answer of an installed handler).
 struct RespuestaConsulta {
     enum class Fin { Cancelada, Elegida, Marcadas };
     Fin Como = Fin::Cancelada;
@@ -41,41 +41,71 @@ struct RespuestaConsulta {
     static RespuestaConsulta Marcadas(QList<Variant> valores) { return {Fin::Marcadas, Variant(), std::move(valores)}; }
 };
 
+class Lib_FrmCons3;
+
 class Lib_ClsCons3 {
 public:
-    QString gConnString;                   // connection text of the list dialogs' queries
-    bool gUsarMascarasConsultas = false;   // take column layouts from the masks file
-    QString gRutaMascaraConsultas;         // full path of the masks file
+    Lib_ClsCons3();
+
+    // ---- Public variables, in their order ----
+    Variant StkNivel1, StkNivel2, StkNivel3, StkNivel4;  // stock-class colours ("Stk_Nivel1".. or 0)
+    QString MuestraStock;                                // "MostrarStockenConsultas" as stored
+    QStringList CmpsDevueltos;                           // further columns of a single choice
+    // Single choice: the CmpsDevueltos values of the chosen row; multi-select: the CampoDevuelto
+    // value of every ticked row. No collection after a cancelled list.
+    std::optional<QList<Variant>> Valores;
+    std::optional<QList<Variant>> Cantidades;            // the list dialog's quantities (always empty)
+    bool Checks = false;                                 // multi-select; off again after every lookup
+    // The chosen row's CampoDevuelto value; the empty text after a cancel or a multi-select.
+    Variant ValorDevuelto = Variant(QString());
+    QString gConnString;                                 // connection text handed to the list dialog
+    QString gRutaMascaraConsultas;                       // full path of the masks file
+    bool gUsarMascarasConsultas = false;                 // table lookups consult the masks file
+    bool UsaCantidades = false;
+    QString CampoDevuelto;                               // the column whose value the chosen row returns
 
     static constexpr int kLargoRegistroMascara = 1202;
 
-    // ---- The next lookup ----
-    bool Checks = false;          // multi-select with check boxes; back to false after every lookup
-    QString CampoDevuelto;        // the column whose value the chosen row returns
-    QStringList CmpsDevueltos;    // further columns of a single choice; emptied after every lookup
+    // Reads the settings (stock colours, stock display, LIKE search). Runs before the first
+    // lookup of the instance, on the open main connection; a step that fails is skipped.
+    void Class_Initialize();
 
-    // ---- What the last lookup gave ----
-    // The chosen row's CampoDevuelto value; the empty text after a cancelled list and after a
-    // multi-select.
-    Variant ValorDevuelto = Variant(QString());
-    // Single choice: the CmpsDevueltos values of the chosen row; multi-select: the
-    // CampoDevuelto value of every ticked row. No collection after a cancelled list.
-    std::optional<QList<Variant>> Valores;
-
-    // Shows the modal lookup list. `sql` is a complete SELECT or a table name, for which the
-    // list is built from the table with `Where` as an extra condition.
-    void ConsultaSearch(const QString& sql, const QStringList& CamposDevueltos, const QString& Clave,
+    // Shows the lookup. `sql` is a complete SELECT or a table name. `CmpsDevueltos` (may be
+    // null) is emptied afterwards; `CampoBusqueda` and `Where` are written back as the engine
+    // rewrites them.
+    void ConsultaSearch(const QString& sql, QStringList* CmpsDevueltos, const QString& Clave, QString& CampoBusqueda,
+                        QString& Where, const QString& SentenciaOpcional, bool TreeView,
+                        const QString& ValoresDefault);
+    // The same for callers that read nothing back but the results. Passing the engine's own
+    // CmpsDevueltos empties it afterwards.
+    void ConsultaSearch(const QString& sql, const QStringList& CmpsDevueltos, const QString& Clave,
                         const QString& CampoBusqueda, const QString& Where, const QString& SentenciaOpcional = {},
-                        bool Arbol = false, const QString& ValoresDefecto = {});
+                        bool TreeView = false, const QString& ValoresDefault = {});
 
-    // Who shows the lists. With none installed every list answers as cancelled. nullptr
-    // uninstalls.
+    // No effect.
+    void GrabaConsultaDefault() {}
+
+    // The SELECT a table lookup lists (steps 1 to 6 of ConsultaSearch): empty when the mask has
+    // too few columns to choose a search column ("Debe configurar..." then shows).
+    // Exposed for tests and the benchmark.
+    std::optional<QString> ArmarSelect(const QString& sql, QString& CampoBusqueda, QString& Where,
+                                       const QString& SentenciaOpcional);
+    // The row limit: the number "TopConsArt" begins with, 1000 when it is 0.
+    static long LimiteFilas();
+
+    // Who answers in place of the dialog (tests of the callers). With none installed the list
+    // dialog shows. nullptr uninstalls.
     using Manejador = std::function<RespuestaConsulta(const PedidoConsulta&)>;
     static void InstalarManejador(Manejador manejador);
+
+    // A hook to see the list dialog once its variables are set, before it loads (tests).
+    static void InstalarObservadorDialogo(std::function<void(Lib_FrmCons3&)> observador);
+
+private:
+    void Limpieza(QStringList* CmpsDevueltos);
+    bool iniciado_ = false;
+    bool consultaLike_ = false;   // "UsaConsultaLike" is "SI"
 };
 
 // The program's one lookup engine, made on first use.
 Lib_ClsCons3& gConsultas();
-
-// Opens the masks file (creating it when missing) and appends the default masks.
-void MascarasConsultaPorDefecto();

@@ -113,7 +113,10 @@ void FrmFdx::ArmarControles() {
     TreeView1 = Poner(new QTreeWidget(this), "TreeView1", 60, 840 + kBajoLaBarraTwips, 2700, 2085);
     TreeView1->setHeaderHidden(true);
     TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);  // node texts cannot be edited
-    TreeView1->setRootIsDecorated(true);
+    // The root stays expanded, without a branch mark, and a narrow step per level: the kinds'
+    // names fit the tree's design width whole.
+    TreeView1->setRootIsDecorated(false);
+    TreeView1->setIndentation(PixelesDeTwips(180));
 
     // Header.
     FrmEnc = Poner(new QGroupBox(this), "FrmEnc", 2820, 780 + kBajoLaBarraTwips, 8700, 2145);

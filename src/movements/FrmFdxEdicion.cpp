@@ -21,6 +21,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 
 namespace {
 constexpr int kCian = 0xFFFF00;       // a box being edited
@@ -79,6 +80,8 @@ void FrmFdx::MSFlexGrid2_GotFocus() {
     TxtActual = txtEdit2;
     TextPropiedades(txtEdit2, MSFlexGrid2->Col());
     if (EdicionGrilla::Devolver(*MSFlexGrid2, *txtEdit2) && !Grabando) ObtieneTotales();
+    // A new movement's grid shows the ruler and the concept icon once the user enters it.
+    if (PicRegla->isHidden()) UbicarReglaYConcepto();
 }
 
 void FrmFdx::MSFlexGrid2_LeaveCell() { EdicionGrilla::Devolver(*MSFlexGrid2, *txtEdit2); }
@@ -208,9 +211,11 @@ void FrmFdx::UbicarReglaYConcepto() {
         [&] {
             int ancho = 0;
             for (long c = 0; c < g.Cols(); ++c) ancho += g.ColWidth(c);
-            PicRegla->setGeometry(origen.x() + PixelesDeTwips(50),
-                                  origen.y() + PixelesDeTwips(g.CellTop() + g.CellHeight()), PixelesDeTwips(ancho),
-                                  PicRegla->height());
+            // It ends at the grid's right border, as the frame cut it on the old screen.
+            const int izquierda = origen.x() + PixelesDeTwips(50);
+            const int pixeles = std::min(PixelesDeTwips(ancho), origen.x() + g.width() - izquierda);
+            PicRegla->setGeometry(izquierda, origen.y() + PixelesDeTwips(g.CellTop() + g.CellHeight()),
+                                  std::max(0, pixeles), PicRegla->height());
             PicRegla->show();
             PicRegla->raise();
         },

@@ -3,6 +3,7 @@
 
 #include "data/ModGlobal.h"
 #include "movements/ReporteAsientos.h"
+#include "startup/BarraEstado.h"
 #include "startup/Configuracion.h"
 #include "startup/ContextoUsuario.h"
 #include "support/Q2Util.h"
@@ -11,15 +12,26 @@
 #include <QComboBox>
 
 void FrmFdx::ActualizarDatos() {
+    // The box chosen in the panel becomes the session's and the movement's.
+    gCajaActual = CajaDeCombo(cboCaja->currentText());
     const Movimiento m = LeerMovimiento();
     CpteDuplicado = false;
     TCActual = m.TC;
     TotalCabecera = TotalImportes(m.Lineas);
+    ContextoGrabacion contexto;
+    // The entry lines carry the session's unit; the one chosen in the panel is only shown.
+    contexto.Unegocio = gUnidadNegocio;
+    contexto.Caja = m.Caja;
+    contexto.Usuario = gUsuarioActual;
+    contexto.Estacion = gEstacion;
     GrabacionMovimiento grabacion(ObjCCosto);
-    const ResultadoGrabacion r = grabacion.ActualizarDatos(m, cboCaja->currentText());
+    const ResultadoGrabacion r = grabacion.ActualizarDatos(m, contexto);
     HayError = r.HayError;
     CpteDuplicado = r.CpteDuplicado;
-    if (!HayError && ValorImprimir() == 1) ImprimirAsiento(r.Asiento);
+    if (HayError) return;
+    // The message panel tells this save's printed file, if any; an older one is not left there.
+    ActualizaBarraEstado(*sbStatusBar, QString());
+    if (ValorImprimir() == 1) ImprimirAsiento(r.Asiento);
 }
 
 QString FrmFdx::ObtieneTipoRegCont(const QString& TC) { return ::ObtieneTipoRegCont(TC); }
@@ -30,6 +42,9 @@ void FrmFdx::ImprimirAsiento(const AsientoGrabado& asiento) {
     PasoConErrores(
         [&] {
             ::ImprimirAsiento(gReporte(), asiento, gCadenaODBC, Cfg(QStringLiteral("NOMBRE"), QStringLiteral("DATOS")));
+            // Without a printer the entry went to a file: its name is told once, in the bar.
+            if (!gReporte().UltimoArchivo().isEmpty())
+                ActualizaBarraEstado(*sbStatusBar, QStringLiteral("Asiento guardado en ") + gReporte().UltimoArchivo());
         },
         [](const ado::Error& e) { return int(gUtil().MostrarError(e, QString(), QStringLiteral("ACTUALIZAR DATOS"))); });
 }

@@ -1,6 +1,9 @@
 // The detail grid: its columns per mode, the cell editor's properties per column and the total.
 #include "movements/FrmFdx.h"
 
+#include "movements/EdicionLinea.h"
+#include "formkit/PictureBox.h"
+
 #include "support/Q2Util.h"
 #include "formkit/Controles.h"
 #include "platform/Conversiones.h"
@@ -10,37 +13,38 @@
 #include "startup/Utilidades.h"
 
 #include <QFontMetricsF>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 #include <cmath>
 
 namespace {
 struct DefColumna {
     const char* titulo;
     int equis;  // width as a run of this many "X"
-    const char* dataField;
     const char* tag;
     int maxLength;
 };
 // Indexed by ColGrilla::Columna.
 const DefColumna kColumnas[ColGrilla::kCantidad] = {
-    {"Cuenta", 12, "MP_TipoMov", "VARIABLE", 15},
-    {"Descripción", 13, "MP_Descripcion", "", 0},
-    {"Banco", 11, "MP_Banco", "V_TA_BANCOS", 15},
-    {"Descripcion", 14, "", "", 0},
-    {"Serie", 3, "MP_Serie", "", 8},
-    {"Numero", 7, "MP_Comprobante", "", 0},
-    {"Fecha", 8, "MP_Vencimiento", "FECHA", 10},
-    {"Importe", 7, "MP_Importe", "", 0},
-    {"Hs", 3, "MP_CLEARING", "", 0},
-    {"Imputacion", 8, "MP_CUENTA", "MA_CUENTAS", 15},
-    {"Det. Imputación", 19, "", "", 0},
-    {"AuxCuentaOrigen", 0, "", "", 0},
-    {"Moneda", 0, "", "", 0},
-    {"Cotiza", 0, "", "", 0},
-    {"ScriptCC1", 0, "", "", 0},
-    {"ScriptCC2", 0, "", "", 0},
-    {"Concepto", 0, "", "", 0},
+    {"Cuenta", 12, "VARIABLE", 15},
+    {"Descripción", 13, "", 0},
+    {"Banco", 11, "V_TA_BANCOS", 15},
+    {"Descripcion", 14, "", 0},
+    {"Serie", 3, "", 8},
+    {"Numero", 7, "", 0},
+    {"Fecha", 8, "FECHA", 10},
+    {"Importe", 7, "", 0},
+    {"Hs", 3, "", 0},
+    {"Imputacion", 8, "MA_CUENTAS", 15},
+    {"Det. Imputación", 19, "", 0},
+    {"AuxCuentaOrigen", 0, "", 0},
+    {"Moneda", 0, "", 0},
+    {"Cotiza", 0, "", 0},
+    {"ScriptCC1", 0, "", 0},
+    {"ScriptCC2", 0, "", 0},
+    {"Concepto", 0, "", 0},
 };
 }  // namespace
 
@@ -52,7 +56,11 @@ void FrmFdx::InicializaGrids() {
     g.SetCols(kCantidad);
     const QFontMetricsF medida(font());
     for (int c = Cuenta; c <= kUltimaVisible; ++c) {
-        const double pixeles = medida.horizontalAdvance(QString(kColumnas[c].equis, u'X'));
+        // A run of X in the form's font; never narrower than the column's own header, which this
+        // font draws wider than the old one did ("Serie" over three X).
+        const QString titulo = QString::fromUtf8(kColumnas[c].titulo);
+        const double pixeles = std::max(medida.horizontalAdvance(QString(kColumnas[c].equis, u'X')),
+                                        g.horizontalHeader()->fontMetrics().horizontalAdvance(titulo) + 8.0);
         g.SetColWidth(c, int(std::lround(TwipsDePixeles(1) * pixeles)));
         g.SetTextMatrix(0, c, QString::fromUtf8(kColumnas[c].titulo));
     }
@@ -66,6 +74,13 @@ void FrmFdx::InicializaGrids() {
     }
     g.Refresh();
     txtEdit2->hide();
+    // A new movement starts on the first line, at the first column a cashier types (the bank
+    // where the account is hidden), whatever cell the last movement was left on; the ruler and
+    // the concept icon come back with the line the user enters.
+    g.SetRow(1);
+    g.SetCol(Modo == ModoMovimiento::EmisionCheques ? long(Banco) : long(EdicionLinea::PrimeraColumna(Modo)));
+    PicRegla->hide();
+    PicObs->hide();
     ObtieneTotales();
 }
 
@@ -77,7 +92,7 @@ void FrmFdx::TextPropiedades(QLineEdit* Texto, long Columna) {
     SetMaxLength(Texto, 0);
     if (Columna < 0 || Columna >= ColGrilla::kCantidad) return;
     const DefColumna& c = kColumnas[Columna];
-    SetDataField(Texto, QString::fromLatin1(c.dataField));
+    SetDataField(Texto, ReglaDeColumna(ColGrilla::Columna(Columna)));
     SetTag(Texto, QString::fromLatin1(c.tag));
     SetMaxLength(Texto, c.maxLength);
 }
@@ -108,6 +123,7 @@ Movimiento FrmFdx::LeerMovimiento() const {
     m.Numero = campo("NUMERO");
     m.Letra = campo("LETRA");
     m.Detalle = campo("DETALLE");
+    m.Talonario = TalonarioCabecera;
     m.Unegocio = UnegocioActual;
     m.Caja = gCajaActual;
     const FlexGrid& g = *MSFlexGrid2;

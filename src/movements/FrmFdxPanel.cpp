@@ -21,8 +21,27 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <vector>
 
 namespace {
+// Each panel of a status bar as wide as its text needs, when the bar has room for all of them:
+// the room left is shared in the panels' own proportions. The widths the bar was given stand
+// for another font; in this one a caption such as the version or the box's name would be cut.
+void AjustarPaneles(BarraEstado& barra) {
+    std::vector<int> antes, necesario;
+    int total = 0, suma = 0;
+    for (int i = 1; i <= barra.Count(); ++i) {
+        const QLabel* e = barra.Panel(i)->Etiqueta();
+        antes.push_back(e->width());
+        necesario.push_back(e->fontMetrics().horizontalAdvance(e->text()) + 2 * e->frameWidth() + 8);
+        total += antes.back();
+        suma += necesario.back();
+    }
+    if (total <= 0 || suma > total) return;
+    for (int i = 0; i < barra.Count(); ++i)
+        barra.Panel(i + 1)->SetWidth(necesario[size_t(i)] + (total - suma) * antes[size_t(i)] / total);
+}
+
 // Steps whose failures are passed over: a list stays as far as it was filled.
 void IgnorandoErrores(std::initializer_list<std::function<void()>> pasos) {
     for (const auto& p : pasos) {
@@ -224,6 +243,8 @@ void FrmFdx::MuestraUneg() {
                                   db.DatosTabla(QStringLiteral("@admin_v_ta_cajas"), gCajaActual,
                                                 QStringLiteral("Descripcion"), QStringLiteral("idcajas")));
     StatusBar1->Panel(4)->SetText(TextoVersion());
+    AjustarPaneles(*StatusBar1);
+    AjustarPaneles(*sbStatusBar);
 }
 
 // ---- Handlers
@@ -250,6 +271,15 @@ void FrmFdx::cmdSiguiente_Click() {
         [this] { gCajaActual = cboCaja->currentData().toString(); },
         [this] { UnegocioActual = cboUnegocio->currentText().left(4); },
         [this] { MuestraUneg(); },
+        // The lower bar names the box the lines now carry, not the one the program started on.
+        [this] {
+            if (PanelBarra* p = sbStatusBar->Panel(QStringLiteral("CAJA")))
+                p->SetText(gCajaActual.trimmed() + u' ' +
+                           gDbPrincipal().DatosTabla(QStringLiteral("V_TA_Cajas"), gCajaActual,
+                                                     QStringLiteral("Descripcion"), QStringLiteral("IdCajas"),
+                                                     Variant(8), QString(), true, true));
+            AjustarPaneles(*sbStatusBar);
+        },
         [this] { Campo(QStringLiteral("Fecha"))->setFocus(); },
     });
 }

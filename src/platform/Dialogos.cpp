@@ -7,6 +7,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 #include <vector>
@@ -26,6 +27,26 @@ std::vector<BotonTexto> BotonesDe(int estilo) {
     default: return {{vbOK, "Aceptar"}};
     }
 }
+
+// While a modal dialog is open: afterwards the window it was opened over is active again and
+// its control that had the focus has it back, so that the next key goes where it went before
+// (a desktop without a window manager activates nothing by itself). Code that runs after the
+// dialog may still move the focus elsewhere.
+class FocoTrasModal {
+public:
+    FocoTrasModal() : ventana_(QApplication::activeWindow()), foco_(QApplication::focusWidget()) {}
+    ~FocoTrasModal() {
+        if (!ventana_ || !ventana_->isVisible()) return;
+        ventana_->activateWindow();
+        const QWidget* ahora = QApplication::focusWidget();
+        if (foco_ && foco_->isVisible() && foco_->isEnabled() && (!ahora || ahora->window() != ventana_))
+            foco_->setFocus();
+    }
+
+private:
+    QPointer<QWidget> ventana_;
+    QPointer<QWidget> foco_;
+};
 
 class DialogosQt final : public ServicioDialogos {
 public:
@@ -50,11 +71,13 @@ public:
         if (defecto >= pulsadores.size()) defecto = 0;
         box.setDefaultButton(pulsadores[defecto]);
         // Esc and the close button answer Cancel when there is one, OK when it is the only
-        // button, and do nothing otherwise (Yes/No, Abort/Retry/Ignore), as on the platform.
+        // button, and Abort in an error box (Abort/Retry/Ignore: leave, as a cancel does); a
+        // Yes/No question waits for its answer.
         for (size_t i = 0; i < lista.size(); ++i)
-            if (lista[i].codigo == vbCancel) box.setEscapeButton(pulsadores[i]);
+            if (lista[i].codigo == vbCancel || lista[i].codigo == vbAbort) box.setEscapeButton(pulsadores[i]);
         if (lista.size() == 1) box.setEscapeButton(pulsadores[0]);
         if (botones & vbSystemModal) box.setWindowFlag(Qt::WindowStaysOnTopHint);
+        const FocoTrasModal foco;
         box.exec();
         for (size_t i = 0; i < pulsadores.size(); ++i)
             if (box.clickedButton() == pulsadores[i]) return lista[i].codigo;
@@ -72,6 +95,7 @@ public:
         d.setTextValue(defecto);
         d.setOkButtonText(QStringLiteral("Aceptar"));
         d.setCancelButtonText(QStringLiteral("Cancelar"));
+        const FocoTrasModal foco;
         if (d.exec() != QDialog::Accepted) return std::nullopt;
         return d.textValue();
     }
@@ -92,6 +116,7 @@ public:
 
     int MostrarModal(QDialog& forma) override {
         forma.setWindowModality(Qt::ApplicationModal);
+        const FocoTrasModal foco;
         return forma.exec();
     }
 };

@@ -37,6 +37,8 @@ bool gBloqueoActivo = false;
 bool gUtilizarFechaDia = false;
 bool gLoteAutomaticoIng = false;
 bool gLoteAutomaticoIngOP = false;
+QString gPlantillaBalanza;
+QString gDecimalesBalanza;
 bool gUsaConsultaLike = false;
 bool gUsaMultiplesMonedas = false;
 bool gUsaFacturaProforma = false;
@@ -241,4 +243,5 @@ void ReiniciarContextoUsuario() {
     gCuentaCtroDist.clear(); gMaxDto = Currency(); gMaxDtoProforma = Currency(); gPideClaveStockNeg = false;
     gPideClaveMarkUpBase = false; gPideClaveLimiteCredito = false; gCondIvaEmpresaTexto.clear(); gCondIvaEmpresa = 0;
     gTopDefault.clear();
+    gPlantillaBalanza.clear(); gDecimalesBalanza.clear();
 }

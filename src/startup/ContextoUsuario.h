@@ -36,6 +36,9 @@ extern bool gBloqueoActivo;
 extern bool gUtilizarFechaDia;
 extern bool gLoteAutomaticoIng;
 extern bool gLoteAutomaticoIngOP;
+// Weighed-item barcode template and its decimals: no setting fills them, a host may.
+extern QString gPlantillaBalanza;
+extern QString gDecimalesBalanza;
 // Loaded for the suite's shared forms; nothing in this program reads them.
 extern bool gUsaConsultaLike;
 extern bool gUsaMultiplesMonedas;

@@ -17,7 +17,7 @@ struct MotorConsultasInicio {
     // Connection text, use of lookup masks and the masks file's full path.
     std::function<void(const QString& connString, bool usarMascaras, const QString& rutaMascaras)> Preparar;
     // Writes the default masks into the masks file (creating it); start-up calls it when the
-    // file is missing or empty.
+    // file is missing.
     std::function<void()> MascarasConsultaPorDefecto;
 };
 void RegistrarMotorConsultas(MotorConsultasInicio motor);

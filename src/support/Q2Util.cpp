@@ -223,6 +223,8 @@ QString Q2Util::ElegirFecha() const {
     auto* cal = new QCalendarWidget(&d);
     cal->setObjectName(QStringLiteral("Calendario"));
     cal->setSelectedDate(Reloj::Ahora().date());
+    // The days and months in the program's language, whatever the computer's.
+    cal->setLocale(QLocale(QLocale::Spanish, QLocale::Argentina));
     cal->setFirstDayOfWeek(Qt::Monday);
     auto* botones = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
     botones->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Aceptar"));

@@ -381,6 +381,38 @@ TEST_F(Tsql, TiposDeLosCampos) {
     EXPECT_EQ(r3["doble"].Type(), adDouble);
 }
 
+// Expression columns take the type and size the server gives them, also through a view, where
+// SQLite leaves them untyped: a lookup sizes its columns by them.
+TEST_F(Tsql, TiposDeExpresionesYDeVistas) {
+    cn.Execute("CREATE TABLE T_EXISTENCIAS (ID varchar(25) NOT NULL, CANT decimal(18,4) NULL)\n"
+               "CREATE VIEW V_CON_EXISTENCIA AS SELECT a.*, (SELECT SUM(s.CANT) FROM T_EXISTENCIAS s "
+               "WHERE s.ID = a.IDARTICULO) AS Stock, COALESCE(a.IDARTICULO, '') AS Clave, "
+               "a.IDARTICULO + '/' + a.DESCRIPCION AS Rotulo FROM V_MA_ARTICULOS a\n"
+               "CREATE VIEW V_MAXIMOS AS SELECT Cliente, MAX(Codigo) AS Mayor FROM ma_destinatarios GROUP BY Cliente");
+    struct Caso {
+        const char* sql;
+        const char* campo;
+        DataTypeEnum tipo;
+        long tam;
+    };
+    const Caso casos[] = {
+        {"SELECT IDARTICULO, Stock FROM V_CON_EXISTENCIA", "Stock", adNumeric, 19},
+        {"SELECT Clave FROM V_CON_EXISTENCIA", "Clave", adVarChar, 25},
+        {"SELECT Rotulo FROM V_CON_EXISTENCIA", "Rotulo", adVarChar, 86},
+        {"SELECT Mayor FROM V_MAXIMOS", "Mayor", adVarChar, 16},
+        {"SELECT Cliente + Codigo + Sucursal AS Id From ma_destinatarios", "Id", adVarChar, 26},
+        {"SELECT (Cliente + '-' + CONVERT(CHAR, 1)) AS k FROM ma_destinatarios", "k", adVarChar, 35},
+        {"SELECT (SELECT MAX(Codigo) FROM ma_destinatarios) AS m", "m", adVarChar, 16},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.sql);
+        Recordset rs;
+        rs.Open(k.sql, cn);
+        EXPECT_EQ(rs[k.campo].Type(), k.tipo);
+        EXPECT_EQ(rs[k.campo].DefinedSize(), k.tam);
+    }
+}
+
 }  // namespace
 
 namespace {

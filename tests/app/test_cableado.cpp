@@ -20,6 +20,7 @@
 #include "support/CarpetaTemporal.h"
 #include "support/DialogosGuion.h"
 #include "support/EstadoLimpio.h"
+#include "support/ProgramaDemo.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -129,7 +130,6 @@ TEST(EstadoLimpioGuardia, LoQueUnaPruebaDejaSeDeshace) {
         gDbPrincipal().gDBName = "DEMO";
     }
     EXPECT_EQ(qgetenv("FONDERO_CARPETA"), carpeta);
-    gConsultas().ConsultaSearch("SELECT 1", {}, {}, {}, {});
     EXPECT_EQ(listas, 0);
     EXPECT_GT(Reloj::Ahora().date().year(), 2001);
     EXPECT_TRUE(gConsultas().gConnString.isEmpty());
@@ -142,4 +142,21 @@ TEST(EstadoLimpioGuardia, LoQueUnaPruebaDejaSeDeshace) {
     const QColor propio = Fondo(w);
     AplicaEstiloRegistrado(w);
     EXPECT_EQ(Fondo(w), propio);
+
+    // No handler answers any more: a lookup shows the real list dialog (scripted here), on a
+    // copy of the demo database; what it leaves is undone by the guard that follows.
+    {
+        BaseDemoTemporal demo;
+        ASSERT_TRUE(AbrirDemo("ADMIN"));
+        DialogosGuion d;
+        bool dialogo = false;
+        d.EsperaForma("Lib_FrmCons3", [&dialogo](QDialog&) {
+            dialogo = true;
+            return int(QDialog::Rejected);
+        });
+        gConsultas().ConsultaSearch("SELECT 1", QStringList(), {}, {}, {});
+        EXPECT_TRUE(dialogo);
+        EXPECT_EQ(listas, 0);
+    }
+    EstadoLimpio::Reiniciar();
 }

@@ -245,7 +245,7 @@ TEST_F(ObjetoCCosto, StoredRowsAreRebuiltUnderANewEntryNumber) {
                      Fila("2", "1600", "5101002", "@@@@8888", "2", "50", "30") + "\r");
     ASSERT_EQ(cc.Lineas().size(), 2u);
     const LineaCCosto& l = cc.Lineas()[0];
-    EXPECT_EQ(l.CCosto, "   1");
+    EXPECT_EQ(l.CCosto, "1   ");  // the centre as stored, in its four characters
     EXPECT_EQ(l.Porcentaje, 50.0f);
     EXPECT_EQ(l.Importe, Currency(30));
     EXPECT_EQ(l.Periodo, "2");

@@ -35,7 +35,7 @@ TEST_F(ObjetoYDialogo, TablaQuePideConfirmacionSeMuestraYF2DaSusSentencias) {
     guion.EsperaForma("FrmConfirmaCCosto", [](QDialog& d) {
         auto& forma = static_cast<FrmConfirmaCCosto&>(d);
         EXPECT_EQ(forma.LblTitulo->text(), "EC 0001-00000001 X");
-        EXPECT_EQ(Grilla(forma), QStringList({"1|2|VENTAS|50.00|50.00", "2|12|LOGISTICA|50.00|50.00"}));
+        EXPECT_EQ(Grilla(forma), QStringList({"1|12|LOGISTICA|50.00|50.00", "2|2|VENTAS|50.00|50.00"}));
         Tecla(&d, Qt::Key_F2);
         return d.result();
     });
@@ -43,7 +43,7 @@ TEST_F(ObjetoYDialogo, TablaQuePideConfirmacionSeMuestraYF2DaSusSentencias) {
     EXPECT_TRUE(script.startsWith("\r\nINSERT INTO MV_ASIENTOSCCOSTO ("));
     EXPECT_TRUE(script.endsWith(")\r\n"));
     EXPECT_EQ(Sentencias(script), 2);
-    EXPECT_LT(script.indexOf("'12',50,50)"), script.indexOf("'2',50,50)"));  // last row first
+    EXPECT_LT(script.indexOf("'2',50,50)"), script.indexOf("'12',50,50)"));  // last row first
     EXPECT_EQ(ImporteDeScriptCCosto(script), Currency(100));
     EXPECT_EQ(gSecuenciaCCosto, 0);
 
@@ -74,7 +74,7 @@ TEST_F(ObjetoYDialogo, TablaSinConfirmacionNoSeMuestra) {
 }
 
 TEST_F(ObjetoYDialogo, TablaQueNoSumaCienSeMuestraEnVezDeSaltarse) {
-    Sql("UPDATE MA_CUENTAS_CCDIST SET PORCENTAJE = 50 WHERE CODIGO = '   1' AND CCOSTO = '   1'");
+    Sql("UPDATE MA_CUENTAS_CCDIST SET PORCENTAJE = 50 WHERE CODIGO = '   1' AND CCOSTO = '1'");
     guion.EsperaForma("FrmConfirmaCCosto", [](QDialog& d) {
         EXPECT_EQ(Grilla(static_cast<FrmConfirmaCCosto&>(d)),
                   QStringList({"1|1|ADMINISTRACION|50.00|50.00", "2|2|VENTAS|40.00|40.00"}));

@@ -352,11 +352,11 @@ TEST_F(EdicionDialogo, ListaDeBusqueda) {
         QStringList items;
     };
     const Caso casos[] = {
-        {"AD", {"ADMINISTRACION" + kEspacios + " | " + "   1"}},
-        {"ad", {"ADMINISTRACION" + kEspacios + " | " + "   1"}},
-        {"2", {"VENTAS" + kEspacios + " | " + "   2"}},
+        {"AD", {"ADMINISTRACION" + kEspacios + " | " + "1   "}},
+        {"ad", {"ADMINISTRACION" + kEspacios + " | " + "1   "}},
+        {"2", {"VENTAS" + kEspacios + " | " + "2   "}},
         {"O'", {}},  // a quote is a character like any other
-        {"", {"ADMINISTRACION" + kEspacios + " | " + "   1", "VENTAS" + kEspacios + " | " + "   2"}},
+        {"", {"ADMINISTRACION" + kEspacios + " | " + "1   ", "VENTAS" + kEspacios + " | " + "2   "}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.teclas);

@@ -127,7 +127,7 @@ TEST_F(Dialogo, ParametroAdicionalEnMayusculasTrasLaPrimeraCarga) {
 
 TEST_F(Dialogo, FuentesDeLaCargaEnSuOrden) {
     // Own rows of an account whose table is empty: they must not be taken in its place.
-    Sql("INSERT INTO MA_CUENTASCCOSTO (CODIGO, CCOSTO, PORCENTAJE) VALUES ('5101010', '   1', 100)");
+    Sql("INSERT INTO MA_CUENTASCCOSTO (CODIGO, CCOSTO, PORCENTAJE) VALUES ('5101010', '1', 100)");
     struct Caso {
         const char* cuenta;
         const char* dist;
@@ -143,7 +143,7 @@ TEST_F(Dialogo, FuentesDeLaCargaEnSuOrden) {
         {"5101003", "", "   1", true, {"1|1|ADMINISTRACION|60.00|120.30", "2|2|VENTAS|40.00|80.20"}, 1,
          "5101003 GASTOS DISTRIBUIDOS"},
         // A named table wins over the account's own.
-        {"5101003", "2", "   1", true, {"1|2|VENTAS|50.00|100.25", "2|12|LOGISTICA|50.00|100.25"}, 2,
+        {"5101003", "2", "   1", true, {"1|12|LOGISTICA|50.00|100.25", "2|2|VENTAS|50.00|100.25"}, 2,
          "5101003 GASTOS DISTRIBUIDOS"},
         // An empty table is a load without rows, never a fall-back to other rows.
         {"5101010", "", "   1", true, {}, -1, "5101010 GASTOS TABLA SIN FILAS"},
@@ -176,8 +176,8 @@ TEST_F(Dialogo, FuentesDeLaCargaEnSuOrden) {
 
 TEST_F(Dialogo, TerciosSinAjustarNingunaFila) {
     ASSERT_TRUE(f->CargarCcostos("5101007", Currency(10), QString(), QString()));
-    EXPECT_EQ(Grilla(), QStringList({"1|1|ADMINISTRACION|33.33|3.33", "2|2|VENTAS|33.33|3.33",
-                                     "3|12|LOGISTICA|33.33|3.33"}));
+    EXPECT_EQ(Grilla(), QStringList({"1|1|ADMINISTRACION|33.33|3.33", "2|12|LOGISTICA|33.33|3.33",
+                                     "3|2|VENTAS|33.33|3.33"}));
     Currency porc, importe;
     EXPECT_TRUE(f->Validato(porc, importe));
     EXPECT_EQ(importe.ToString(), "9.99");
@@ -202,7 +202,7 @@ TEST_F(Dialogo, CargaDesdeUnScriptPrevio) {
 
 TEST_F(Dialogo, ListaDeTablasMuestraLosPorcentajesComoEstan) {
     ASSERT_TRUE(f->CargarCcostos("5101009", Currency(300), QString(), QString()));
-    EXPECT_EQ(Grilla(), QStringList({"1|2|VENTAS|50.00|150.00", "2|12|LOGISTICA|50.00|150.00"}));
+    EXPECT_EQ(Grilla(), QStringList({"1|12|LOGISTICA|50.00|150.00", "2|2|VENTAS|50.00|150.00"}));
     f->cboTablasDist->setCurrentIndex(1);
     EXPECT_EQ(Grilla(), QStringList({"1|1|ADMINISTRACION|60|180.00", "2|2|VENTAS|40|120.00"}));
     EXPECT_EQ(f->CuentaCC, "5101009");
@@ -213,27 +213,27 @@ TEST_F(Dialogo, ListaDeTablasMuestraLosPorcentajesComoEstan) {
 }
 
 TEST_F(Dialogo, PorcentajeNuloEnLaCarga) {
-    Sql("UPDATE MA_CUENTAS_CCDIST SET PORCENTAJE = NULL WHERE CODIGO = '   2' AND CCOSTO = '  12'");
+    Sql("UPDATE MA_CUENTAS_CCDIST SET PORCENTAJE = NULL WHERE CODIGO = '   2' AND CCOSTO = '12'");
     // The load reports the cell's error once for the percentage and once for the amount.
     guion.EsperaMsgBoxCon(vbIgnore, "(94)").EsperaMsgBoxCon(vbIgnore, "(94)");
     EXPECT_TRUE(f->CargarCcostos("5101009", Currency(300), QString(), QString()));
-    EXPECT_EQ(Grilla(), QStringList({"1|2|VENTAS|50.00|150.00", "2|12|LOGISTICA||"}));
+    EXPECT_EQ(Grilla(), QStringList({"1|12|LOGISTICA||", "2|2|VENTAS|50.00|150.00"}));
     EXPECT_TRUE(UltimoTitulo().contains(" - CargarCcostos ")) << UltimoTitulo().toStdString();
-    // Abort ends the load there, with what it had.
+    // Abort ends the load there, with what it had: the row of the failing cell, not the next.
     f = std::make_unique<FrmConfirmaCCosto>();
     guion.EsperaMsgBoxCon(vbAbort, "(94)");
     EXPECT_TRUE(f->CargarCcostos("5101009", Currency(300), QString(), QString()));
-    EXPECT_EQ(Grilla(), QStringList({"1|2|VENTAS|50.00|150.00", "2|12|LOGISTICA||"}));
+    EXPECT_EQ(Grilla(), QStringList({"1|12|LOGISTICA||"}));
     // Chosen in the list, or from a recordset, the Null reads as empty.
     f->cboTablasDist->setCurrentIndex(0);
     f->cboTablasDist->setCurrentIndex(2);
-    EXPECT_EQ(Grilla(), QStringList({"1|2|VENTAS|50|150.00", "2|12|LOGISTICA||0.00"}));
+    EXPECT_EQ(Grilla(), QStringList({"1|12|LOGISTICA||0.00", "2|2|VENTAS|50|150.00"}));
     ado::Recordset rs;
     gDbPrincipal().AbrirRecordset("SELECT CCOSTO, PORCENTAJE FROM MA_CUENTAS_CCDIST WHERE CODIGO = '   2' "
                                   "ORDER BY CCOSTO DESC",
                                   rs);
     f->CargarCcostosEdit(rs);
-    EXPECT_EQ(Grilla(), QStringList({"1|12|LOGISTICA|0.00|0.00", "2|2|VENTAS|50.00|150.00"}));
+    EXPECT_EQ(Grilla(), QStringList({"1|2|VENTAS|50.00|150.00", "2|12|LOGISTICA|0.00|0.00"}));
     EXPECT_EQ(rs.State(), ado::adStateOpen);  // the caller's
     // An empty recordset changes nothing.
     ado::Recordset vacio;
@@ -256,25 +256,31 @@ TEST_F(Dialogo, DecisionDeMostrarElReparto) {
         {"table's flag Null", "UPDATE MA_CUENTAS_CCDIST SET PIDECONFIRMACION = NULL WHERE CODIGO = '   1'", "5101003",
          true, ""},
         // The skip of a table is checked like an account's own rows.
-        {"table adding up to 90", "UPDATE MA_CUENTAS_CCDIST SET PORCENTAJE = 50 WHERE CODIGO = '   1' AND CCOSTO = '   1'",
+        {"table adding up to 90", "UPDATE MA_CUENTAS_CCDIST SET PORCENTAJE = 50 WHERE CODIGO = '   1' AND CCOSTO = '1'",
          "5101003", true, ""},
         {"table naming a missing centre",
-         "UPDATE MA_CUENTAS_CCDIST SET CCOSTO = '  99' WHERE CODIGO = '   1' AND CCOSTO = '   2'", "5101003", true,
+         "UPDATE MA_CUENTAS_CCDIST SET CCOSTO = '99' WHERE CODIGO = '   1' AND CCOSTO = '2'", "5101003", true,
          "El Centro de Costo ingresado es inexistente."},
         {"table naming a summary centre",
-         "UPDATE MA_CUENTAS_CCDIST SET CCOSTO = '  10' WHERE CODIGO = '   1' AND CCOSTO = '   2'", "5101003", true,
+         "UPDATE MA_CUENTAS_CCDIST SET CCOSTO = '10' WHERE CODIGO = '   1' AND CCOSTO = '2'", "5101003", true,
          "El centro de Costos es Titulo, seleccione otro!"},
         {"own rows asking for no confirmation", "", "5101006", false, ""},
         {"own rows in thirds: 33, 66, 99",
          "UPDATE MA_CUENTASCCOSTO SET PORCENTAJE = 33.33 WHERE CODIGO = '5101006'; "
-         "INSERT INTO MA_CUENTASCCOSTO (CODIGO, CCOSTO, PORCENTAJE, Pideconfirmacion) VALUES ('5101006', '  12', 33.34, 1)",
+         "INSERT INTO MA_CUENTASCCOSTO (CODIGO, CCOSTO, PORCENTAJE, Pideconfirmacion) VALUES ('5101006', '12', 33.34, 1)",
+         "5101006", true, ""},
+        // Whole steps ending at 101 in either order: over 100 %, though the amounts (100.4) are
+        // within half a unit of the line.
+        {"own rows over 100 %",
+         "UPDATE MA_CUENTASCCOSTO SET PORCENTAJE = 33.6 WHERE CODIGO = '5101006'; "
+         "INSERT INTO MA_CUENTASCCOSTO (CODIGO, CCOSTO, PORCENTAJE, Pideconfirmacion) VALUES ('5101006', '12', 33.2, 1)",
          "5101006", true, ""},
         {"own rows with flag Null", "", "5101002", true, ""},
         {"own rows with flag off", "UPDATE MA_CUENTASCCOSTO SET Pideconfirmacion = 0 WHERE CODIGO = '5101006'",
          "5101006", true, ""},
         // 150 % becomes 100 and the sum passes; its amount, above the line, does not.
         {"own row of 150 %",
-         "DELETE FROM MA_CUENTASCCOSTO WHERE CODIGO = '5101006' AND CCOSTO = '   2'; "
+         "DELETE FROM MA_CUENTASCCOSTO WHERE CODIGO = '5101006' AND CCOSTO = '2'; "
          "UPDATE MA_CUENTASCCOSTO SET PORCENTAJE = 150 WHERE CODIGO = '5101006'",
          "5101006", true, "El importe no puede ser mayor al importe total!!!"},
     };

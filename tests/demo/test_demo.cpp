@@ -7,8 +7,10 @@
 
 #include <QDate>
 #include <QFileInfo>
+#include <QFile>
 #include <QSet>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -233,6 +235,29 @@ TEST_F(Demo, CadaTablaYVistaExisteConSusColumnasDeClave) {
     }
 }
 
+// A file made before an index was written in the schema gets it when the demo is brought up to
+// date; its rows stay, and a file that is not there is passed over.
+TEST_F(Demo, UnArchivoAnteriorRecibeLosIndicesQueLeFaltan) {
+    const QString indice = "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = 'IX_V_MV_COMANDACAB_Fecha'";
+    ASSERT_EQ(Cuenta(indice), 1);
+    cn.Execute("INSERT INTO V_MV_COMANDACAB (Fecha, CERRADA) VALUES ('2024-04-01T00:00:00', 1)");
+    cn.Close();
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(base.Carpeta() + "/" + BaseDemo::kPrincipal + ".sqlite").constData(), &db),
+                  SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "DROP INDEX IX_V_MV_COMANDACAB_Fecha", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    QFile::remove(base.Carpeta() + "/" + BaseDemo::kGrupo + ".sqlite");
+    QString error;
+    ASSERT_TRUE(ActualizarIndicesDemo(base.Carpeta(), &error)) << error.toStdString();
+    cn.Open(base.Conexion());
+    EXPECT_EQ(Cuenta(indice), 1);
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_COMANDACAB WHERE Fecha = '2024-04-01T00:00:00'"), 1);
+    EXPECT_TRUE(ActualizarIndicesDemo(base.Carpeta(), &error)) << error.toStdString();
+}
+
 TEST_F(Demo, LasClavesSonRestriccionesQueDan2627) {
     struct Caso {
         const char* sql;
@@ -258,9 +283,9 @@ TEST_F(Demo, LasClavesSonRestriccionesQueDan2627) {
          "Importe, Periodo, TC, Sucursal, Numero, Letra, Tipo_Reg) VALUES ('2024-03-16T00:00:00', '   1', 3, 20, "
          "'1101001', 1, 'D', 5, 2, 'IC', '0001', '00000099', 'X', 'CAJA')", 0},
         {"INSERT INTO MV_ASIENTOSCCOSTO (PERIODO, [NUMERO ASIENTO], [DEBE-HABER], Tipo_Reg, MES_OPERATIVO, CUENTA, "
-         "SECUENCIA, CCosto) VALUES (2, 8, 'D', 'CAJA', 3, '5101002', 1, '   1')", 2627},
+         "SECUENCIA, CCosto) VALUES (2, 8, 'D', 'CAJA', 3, '5101002', 1, '1')", 2627},
         {"INSERT INTO MV_ASIENTOSCCOSTO (PERIODO, [NUMERO ASIENTO], [DEBE-HABER], Tipo_Reg, MES_OPERATIVO, CUENTA, "
-         "SECUENCIA, CCosto) VALUES (2, 8, 'H', 'CAJA', 3, '5101002', 1, '   1')", 0},
+         "SECUENCIA, CCosto) VALUES (2, 8, 'H', 'CAJA', 3, '5101002', 1, '1')", 0},
         {"INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('                      101', 'OTRO')", 2627},
         {"INSERT INTO V_MA_PRECIOS (IDLISTA, TIPOLISTA, IDARTICULO) VALUES ('   1', 'v', '                      101')", 2627},
         {"INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('datos', 'piva', '10')", 2627},
@@ -357,8 +382,8 @@ TEST_F(Demo, LosNombresQueGuardaLaDemoLlevanASusBases) {
 TEST_F(Demo, LosDatosCubrenLosCasosDeLasPantallas) {
     // Cheques in portfolio: both cheques of one bank and number; the deposited one is gone.
     EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_ChequesEnCartera WHERE IdBanco = '   7' AND "
-                     "NroComprobanteBancario = '0001-00012345'"), 2);
-    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_ChequesEnCartera WHERE NroComprobanteBancario = '0002-00000777'"), 0);
+                     "NroComprobanteBancario = 'A-00012345'"), 2);
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_ChequesEnCartera WHERE NroComprobanteBancario = 'B-00000777'"), 0);
     EXPECT_EQ(Valor("SELECT BANCO_DESCRIPCION FROM V_ChequesEnCartera WHERE IMPORTE = 250"), "BANCO NACION");
     // Only the finished reconciliation locks.
     EXPECT_EQ(Valor("SELECT IDCONCILIACION FROM VT_CUENTAS_CONC WHERE CUENTA = '1102007'"), "3");

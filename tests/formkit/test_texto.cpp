@@ -86,6 +86,23 @@ TEST(Texto, MascarasTecleadas) {
     }
 }
 
+// A new length limit leaves the caret and the selection where they were: a cell editor takes
+// its column's limit again on every key, in the middle of a date typed into its mask.
+TEST(Texto, ElLimiteNuevoNoMueveElCursor) {
+    QLineEdit c;
+    SetMaxLength(&c, 10);
+    c.setText("2 /  /    ");
+    c.setCursorPosition(2);
+    SetMaxLength(&c, 0);
+    SetMaxLength(&c, 10);
+    EXPECT_EQ(c.cursorPosition(), 2);
+    c.setSelection(1, 3);
+    SetMaxLength(&c, 4);
+    EXPECT_EQ(c.text(), "2 / ");
+    EXPECT_EQ(c.selectionStart(), 1);
+    EXPECT_EQ(c.selectedText(), " / ");
+}
+
 TEST(Texto, SimboloDecimalDelLugar) {
     const Regional antes = Regional::Actual();
     Regional coma;

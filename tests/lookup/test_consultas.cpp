@@ -23,7 +23,8 @@ protected:
     std::vector<PedidoConsulta> pedidos;
 };
 
-TEST_F(Consultas, WithNoListInstalledALookupIsCancelled) {
+TEST_F(Consultas, ACancelledLookupClearsItsResultsAndSettings) {
+    Instalar(RespuestaConsulta::Cancelada());
     c.Checks = true;
     c.CmpsDevueltos = QStringList{"A"};
     c.ValorDevuelto = Variant("viejo");
@@ -33,7 +34,7 @@ TEST_F(Consultas, WithNoListInstalledALookupIsCancelled) {
     EXPECT_FALSE(c.Valores.has_value());
     EXPECT_FALSE(c.Checks);
     EXPECT_TRUE(c.CmpsDevueltos.isEmpty());
-    EXPECT_EQ(c.CampoDevuelto, "CODIGO");  // kept: only the two settings above serve one lookup
+    EXPECT_TRUE(c.CampoDevuelto.isEmpty());  // every lookup empties it: callers set it each time
 }
 
 TEST_F(Consultas, TheListGetsTheSettingsAndItsAnswerIsRead) {
@@ -56,6 +57,7 @@ TEST_F(Consultas, TheListGetsTheSettingsAndItsAnswerIsRead) {
         pedidos.clear();
         Instalar(k.respuesta);
         c.Checks = k.checks;
+        c.CampoDevuelto = QStringLiteral("CODIGO");
         c.CmpsDevueltos = QStringList{"NRO", "Importe"};
         c.ConsultaSearch("MA_CUENTAS", c.CmpsDevueltos, QString(), QString(), " (TITULO = 0) ");
         ASSERT_EQ(pedidos.size(), 1u);
@@ -68,6 +70,7 @@ TEST_F(Consultas, TheListGetsTheSettingsAndItsAnswerIsRead) {
         EXPECT_EQ(c.Valores, k.valores);
         EXPECT_FALSE(c.Checks);
         EXPECT_TRUE(c.CmpsDevueltos.isEmpty());
+        EXPECT_TRUE(c.CampoDevuelto.isEmpty());
     }
 }
 }  // namespace

@@ -91,7 +91,7 @@ TEST_F(CCostoPorTeclas, RepartoCambiadoPorLasCajasYGrabado) {
     TeclearMovimiento(*f, "Debito Caja [E]", "Gastos del dia", {{"CAJA", "100", "5101009"}});
     ASSERT_TRUE(vista);
     EXPECT_EQ(guion.Pendientes(), 0);
-    EXPECT_EQ(grilla, QStringList({"1|2|VENTAS|70.00|70.00", "2|12|LOGISTICA|30.00|30.00"}));
+    EXPECT_EQ(grilla, QStringList({"1|12|LOGISTICA|30.00|30.00", "2|2|VENTAS|70.00|70.00"}));
     FlexGrid* g = f->MSFlexGrid2;
     EXPECT_EQ(g->TextMatrix(1, Imputacion), "5101009");
     EXPECT_EQ(int(g->TextMatrix(1, ScriptCC2).count("INSERT INTO MV_ASIENTOSCCOSTO")), 2);

@@ -4,6 +4,7 @@
 #include "TecladoFdx.h"
 
 #include "lookup/Lib_ClsCons3.h"
+#include "lookup/Lib_FrmCons3.h"
 #include "movements/ConsultasCampo.h"
 #include "codesearch/BusquedaCodigo.h"
 #include "platform/Dialogos.h"
@@ -214,11 +215,11 @@ TEST_F(ConsultasFdx, AChosenChequeFillsItsLine) {
          {"CHEQ", "VALORES A DEPOSITAR", "  12", "BANCO CIUDAD", "A", "1234567", "02/05/2024", "75.5", "24"},
          "2101001"},
         // Two cheques share bank and number: the chosen amount's one.
-        {"the second of a pair", "0001-00012345", Currency(250), 1,
-         {"CHEQ", "VALORES A DEPOSITAR", "   7", "BANCO NACION", "0001", "00012345", "20/04/2024", "250", "48"},
+        {"the second of a pair", "A-00012345", Currency(250), 1,
+         {"CHEQ", "VALORES A DEPOSITAR", "   7", "BANCO NACION", "A", "00012345", "20/04/2024", "250", "48"},
          "1201001"},
-        {"not on the last line", "0001-00012345", Currency(100), 2,
-         {"CHEQ", "VALORES A DEPOSITAR", "   7", "BANCO NACION", "0001", "00012345", "15/04/2024", "100", "48"},
+        {"not on the last line", "A-00012345", Currency(100), 2,
+         {"CHEQ", "VALORES A DEPOSITAR", "   7", "BANCO NACION", "A", "00012345", "15/04/2024", "100", "48"},
          "1201001"},
     };
     for (const Caso& k : casos) {
@@ -306,7 +307,7 @@ TEST_F(ConsultasFdx, TickedChequesFillConsecutiveLines) {
 TEST_F(ConsultasFdx, TheUnitsListAndLongAmountsBehaveAlike) {
     Ajuste("chequesxunegocio", " si ");
     En(M::DepositoCheques, "H");
-    ChequeEnCartera(7, "   7", "0001-00012345", "12345678.9");
+    ChequeEnCartera(7, "   7", "A-00012345", "12345678.9");
     f->ChkConsulta->setChecked(true);
     Lista(Marcar({Currency(250), Currency::FromScaled(123456789000)}));
     F5En(1, Cuenta);
@@ -418,8 +419,8 @@ TEST_F(ConsultasFdx, ADepositOfAChequeFromThePortfolio) {
         for (int i = 0; i < rs.Fields().Count(); ++i) l << rs.Fields().Item(i).Value().toString();
         lineas << l.join("|");
     }
-    EXPECT_EQ(lineas, (QStringList{"1102007|D|250|   7|0001-00012345|20/04/2024",
-                                   "1101002|H|250|   7|0001-00012345|20/04/2024"}));
+    EXPECT_EQ(lineas, (QStringList{"1102007|D|250|   7|A-00012345|20/04/2024",
+                                   "1101002|H|250|   7|A-00012345|20/04/2024"}));
     QStringList cartera;
     for (const Fila& r : Filas(SentenciaCheques(false, ""))) cartera << r.value("IMPORTE").toString();
     EXPECT_EQ(cartera, (QStringList{"80", "100"}));
@@ -449,4 +450,82 @@ TEST_F(ConsultasFdx, AChequeChosenTwiceIsNotSaved) {
     EXPECT_EQ(despues, antes);
     EXPECT_EQ(T(1, Importe), "250");
     EXPECT_EQ(T(2, Importe), "250");
+}
+
+// ---- The real list dialog (no handler installed)
+
+namespace {
+// The codes a list dialog shows (its CODIGO column), and a choice left in it as Aceptar will.
+std::function<int(QDialog&)> ElegirEnDialogo(QStringList& codigos, const QString& eleccion) {
+    return [&codigos, eleccion](QDialog& d) {
+        auto& l = dynamic_cast<Lib_FrmCons3&>(d);
+        EXPECT_EQ(l.ListView1->headerItem()->text(1), "CODIGO");
+        for (int i = 0; i < l.ListView1->topLevelItemCount(); ++i) codigos << l.ListView1->topLevelItem(i)->text(1);
+        if (eleccion.isEmpty()) {
+            QTest::keyClick(&l, Qt::Key_Escape);
+            return int(l.result());
+        }
+        l.ValorDevuelto = Variant(eleccion);
+        l.Valores = QList<Variant>();
+        return int(QDialog::Accepted);
+    };
+}
+
+QStringList CuentasImputables(const QString& sinCodigo = QString()) {
+    QStringList r;
+    auto rs = gDbPrincipal().Cnn().ExecuteRecordset(
+        "SELECT CODIGO FROM MA_CUENTAS WHERE TITULO = 0 AND Tesofondo = 1 AND CODIGO <> '" + sinCodigo +
+        "' ORDER BY DESCRIPCION");
+    for (; !rs->Eof(); rs->MoveNext()) r << rs->Valor(0).toString();
+    return r;
+}
+}  // namespace
+
+// F5 on the counter account lists the accounts through the MA_CUENTAS mask; the chosen code
+// reaches the cell and is saved with the movement.
+TEST_F(ConsultasFdx, TheRealListFillsTheCounterAccountAndItIsSaved) {
+    ASSERT_TRUE(QFile::exists(programa.Archivo("consultas.vkz")));  // start-up wrote the masks
+    f = &Mostrar();
+    g = f->MSFlexGrid2;
+    TeclearMovimiento(*f, "Debito Caja [E]", "VENTAS DEL DIA", {{"CAJA", "100"}});
+    ASSERT_EQ(Celda(), QPoint(1, Imputacion));
+    const QString numero = f->Campo("NUMERO")->text();
+    QStringList codigos;
+    guion.EsperaForma("Lib_FrmCons3", ElegirEnDialogo(codigos, "4101001"));
+    F5();
+    EXPECT_EQ(codigos, CuentasImputables());
+    EXPECT_EQ(T(1, Imputacion), "4101001");
+    Grabar();
+    EXPECT_EQ(guion.Pendientes(), 0);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM MV_ASIENTOS WHERE Numero = '" + numero +
+                     "' AND Cuenta = '4101001' AND [DEBE-HABER] = 'H' AND Importe = 100"),
+              1);
+}
+
+// Esc in the list keeps the cell's text.
+TEST_F(ConsultasFdx, EscapeInTheRealListKeepsTheCell) {
+    En(M::DebitoCaja, "D");
+    g->SetTextMatrix(1, Imputacion, "ANTES");
+    QStringList codigos;
+    guion.EsperaForma("Lib_FrmCons3", ElegirEnDialogo(codigos, QString()));
+    F5En(1, Imputacion);
+    EXPECT_FALSE(codigos.isEmpty());
+    EXPECT_EQ(T(1, Imputacion), "ANTES");
+    EXPECT_EQ(Celda(), QPoint(1, int(Imputacion)));
+}
+
+// A user who is not an administrator reads the accounts through SS_MA_CUENTAS.
+TEST_F(ConsultasFdx, ACashierDoesNotSeeAnAccountHisSynonymHides) {
+    Sql("DROP VIEW SS_MA_CUENTAS");
+    Sql("CREATE VIEW SS_MA_CUENTAS AS SELECT * FROM MA_CUENTAS WHERE CODIGO <> '4101001'");
+    ReiniciarInstanciasDB();
+    ReiniciarContextoUsuario();
+    ASSERT_TRUE(ConectarDemo("CAJERO", "cajero", "2"));
+    ASSERT_FALSE(gDbPrincipal().gEsAdmin);
+    En(M::DebitoCaja, "D");
+    QStringList codigos;
+    guion.EsperaForma("Lib_FrmCons3", ElegirEnDialogo(codigos, QString()));
+    F5En(1, Imputacion);
+    EXPECT_EQ(codigos, CuentasImputables("4101001"));
+    EXPECT_FALSE(codigos.contains("4101001"));
 }

@@ -113,9 +113,9 @@ TEST_F(SentenciasConsulta, TheChequeListsKeyEveryChequeAsTheServerDoes) {
     auto clave = [](const char* banco, const char* numero, const char* importe) {
         return QString("1101002/") + numero + "/" + banco + "/" + QString(importe).leftJustified(30);
     };
-    const QString c80 = clave("  12", "0003-00000055", "80.00");
-    const QString c100 = clave("   7", "0001-00012345", "100.00");
-    const QString c250 = clave("   7", "0001-00012345", "250.00");
+    const QString c80 = clave("  12", "C-00000055", "80.00");
+    const QString c100 = clave("   7", "A-00012345", "100.00");
+    const QString c250 = clave("   7", "A-00012345", "250.00");
     EXPECT_EQ(Columna(SentenciaCheques(false, "   1"), "Clave"), (QStringList{c80, c100, c250}));
     // Kept to the unit of the entry that brought the cheque in; a quote in the unit is a literal.
     const QString porUnidad = SentenciaCheques(true, "   1");
@@ -152,7 +152,7 @@ TEST(ConsultasCampo, AKeySplitsIntoAccountNumberBankAndAmount) {
     };
     const QString pad(22, u' ');
     const Caso casos[] = {
-        {"1101002/0001-00012345/   7/250.00" + pad, "1101002", "0001-00012345", "   7", "250.00", Currency(250)},
+        {"1101002/A-00012345/   7/250.00" + pad, "1101002", "A-00012345", "   7", "250.00", Currency(250)},
         {"1101002/A1234567/  12/80.50" + pad, "1101002", "A1234567", "  12", "80.50", Currency::FromScaled(805000)},
         // Eight characters and more: the whole amount, not its last characters.
         {"1101002/B7654321/   7/12345678.90", "1101002", "B7654321", "   7", "12345678.90",
@@ -182,6 +182,7 @@ TEST(ConsultasCampo, AChequeNumberSplitsAtItsDashOrAfterItsFirstCharacter) {
         const char* resto;
     } casos[] = {
         {"A1234567", "A", "1234567"},
+        {"A-00012345", "A", "00012345"},
         {"0001-00012345", "0001", "00012345"},
         {"12-34-56", "12", "34-56"},
         {"-99", "", "99"},

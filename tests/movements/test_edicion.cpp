@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <algorithm>
 #include <QTreeWidget>
 
 namespace {
@@ -208,8 +209,8 @@ TEST_F(Edicion, InsertarYBorrarLineas) {
     EXPECT_EQ(f->lblTotal->text(), "0.00");
 }
 
-// The ruler lies under the current line across all columns; the concept icon at the right end
-// of column 3 shows the line's concept.
+// The ruler lies under the current line across all columns, up to the grid's right border; the
+// concept icon at the right end of column 3 shows the line's concept.
 TEST_F(Edicion, ReglaYConcepto) {
     En(M::DebitoCaja);
     Lineas({{"CAJA"}, {"CAJA"}});
@@ -225,7 +226,8 @@ TEST_F(Edicion, ReglaYConcepto) {
     for (int c = 0; c <= DescBanco; ++c) hasta3 += g->ColWidth(c);
     const QRect celda(g->pos() + QPoint(g->CellLeft() / 15, g->CellTop() / 15),
                       QSize(g->CellWidth() / 15, g->CellHeight() / 15));
-    EXPECT_EQ(f->PicRegla->geometry(), QRect(g->x() + 3, celda.bottom() + 1, anchos / 15, 4));
+    EXPECT_EQ(f->PicRegla->geometry(),
+              QRect(g->x() + 3, celda.bottom() + 1, std::min(anchos / 15, g->width() - 3), 4));
     EXPECT_EQ(f->PicObs->geometry(), QRect(g->x() + (hasta3 - 240 + 30) / 15, celda.top(), 16, 15));
 
     Ir(1, Importe);  // blanks only: the text is kept, the icon white

@@ -2,6 +2,8 @@
 // the report folder, the runner's calls, and printing errors that never undo a committed save.
 #include "FormaFdx.h"
 
+#include "startup/BarraEstado.h"
+
 #include "movements/ReporteAsientos.h"
 #include "platform/Conversiones.h"
 #include "platform/FlexGrid.h"
@@ -96,6 +98,24 @@ TEST_F(ImpresionFdx, ASavedEntryIsPrintedToAPdfInTheReportFolder) {
     EXPECT_FALSE(gReporte().Habilitado);
 }
 
+// Without a printer the user is told the file once, in the status bar's message panel; the next
+// save, which prints nothing, leaves no name there.
+TEST_F(ImpresionFdx, TheBarNamesThePdfOfThisSaveOnly) {
+    FrmFdx& f = Ingreso(true);
+    f.ActualizarDatos();
+    ASSERT_FALSE(f.HayError);
+    ASSERT_EQ(Pdfs().size(), 1);
+    PanelBarra* mensaje = f.sbStatusBar->Panel(QStringLiteral("MENSAJE"));
+    ASSERT_NE(mensaje, nullptr);
+    EXPECT_EQ(mensaje->Text(), "Asiento guardado en " + gReporte().UltimoArchivo());
+    EXPECT_TRUE(guion.Mostrados().empty());
+    f.Campo("NUMERO")->setText("00000007");
+    f.BotonImprimir->setChecked(false);
+    f.ActualizarDatos();
+    ASSERT_FALSE(f.HayError);
+    EXPECT_EQ(mensaje->Text(), "");
+}
+
 // The calls after a successful save with the toggle pressed; none with the toggle off, after a
 // duplicate or after a failed run.
 TEST_F(ImpresionFdx, TheRunnerIsCalledOnlyAfterASuccessfulSaveWithTheTogglePressed) {
@@ -183,6 +203,7 @@ TEST_F(ImpresionFdx, APrintingErrorNeverUndoesTheSave) {
         EXPECT_EQ(corridas, c.corridas);
         EXPECT_EQ(LineasGuardadas(), 4);
         EXPECT_FALSE(gReporte().Habilitado);
+        ASSERT_FALSE(guion.Mostrados().empty());
         const auto& box = guion.Mostrados().back();
         EXPECT_TRUE(box.titulo.contains("ACTUALIZAR DATOS")) << box.titulo.toStdString();
         EXPECT_FALSE(box.texto.contains("secreta"));
@@ -260,7 +281,7 @@ TEST_F(PantallaFdx, APrintingErrorStillResetsTheScreen) {
                                                         : "La impresora no responde.");
         F2(f);
         Q2ReportRunner::InstalarManejador(nullptr);
-        EXPECT_EQ(guion.Pendientes(), 0);
+        ASSERT_EQ(guion.Pendientes(), 0);
         EXPECT_TRUE(guion.Mostrados().back().titulo.contains("ACTUALIZAR DATOS"));
         EXPECT_TRUE(Reiniciada(f));
         EXPECT_FALSE(f.Grabando);

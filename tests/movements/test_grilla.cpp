@@ -7,8 +7,10 @@
 #include "support/DialogosGuion.h"
 
 #include <QFontMetricsF>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -55,7 +57,10 @@ TEST_F(Grilla, ColumnasPorModo) {
                 EXPECT_EQ(g.ColWidth(c), 0) << c;
                 EXPECT_EQ(g.TextMatrix(0, c), "") << c;
             } else {
-                EXPECT_NEAR(g.ColWidth(c), Twips(kEquis[c]), 15) << c;
+                // The run of X, or the header's own width where this font draws it wider.
+                const int titulo = int(std::lround(
+                    15 * (g.horizontalHeader()->fontMetrics().horizontalAdvance(kTitulos[c]) + 8.0)));
+                EXPECT_NEAR(g.ColWidth(c), std::max(Twips(kEquis[c]), titulo), 15) << c;
                 EXPECT_EQ(g.TextMatrix(0, c), kTitulos[c]) << c;
             }
         }

@@ -121,6 +121,19 @@ TEST_F(PanelFdx, SiguienteSinElegirConservaLaCaja) {
     EXPECT_EQ(f.StatusBar1->Panel(3)->Text(), "Caja: 2 CAJA NORTE");
 }
 
+// The box chosen with Siguiente is the one both status bars name, the lower one too.
+TEST_F(PanelFdx, SiguienteCambiaLaCajaDeAmbasBarras) {
+    FrmFdx& f = Cargar();
+    f.cmdChange_Click();
+    const int otra = f.cboCaja->findText("   3 CAJA COMUN");
+    ASSERT_GE(otra, 0);
+    f.cboCaja->setCurrentIndex(otra);
+    f.cmdSiguiente_Click();
+    EXPECT_EQ(gCajaActual, "   3");
+    EXPECT_EQ(f.StatusBar1->Panel(3)->Text(), "Caja: 3 CAJA COMUN");
+    EXPECT_EQ(f.sbStatusBar->Panel(QStringLiteral("CAJA"))->Text(), "3 CAJA COMUN");
+}
+
 // The current box is listed once, whatever the resets; the next activation leaves it alone again.
 TEST_F(PanelFdx, CadaReinicioDejaLaCajaActualUnaVez) {
     FrmFdx& f = Cargar();

@@ -157,7 +157,7 @@ TEST_F(ReglasLinea, Rechazos) {
         Celdas escritas;  // cells the rule writes before refusing
     };
     const Celdas cheque = {{Cuenta, "CHEQ"}, {Banco, "7"}, {Serie, "A"}, {Numero, "55"}, {Imputacion, "4101001"}};
-    const Celdas cartera = {{Cuenta, "CHEQ"}, {Banco, "7"}, {Serie, "0001"}, {Numero, "00012345"}};
+    const Celdas cartera = {{Cuenta, "CHEQ"}, {Banco, "7"}, {Serie, "A"}, {Numero, "00012345"}};
     const QString posibles =
         "Tipo de Movimiento Incorrecto!!!\r\rPosibles Valores:\r"
         "RO:OTRAS RETENCIONES\r\nRB:RETENCION INGRESOS BRUTOS\r\nRG:RETENCION GANANCIAS\r\nRI:RETENCION IVA\r\n"
@@ -175,6 +175,10 @@ TEST_F(ReglasLinea, Rechazos) {
         {"importe vacio", M::DebitoCaja, {{{Cuenta, "CAJA"}}}, 1, Importe, "", "Debe informar el Importe", {}},
         {"importe no numerico", M::DebitoCaja, {{{Cuenta, "CAJA"}}}, 1, Importe, "12a",
          "Campo Importe: Se requiere un valor numerico", {}},
+        {"importe mayor que el dinero", M::DebitoCaja, {{{Cuenta, "CAJA"}}}, 1, Importe, "99999999999999999999",
+         "Campo Importe: El importe excede el maximo admitido (922337203685477.5807)", {}},
+        {"importe negativo mayor que el dinero", M::DebitoCaja, {{{Cuenta, "CAJA"}}}, 1, Importe, "-1e16",
+         "Campo Importe: El importe excede el maximo admitido (922337203685477.5807)", {}},
         {"cheque en otra fila", M::DebitoCaja, {cheque, cheque}, 2, Importe, "10", "Cheque 55  ya informado ", {}},
         {"cheque en cartera, su importe", M::DebitoCaja, {cartera}, 1, Importe, "100",
          "Cheque 00012345  ya informado en comprobante IC 000100000002X", {}},
@@ -208,13 +212,13 @@ TEST_F(ReglasLinea, Rechazos) {
         {"numero cero", M::CreditoBanco, {{}}, 1, Numero, "0", "Numero Comprobante: Se requiere un valor numerico", {}},
         {"numero con letras", M::CreditoBanco, {{}}, 1, Numero, "abc",
          "Numero Comprobante: Se requiere un valor numerico", {}},
-        {"fuera de cartera", M::CreditoCaja, {{{Cuenta, "CHEQ"}, {Banco, "7"}, {Serie, "0001"}}}, 1, Numero, "999",
+        {"fuera de cartera", M::CreditoCaja, {{{Cuenta, "CHEQ"}, {Banco, "7"}, {Serie, "A"}}}, 1, Numero, "999",
          "El Cheque Informado es Inexistente!!", {}},
-        {"deposito fuera de cartera", M::DepositoCheques, {{{Cuenta, "CHEQ"}, {Banco, "12"}, {Serie, "0001"}}}, 1,
+        {"deposito fuera de cartera", M::DepositoCheques, {{{Cuenta, "CHEQ"}, {Banco, "12"}, {Serie, "A"}}}, 1,
          Numero, "00012345", "El Cheque Informado es Inexistente!!", {}},
-        {"cartera ya cargada", M::CreditoCaja, {cartera, {{Cuenta, "CHEQ"}, {Banco, "7"}, {Serie, "0001"}}}, 2, Numero,
+        {"cartera ya cargada", M::CreditoCaja, {cartera, {{Cuenta, "CHEQ"}, {Banco, "7"}, {Serie, "A"}}}, 2, Numero,
          "00012345", cargado, {}},
-        {"deposito ya cargado", M::DepositoCheques, {cartera, {{Cuenta, "CHEQ"}, {Banco, "7"}, {Serie, "0001"}}}, 2,
+        {"deposito ya cargado", M::DepositoCheques, {cartera, {{Cuenta, "CHEQ"}, {Banco, "7"}, {Serie, "A"}}}, 2,
          Numero, "00012345", cargado, {}},
         {"recibido ya cargado", M::DebitoCaja, {Con(cheque, {{Banco, "7 "}}), {{Cuenta, "CHEQ"}, {Banco, "7"}, {Serie, "a"}}},
          2, Numero, "55", cargado, {}},
@@ -270,8 +274,8 @@ TEST_F(ReglasLinea, Aceptados) {
         const char* aviso = nullptr;  // an information box shown on the way
     };
     const Celdas arriba = {{Cuenta, "CAJA"}, {Importe, "10"}, {Imputacion, "4101001"}};
-    const Celdas cartera = {{Cuenta, "CHEQ"}, {Banco, "7"}, {Serie, "0001"}};
-    const Celdas cien = {{Horas, "48"}, {Importe, "100"}, {Fecha, "15/04/2024"}, {Serie, "0001"}, {Numero, "00012345"}};
+    const Celdas cartera = {{Cuenta, "CHEQ"}, {Banco, "7"}, {Serie, "A"}};
+    const Celdas cien = {{Horas, "48"}, {Importe, "100"}, {Fecha, "15/04/2024"}, {Serie, "A"}, {Numero, "00012345"}};
     const Celdas cheque = {{Cuenta, "CHEQ"}, {Banco, "7"}, {Serie, "A"}, {Numero, "55"}, {Imputacion, "4101001"}};
     const Caso casos[] = {
         // Payment-means account: every class a kind takes, the account of the row above
@@ -287,6 +291,8 @@ TEST_F(ReglasLinea, Aceptados) {
          {{DescCuenta, "CAJA EFECTIVO"}}, ""},
         // Amount
         {"importe", M::DebitoCaja, {{{Cuenta, "CAJA"}}}, 1, Importe, "-10.5", {}, ""},
+        {"importe maximo del dinero", M::DebitoCaja, {{{Cuenta, "CAJA"}}}, 1, Importe, "922337203685477.5807", {}, ""},
+        {"importe con mas decimales", M::DebitoCaja, {{{Cuenta, "CAJA"}}}, 1, Importe, "10.123456", {}, ""},
         {"cheque de otra imputacion", M::DebitoCaja, {cheque, Con(cheque, {{Imputacion, "5101001"}})}, 2, Importe, "10",
          {}, ""},
         // Clearing
@@ -491,7 +497,7 @@ TEST_F(ReglasLinea, ComprobacionAntesDeGrabar) {
         QString mensaje;              // empty: accepted
     };
     const Celdas caja = {{Cuenta, "CAJA"}, {Importe, "10"}, {Imputacion, "4101001"}};
-    const Celdas cartera = {{Cuenta, "CHEQ"}, {Banco, "7"}, {Serie, "0001"}, {Numero, "00012345"},
+    const Celdas cartera = {{Cuenta, "CHEQ"}, {Banco, "7"}, {Serie, "A"}, {Numero, "00012345"},
                             {Importe, "120"}, {Imputacion, "4101001"}};
     const Caso casos[] = {
         {"banco con clearing propio", M::DebitoCaja,
@@ -560,7 +566,7 @@ TEST(ChequesEnLaGrilla, CpteMPDuplicadoConImporte) {
     Movimiento m;
     LineaMovimiento l;
     l[Banco] = "   7";
-    l[Serie] = "0001";
+    l[Serie] = "A";
     l[Numero] = "00012345";
     l[Importe] = " 100 ";
     m.Lineas = {l, LineaMovimiento()};
@@ -570,7 +576,7 @@ TEST(ChequesEnLaGrilla, CpteMPDuplicadoConImporte) {
     } casos[] = {{std::nullopt, true}, {"100", true}, {"250", false}, {"", false}, {"100.00", false}};
     for (const Caso& caso : casos) {
         long fila = 0;
-        EXPECT_EQ(CpteMPDuplicado(m, 2, "7", "0001-00012345", fila, caso.importe), caso.duplicado)
+        EXPECT_EQ(CpteMPDuplicado(m, 2, "7", "A-00012345", fila, caso.importe), caso.duplicado)
             << caso.importe.value_or("<none>").toStdString();
         EXPECT_EQ(fila, caso.duplicado ? 1 : 0);
     }

@@ -23,8 +23,8 @@ protected:
                          cs, ado::adUseClient);
         ASSERT_EQ(gUsuarioActual, usuario);
     }
-    // The bank debit typed by keys: the kind, the concept and Enter, Right from the hidden
-    // payment-means column to the bank, then bank, amount and counter account, each with Enter.
+    // The bank debit typed by keys: the kind, the concept and Enter (on to the bank, the first
+    // column of a bank line), then bank, amount and counter account, each with Enter.
     // The cashier may add banks: the account typed in the bank column is no bank's name, and No
     // to the quick add takes it as typed. `mensaje`: the refusal the counter account meets.
     void TeclearDebitoBanco(const QString& imputacion, const QString& mensaje = QString()) {
@@ -32,7 +32,6 @@ protected:
         Escribir("Debito");
         Enter();
         ASSERT_EQ(QApplication::focusWidget(), g);
-        Tecla(Qt::Key_Right);
         ASSERT_EQ(g->Col(), Banco);
         guion.EsperaMsgBox(vbNo, "BANCOS\r\nDesea dar de alta un registro nuevo?", "Aviso al operador");
         if (!mensaje.isEmpty()) guion.EsperaMsgBox(vbOK, mensaje, "Aviso al operador...");

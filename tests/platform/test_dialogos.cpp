@@ -128,14 +128,16 @@ TEST(DialogosQt, IconTitleTextAndDefaultButton) {
 
 TEST(DialogosQt, EscapeAnswersCancelOrOkAndIsIgnoredWithoutThem) {
     struct Caso { int estilo; int respuesta; };
-    const Caso conEscape[] = {{vbOKOnly, vbOK}, {vbOKCancel, vbCancel}, {vbYesNoCancel, vbCancel}, {vbRetryCancel, vbCancel}};
+    // Abort/Retry/Ignore (an error box) is left by Esc as a cancel leaves the others: Abort.
+    const Caso conEscape[] = {{vbOKOnly, vbOK},           {vbOKCancel, vbCancel},   {vbYesNoCancel, vbCancel},
+                              {vbRetryCancel, vbCancel}, {vbAbortRetryIgnore, vbAbort}};
     for (const auto& c : conEscape) {
         AlAparecer<QMessageBox>([](QMessageBox* box) { PulsarEsc(box); return true; });
         EXPECT_EQ(MsgBox("x", c.estilo, "t"), c.respuesta) << c.estilo;
     }
-    // Yes/No and Abort/Retry/Ignore stay open on Esc and on the window's close button.
+    // Yes/No stays open on Esc and on the window's close button.
     struct SinEscape { int estilo; const char* pulsar; int respuesta; };
-    const SinEscape sinEscape[] = {{vbYesNo, "&Sí", vbYes}, {vbAbortRetryIgnore, "&Omitir", vbIgnore}};
+    const SinEscape sinEscape[] = {{vbYesNo, "&Sí", vbYes}};
     for (const auto& c : sinEscape) {
         int paso = 0;
         bool seguiaAbierta = false;

@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 class DialogosGuion final : public ServicioDialogos {
@@ -16,6 +17,18 @@ public:
         QString texto;   // prompt
         QString titulo;
         int botones = 0; // MsgBox style (buttons + icon + default)
+    };
+
+    // The dialogs shown, in order. Reading one that was not shown fails the test that reads it
+    // (an exception the test framework reports) instead of ending the whole test program.
+    class ListaMostrados : public std::vector<Mostrado> {
+    public:
+        const Mostrado& operator[](size_type i) const { return at(i); }
+        const Mostrado& front() const { return at(0); }
+        const Mostrado& back() const {
+            if (empty()) throw std::out_of_range("no dialog was shown");
+            return std::vector<Mostrado>::back();
+        }
     };
 
     DialogosGuion();   // installs itself
@@ -34,7 +47,7 @@ public:
     // Answer every message box with this code instead of failing (for noisy paths).
     void ResponderSiempre(std::optional<int> respuesta) { siempre_ = respuesta; }
 
-    const std::vector<Mostrado>& Mostrados() const { return mostrados_; }
+    const ListaMostrados& Mostrados() const { return mostrados_; }
     int Pendientes() const { return int(guion_.size()); }
 
     int MsgBox(const QString& prompt, int botones, const QString& titulo) override;
@@ -53,6 +66,6 @@ private:
     };
     Paso Siguiente(const QString& clase, const QString& texto, const QString& titulo);
     std::deque<Paso> guion_;
-    std::vector<Mostrado> mostrados_;
+    ListaMostrados mostrados_;
     std::optional<int> siempre_;
 };

@@ -9,6 +9,7 @@
 // Every hook a folder offers and every global it keeps is put back here; a new one is added
 // here when it is added to src.
 #include "app/Cableado.h"
+#include "articles/BuscarArticulo.h"
 #include "costcentres/ClsCCosto.h"
 #include "costcentres/DialogoCCosto.h"
 #include "data/DB_Dll.h"
@@ -107,6 +108,9 @@ public:
         if (gCartel().Forma()) gCartel().CartelCerrar();
         Lib_ClsCons3::InstalarManejador(nullptr);
         gConsultas() = Lib_ClsCons3();
+
+        // Articles: no program of the suite named for the code resolution.
+        RegistrarProgramasBuscarArticulo({}, {});
     }
 
 private:

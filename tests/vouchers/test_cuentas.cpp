@@ -154,12 +154,12 @@ TEST_F(Cuentas, ChequeEnCarteraPosicionadoPorImporte) {
         Currency importeDeLaFila;
     };
     const Caso casos[] = {
-        {"7", "0001-00012345", Currency(0), true, Currency(100)},
-        {"   7", " 0001-00012345 ", Currency(250), true, Currency(250)},
-        {"7", "0001-00012345", Currency(100), true, Currency(100)},
-        {"7", "0001-00012345", Currency::FromScaled(2500001), true, Currency(100)},  // no row: back on the first
+        {"7", "A-00012345", Currency(0), true, Currency(100)},
+        {"   7", " A-00012345 ", Currency(250), true, Currency(250)},
+        {"7", "A-00012345", Currency(100), true, Currency(100)},
+        {"7", "A-00012345", Currency::FromScaled(2500001), true, Currency(100)},  // no row: back on the first
         {"7", "0001-00099999", Currency(0), false, Currency(0)},
-        {"11", "0002-00000777", Currency(0), false, Currency(0)},  // deposited: no longer in portfolio
+        {"11", "B-00000777", Currency(0), false, Currency(0)},  // deposited: no longer in portfolio
     };
     DialogosGuion d;
     for (const Caso& c : casos) {
@@ -177,6 +177,10 @@ TEST_F(Cuentas, BancoDeCuenta) {
     EXPECT_EQ(BancoDeCuenta("1102007"), "   7");
     EXPECT_EQ(BancoDeCuenta("1103012"), "  12");
     EXPECT_EQ(BancoDeCuenta("1102011"), "1102011");  // no chequebook names it
+    // Exactly as wide as a bank number: not shorter, so the chequebooks are asked.
+    Sql("INSERT INTO V_TA_CTRL_CHEQUERAS (IdBanco, Serie, Talonario, CuentaBanco, CuentaBancoDiferido) "
+        "VALUES ('  99', '0001', 1, '123', '124')");
+    EXPECT_EQ(BancoDeCuenta("123"), "  99");
     // Shorter than a bank number (3 digits below the heading 1102): no query at all.
     Sql("DROP TABLE V_TA_CTRL_CHEQUERAS");
     EXPECT_EQ(BancoDeCuenta(" 12 "), " 12 ");
@@ -233,6 +237,6 @@ TEST_F(Cuentas, LosErroresLleganAlLlamador) {
     DialogosGuion d;
     d.EsperaMsgBoxCon(vbAbort, "Ha ocurrido el Siguiente Error");
     ado::Recordset rs;
-    EXPECT_THROW(BuscaChequeEnCartera("7", "0001-00012345", rs, Currency(0)), ado::AdoError);
+    EXPECT_THROW(BuscaChequeEnCartera("7", "A-00012345", rs, Currency(0)), ado::AdoError);
     EXPECT_TRUE(d.Mostrados().at(0).titulo.contains("AbrirRecordset"));
 }

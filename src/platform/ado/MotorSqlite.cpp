@@ -481,6 +481,25 @@ const MotorSqlite::ColumnasTabla& MotorSqlite::columnasDe(const QString& tabla) 
         }
     }
     sqlite3_finalize(st);
+    // A view's expression columns have no declared type here: they take the type the server
+    // gives them, read from the view's definition (the lookups size their columns by it).
+    bool sinTipo = false;
+    for (const QString& t : std::as_const(cols.tipos)) sinTipo = sinTipo || t.isEmpty();
+    if (sinTipo) {
+        QString definicion;
+        const QByteArray qv = "SELECT sql FROM sqlite_master WHERE type = 'view' AND name = ?1 COLLATE NOCASE";
+        if (sqlite3_prepare_v2(db_, qv.constData(), -1, &st, nullptr) == SQLITE_OK) {
+            const QByteArray t = tabla.toUtf8();
+            sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(st) == SQLITE_ROW) definicion = TextoDe(st, 0);
+        }
+        sqlite3_finalize(st);
+        if (!definicion.isEmpty()) {
+            const QHash<QString, QString> deVista = tsql::TiposDeVista(definicion, ctx_);
+            for (auto it = cols.tipos.begin(); it != cols.tipos.end(); ++it)
+                if (it->isEmpty()) *it = deVista.value(it.key());
+        }
+    }
     return *columnas_.insert(clave, cols);
 }
 
@@ -513,10 +532,10 @@ void MotorSqlite::finalizaPreparadas() {
 // the server converts them (a date, a padded char(n)). Any other parameter of the text (an
 // @variable, a "?" or ":name" the caller wrote) would read as NULL: the server refuses it, and
 // so does the engine.
-MotorSqlite::Clase MotorSqlite::vincula(sqlite3_stmt* st, const Salida& salida, Errors& err) {
+MotorSqlite::Clase MotorSqlite::vincula(sqlite3_stmt* st, const Salida& salida, Errors& err, int primero) {
     const int n = sqlite3_bind_parameter_count(st);
     const size_t literales = salida.literales ? salida.literales->size() : 0;
-    for (int i = 1; i <= n; ++i) {
+    for (int i = std::max(1, primero); i <= n; ++i) {
         const char* nombre = sqlite3_bind_parameter_name(st, i);
         if (!nombre) continue;  // a number below the statement's own ?n (the batch numbers them)
         const size_t k = nombre[0] == '?' ? size_t(std::atoi(nombre + 1) - 1) : literales;
@@ -834,7 +853,8 @@ int MotorSqlite::leeFilas(sqlite3_stmt* st, Recordset::Datos& d, int primera, bo
     return rc;
 }
 
-MotorSqlite::Clase MotorSqlite::correSql(const QString& sql, Errors& err, Salida& salida, const QStringList* tipos) {
+MotorSqlite::Clase MotorSqlite::correSql(const QString& sql, Errors& err, Salida& salida, const QStringList* tipos,
+                                         int primero) {
     Clase clase = Clase::Ninguna;
     sqlite3_stmt* st = nullptr;
     bool conClave = false;
@@ -852,7 +872,7 @@ MotorSqlite::Clase MotorSqlite::correSql(const QString& sql, Errors& err, Salida
     }
     if (!st) st = prepara(sql, err, clase);
     if (!st) return clase;
-    if (const Clase c = vincula(st, salida, err); c != Clase::Ninguna) {
+    if (const Clase c = vincula(st, salida, err, primero); c != Clase::Ninguna) {
         termina(st);
         return c;
     }
@@ -891,7 +911,8 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
     case T::Nada:
         return Clase::Ninguna;
     case T::Sql: {
-        const Clase c = correSql(s.sql, err, salida, s.tiposSalida.isEmpty() ? nullptr : &s.tiposSalida);
+        const Clase c =
+            correSql(s.sql, err, salida, s.tiposSalida.isEmpty() ? nullptr : &s.tiposSalida, s.primerParametro);
         if (s.esquema) olvidaEsquema();
         return c;
     }
@@ -961,7 +982,7 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
         Clase clase = Clase::Ninguna;
         sqlite3_stmt* st = prepara(s.sql, err, clase);
         if (!st) return clase;
-        if (const Clase c = vincula(st, salida, err); c != Clase::Ninguna) {
+        if (const Clase c = vincula(st, salida, err, s.primerParametro); c != Clase::Ninguna) {
             termina(st);
             return c;
         }

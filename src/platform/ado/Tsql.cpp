@@ -223,13 +223,57 @@ public:
                 b -= 1;
             for (int k = ini; k < b; ++k)
                 if (v_[k].esOp('*') && v_[k].prof == 0 && (k == ini || v_[k - 1].k == K::Punto)) return r;
-            r << tipoItem(ini, b);
+            QString tipo = tipoItem(ini, b);
+            // A plain column of a view may be the view's expression, which SQLite leaves untyped.
+            if (tipo.isEmpty()) tipo = origen(ini, b);
+            r << tipo;
             ini = j + 1;
             if (j < n && v_[j].es("FROM")) break;
         }
         bool alguno = false;
         for (const QString& t : r) alguno = alguno || !t.isEmpty();
         return alguno ? r : QStringList();
+    }
+
+    // The declared types of a SELECT's named output columns (an alias, or a column's own name)
+    // that are known here, by lower-case name; "*" items give none. After texto().
+    QHash<QString, QString> tiposPorNombre() const {
+        QHash<QString, QString> r;
+        const int n = int(v_.size());
+        if (n == 0 || !v_[0].es("SELECT")) return r;
+        int i = 1;
+        if (i < n && (v_[i].es("DISTINCT") || v_[i].es("ALL"))) ++i;
+        if (i < n && v_[i].es("TOP")) {
+            ++i;
+            if (i < n && v_[i].k == K::Abre) i = cierreDe(i);
+            ++i;
+            if (i < n && v_[i].es("PERCENT")) ++i;
+        }
+        int ini = i;
+        for (int j = i; j <= n; ++j) {
+            const bool fin = j == n || (v_[j].prof == 0 && (v_[j].es("FROM") || v_[j].k == K::Coma));
+            if (!fin) continue;
+            int b = j;
+            QString nombre;
+            if (b - ini >= 2 && v_[b - 2].es("AS")) {
+                nombre = v_[b - 1].nombre();
+                b -= 2;
+            } else if (b - ini >= 2 && (v_[b - 1].k == K::Ident || v_[b - 1].k == K::Palabra) &&
+                       v_[b - 2].k == K::Cierra) {
+                nombre = v_[b - 1].nombre();
+                b -= 1;
+            } else if (b > ini && (v_[b - 1].k == K::Ident || v_[b - 1].k == K::Palabra)) {
+                nombre = v_[b - 1].nombre();
+            }
+            if (!nombre.isEmpty()) {
+                QString t = tipoItem(ini, b);
+                if (t.isEmpty()) t = origen(ini, b);
+                if (!t.isEmpty()) r.insert(nombre.toLower(), t);
+            }
+            ini = j + 1;
+            if (j < n && v_[j].es("FROM")) break;
+        }
+        return r;
     }
 
 private:
@@ -514,16 +558,18 @@ private:
 
     // The declared type of a select item [a, b) that is a call of a known type.
     QString tipoItem(int a, int b) const {
+        if (a < b && v_[a].k == K::Abre && cierreDe(a) == b - 1) return tipoParentesis(a, b);
+        if (const QString t = tipoConcatenado(a, b); !t.isEmpty()) return t;
         if (b - a < 3 || v_[a].k != K::Palabra || v_[a + 1].k != K::Abre || cierreDe(a + 1) != b - 1) return QString();
         const Tok& f = v_[a];
         if (f.es("CAST")) {
             for (int j = b - 2; j > a + 1; --j)
-                if (v_[j].es("AS") && v_[j].prof == v_[a + 1].prof + 1) return textoTipo(j + 1, b - 1);
+                if (v_[j].es("AS") && v_[j].prof == v_[a + 1].prof + 1) return TextoSinLargo(textoTipo(j + 1, b - 1));
             return QString();
         }
         if (f.es("CONVERT")) {
             auto [ta, tb] = argumento(a + 1, 0);
-            return textoTipo(ta, tb);
+            return TextoSinLargo(textoTipo(ta, tb));
         }
         if (f.es("COUNT") || f.es("LEN") || f.es("CHARINDEX") || f.es("DATALENGTH")) return QStringLiteral("int");
         if (f.es("GETDATE")) return QStringLiteral("datetime");
@@ -535,6 +581,68 @@ private:
             return o;
         }
         return QString();
+    }
+
+    // A text type written without its length is 30 long, as the server reads CONVERT(CHAR, x).
+    static QString TextoSinLargo(const QString& tipo) {
+        if (tipo == u"char" || tipo == u"varchar" || tipo == u"nchar" || tipo == u"nvarchar") return tipo + "(30)";
+        return tipo;
+    }
+
+    // "( SELECT x FROM ... )" has the type of its one column; "( expr )" the type of expr.
+    QString tipoParentesis(int a, int b) const {
+        if (a + 1 < b - 1 && v_[a + 1].es("SELECT")) {
+            const int prof = v_[a + 1].prof;
+            int i = a + 2;
+            if (i < b && (v_[i].es("DISTINCT") || v_[i].es("ALL"))) ++i;
+            if (i < b && v_[i].es("TOP")) i += 2;
+            int j = i;
+            while (j < b - 1 && !(v_[j].prof == prof && (v_[j].es("FROM") || v_[j].k == K::Coma))) ++j;
+            int fin = j;
+            if (fin - i >= 2 && v_[fin - 2].es("AS")) fin -= 2;
+            const QString t = tipoItem(i, fin);
+            return t.isEmpty() ? origen(i, fin) : t;
+        }
+        const QString t = tipoItem(a + 1, b - 1);
+        return t.isEmpty() ? origen(a + 1, b - 1) : t;
+    }
+
+    // Texts joined by "+" (or "||"): a text as long as its parts together, as the server sizes
+    // it. Empty when a part is not a text of known length.
+    QString tipoConcatenado(int a, int b) const {
+        if (a >= b) return QString();
+        const int prof = v_[a].prof;
+        std::vector<std::pair<int, int>> partes;
+        int ini = a;
+        for (int k = a; k < b; ++k) {
+            if (v_[k].prof != prof || v_[k].k != K::Op || !(v_[k].esOp('+') || v_[k].t == u"||")) continue;
+            partes.emplace_back(ini, k);
+            ini = k + 1;
+        }
+        if (partes.empty()) return QString();
+        partes.emplace_back(ini, b);
+        long largo = 0;
+        for (auto [x, y] : partes) {
+            // A literal keeps the collation the rewrite gave it ("'/' COLLATE TSQL_CI_AS").
+            if (y - x >= 3 && v_[y - 2].es("COLLATE")) y -= 2;
+            if (x >= y) return QString();
+            long n = -1;
+            if (y - x == 1 && v_[x].k == K::Cadena) {
+                const QStringView lit = v_[x].t;
+                n = long(lit.size()) - (lit.startsWith(u'N') || lit.startsWith(u'n') ? 3 : 2) - long(lit.count(u"''"));
+            } else {
+                QString t = tipoItem(x, y);
+                if (t.isEmpty()) t = origen(x, y);
+                if (t.isEmpty()) return QString();
+                const TipoAdo ta = TipoDeclarado(t);
+                if (!(ta.tipo == 129 || ta.tipo == 130 || ta.tipo == 200 || ta.tipo == 202) || ta.tamano <= 0 ||
+                    ta.tamano > 8000)
+                    return QString();
+                n = long(ta.tamano);
+            }
+            largo += std::max(0L, n);
+        }
+        return QStringLiteral("varchar(%1)").arg(std::clamp(largo, 1L, 8000L));
     }
 
     // TOP n [PERCENT] leaves; LIMIT n goes at the end of that SELECT.
@@ -1115,8 +1223,13 @@ double LeeReal(QStringView t) {
 
 QString Normaliza(const QString& texto, std::vector<Literal>& literales) {
     literales.clear();
-    std::vector<Tok> tk = Tokeniza(texto);
+    // Every statement passes here: one token buffer per thread serves them all.
+    thread_local std::vector<Tok> tk;
+    Tokeniza(texto, tk);
     if (!MarcaParametros(tk)) return texto;
+    size_t cuantos = 0;
+    for (const Tok& t : tk) cuantos += t.param >= 0;
+    literales.reserve(cuantos);
     QString clave;
     clave.reserve(texto.size());
     qsizetype desde = 0;
@@ -1146,6 +1259,35 @@ QString Normaliza(const QString& texto, std::vector<Literal>& literales) {
     return clave;
 }
 
+QHash<QString, QString> TiposDeVista(const QString& definicion, const Contexto& ctx) {
+    const std::vector<Tok> tk = Tokeniza(definicion);
+    const int n = int(tk.size());
+    int a = 0;
+    while (a < n && !(tk[a].es("SELECT") && a > 0 && tk[a - 1].es("AS"))) ++a;
+    if (a >= n) return {};
+    Reescritura r(tk, a, n, ctx);
+    long nat = 0, cmp = 0;
+    QString m, mc;
+    r.texto(nat, m, cmp, mc);
+    return r.tiposPorNombre();
+}
+
+namespace {
+
+// The lowest parameter number among the tokens [a, b); 1 when they hold a variable (SQLite gives
+// a named parameter the next free number, which may be below the literals' own) or no literal.
+int PrimerParametro(const std::vector<Tok>& tk, int a, int b) {
+    int menor = 0;
+    for (int i = a; i < b; ++i) {
+        if (tk[size_t(i)].k == K::Variable) return 1;
+        const int p = tk[size_t(i)].param;
+        if (p >= 0 && (menor == 0 || p + 1 < menor)) menor = p + 1;
+    }
+    return menor == 0 ? 1 : menor;
+}
+
+}  // namespace
+
 Lote Traduce(const QString& texto, const Contexto& ctx) {
     Lote l;
     std::vector<Tok> tk = Tokeniza(texto);
@@ -1170,11 +1312,14 @@ Lote Traduce(const QString& texto, const Contexto& ctx) {
             s.sql = "SELECT EXISTS(" + r.texto(nat, m, cmp, mc) + ")";
             Anota(l, r);
             ++k;
+            s.primerParametro = PrimerParametro(tk, j + 2, b - 1);
             s.interior = std::make_shared<Sentencia>(Construye(texto, tk, partes[k].first, partes[k].second, ctx, l));
+            s.interior->primerParametro = PrimerParametro(tk, partes[k].first, partes[k].second);
             l.sentencias.push_back(std::move(s));
             continue;
         }
         l.sentencias.push_back(Construye(texto, tk, a, b, ctx, l));
+        l.sentencias.back().primerParametro = PrimerParametro(tk, a, b);
     }
     return l;
 }

@@ -36,6 +36,9 @@ struct Sentencia {
     QStringList tiposSalida;
     long nativo = 0;        // Tipo::Error
     QString mensaje;
+    // The lowest parameter number of `sql`: a batch numbers its literals across the whole batch,
+    // so the 40th statement may hold ?905..?927 and numbers below this one are not its own.
+    int primerParametro = 1;
 };
 
 // What the engine does to a literal parameter when it binds it, as the server converts the
@@ -82,6 +85,11 @@ bool PrefijoDeLike(QStringView literal);
 
 // The batch translated; literals chosen by Normaliza become parameters ?n.
 Lote Traduce(const QString& texto, const Contexto& ctx);
+
+// The declared types of a view's output columns that are expressions of a known type (a
+// subquery, CAST, SUM/MAX/COALESCE of a column, texts joined), by lower-case column name, read
+// from the view's definition (CREATE VIEW ... AS SELECT ...).
+QHash<QString, QString> TiposDeVista(const QString& definicion, const Contexto& ctx);
 
 // The T-SQL data-definition subset, translated for SQLite (see Ddl.cpp).
 QString TraduceCrearTabla(const QString& tsql, QString& tabla, QString& error);

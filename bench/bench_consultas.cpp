@@ -1,0 +1,288 @@
+// Lookups over a million articles: the first page of the article lookup (the engine's SELECT
+// from the default masks, run and loaded into the list dialog), and searches typed a key at a
+// time, as the list's F5 prefix filter reloads the dialog and as the code search's
+// contains-search queries (100 rows, description order). A baseline read through the same
+// layer is timed in the same run.
+//   bench_consultas [articles]   (1,000,000 by default)
+//
+// Sections: 1. the database (demo schema and data through the layer, then the articles);
+// 2. the main connection and the lookup engine; 3. baseline; 4. first page; 5. keystrokes;
+// 6. summary line.
+#include "data/DB_Dll.h"
+#include "demo/BaseDemo.h"
+#include "lookup/Lib_ClsCons3.h"
+#include "lookup/Lib_FrmCons3.h"
+#include "lookup/MascarasConsulta.h"
+#include "platform/Dialogos.h"
+#include "platform/ado/Ado.h"
+#include "platform/ado/MotorSqlite.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <sqlite3.h>
+#include <vector>
+
+namespace {
+// Common words, one in each description or so; rare ones, a few hundred rows in a million.
+const char* const kComunes[] = {"ARROZ", "FIDEOS", "ACEITE", "AZUCAR", "HARINA", "LECHE", "YERBA", "CAFE",
+                                "GALLETITAS", "TOMATE", "POLLO", "QUESO", "JABON", "DETERGENTE", "PAPEL", "AGUA"};
+const char* const kCalificativos[] = {"FINO", "LARGO", "INTEGRAL", "ENTERO", "DESCREMADO", "CLASICO", "LIGHT",
+                                      "SUAVE", "INTENSO", "NATURAL", "EXTRA", "PREMIUM", "FAMILIAR", "CHICO"};
+const char* const kRaras[] = {"ZAFIRO", "QUINOTO", "KUMQUAT", "WASABI"};
+
+struct Medida {
+    double minimo = 0, mediana = 0, peor = 0;
+    int filas = 0;
+};
+
+Medida Medir(const std::vector<double>& v, int filas) {
+    std::vector<double> s = v;
+    std::sort(s.begin(), s.end());
+    return {s.front(), s[s.size() / 2], s.back(), filas};
+}
+
+double Ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+
+// Answers every dialog at once: the list's modal show returns as cancelled.
+class SinDialogos final : public ServicioDialogos {
+public:
+    int MsgBox(const QString& p, int, const QString&) override {
+        std::fprintf(stderr, "message: %s\n", qPrintable(p));
+        return vbOK;
+    }
+    std::optional<QString> InputBox(const QString&, const QString&, const QString&, bool) override { return {}; }
+    QString AbrirArchivo(const QString&, const QString&, const QString&) override { return {}; }
+    int MostrarModal(QDialog& f) override {
+        if (auto* l = qobject_cast<Lib_FrmCons3*>(&f)) filas = l->ListView1->topLevelItemCount();
+        return QDialog::Rejected;
+    }
+    int filas = 0;
+};
+
+// ---- 1. The database
+
+bool CrearArticulos(const QString& archivo, int n) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(QFile::encodeName(archivo).constData(), &db) != SQLITE_OK) return false;
+    ado::RegistraFuncionesTsql(db);
+    sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* art = nullptr;
+    sqlite3_stmt* stk = nullptr;
+    sqlite3_stmt* pre = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, SUSPENDIDO, PUNTOPEDIDO, PRECIO1) "
+                       "VALUES (?1, ?2, ?3, ?4, ?5)",
+                       -1, &art, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO Stk_Stock_UDKG (IDArticulo, IdDeposito, CantidadUD) VALUES (?1, '   1', ?2)",
+                       -1, &stk, nullptr);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO V_MA_PRECIOS (IDLISTA, TIPOLISTA, IDARTICULO, PRECIO) VALUES ('   1', 'V', ?1, ?2)",
+                       -1, &pre, nullptr);
+    if (!art || !stk || !pre) {
+        std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+        sqlite3_close(db);
+        return false;
+    }
+    uint32_t semilla = 12345;
+    auto azar = [&semilla](uint32_t m) {
+        semilla = semilla * 1103515245u + 12345u;
+        return (semilla >> 8) % m;
+    };
+    bool ok = true;
+    for (int i = 0; i < n && ok; ++i) {
+        const QByteArray id = QByteArray::number(10000000 + i).rightJustified(25, ' ');
+        QByteArray d = kComunes[azar(16)];
+        const int palabras = 2 + int(azar(4));  // two to five words
+        for (int w = 1; w < palabras; ++w) {
+            d += ' ';
+            if (azar(2500) == 0) d += kRaras[azar(4)];
+            else if (w == palabras - 1 && azar(3) == 0) d += QByteArray::number(int(azar(1000))) + "G";
+            else d += kCalificativos[azar(14)];
+        }
+        sqlite3_bind_text(art, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(art, 2, d.constData(), int(d.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(art, 3, azar(20) == 0 ? 1 : 0);  // 5% suspended
+        sqlite3_bind_int(art, 4, int(azar(10)));
+        sqlite3_bind_double(art, 5, 10 + azar(1000));
+        ok = sqlite3_step(art) == SQLITE_DONE;
+        if (!ok) std::fprintf(stderr, "article %d: %s\n", i, sqlite3_errmsg(db));
+        sqlite3_reset(art);
+        if (i % 3 == 0) {
+            sqlite3_bind_text(stk, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int(stk, 2, int(azar(50)));
+            ok = ok && sqlite3_step(stk) == SQLITE_DONE;
+            if (!ok) std::fprintf(stderr, "stock %d: %s\n", i, sqlite3_errmsg(db));
+            sqlite3_reset(stk);
+        }
+        if (i % 10 == 0) {
+            sqlite3_bind_text(pre, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_double(pre, 2, 10 + azar(1000));
+            ok = ok && sqlite3_step(pre) == SQLITE_DONE;
+            if (!ok) std::fprintf(stderr, "price %d: %s\n", i, sqlite3_errmsg(db));
+            sqlite3_reset(pre);
+        }
+    }
+    if (!ok) std::fprintf(stderr, "article rows: %s\n", sqlite3_errmsg(db));
+    sqlite3_finalize(art);
+    sqlite3_finalize(stk);
+    sqlite3_finalize(pre);
+    sqlite3_exec(db, ok ? "COMMIT; ANALYZE" : "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return ok;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int articulos = argc > 1 ? std::max(1000, std::atoi(argv[1])) : 1000000;
+    QTemporaryDir dir;
+    QString error;
+    QElapsedTimer reloj;
+    reloj.start();
+    if (!CrearBasesDemo(dir.path(), &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    const QString archivo = dir.filePath(QString::fromLatin1(BaseDemo::kPrincipal) + ".sqlite");
+    if (!CrearArticulos(archivo, articulos)) return 1;
+    std::printf("%d articles made in %.1f s\n", articulos, Ms(reloj) / 1000);
+
+    // ---- 2. The main connection and the lookup engine, as start-up leaves them.
+    qputenv("FONDERO_DATOS", QFile::encodeName(dir.path()));
+    qputenv("FONDERO_CARPETA", QFile::encodeName(dir.path()));
+    SinDialogos dialogos;
+    ServicioDialogos::Instalar(&dialogos);
+    DB_Dll& db = gDbPrincipal();
+    db.gServidor = QStringLiteral("sqlite");
+    db.gDBName = QString::fromLatin1(BaseDemo::kPrincipal);
+    db.gUsuario = QStringLiteral("ADMIN");
+    db.OpenServerADODB(false, ado::adUseClient, QString(), false, false);
+    if (!db.gOpenFlag) return 1;
+    db.gEsAdmin = true;
+    Lib_ClsCons3& c = gConsultas();
+    c.gConnString = db.gConnString;
+    c.gUsarMascarasConsultas = true;
+    c.gRutaMascaraConsultas = dir.filePath(QStringLiteral("consultas.vkz"));
+    MascarasConsultaPorDefecto();
+
+    const int kVeces = 11;
+    auto repetir = [&](const std::function<int()>& paso) {
+        std::vector<double> t;
+        int filas = 0;
+        for (int i = 0; i < kVeces; ++i) {
+            QElapsedTimer r;
+            r.start();
+            filas = paso();
+            t.push_back(Ms(r));
+        }
+        return Medir(t, filas);
+    };
+    auto informe = [](const char* nombre, const Medida& m) {
+        std::printf("%-58s min %8.2f  median %8.2f  worst %8.2f ms  (%d rows)\n", nombre, m.minimo, m.mediana, m.peor,
+                    m.filas);
+    };
+
+    // ---- 3. Baseline: a thousand articles read by their key through the same layer.
+    const Medida base = repetir([&] {
+        ado::Recordset rs;
+        db.AbrirRecordset(QStringLiteral("SELECT TOP 1000 IDARTICULO, DESCRIPCION FROM V_MA_ARTICULOS with(nolock) "
+                                         "ORDER BY IDARTICULO"),
+                          rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
+        const int n = int(rs.RecordCount());
+        db.CierraRecordset(rs);
+        return n;
+    });
+    informe("baseline: 1000 articles by key", base);
+
+    // ---- 4. The first page: the article lookup with the default masks.
+    QString primera;
+    {
+        QString busqueda, where;
+        primera = *c.ArmarSelect(QStringLiteral("V_MA_ARTICULOS"), busqueda, where, QString());
+        std::printf("first page statement: %s\n", qPrintable(primera));
+    }
+    const Medida pagina = repetir([&] {
+        c.CampoDevuelto = QStringLiteral("IDARTICULO");
+        c.ConsultaSearch(QStringLiteral("V_MA_ARTICULOS"), c.CmpsDevueltos, QString(), QString(), QString());
+        return dialogos.filas;
+    });
+    informe("first page (ConsultaSearch V_MA_ARTICULOS)", pagina);
+
+    // ---- 5. Keystrokes: each typed prefix of the text is one query.
+    // The list's F5: the page's statement narrowed by a prefix LIKE and reloaded into the dialog.
+    const qsizetype orden = primera.indexOf(QLatin1String("ORDER BY"), 0, Qt::CaseInsensitive);
+    auto filtroF5 = [&](const QString& texto) {
+        QString t = texto;
+        t.replace(u'*', u'%');
+        t.replace(QLatin1String("'"), QLatin1String("''"));
+        return primera.left(orden) + QStringLiteral(" and DESCRIPCION like '") + t + QStringLiteral("%' ") +
+               primera.mid(orden);
+    };
+    auto cargarF5 = [&](const QString& texto) {
+        Lib_FrmCons3 f;
+        f.sql = filtroF5(texto);
+        f.Load();
+        return f.ListView1->topLevelItemCount();
+    };
+    // The code search's contains-search over the articles, on a connection of its own.
+    ado::Connection propia;
+    propia.Open(db.gConnString);
+    auto contiene = [&](const QString& texto) {
+        QString p = texto;
+        p.replace(u' ', u'%');
+        p.replace(QLatin1String("'"), QLatin1String("''"));
+        auto rs = propia.ExecuteRecordset(QStringLiteral("select top 100 DESCRIPCION,IDARTICULO from V_MA_ARTICULOS "
+                                                         "where (DESCRIPCION like '%") +
+                                          p + QStringLiteral("%' or IDARTICULO like '%") + p +
+                                          QStringLiteral("%' )   order by DESCRIPCION"));
+        return int(rs->RecordCount());
+    };
+    struct Caso {
+        const char* nombre;
+        QString f5;         // as typed in the list's search box
+        QString contiene;   // as typed in the code search
+    };
+    const Caso casos[] = {
+        {"common word", "ARROZ", "ARROZ"},
+        {"rare word", "ARROZ ZAFIRO", "ZAFIRO"},
+        {"two words", "ARROZ*FIN", "ARROZ FIN"},
+        {"no match", "QWXZ", "QWXZ"},
+    };
+    double peorTecla = 0;
+    for (const Caso& k : casos) {
+        for (int forma = 0; forma < 2; ++forma) {
+            const QString texto = forma == 0 ? k.f5 : k.contiene;
+            std::vector<double> todas;
+            int filas = 0;
+            for (qsizetype largo = 1; largo <= texto.size(); ++largo) {
+                const QString tecleado = texto.left(largo);
+                for (int vez = 0; vez < 3; ++vez) {
+                    QElapsedTimer r;
+                    r.start();
+                    filas = forma == 0 ? cargarF5(tecleado) : contiene(tecleado);
+                    todas.push_back(Ms(r));
+                }
+            }
+            const Medida m = Medir(todas, filas);
+            peorTecla = std::max(peorTecla, m.peor);
+            const QByteArray nombre = QByteArray(forma == 0 ? "F5 prefix, " : "contains-search, ") + k.nombre + " '" +
+                                      texto.toUtf8() + "'";
+            informe(nombre.constData(), m);
+        }
+    }
+
+    // ---- 6. Summary.
+    std::printf("baseline median %.2f ms\n", base.mediana);
+    std::printf("lookups on 1M articles: first page %.0f ms, keystroke worst %.0f ms\n", pagina.mediana, peorTecla);
+    ServicioDialogos::Instalar(nullptr);
+    return 0;
+}

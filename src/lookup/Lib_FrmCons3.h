@@ -1,0 +1,118 @@
+#pragma once
+// The list lookup dialog "Consulta...": the rows of one SELECT in a report list, one search
+// combo over each column. The engine sets its public variables, loads and shows it modally,
+// reads the results once it hides, then unloads it and drops the instance.
+#include "platform/Variant.h"
+#include "platform/ado/Ado.h"
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QScrollBar;
+class QTreeWidget;
+class QWidget;
+
+class Lib_FrmCons3 : public QDialog {
+    Q_OBJECT
+public:
+    explicit Lib_FrmCons3(QWidget* parent = nullptr);
+    ~Lib_FrmCons3() override;
+
+    // ---- Public variables, in their order ----
+    Variant StkNivel1, StkNivel2, StkNivel3, StkNivel4;  // text colour of the four stock classes, or blank
+    QString MuestraStock;        // "SI" (any case) colours article rows by stock
+    QString sql;                 // the SELECT; empty: the caller fills the list itself
+    QString CampoDevuelto;       // the column that identifies a row
+    QStringList CmpsDevueltos;   // further columns to return
+    bool CheckBoxes = false;
+    QString gConnString;         // not read by the dialog
+    Variant ValorDevuelto = Variant(QString());
+    QString FiltroInicial;       // initial text of search combo 0
+    QString CampoBusqueda;       // not read by the dialog
+    bool OrdenarPorLwv = false;  // the list keeps its rows sorted
+    std::optional<QList<Variant>> Valores;
+    std::optional<QList<Variant>> Cantidades;
+    bool UsaCantidades = false;
+    QString ValoresDefault;      // keys of the rows to check at load; "@10" widens the columns
+    bool CfgUsaConsultaLIKE = false;
+    bool GrabarCfg = false;      // unloading stores the column widths; nothing sets it
+    bool UsarUDBC = false;       // query through gDbConsultas(); nothing sets it
+
+    // ---- Controls ----
+    QPushButton* CmdNuevo;
+    QLabel* Label1;
+    QPushButton* CmdTodos;
+    QWidget* picFields;
+    std::vector<QComboBox*> CmbSearch;
+    QTreeWidget* ListView1;
+    QLabel* lblFieldName;
+    QScrollBar* HScroll1;
+    QFrame* Frame1;
+    QPushButton* CmdAceptar;
+    QPushButton* CmdCancelar;
+    QPushButton* CmdNueva;
+    QMenu* MNU_Emergente;
+    QAction* MNU_Llena;
+    QAction* MNU_Cancelar;
+
+    // Loading once (Form_Load), and unloading (Form_Unload).
+    void Load();
+    bool Cargado() const { return cargado_; }
+    void Unload();
+
+    void Form_Load();
+    void Encolumnar();
+    void Leer(int Cdesde, int Cuantas);
+    void CalcularAncho();
+    void Form_Resize();
+    void HScroll1_Change();
+    void Form_Unload();
+
+    // Every row unchecked (the engine's check mode starts from none).
+    void DesmarcarTodas();
+
+    // Column widths in twips, as the list holds them.
+    double AnchoColumna(int i) const;
+    void FijarAnchoColumna(int i, double twips);
+
+    QString TablaConsulta() const { return tablaConsulta_; }
+    QString SqlInicial() const { return sqlInicial_; }
+    QString SqlActual() const { return sqlActual_; }
+
+    // The table word of a SELECT: what follows its first "from" up to the next blank.
+    static QString PalabraTabla(const QString& select);
+    // The stock class (1 to 4) of an article row.
+    static int ClaseStock(const Variant& puntoPedido, const Variant& stock);
+
+    // Esc and closing: nothing chosen.
+    void reject() override;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void LeerAnchosColumnas();
+    void GrabarAnchosColumnas();
+    ado::Recordset& Rs() { return rs_; }
+    QComboBox* NuevoCombo(int indice);
+    void FijarAnchoDialogo(double twips);
+
+    bool cargado_ = false;
+    bool esConsultaArticulos_ = false;
+    QString sqlInicial_;
+    QString sqlActual_;
+    QString tablaConsulta_;
+    ado::Recordset rs_;
+    Variant colorStock_;
+    std::vector<double> anchos_;  // twips, per column
+};

@@ -1,0 +1,227 @@
+// A cashier's road by keys on the shown main form, on a copy of the demo database with the
+// program's wiring: only the tree is clicked. Each movement is saved with F2 and read back from
+// the database: the voucher, its lines, debit equal to credit, and the voucher book's counter.
+#include "TecladoFdx.h"
+
+#include "formkit/PictureBox.h"
+#include "platform/Dialogos.h"
+#include "startup/ContextoUsuario.h"
+
+#include <QLabel>
+
+namespace {
+using namespace ColGrilla;
+
+class Recorrido : public TecladoFdx {
+protected:
+    // Signed in as another user of the demo, on the cash box the suite's menu passes.
+    void Ingresar(const QString& usuario, const QString& clave, const QString& caja) {
+        ReiniciarInstanciasDB();
+        ReiniciarContextoUsuario();
+        QString cs;
+        VerificaConexion(false,
+                         "@Server=sqlite;@DbName=" + QString::fromLatin1(BaseDemo::kPrincipal) + ";@Usuario=" +
+                             usuario + ";@Password=" + clave + ";@Caja=" + caja + ";",
+                         cs, ado::adUseClient);
+        ASSERT_EQ(gUsuarioActual, usuario);
+    }
+    void Abrir() {
+        f = &Mostrar();
+        g = f->MSFlexGrid2;
+    }
+    // The kind clicked in the tree and the concept typed over the one proposed, then Enter: on
+    // to the grid, whose current cell is the first one a line is typed in.
+    void Encabezado(const QString& tipo, const QString& concepto) {
+        ClicNodo(*f, tipo);
+        ASSERT_EQ(QApplication::focusWidget(), f->Campo("DETALLE"));
+        Escribir(concepto);
+        Enter();
+        ASSERT_EQ(QApplication::focusWidget(), g);
+    }
+    // Each cell's text typed and confirmed with Enter.
+    static void Celdas(const QStringList& textos) {
+        for (const QString& t : textos) {
+            Escribir(t);
+            Enter();
+        }
+    }
+    QString Voucher() const {
+        return f->Campo("TC")->text() + " " + f->Campo("SUCURSAL")->text() + "-" + f->Campo("NUMERO")->text() + "-" +
+               f->Campo("LETRA")->text();
+    }
+    static QStringList Filas(const QString& sql) {
+        auto rs = gDbPrincipal().Cnn().ExecuteRecordset(sql);
+        QStringList filas;
+        for (; !rs->Eof(); rs->MoveNext()) {
+            QStringList l;
+            for (int i = 0; i < rs->Fields().Count(); ++i) l << rs->Fields().Item(i).Value().toString();
+            filas << l.join('|');
+        }
+        return filas;
+    }
+    static QString Donde(const QString& tc, const QString& numero) {
+        return " FROM MV_ASIENTOS WHERE TC = '" + tc + "' AND Sucursal = '0001' AND Numero = '" + numero +
+               "' AND Letra = 'X'";
+    }
+    // The saved entry's lines (account, side, amount, header amount, and the columns asked),
+    // in order.
+    static QStringList Lineas(const QString& tc, const QString& numero, const QString& mas = QString()) {
+        return Filas("SELECT Cuenta, [DEBE-HABER], Importe, CabImporte" + mas + Donde(tc, numero) +
+                     " ORDER BY Secuencia");
+    }
+    // Debit and credit of the entry, as "debe|haber".
+    static QString DebeHaber(const QString& tc, const QString& numero) {
+        return Filas("SELECT SUM(CASE WHEN [DEBE-HABER] = 'D' THEN Importe ELSE 0 END), "
+                     "SUM(CASE WHEN [DEBE-HABER] = 'H' THEN Importe ELSE 0 END)" +
+                     Donde(tc, numero))
+            .value(0);
+    }
+    // The next number the type's book issues (letter X).
+    static QString Contador(const QString& tc) {
+        return Filas("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '" + tc.rightJustified(4, ' ') + "'").value(0);
+    }
+    // After a save: nothing asked or told, and the form back in the header state.
+    void Guardado() {
+        const size_t antes = guion.Mostrados().size();
+        Grabar();
+        EXPECT_EQ(guion.Pendientes(), 0);
+        EXPECT_EQ(guion.Mostrados().size(), antes);
+        EXPECT_TRUE(f->TreeView1->isEnabled());
+        EXPECT_FALSE(g->isEnabled());
+        EXPECT_EQ(f->Campo("TC")->text(), "");
+    }
+
+    FrmFdx* f = nullptr;
+    FlexGrid* g = nullptr;
+};
+}  // namespace
+
+// The header date typed over the proposed one, digit by digit into its mask, Enter; then a cash
+// income with cents. The entry carries the typed date and the total with its cents.
+TEST_F(Recorrido, IngresoDeCajaConFechaTecleada) {
+    Abrir();
+    ASSERT_EQ(QApplication::focusWidget(), f->Campo("Fecha"));
+    Escribir("15032024");
+    EXPECT_EQ(f->Campo("Fecha")->text(), "15/03/2024");
+    Enter();
+    EXPECT_EQ(QApplication::focusWidget(), f->TreeView1);
+    Encabezado("Debito Caja [E]", "Cobro con centavos");
+    EXPECT_EQ(g->Col(), Cuenta);
+    ASSERT_EQ(Voucher(), "IC 0001-00000006-X");
+    Celdas({"CAJA", "100.50", "4101001"});
+    EXPECT_EQ(f->lblTotal->text(), "100.50");
+    Guardado();
+    EXPECT_EQ(Lineas("IC", "00000006", ", Fecha, IdCajas, UNegocio"),
+              QStringList({"1101001|D|100.5|100.5|15/03/2024|   2|   1", "4101001|H|100.5|100.5|15/03/2024|   2|   1"}));
+    EXPECT_EQ(DebeHaber("IC", "00000006"), "100.5|100.5");
+    EXPECT_EQ(Contador("IC"), "7");
+}
+
+// An own cheque: the bank account, series, number, the due date typed into the cell's mask,
+// amount, clearing and the supplier. Both lines carry the cheque and its due date.
+TEST_F(Recorrido, ChequePropioConVencimientoTecleado) {
+    Abrir();
+    Encabezado("Emisión de Cheques", "Pago a proveedor");
+    EXPECT_EQ(g->Col(), Banco);
+    ASSERT_EQ(Voucher(), "CBFP 0001-00000010-X");
+    Celdas({"1102012", "B", "901"});
+    ASSERT_EQ(g->Col(), Fecha);
+    Escribir("20042024");
+    EXPECT_EQ(f->txtEdit2->text(), "20/04/2024");
+    Enter();
+    Celdas({"150", "0", "2101001"});
+    // The next line's hidden account column: its first key moves on to the bank.
+    EXPECT_EQ(QPoint(int(g->Row()), int(g->Col())), QPoint(2, Cuenta));
+    Guardado();
+    EXPECT_EQ(Lineas("CBFP", "00000010", ", NroComprobanteBancario"),
+              QStringList({"2101001|D|150|150|", "1102012|H|150|150|B-901"}));
+    // The bank's line carries the cheque's typed due date.
+    EXPECT_EQ(Filas("SELECT Vencimiento" + Donde("CBFP", "00000010") + " AND Cuenta = '1102012'"),
+              QStringList({"20/04/2024"}));
+    EXPECT_EQ(DebeHaber("CBFP", "00000010"), "150|150");
+    EXPECT_EQ(Contador("CBFP"), "11");
+}
+
+// A demo cheque of the portfolio deposited by keys: the cheque account, the bank, the series and
+// the number fill the line from the portfolio; Right to the bank account. The cheque leaves the
+// portfolio.
+TEST_F(Recorrido, DepositoDeUnChequeDeCartera) {
+    Abrir();
+    Encabezado("Deposito de Cheques", "Deposito del dia");
+    ASSERT_EQ(Voucher(), "DEP 0001-00000002-X");
+    Celdas({"CHEQ", "7", "A", "00012345"});
+    EXPECT_EQ(g->TextMatrix(1, Importe), "100");
+    EXPECT_EQ(g->TextMatrix(1, Fecha), "15/04/2024");
+    // Date, amount and clearing come from the cheque: the cashier goes on to the bank account.
+    for (int i = 0; i < 3; ++i) Tecla(Qt::Key_Right);
+    ASSERT_EQ(g->Col(), Imputacion);
+    Celdas({"1102007"});
+    Guardado();
+    EXPECT_EQ(Lineas("DEP", "00000002", ", IdBanco, NroComprobanteBancario"),
+              QStringList({"1102007|D|100|100|   7|A-00012345", "1101002|H|100|100|   7|A-00012345"}));
+    EXPECT_EQ(DebeHaber("DEP", "00000002"), "100|100");
+    EXPECT_EQ(Contador("DEP"), "3");
+    EXPECT_EQ(Filas("SELECT IMPORTE FROM V_ChequesEnCartera WHERE NroComprobanteBancario = 'A-00012345'"),
+              QStringList({"250"}));
+}
+
+// A bank debit and then a bank credit, each typed from the concept straight on: Enter leaves
+// the current cell on the bank, where the first key goes.
+TEST_F(Recorrido, DebitoYCreditoBancarioDesdeElConcepto) {
+    Abrir();
+    Encabezado("Debito Banco [E]", "Comision");
+    EXPECT_EQ(g->Col(), Banco);
+    ASSERT_EQ(Voucher(), "DBAN 0001-00000002-X");
+    Celdas({"1102007", "35.25", "5101001"});
+    Guardado();
+    EXPECT_EQ(Lineas("DBAN", "00000002"), QStringList({"1102007|D|35.25|35.25", "5101001|H|35.25|35.25"}));
+    EXPECT_EQ(DebeHaber("DBAN", "00000002"), "35.25|35.25");
+    EXPECT_EQ(Contador("DBAN"), "3");
+
+    Encabezado("Credito Banco [S]", "Transferencia recibida");
+    EXPECT_EQ(g->Col(), Banco);
+    ASSERT_EQ(Voucher(), "CBAN 0001-00000001-X");
+    Celdas({"1102011", "500", "4101001"});
+    Guardado();
+    EXPECT_EQ(Lineas("CBAN", "00000001"), QStringList({"4101001|D|500|500", "1102011|H|500|500"}));
+    EXPECT_EQ(DebeHaber("CBAN", "00000001"), "500|500");
+    EXPECT_EQ(Contador("CBAN"), "2");
+}
+
+// A cash income abandoned with Esc and Sí on the counter account, then another typed from the
+// start: its first key goes to the account, not to the cell the last one was left on.
+TEST_F(Recorrido, IngresoDeCajaTrasUnMovimientoAbandonado) {
+    Abrir();
+    Encabezado("Debito Caja [E]", "A abandonar");
+    Celdas({"CAJA", "10"});
+    ASSERT_EQ(g->Col(), Imputacion);
+    guion.EsperaMsgBox(vbYes, "¿Realmente desea abandonar la carga de datos?", "Aviso al Operador");
+    Tecla(Qt::Key_Escape);
+    ASSERT_EQ(guion.Pendientes(), 0);
+    EXPECT_TRUE(f->PicObs->isHidden());
+    EXPECT_TRUE(f->PicRegla->isHidden());
+
+    Encabezado("Debito Caja [E]", "Cobro");
+    EXPECT_EQ(QPoint(int(g->Row()), int(g->Col())), QPoint(1, Cuenta));
+    Celdas({"CAJA", "20", "4101001"});
+    Guardado();
+    EXPECT_EQ(Lineas("IC", "00000006"), QStringList({"1101001|D|20|20", "4101001|H|20|20"}));
+    EXPECT_EQ(DebeHaber("IC", "00000006"), "20|20");
+    EXPECT_EQ(Contador("IC"), "7");
+}
+
+// The cashier of unit 2, started by the suite's menu on its cash box 2: the screen, the status
+// bar and the saved lines all say unit 2 and box 2.
+TEST_F(Recorrido, IngresoDeCajaDelCajero) {
+    Ingresar("CAJERO", "cajero", "2");
+    Abrir();
+    EXPECT_EQ(f->LblCaja->text(), "Caja 2");
+    Encabezado("Debito Caja [E]", "Cobro sucursal");
+    ASSERT_EQ(Voucher(), "IC 0001-00000006-X");
+    Celdas({"CAJA", "75", "4101001"});
+    Guardado();
+    EXPECT_EQ(Lineas("IC", "00000006", ", IdCajas, UNegocio, USUARIO_LOGEADO"),
+              QStringList({"1101001|D|75|75|   2|   2|CAJERO", "4101001|H|75|75|   2|   2|CAJERO"}));
+    EXPECT_EQ(DebeHaber("IC", "00000006"), "75|75");
+    EXPECT_EQ(Contador("IC"), "7");
+}
