@@ -99,8 +99,7 @@ protected:
 }  // namespace
 
 // The header date typed over the proposed one, digit by digit into its mask (in the calendar its
-// first digit opens), Enter; then a cash
-// income with cents. The entry carries the typed date and the total with its cents.
+// first digit opens), Enter; then a cash income with cents. The entry carries the typed date and the total with its cents.
 TEST_F(Recorrido, IngresoDeCajaConFechaTecleada) {
     Abrir();
     ASSERT_EQ(QApplication::focusWidget(), f->Campo("Fecha"));
