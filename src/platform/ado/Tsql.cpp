@@ -978,8 +978,9 @@ private:
     }
 
     // ISNULL(col, value) has the type of col, as the server types it: the value is converted
-    // to it (cut and blank-padded for a char(n), cut for a varchar(n), rounded for money, a
-    // date for a datetime). Only a plain column of a known width or a non-text type.
+    // to it (cut and blank-padded for a char(n), cut for a varchar(n)). Only a plain text
+    // column of a declared width: the server's conversions to other types ('' to an int is 0)
+    // are not all the engine's.
     void isnullConSuTipo(int f) {
         const int abre = f + 1;
         const auto [a, b] = argumento(abre, 0);
@@ -993,10 +994,7 @@ private:
         if ((b - a) % 2 == 0) return;
         const QString decl = declaradoDe(a, b - 1).toLower().simplified();
         static const QRegularExpression conAncho(QStringLiteral("^n?(var)?char\\s*\\(\\s*(\\d+|max)\\s*\\)$"));
-        static const QRegularExpression otro(QStringLiteral(
-            "^(int|integer|smallint|bigint|tinyint|bit|money|smallmoney|datetime|smalldatetime|date|"
-            "(decimal|numeric)\\s*\\(\\s*\\d+\\s*(,\\s*\\d+\\s*)?\\))$"));
-        if (!conAncho.match(decl).hasMatch() && !otro.match(decl).hasMatch()) return;
+        if (!conAncho.match(decl).hasMatch()) return;
         despues_[b] += " tsql_convert('" + decl + "', ";
         antes_[b2] = ")" + antes_[b2];
     }
