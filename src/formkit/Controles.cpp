@@ -141,7 +141,10 @@ void SetMaxLength(QObject* control, int largo) {
     control->setProperty("MaxLength", largo);
     auto* caja = qobject_cast<QLineEdit*>(control);
     if (!caja) return;
-    const int nuevo = largo == 0 ? 32767 : qMin(largo, 32767);
+    // A date box keeps its length for its mask only: a text pasted or set whole that is longer
+    // than a date stays whole, so that the date rule refuses it instead of a cut valid date.
+    const bool fecha = Tag(control).trimmed().compare(QLatin1String("FECHA"), Qt::CaseInsensitive) == 0;
+    const int nuevo = largo == 0 || fecha ? 32767 : qMin(largo, 32767);
     if (caja->maxLength() == nuevo) return;
     // Qt sets the text again, which puts the caret at its end; the platform's box keeps the
     // caret and the selection where they were (a date typed into its mask goes on in place).

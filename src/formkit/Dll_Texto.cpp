@@ -41,6 +41,7 @@ void PonerCaracter(QString& t, int p, QChar c) {
 QChar Caracter(const QString& t, int p) { return p >= 1 && p <= t.size() ? t[p - 1] : QChar(); }
 
 bool EsDigito(int k) { return k >= '0' && k <= '9'; }
+constexpr int kCtrlV = 22;  // the character of Ctrl+V
 
 void VaciarTexto(QWidget* w) {
     if (auto* l = qobject_cast<QLineEdit*>(w)) l->clear();
@@ -53,6 +54,12 @@ bool PasaIndice(const QWidget* w, int desde) { return !EsElementoArreglo(w) || I
 // Date and time masks: fixed length, separators at fixed places.
 void Mascara(QLineEdit* caja, int& KeyAscii, int largo, const QList<int>& separadores, QChar separador,
              bool soloTeclasDeMascara) {
+    // A text longer than the mask came whole (pasted or set): a key other than a digit or the
+    // back key leaves it for the field's rule, which refuses it, instead of cutting it to a mask.
+    if (caja->text().size() > largo && !EsDigito(KeyAscii) && KeyAscii != vbKeyBack) {
+        if (soloTeclasDeMascara) KeyAscii = 0;
+        return;
+    }
     QString t = gUtil().AjustarLargo(caja->text(), largo);
     int p = SelStart(caja);
     if (p == 0) p = 1;
@@ -190,8 +197,8 @@ void Dll_Texto::ClsLimitaTextos(const ArregloControles& Texto, const QString& No
                 if (DataField(caja).trimmed().compare(nombre, Qt::CaseInsensitive) != 0) continue;
                 switch (tipo) {
                 case ado::adDate: case ado::adDBDate: case ado::adDBTime: case ado::adDBTimeStamp:
-                    SetMaxLength(caja, 10);
                     SetTag(caja, QStringLiteral("FECHA"));
+                    SetMaxLength(caja, 10);
                     break;
                 case ado::adLongVarWChar:
                     SetMaxLength(caja, 50000);
@@ -273,6 +280,7 @@ void Dll_Texto::EnviarTecla(int teclaVirtual, Qt::KeyboardModifiers modificadore
 void Dll_Texto::ClsDatosOk(QLineEdit* Textos, int& KeyAscii) {
     const QString tag = Tag(Textos).trimmed();
     if (Igual(tag, QStringLiteral("FECHA"))) {
+        if (KeyAscii == kCtrlV) return;  // the box pastes the text whole
         Mascara(Textos, KeyAscii, 10, {3, 6}, u'/', false);
         KeyAscii = 0;
         return;

@@ -139,6 +139,44 @@ TEST(AlmacenHijo, DISABLED_ConLimiteDeArchivo) {
     c.RollbackTrans();
 }
 
+TEST_F(Almacen, UnLimiteJustoAlComienzoDeUnaEscrituraSeDiceComoDiscoLleno) {
+    cn.Execute("CREATE TABLE T (ID int PRIMARY KEY, DATO varchar(max) NULL)\nINSERT INTO T VALUES (1, 'guardado')");
+    cn.Close();
+    EXPECT_EQ(Hijo("ConLimiteAlComienzoDeUnMarco", archivo_), 0);
+    cn.Open(Texto());
+    EXPECT_EQ(Columna("SELECT DATO FROM T ORDER BY ID").join(","), "guardado");
+}
+
+// A write that starts at the limit fails whole with EFBIG (one that crosses it is cut short,
+// which SQLite itself calls a full disk): the number must be the failing write's own.
+TEST(AlmacenHijo, DISABLED_ConLimiteAlComienzoDeUnMarco) {
+    const QString archivo = ArchivoDelHijo();
+    if (archivo.isEmpty()) GTEST_SKIP();
+    std::signal(SIGXFSZ, SIG_IGN);
+    Connection c;
+    c.Open("PROVIDER=SQLOLEDB;Server=sqlite;Database =" + archivo + ";");
+    const qint64 pagina = c.ExecuteRecordset("PRAGMA page_size")->Fields()[0].Value().toInt();
+    ASSERT_GT(pagina, 0);
+    // The write-ahead log is a 32-byte header and frames of a 24-byte header and a page: the
+    // limit falls where a frame begins, beyond the database file itself.
+    const qint64 marco = 24 + pagina;
+    const qint64 marcos = (QFileInfo(archivo).size() + 64 * 1024) / marco + 1;
+    rlimit r{};
+    r.rlim_cur = r.rlim_max = rlim_t(32 + marcos * marco);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &r), 0);
+    const QString grande = QString(100000, 'x');
+    long nativo = 0;
+    c.BeginTrans();
+    // Few enough rows to stay in the page cache: the log is written when the transaction commits.
+    for (int i = 2; i < 8 && nativo == 0; ++i)
+        nativo = Nativo(c, [&] { c.Execute(QString("INSERT INTO T VALUES (%1, '%2')").arg(i).arg(grande)); });
+    EXPECT_EQ(nativo, 0);
+    nativo = Nativo(c, [&] { c.CommitTrans(); });
+    EXPECT_EQ(nativo, 1105);
+    ASSERT_GT(c.Errors().Count(), 0);
+    EXPECT_TRUE(c.Errors()[0].Description.contains("size limit")) << c.Errors()[0].Description.toStdString();
+}
+
 TEST_F(Almacen, UnaCarpetaDeSoloLecturaAbreParaLeer) {
     cn.Execute("CREATE TABLE T (ID int PRIMARY KEY)\nINSERT INTO T VALUES (1)");
     cn.Close();

@@ -238,6 +238,51 @@ TEST_F(Tsql, ErroresConSusNumerosNativos) {
     EXPECT_EQ(Filas("SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = '1.1'"), "ÑANDÚ  ");
 }
 
+TEST_F(Tsql, TiposYFormasQueElServidorDecide) {
+    cn.Execute("INSERT INTO MA_CUENTAS (CODIGO, SALDO) VALUES ('N1', 1500.5)\n"
+               "INSERT INTO V_ChequesEnCartera (CUENTA, VENCIMIENTO) VALUES ('1.2', '2024-04-01T00:00:00')");
+    const CasoConsulta casos[] = {
+        // ISNULL has its first argument's type: the second value cut and padded to a char(2)
+        {"SELECT '[' + ISNULL(TipoVista, 'abcdef') + ']', '[' + ISNULL(MedioDePago, 'x') + ']' FROM MA_CUENTAS "
+         "WHERE CODIGO = 'N1'", "[ab],[x ]"},
+        {"SELECT ISNULL(TipoVista, 'abcdef') FROM MA_CUENTAS WHERE CODIGO = '1.2'", "bc"},
+        {"SELECT ISNULL(N, 2.7) FROM V_MA_ARTICULOS WHERE IDARTICULO = '9AB'", "2"},
+        {"SELECT ISNULL(DESCRIPCION, 'una descripcion') FROM MA_CUENTAS WHERE CODIGO = 'N1'", "una descripcion"},
+        // LIKE on money, decimal and datetime matches the text the server converts the value to
+        {"SELECT CODIGO FROM MA_CUENTAS WHERE SALDO LIKE '1500.50'", "N1"},
+        {"SELECT CODIGO FROM MA_CUENTAS WHERE SALDO LIKE '%1500.5'", ""},
+        {"SELECT CODIGO FROM MA_CUENTAS WHERE MA_CUENTAS.SALDO NOT LIKE '%.50' ORDER BY CODIGO", "1.1|1.2|1.3"},
+        {"SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE CANTIDAD LIKE '2.000'", "A1"},
+        {"SELECT CUENTA FROM V_ChequesEnCartera WHERE VENCIMIENTO LIKE 'Mar 15 2024%'", "1.1"},
+        {"SELECT @@TRANCOUNT, @@trancount + 1", "0,1"},
+    };
+    for (const CasoConsulta& c : casos) {
+        try {
+            EXPECT_EQ(Filas(QString::fromUtf8(c.sql)), QString::fromUtf8(c.filas)) << c.sql;
+        } catch (const AdoError& e) {
+            ADD_FAILURE() << c.sql << "\n  -> " << e.what();
+        }
+    }
+    // The depth of the open transaction, nested as the server nests it.
+    cn.BeginTrans();
+    EXPECT_EQ(Filas("SELECT @@TRANCOUNT"), "1");
+    cn.Execute("BEGIN TRANSACTION");
+    EXPECT_EQ(Filas("SELECT @@TRANCOUNT"), "2");
+    cn.Execute("COMMIT TRANSACTION");
+    EXPECT_EQ(Filas("SELECT @@TRANCOUNT"), "1");
+    cn.RollbackTrans();
+    EXPECT_EQ(Filas("SELECT @@TRANCOUNT"), "0");
+    // Other @@ forms are not translated: they fail by name.
+    EXPECT_EQ(Nativos("SELECT @@IDENTITY"), (std::vector<long>{102}));
+    EXPECT_EQ(cn.Errors()[0].Description, "Incorrect syntax near '@@IDENTITY'.");
+    // DELETE without FROM compares a datetime column with a text as dates, as with FROM.
+    cn.Execute("DELETE V_ChequesEnCartera WHERE VENCIMIENTO < '16/03/2024'");
+    EXPECT_EQ(Filas("SELECT CUENTA FROM V_ChequesEnCartera"), "1.2");
+    cn.Execute("DELETE V_ChequesEnCartera WHERE VENCIMIENTO >= '2024-04-01T00:00:00'");
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM V_ChequesEnCartera"), "0");
+    EXPECT_EQ(Nativos("DELETE V_ChequesEnCartera WHERE VENCIMIENTO < 'pronto'"), (std::vector<long>{241}));
+}
+
 TEST_F(Tsql, LoteSinPuntoYComaSigueTrasUnErrorComoElServidor) {
     // Eight inserts without a transaction: the failing one alone is missing.
     QString lote;

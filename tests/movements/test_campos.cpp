@@ -8,6 +8,8 @@
 #include "platform/ColorVb.h"
 #include "platform/Dialogos.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -100,6 +102,34 @@ TEST_F(Campos, FechaRechazadaConservaElTexto) {
     Enter();
     EXPECT_EQ(Foco(), Caja("Fecha"));
     EXPECT_EQ(Caja("Fecha")->text(), "31/02/2001");
+}
+
+// A text longer than a date, pasted or set by the program, stays whole: the rule refuses it
+// instead of the box or the mask cutting it to the valid date it starts with.
+TEST_F(Campos, FechaPegadaConTextoDeMasSeRechazaEntera) {
+    Cabecera();
+    Entrar("Fecha");
+    Caja("Fecha")->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("15/03/2024'--"));
+    QTest::sendKeyEvent(QTest::Press, Foco(), Qt::Key_V, QString(QChar(22)), Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(Caja("Fecha")->text(), "15/03/2024'--");
+    SoloPulsar('x');  // a key the mask drops leaves the text as it is
+    EXPECT_EQ(Caja("Fecha")->text(), "15/03/2024'--");
+    guion.EsperaMsgBox(vbOK, "La Fecha Ingresada no es válida!!!", kTitulo);
+    Enter();
+    EXPECT_EQ(Foco(), Caja("Fecha"));
+    EXPECT_EQ(Caja("Fecha")->text(), "15/03/2024'--");
+
+    Caja("Fecha")->setText(QStringLiteral("15/03/2024 y algo"));
+    EXPECT_EQ(Caja("Fecha")->text(), "15/03/2024 y algo");
+    guion.EsperaMsgBox(vbOK, "La Fecha Ingresada no es válida!!!", kTitulo);
+    Enter();
+    EXPECT_EQ(Foco(), Caja("Fecha"));
+    // Digits typed go into the mask as ever.
+    Caja("Fecha")->clear();
+    for (char c : QByteArray("16032024")) SoloPulsar(c);
+    EXPECT_EQ(Caja("Fecha")->text(), "16/03/2024");
 }
 
 // The date field's filter: letters refused, digits around the fixed slashes.

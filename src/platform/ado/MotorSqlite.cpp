@@ -298,6 +298,25 @@ Error ErrorDeAlmacen(int ext, int sistema, const QString& archivo) {
                       .arg(f, sistema ? QString(" (%1)").arg(QString::fromLocal8Bit(std::strerror(sistema))) : QString()));
 }
 
+// The system's error number of a failed write. sqlite3_system_errno reads errno when the error
+// reaches the connection, after other calls (the rollback, the locks) may have changed it; the
+// file that failed keeps the number of its own failing call (a write or truncate of the database
+// or of its write-ahead log). A full disk, a size limit or a quota is taken from there.
+namespace {
+int ErrnoDelFallo(sqlite3* db) {
+    auto espacio = [](int e) { return e == ENOSPC || e == EFBIG || e == EDQUOT; };
+    int e = 0;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &e) == SQLITE_OK && espacio(e)) return e;
+    sqlite3_file* diario = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &diario) == SQLITE_OK && diario &&
+        diario->pMethods) {
+        e = 0;
+        if (diario->pMethods->xFileControl(diario, SQLITE_FCNTL_LAST_ERRNO, &e) == SQLITE_OK && espacio(e)) return e;
+    }
+    return sqlite3_system_errno(db);
+}
+}  // namespace
+
 bool CreaBaseVacia(const QString& archivo, QString* error) {
     QFile::remove(archivo);
     sqlite3* db = nullptr;
@@ -321,6 +340,12 @@ struct MotorSqlite::Salida {
 int ProgresoSqlite(void* p) {
     auto* m = static_cast<MotorSqlite*>(p);
     return m->hayLimite_ && std::chrono::steady_clock::now() > m->limite_ ? 1 : 0;
+}
+
+// @@TRANCOUNT: the depth of the transaction this connection has open (0 outside one).
+void TrancountSqlite(sqlite3_context* c, int, sqlite3_value**) {
+    const auto* m = static_cast<const MotorSqlite*>(sqlite3_user_data(c));
+    sqlite3_result_int(c, sqlite3_get_autocommit(sqlite3_context_db_handle(c)) ? 0 : m->nivelTransaccion());
 }
 
 MotorSqlite::MotorSqlite() {
@@ -401,6 +426,7 @@ bool MotorSqlite::abreArchivo(const QString& archivo, bool local, Errors& err) {
     RegistraFuncionesTsql(db_);
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_progress_handler(db_, 20000, &ProgresoSqlite, this);
+    sqlite3_create_function(db_, "tsql_trancount", 0, SQLITE_UTF8, this, &TrancountSqlite, nullptr, nullptr);
     tiempoComando(tiempoComando_);
     ctx_.baseDatos = nombreBase_;
     nivel_ = 0;
@@ -691,7 +717,7 @@ MotorSqlite::Clase MotorSqlite::fallo(int rc, Errors& err) {
     if (base == SQLITE_IOERR || base == SQLITE_NOTADB || base == SQLITE_CANTOPEN || base == SQLITE_CORRUPT ||
         base == SQLITE_FULL || base == SQLITE_READONLY || base == SQLITE_PERM) {
         // The file, not a link: said as what it is, never taken for a lost connection.
-        err.Append(ErrorDeAlmacen(ext, sqlite3_system_errno(db_), archivo_));
+        err.Append(ErrorDeAlmacen(ext, ErrnoDelFallo(db_), archivo_));
         return Clase::AbortaAmbito;
     }
     // Errors raised by our functions carry the server's number: "#245#text".

@@ -154,13 +154,26 @@ public:
             if (t.k == K::Palabra) {
                 const bool llamada = i + 1 < n && v_[i + 1].k == K::Abre;
                 if (t.es("SELECT")) top(i);
-                else if (t.es("LIKE")) likeConIndice(i);
-                else if (llamada && t.es("ISNULL")) pone(i, "ifnull");
+                else if (t.es("LIKE")) {
+                    likeComoTexto(i);
+                    likeConIndice(i);
+                } else if (llamada && t.es("ISNULL")) {
+                    pone(i, "ifnull");
+                    isnullConSuTipo(i);
+                }
                 else if (llamada && t.es("LEFT")) pone(i, "tsql_left");
                 else if (llamada && t.es("RIGHT")) pone(i, "tsql_right");
                 else if (llamada && t.es("CONVERT")) convierte(i);
                 else if (llamada && t.es("CAST")) cast(i);
                 else if (t.es("DELETE") && i == 0 && i + 1 < n && !v_[i + 1].es("FROM")) antes_[1] = "FROM ";
+            } else if (t.k == K::Variable && t.t.compare(QLatin1String("@@TRANCOUNT"), Qt::CaseInsensitive) == 0) {
+                pone(i, "tsql_trancount()");  // the connection's transaction depth
+            } else if (t.k == K::Variable && t.t.startsWith(QLatin1String("@@"))) {
+                // Another of the server's own values: not translated, so refused by its name.
+                if (nativo == 0) {
+                    nativo = 102;
+                    mensaje = QString("Incorrect syntax near '%1'.").arg(t.t.toString());
+                }
             } else if (t.k == K::Op && t.esOp('+')) {
                 concatena(i);
             } else if (t.k == K::Cadena && fecha_[size_t(i)]) {
@@ -478,7 +491,9 @@ private:
         const int n = int(v_.size());
         for (int i = 0; i < n; ++i) {
             const Tok& t = v_[i];
-            if (!(t.es("FROM") || t.es("JOIN") || t.es("UPDATE") || t.es("INTO"))) continue;
+            // "DELETE t WHERE ...": the table follows DELETE itself
+            const bool borra = i == 0 && t.es("DELETE");
+            if (!(t.es("FROM") || t.es("JOIN") || t.es("UPDATE") || t.es("INTO") || borra)) continue;
             int j = i + 1;
             while (j < n) {
                 if (!(v_[j].k == K::Palabra || v_[j].k == K::Ident) || EsPalabraClave(v_[j])) break;
@@ -932,6 +947,48 @@ private:
         antes_[ini] = "(" + antes_[ini];
         pone(i, QString(">= tsql_likedesde(%1) AND %2 < tsql_likehasta(%1) AND %2 LIKE").arg(valor, col));
         despues_[i + 1] = ")" + despues_[i + 1];
+    }
+
+    // col [NOT] LIKE ...: the server matches a money, decimal or datetime column as the text it
+    // converts the value to ("1500.50" for 1500.5 in money, "Mar 15 2024 12:00AM"), not as the
+    // number or the stored date form.
+    void likeComoTexto(int i) {
+        int fin = i - 1;
+        if (fin >= 0 && v_[fin].es("NOT")) --fin;
+        if (fin < 0 || !(v_[fin].k == K::Palabra || v_[fin].k == K::Ident) || EsPalabraClave(v_[fin])) return;
+        int ini = fin;
+        while (ini >= 2 && v_[ini - 1].k == K::Punto && (v_[ini - 2].k == K::Palabra || v_[ini - 2].k == K::Ident)) ini -= 2;
+        if (ini > 0 && v_[ini - 1].k == K::Punto) return;
+        const QString decl = declaradoDe(ini, fin).toLower();
+        const Clase c = ClaseDe(decl);
+        const bool comoTexto = c == Clase::Fecha ||
+                               (c == Clase::Numero && (decl.contains("money") || decl.startsWith("decimal") ||
+                                                       decl.startsWith("numeric")));
+        if (!comoTexto) return;
+        antes_[ini] = "tsql_convert('varchar(40)', " + antes_[ini];
+        despues_[fin] += ", 0, '" + decl + "')";
+    }
+
+    // ISNULL(col, value) has the type of col, as the server types it: the value is converted
+    // to it (cut and blank-padded for a char(n), cut for a varchar(n)). Only a plain text
+    // column of a declared width: the server's conversions to other types ('' to an int is 0)
+    // are not all the engine's.
+    void isnullConSuTipo(int f) {
+        const int abre = f + 1;
+        const auto [a, b] = argumento(abre, 0);
+        const auto [a2, b2] = argumento(abre, 1);
+        if (a >= b || a2 >= b2 || b2 != cierreDe(abre)) return;
+        for (int k = a; k < b; ++k) {
+            const bool nombre = (k - a) % 2 == 0 ? (v_[k].k == K::Palabra || v_[k].k == K::Ident) && !EsPalabraClave(v_[k])
+                                                 : v_[k].k == K::Punto;
+            if (!nombre) return;
+        }
+        if ((b - a) % 2 == 0) return;
+        const QString decl = declaradoDe(a, b - 1).toLower().simplified();
+        static const QRegularExpression conAncho(QStringLiteral("^n?(var)?char\\s*\\(\\s*(\\d+|max)\\s*\\)$"));
+        if (!conAncho.match(decl).hasMatch()) return;
+        despues_[b] += " tsql_convert('" + decl + "', ";
+        antes_[b2] = ")" + antes_[b2];
     }
 
     // "+" by the operands' types, as the server decides it: two texts join, two numbers add.
