@@ -2,6 +2,7 @@
 
 #include "data/DB_Dll.h"
 #include "lookup/Lib_FrmCons3.h"
+#include "lookup/Lib_FrmCons3Tree.h"
 #include "lookup/MascarasConsulta.h"
 #include "platform/Conversiones.h"
 #include "platform/Dialogos.h"
@@ -218,11 +219,23 @@ void Lib_ClsCons3::ConsultaSearch(const QString& sql, QStringList* cmps, const Q
     }
 
     if (TreeView) {
-        // The tree dialog is not there yet: a tree lookup answers as cancelled.
+        auto t = std::make_unique<Lib_FrmCons3Tree>();
+        t->sql = *select;
+        t->CampoDevuelto = CampoDevuelto;
+        t->CheckBoxes = Checks;
         Valores.reset();
-        ValorDevuelto = Variant(QString());
+        Paso([&] {
+            t->Form_Load();
+            MostrarModal(*t);
+        });
+        Paso([&] {
+            ValorDevuelto = t->ValorDevuelto;
+            Valores = t->Valores;
+            Checks = false;
+        });
         Checks = false;
         Limpieza(cmps);
+        Paso([&] { t->Form_Unload(); });
         return;
     }
 

@@ -524,6 +524,10 @@ void Lib_FrmCons3::CmbSearch_Change(int Index) {
     }
 }
 
+qsizetype Lib_FrmCons3::PosicionExterna(const QString& sql, const QString& palabra) {
+    return ::PosicionExterna(sql, palabra);
+}
+
 QString Lib_FrmCons3::SqlFiltrado(const QString& sql, const QString& campo, const QString& texto, bool contiene) {
     QString base = sql;
     QString cola;

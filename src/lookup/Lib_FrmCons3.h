@@ -111,6 +111,9 @@ public:
     // GROUP BY. Clauses are looked for in the outer statement only, outside literals, brackets
     // and parentheses, so a filter text or a sub-query never moves them.
     static QString SqlFiltrado(const QString& sql, const QString& campo, const QString& texto, bool contiene);
+    // Where `palabra` first starts in the outer statement (outside literals, brackets and
+    // parentheses), in any case; -1 when it does not.
+    static qsizetype PosicionExterna(const QString& sql, const QString& palabra);
 
     void CmbSearch_Change(int Index);
     void CmbSearch_KeyDown(int Index, int KeyCode, int Shift);
