@@ -2,7 +2,9 @@
 // shown, typed into and left by keys, and the movement is saved with F2 and read back.
 #include "TecladoFdx.h"
 
+#include "costcentres/forms/FrmConfirmaCCosto.h"
 #include "lookup/Lib_FrmCons3.h"
+#include "lookup/Lib_FrmCons3Tree.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -128,5 +130,71 @@ TEST_F(ConsultaReal, DosChequesMarcadosEnLaCartera) {
     EXPECT_EQ(Filas("SELECT [DEBE-HABER], Importe FROM MV_ASIENTOS WHERE TC = 'DEP' AND Numero = '00000002' "
                     "AND Cuenta = '1101002' ORDER BY Importe"),
               QStringList({"H|80", "H|100"}));
+}
+
+// From a line on 5101009 the distribution dialog opens; F5 in its cost-centre box shows the demo
+// cost-centre tree over LOGISTICA's line, where ADMINISTRACION is found by typing and Enter; its
+// code lands in the line, F2
+// accepts the dialog and F2 on the main form saves the centre in MV_ASIENTOSCCOSTO.
+TEST_F(ConsultaReal, CentroDeCostoDesdeElArbol) {
+    FrmFdx& f = Mostrar();
+    QStringList arbol;
+    guion.EsperaForma("FrmConfirmaCCosto", [&](QDialog& d) {
+        auto& c = static_cast<FrmConfirmaCCosto&>(d);
+        d.show();
+        QApplication::setActiveWindow(&d);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+        QApplication::processEvents();
+        // LOGISTICA's line: its centre replaced through the tree.
+        c.FgCCosto->setFocus();
+        QApplication::processEvents();
+        c.FgCCosto->SetRow(1);
+        c.FgCCosto->SetCol(1);
+        EXPECT_EQ(c.FgCCosto->TextMatrix(1, 2), "LOGISTICA");
+        guion.EsperaForma("Lib_FrmCons3Tree", [&](QDialog& forma) {
+            auto& t = dynamic_cast<Lib_FrmCons3Tree&>(forma);
+            t.show();
+            for (const QTreeWidgetItem* n : t.Nodos()) arbol << n->text(0);
+            QTest::keyClicks(t.CmbSearch, "admin");
+            QTest::keyClick(t.CmbSearch, Qt::Key_Return);
+            t.hide();
+            QApplication::setActiveWindow(&d);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+            QApplication::processEvents();
+            return t.result();
+        });
+        {
+            QWidget* w = Foco();
+            QTest::keyPress(w, Qt::Key_F5);
+            QApplication::processEvents();
+            QTest::keyRelease(w, Qt::Key_F5);
+            QApplication::processEvents();
+        }
+        QApplication::setActiveWindow(&d);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+        QApplication::processEvents();
+        EXPECT_EQ(c.FgCCosto->TextMatrix(1, 1), "1");
+        EXPECT_EQ(c.FgCCosto->TextMatrix(1, 2), "ADMINISTRACION");
+        QWidget* w = Foco() ? Foco() : &d;
+        QTest::keyPress(w, Qt::Key_F2);
+        QApplication::processEvents();
+        QTest::keyRelease(w, Qt::Key_F2);
+        QApplication::processEvents();
+        d.hide();
+        QApplication::setActiveWindow(forma.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(forma.get()));
+        QApplication::processEvents();
+        return d.result();
+    });
+    TeclearMovimiento(f, "Debito Caja [E]", "Gastos del dia", {{"CAJA", "100", "5101009"}});
+    ASSERT_EQ(guion.Pendientes(), 0);
+    EXPECT_EQ(arbol.value(0), "Consulta...");
+    EXPECT_TRUE(arbol.join(',').contains("LOGISTICA")) << arbol.join(',').toStdString();
+    const size_t mostrados = guion.Mostrados().size();
+    Grabar();
+    EXPECT_EQ(guion.Mostrados().size(), mostrados);
+    EXPECT_EQ(Filas("SELECT LTRIM(RTRIM(CCosto)), Importe FROM MV_ASIENTOSCCOSTO WHERE CUENTA = '5101009' "
+                    "ORDER BY LTRIM(RTRIM(CCosto))"),
+              QStringList({"1|50", "2|50"}));
 }
 }  // namespace
