@@ -18,6 +18,7 @@
 #include "platform/ado/MotorSqlite.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
@@ -280,7 +281,58 @@ int main(int argc, char** argv) {
         }
     }
 
+    // ---- 5b. The list dialog itself over the first page: find as you type, a key at a time, in
+    // the description box, and F5 in that box (prefix and contains), until the rows show.
+    double peorBusqueda = 0, peorDialogoF5 = 0;
+    {
+        Lib_FrmCons3 f;
+        f.sql = primera;
+        f.Load();
+        const int caja = f.IndiceColumna(QStringLiteral("DESCRIPCION")) - 1;
+        std::printf("find as you type over %d rows, box %d\n", f.ListView1->topLevelItemCount(), caja);
+        for (const QString& texto : {QStringLiteral("ZZZZ"), QStringLiteral("YERBA SUAVE"), QStringLiteral("ARROZ FINO")}) {
+            std::vector<double> todas;
+            for (int vez = 0; vez < 3; ++vez)
+                for (qsizetype largo = 0; largo <= texto.size(); ++largo) {
+                    QElapsedTimer r;
+                    r.start();
+                    f.CmbSearch[size_t(caja)]->setEditText(texto.left(largo));
+                    todas.push_back(Ms(r));
+                }
+            const Medida m = Medir(todas, f.ListView1->topLevelItemCount());
+            peorBusqueda = std::max(peorBusqueda, m.peor);
+            informe(("find as you type '" + texto.toUtf8() + "'").constData(), m);
+        }
+        struct F5 {
+            const char* nombre;
+            QString texto;
+            bool contiene;
+        };
+        const F5 f5s[] = {{"dialog F5 prefix, common", "ARROZ", false},
+                          {"dialog F5 prefix, rare", "ZAFIRO", false},
+                          {"dialog F5 contains, common", "ARROZ FINO", true},
+                          {"dialog F5 contains, rare", "ZAFIRO", true}};
+        for (const F5& k : f5s) {
+            std::vector<double> todas;
+            int filas = 0;
+            for (int vez = 0; vez < 3; ++vez) {
+                f.sql = primera;
+                f.CfgUsaConsultaLIKE = k.contiene;
+                f.CmbSearch[size_t(caja)]->setEditText(k.texto);
+                QElapsedTimer r;
+                r.start();
+                f.CmbSearch_KeyDown(caja, 116, 0);
+                todas.push_back(Ms(r));
+                filas = f.ListView1->topLevelItemCount();
+            }
+            const Medida m = Medir(todas, filas);
+            peorDialogoF5 = std::max(peorDialogoF5, m.peor);
+            informe(k.nombre, m);
+        }
+    }
+
     // ---- 6. Summary.
+    std::printf("list dialog: find as you type worst %.1f ms a key, F5 worst %.0f ms\n", peorBusqueda, peorDialogoF5);
     std::printf("baseline median %.2f ms\n", base.mediana);
     std::printf("lookups on 1M articles: first page %.0f ms, keystroke worst %.0f ms\n", pagina.mediana, peorTecla);
     ServicioDialogos::Instalar(nullptr);

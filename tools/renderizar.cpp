@@ -19,6 +19,7 @@
 #include "formkit/Lbf_CtrlDisplay.h"
 #include "lookup/Lib_ClsCons3.h"
 #include "lookup/Lib_FrmCons3.h"
+#include "lookup/Lib_FrmCons3Tree.h"
 #include "lookup/MascarasConsulta.h"
 #include "movements/FrmFdx.h"
 #include "platform/FlexGrid.h"
@@ -389,6 +390,16 @@ QWidget* ListaConsulta(bool articulos) {
     return f;
 }
 
+// The tree lookup over the demo cost centres, as F5 in the distribution dialog opens it.
+QWidget* ArbolCentros() {
+    ConectarDemo();
+    auto* f = new Lib_FrmCons3Tree;
+    f->sql = QStringLiteral("SELECT Codigo, DESCRIPCION FROM Ta_Ccosto ORDER BY Codigo");
+    f->CampoDevuelto = QStringLiteral("Codigo");
+    f->Form_Load();
+    return f;
+}
+
 // ---- the table: one line per form
 
 const std::vector<std::pair<QString, Fabrica>> kFormularios = {
@@ -415,6 +426,7 @@ const std::vector<std::pair<QString, Fabrica>> kFormularios = {
     {"FrmCotiz", [](const Opciones&) { return Cotizacion(); }},
     {"Lib_FrmCons3", [](const Opciones&) { return ListaConsulta(false); }},
     {"Lib_FrmCons3Articulos", [](const Opciones&) { return ListaConsulta(true); }},
+    {"Lib_FrmCons3Tree", [](const Opciones&) { return ArbolCentros(); }},
     {"FrmDatosTarjeta", [](const Opciones&) { return DatosTarjeta(); }},
     {"FrmConfirmaCCosto", [](const Opciones&) { return ConfirmaCCosto(true); }},
     {"FrmConfirmaCCostoSinCuadrar", [](const Opciones&) { return ConfirmaCCosto(false); }},

@@ -2,14 +2,24 @@
 
 #include "data/DB_Dll.h"
 #include "lookup/Lib_FrmCons3.h"
+#include "lookup/Lib_FrmCons3Tree.h"
 #include "lookup/MascarasConsulta.h"
 #include "platform/Conversiones.h"
 #include "platform/Dialogos.h"
 #include "platform/Salida.h"
 #include "platform/ado/Ado.h"
 #include "startup/Configuracion.h"
+#include "startup/Utilidades.h"
+#include "platform/Texto1252.h"
+#include "platform/Twips.h"
 #include "support/Q2Util.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QTreeWidget>
 #include <cmath>
 #include <memory>
 
@@ -218,11 +228,23 @@ void Lib_ClsCons3::ConsultaSearch(const QString& sql, QStringList* cmps, const Q
     }
 
     if (TreeView) {
-        // The tree dialog is not there yet: a tree lookup answers as cancelled.
+        auto t = std::make_unique<Lib_FrmCons3Tree>();
+        t->sql = *select;
+        t->CampoDevuelto = CampoDevuelto;
+        t->CheckBoxes = Checks;
         Valores.reset();
-        ValorDevuelto = Variant(QString());
+        Paso([&] {
+            t->Form_Load();
+            MostrarModal(*t);
+        });
+        Paso([&] {
+            ValorDevuelto = t->ValorDevuelto;
+            Valores = t->Valores;
+            Checks = false;
+        });
         Checks = false;
         Limpieza(cmps);
+        Paso([&] { t->Form_Unload(); });
         return;
     }
 
@@ -284,4 +306,77 @@ void Lib_ClsCons3::ConsultaSearch(const QString& sql, const QStringList& cmps, c
     // The engine's own list, passed in, is emptied as the collection passed is; except when the
     // lookup ended early and kept it.
     if (propia && lista.isEmpty()) CmpsDevueltos.clear();
+}
+
+// ---- Option lists ----
+
+QString Lib_ClsCons3::MostrarOpciones(const QString& Titulo, const QStringList& filas, bool checks) {
+    auto f = std::make_unique<Lib_FrmCons3>();
+    QString resultado;
+    Paso([&] { f->Load(); });
+    Paso([&] {
+        f->setWindowTitle(Titulo);
+        f->CmdNueva->hide();
+    });
+    Paso([&] {
+        f->OrdenarPorLwv = true;
+        f->sql.clear();
+        f->gConnString.clear();
+        f->CampoDevuelto = Titulo;
+        f->CheckBoxes = checks;
+    });
+    Paso([&] { f->CmbSearch[0]->resize(f->ListView1->width(), f->CmbSearch[0]->height()); });
+    Paso([&] {
+        f->ListView1->clear();
+        f->ListView1->setColumnCount(1);
+        f->ListView1->setHeaderLabels({Titulo});
+        f->ListView1->setColumnWidth(0, f->ListView1->width());
+    });
+    qsizetype largo = Titulo.size();
+    Paso([&] {
+        for (const QString& fila : filas) {
+            auto* r = new QTreeWidgetItem(f->ListView1);
+            if (checks) {
+                r->setText(0, fila.mid(1));
+                r->setCheckState(0, fila.startsWith(u'1') ? Qt::Checked : Qt::Unchecked);
+            } else {
+                r->setText(0, fila);
+            }
+            largo = std::max(largo, fila.size());
+        }
+        if (f->ListView1->topLevelItemCount() > 0) f->ListView1->setCurrentItem(f->ListView1->topLevelItem(0));
+    });
+    Paso([&] {
+        const int ancho = PixelesDeTwips(double(largo) * 120);
+        const QScreen* pantalla = QGuiApplication::primaryScreen();
+        const int maximo = pantalla ? pantalla->availableGeometry().width() : ancho;
+        f->resize(std::min(ancho, maximo), f->height());
+    });
+    Paso([&] { MostrarModal(*f); });
+    Paso([&] {
+        if (checks) Valores = f->Valores;
+        else resultado = f->ValorDevuelto.toString();
+    });
+    Paso([&] { f->Unload(); });
+    return resultado;
+}
+
+QString Lib_ClsCons3::CheckOpciones(const QString& Titulo, const QStringList&, const QStringList& Opc) {
+    MostrarOpciones(Titulo, Opc, true);
+    return QString();
+}
+
+QString Lib_ClsCons3::MenuOpciones(const QString& Titulo, const QStringList& Opc) {
+    return MostrarOpciones(Titulo, Opc, false);
+}
+
+QString Lib_ClsCons3::ConsultaDesdeArchivo(const QString& Titulo, const QString& QueArchivo, const QString&) {
+    if (!ExisteArchivo(QueArchivo)) {
+        MsgBox(QStringLiteral("No existe el archivo ") + QueArchivo + QStringLiteral(" que desea consultar consulta "),
+               vbOKOnly, QApplication::applicationName());
+        return QString();
+    }
+    // A file that cannot be read shows what was read: nothing.
+    const std::optional<QStringList> lineas = Texto1252::LeerLineas(QueArchivo);
+    return MostrarOpciones(Titulo, lineas.value_or(QStringList()), false);
 }

@@ -85,6 +85,15 @@ public:
     // No effect.
     void GrabaConsultaDefault() {}
 
+    // Lists of given options in the list dialog, no statement behind them. Check list: an
+    // option's first character is its flag ("1" checked), the rest its text; the checked texts
+    // are left in Valores and the result is empty. Menu: the chosen option, empty when none.
+    // File: the chosen line of a Windows-1252 text file (CR or CR LF lines), empty when none
+    // or when the file is missing (a message tells it).
+    QString CheckOpciones(const QString& Titulo, const QStringList& CmpsDevueltos, const QStringList& Opc);
+    QString MenuOpciones(const QString& Titulo, const QStringList& Opc);
+    QString ConsultaDesdeArchivo(const QString& Titulo, const QString& QueArchivo, const QString& Separador = {});
+
     // The SELECT a table lookup lists (steps 1 to 6 of ConsultaSearch): empty when the mask has
     // too few columns to choose a search column ("Debe configurar..." then shows).
     // Exposed for tests and the benchmark.
@@ -103,6 +112,9 @@ public:
 
 private:
     void Limpieza(QStringList* CmpsDevueltos);
+    // Shows the options in a fresh list dialog; returns the dialog's ValorDevuelto as text and,
+    // for a check list, takes its Valores.
+    QString MostrarOpciones(const QString& Titulo, const QStringList& filas, bool checks);
     bool iniciado_ = false;
     bool consultaLike_ = false;   // "UsaConsultaLike" is "SI"
 };

@@ -11,6 +11,9 @@
 #include "platform/Salida.h"
 #include "platform/Twips.h"
 #include "startup/Configuracion.h"
+#include "startup/ContextoUsuario.h"
+#include "startup/Lanzador.h"
+#include "platform/Teclas.h"
 #include "support/Q2Util.h"
 
 #include <QApplication>
@@ -20,6 +23,9 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QDateTime>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -51,6 +57,40 @@ double Redondear(double v) { return std::nearbyint(v); }  // half to even, as th
 std::optional<QColor> ColorDe(const Variant& v) {
     if (v.IsNull() || v.IsEmpty() || v.toString().trimmed().isEmpty()) return std::nullopt;
     return ColorDesdeVb(int(Conv::Val(v.toString())));
+}
+
+// A row of the list: the list compares the texts it shows, without regard to case.
+class FilaLista : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem& otra) const override {
+        const int c = treeWidget() ? treeWidget()->sortColumn() : 0;
+        return text(c).compare(otra.text(c), Qt::CaseInsensitive) < 0;
+    }
+};
+
+// The positions, in the outer statement only, where `palabra` starts: outside literals ('..',
+// ".."), brackets and parentheses. Compared without regard to case.
+qsizetype PosicionExterna(const QString& s, const QString& palabra) {
+    int nivel = 0;
+    QChar comilla;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (!comilla.isNull()) {
+            if (c == comilla) comilla = QChar();  // a doubled quote closes and reopens: same result
+            continue;
+        }
+        if (c == u'\'' || c == u'"') { comilla = c; continue; }
+        if (c == u'[') { comilla = u']'; continue; }
+        if (c == u'(') { ++nivel; continue; }
+        if (c == u')') { if (nivel > 0) --nivel; continue; }
+        if (nivel == 0 && QStringView(s).mid(i).startsWith(palabra, Qt::CaseInsensitive)) return i;
+    }
+    return -1;
+}
+
+int DialogoRutina(const ado::Error& e, const QString& rutina) {
+    return InformarError(e, vbAbortRetryIgnore | vbCritical, rutina);
 }
 
 double PantallaTwips() {
@@ -112,6 +152,20 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QDialog(parent) {
     MNU_Emergente->addSeparator();
     MNU_Cancelar = MNU_Emergente->addAction(QStringLiteral("Cancelar"));
     MNU_Cancelar->setObjectName(QStringLiteral("MNU_Cancelar"));
+    connect(MNU_Llena, &QAction::triggered, this, [this] { flagLlena_ = QStringLiteral("-1"); });
+
+    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView1->header()->setSectionsClickable(true);
+    connect(ListView1->header(), &QHeaderView::sectionClicked, this, [this](int c) { ListView1_ColumnClick(c); });
+    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { CmdAceptar_Click(); });
+    connect(CmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
+    connect(CmdNueva, &QPushButton::clicked, this, [this] { CmdNueva_Click(); });
+    connect(CmdNuevo, &QPushButton::clicked, this, [this] { CmdNuevo_Click(); });
+    connect(CmdTodos, &QPushButton::clicked, this, [this] { CmdTodos_Click(); });
+    // The form sees keys before its controls.
+    installEventFilter(this);
+    for (QWidget* w : std::initializer_list<QWidget*>{ListView1, CmdNuevo, CmdTodos, CmdAceptar, CmdCancelar, CmdNueva})
+        w->installEventFilter(this);
 }
 
 Lib_FrmCons3::~Lib_FrmCons3() {
@@ -124,6 +178,11 @@ QComboBox* Lib_FrmCons3::NuevoCombo(int indice) {
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::InsertAlphabetically);
     c->setToolTip(QStringLiteral("F5 realiza nueva busqueda"));
+    c->setInsertPolicy(QComboBox::NoInsert);  // the boxes keep no list entries
+    c->installEventFilter(this);
+    if (c->lineEdit()) c->lineEdit()->installEventFilter(this);
+    connect(c, &QComboBox::editTextChanged, this, [this, c] { CmbSearch_Change(c->property("Index").toInt()); });
+    connect(c, &QComboBox::activated, this, [this, c] { CmbSearch_Change(c->property("Index").toInt()); });
     return c;
 }
 
@@ -196,7 +255,11 @@ void Lib_FrmCons3::Form_Load() {
         [&] { Leer(1, 0); },
         [&] {
             ListView1->setSortingEnabled(OrdenarPorLwv);
-            if (OrdenarPorLwv) ListView1->sortByColumn(0, Qt::AscendingOrder);
+            if (OrdenarPorLwv) ListView1->sortByColumn(0, descendente_ ? Qt::DescendingOrder : Qt::AscendingOrder);
+        },
+        [&] {
+            // The first row is the selected one until the user chooses.
+            if (ListView1->topLevelItemCount() > 0) ListView1->setCurrentItem(ListView1->topLevelItem(0));
         },
         [&] {
             if (!FiltroInicial.trimmed().isEmpty()) CmbSearch[0]->setEditText(FiltroInicial);
@@ -279,7 +342,7 @@ void Lib_FrmCons3::Leer(int, int) {
                 // A column missing from the SELECT leaves the row uncoloured.
                 if (esConsultaArticulos_ && iPunto >= 0 && iStock >= 0)
                     colorStock_ = *niveles[ClaseStock(rs_.Valor(iPunto), rs_.Valor(iStock)) - 1];
-                auto* fila = new QTreeWidgetItem(ListView1);
+                auto* fila = new FilaLista(ListView1);
                 fila->setText(0, gUtil().LeerCampo(rs_.Valor(0)).toString().trimmed());
                 if (CheckBoxes) {
                     const QString clave =
@@ -392,6 +455,7 @@ void Lib_FrmCons3::DesmarcarTodas() {
 
 void Lib_FrmCons3::reject() {
     ValorDevuelto = Variant(QString());
+    CmpsDevueltos.clear();
     Valores.reset();
     QDialog::reject();
 }
@@ -415,4 +479,362 @@ void Lib_FrmCons3::GrabarAnchosColumnas() {
     QString texto;
     for (double a : anchos_) texto += TextoAncho(a) + u'|';
     GrabarLineaAnchos(tablaConsulta_, texto);
+}
+
+// ---- Searching and accepting ----
+
+short Lib_FrmCons3::IndiceColumna(const QString& Columna) const {
+    const QString buscada = Columna.trimmed();
+    for (int i = 0; i < ListView1->columnCount(); ++i)
+        if (ListView1->headerItem()->text(i).trimmed().compare(buscada, Qt::CaseInsensitive) == 0) return short(i + 1);
+    return 0;
+}
+
+int Lib_FrmCons3::Busqueda(int Clave, const QString& QueValor) const {
+    const QString valor = QueValor.trimmed();
+    const int columna = Clave <= 0 ? 0 : Clave;
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
+        if (ListView1->topLevelItem(i)->text(columna).trimmed().startsWith(valor, Qt::CaseInsensitive)) return i + 1;
+    return 0;
+}
+
+QTreeWidgetItem* Lib_FrmCons3::Seleccionada() const {
+    QTreeWidgetItem* f = ListView1->currentItem();
+    if (f && f->isSelected()) return f;
+    const QList<QTreeWidgetItem*> sel = ListView1->selectedItems();
+    return sel.isEmpty() ? nullptr : sel.front();
+}
+
+QString Lib_FrmCons3::ValorEn(const QTreeWidgetItem* fila, int p) {
+    if (!fila || p < 1) return QString();
+    return fila->text(p - 1);
+}
+
+void Lib_FrmCons3::CmbSearch_Change(int Index) {
+    try {
+        if (Index < 0 || Index >= int(CmbSearch.size())) return;
+        const int i = Busqueda(Index, CmbSearch[size_t(Index)]->currentText().trimmed());
+        if (i <= 0) return;
+        QTreeWidgetItem* fila = ListView1->topLevelItem(i - 1);
+        ListView1->setCurrentItem(fila);
+        ListView1->scrollToItem(fila);
+    } catch (const FinDelPrograma&) {
+        throw;
+    } catch (...) {
+    }
+}
+
+qsizetype Lib_FrmCons3::PosicionExterna(const QString& sql, const QString& palabra) {
+    return ::PosicionExterna(sql, palabra);
+}
+
+QString Lib_FrmCons3::SqlFiltrado(const QString& sql, const QString& campo, const QString& texto, bool contiene) {
+    QString base = sql;
+    QString cola;
+    qsizetype p = PosicionExterna(sql, QStringLiteral("order by"));
+    if (p >= 0) {
+        cola = sql.mid(p);
+        base = sql.left(p);
+    }
+    p = PosicionExterna(sql, QStringLiteral("group by"));
+    if (p >= 0) {
+        cola = sql.mid(p);
+        base = sql.left(p);
+    }
+    QString calificador;
+    if (base.contains(QLatin1String("stk_ma_articulos."), Qt::CaseInsensitive))
+        calificador = QStringLiteral("stk_ma_articulos.");
+    if (base.contains(QLatin1String("v_ma_articulos."), Qt::CaseInsensitive))
+        calificador = QStringLiteral("v_ma_articulos.");
+    const QString union_ = PosicionExterna(sql, QStringLiteral("where")) >= 0 ? QStringLiteral(" and ")
+                                                                              : QStringLiteral(" where ");
+    QString t = texto;
+    t.replace(u'\'', QLatin1String("''"));
+    if (contiene) {
+        t.replace(u' ', u'%');
+        return base + union_ + calificador + campo + QStringLiteral(" like '%") + t + QStringLiteral("%' ") + cola;
+    }
+    return base + union_ + calificador + campo + QStringLiteral(" like '") + t + QStringLiteral("%' ") + cola;
+}
+
+void Lib_FrmCons3::CmbSearch_KeyDown(int Index, int KeyCode, int) {
+    if (Index < 0 || Index >= int(CmbSearch.size())) return;
+    QComboBox* caja = CmbSearch[size_t(Index)];
+    switch (KeyCode) {
+    case vbKeyDown:
+    case vbKeyUp:
+    case vbKeyPageDown:
+    case vbKeyPageUp: ListView1->setFocus(); return;
+    case vbKeyF1 + 4: break;
+    default: return;
+    }
+    // F5: the server filter on this box's column; a failing step goes on with the next.
+    QString nueva = sql;
+    auto paso = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const FinDelPrograma&) {
+            throw;
+        } catch (...) {
+        }
+    };
+    paso([&] {
+        const QString campo = caja->property("DataField").toString();
+        QString texto = caja->currentText();
+        if (!CfgUsaConsultaLIKE && texto.contains(u'*')) {
+            texto.replace(u'*', u'%');
+            caja->setEditText(texto);
+        }
+        nueva = SqlFiltrado(sql, campo, texto, CfgUsaConsultaLIKE);
+    });
+    paso([&] { caja->setEditText(QString()); });
+    paso([&] { sql = nueva; });
+    paso([&] { Form_Load(); });
+}
+
+void Lib_FrmCons3::ListView1_ColumnClick(int columna) {
+    try {
+        descendente_ = !descendente_;
+        ListView1->setSortingEnabled(true);
+        ListView1->sortByColumn(columna, descendente_ ? Qt::DescendingOrder : Qt::AscendingOrder);
+        const QString titulo = ListView1->headerItem()->text(columna);
+        if (titulo.contains(QLatin1String("fecha"), Qt::CaseInsensitive) ||
+            titulo.contains(QLatin1String("VENCIMIENTO"), Qt::CaseInsensitive))
+            OrdenarPorFecha(titulo);
+    } catch (const FinDelPrograma&) {
+        throw;
+    } catch (...) {
+    }
+}
+
+void Lib_FrmCons3::OrdenarPorFecha(const QString& Cual) {
+    const QString apartada = sql;
+    try {
+        if (!sql.contains(QLatin1String("order"), Qt::CaseInsensitive)) {
+            ListView1->setSortingEnabled(false);
+            ListView1->header()->setSortIndicator(0, ListView1->header()->sortIndicatorOrder());
+            OrdenarPorLwv = false;
+            if (Cual.compare(QLatin1String("fechahorafinromaneo"), Qt::CaseInsensitive) == 0)
+                sql += QStringLiteral(" order by ") + Cual + QStringLiteral(" desc ");
+            else
+                sql += QStringLiteral(" order by ") + Cual;
+        }
+        Form_Load();
+    } catch (const FinDelPrograma&) {
+        throw;
+    } catch (...) {
+    }
+    sql = apartada;
+}
+
+void Lib_FrmCons3::ListView1_KeyDown(int KeyCode, int Shift) {
+    const auto dialogo = [](const ado::Error& e) { return DialogoRutina(e, QStringLiteral("ListView1_KeyDown")); };
+    if (KeyCode == vbKeySpace && CheckBoxes) return;
+    if (KeyCode == vbKeyReturn) {
+        CmdAceptar_Click();
+        return;
+    }
+    const bool cantidadTecla = UsaCantidades && KeyCode == vbKeyInsert && (Shift == vbShiftMask || Shift == 0);
+    const bool restaTecla = UsaCantidades && KeyCode == vbKeyDelete && Shift == 0;
+    if (cantidadTecla || restaTecla) {
+        int col = 0;
+        QTreeWidgetItem* fila = nullptr;
+        if (!PasoConErrores(
+                [&] {
+                    col = IndiceColumna(QStringLiteral("Cantidad"));
+                    fila = Seleccionada();
+                    if (col < 1 || !fila)
+                        throw ado::AdoError(ado::Error{91, 0, {}, QStringLiteral(
+                            "Object variable or With block variable not set"), {}});
+                },
+                dialogo))
+            return;
+        if (!fila || col < 1) return;
+        const double actual = Conv::Val(fila->text(col - 1));
+        PasoConErrores(
+            [&] {
+                if (KeyCode == vbKeyInsert && Shift == vbShiftMask) {
+                    const std::optional<QString> r = InputBox(QStringLiteral("Ingrese la Cantidad del Articulo..."),
+                                                              QStringLiteral("Carga de Datos"), fila->text(col - 1));
+                    const double v = r ? Conv::Val(*r) : 0.0;
+                    fila->setText(col - 1, QString::number(v, 'f', 2));
+                    if (CheckBoxes) fila->setCheckState(0, Qt::Checked);
+                } else if (KeyCode == vbKeyInsert) {
+                    fila->setText(col - 1, QString::number(actual + 1, 'f', 1));
+                    if (CheckBoxes) fila->setCheckState(0, Qt::Checked);
+                } else {
+                    const double v = actual - 1;
+                    fila->setText(col - 1, QString::number(v, 'f', 1));
+                    if (!(v > 0)) {
+                        if (CheckBoxes) fila->setCheckState(0, Qt::Unchecked);
+                        fila->setText(col - 1, QStringLiteral("0.00"));
+                    }
+                }
+            },
+            dialogo);
+        return;
+    }
+    QChar c;
+    if (KeyCode >= vbKeyA && KeyCode <= vbKeyZ) c = QChar(KeyCode);
+    else if (KeyCode >= vbKey0 && KeyCode <= vbKey9) c = QChar(KeyCode);
+    else if (KeyCode == vbKeySpace && !CheckBoxes) c = u' ';
+    if (c.isNull()) return;
+    PasoConErrores(
+        [&] {
+            QComboBox* caja = CmbSearch.at(size_t(busquedaActual_));
+            caja->setEditText(caja->currentText() + c);
+            caja->setFocus();
+        },
+        dialogo);
+}
+
+void Lib_FrmCons3::CmdAceptar_Click() {
+    const auto dialogo = [](const ado::Error& e) { return DialogoRutina(e, QStringLiteral("CmdAceptar_Click")); };
+    bool sigue = PasoConErrores(
+        [&] {
+            if (!Valores) Valores = QList<Variant>();
+            if (CheckBoxes) {
+                if (CampoDevuelto.isEmpty() && ListView1->columnCount() > 0)
+                    CampoDevuelto = ListView1->headerItem()->text(0);
+                const int p = IndiceColumna(CampoDevuelto);
+                for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+                    const QTreeWidgetItem* fila = ListView1->topLevelItem(i);
+                    if (fila->checkState(0) == Qt::Checked) Valores->append(Variant(ValorEn(fila, p)));
+                }
+                return;
+            }
+            const QTreeWidgetItem* fila = Seleccionada();
+            if (!fila) return;
+            // A name that matches no column still takes its place, as the empty text.
+            QString ultimo;
+            for (const QString& nombre : CmpsDevueltos) {
+                ultimo = ValorEn(fila, IndiceColumna(nombre));
+                Valores->append(Variant(ultimo));
+            }
+            if (!CampoDevuelto.trimmed().isEmpty()) ultimo = ValorEn(fila, IndiceColumna(CampoDevuelto));
+            ValorDevuelto = Variant(ultimo);
+        },
+        dialogo);
+    if (!sigue) return;
+    accept();
+}
+
+void Lib_FrmCons3::CmdNueva_Click() {
+    try {
+        sql = sqlInicial_;
+        Form_Load();
+        CmbSearch[0]->setFocus();
+    } catch (const FinDelPrograma&) {
+        throw;
+    } catch (...) {
+    }
+}
+
+void Lib_FrmCons3::CmdNuevo_Click() {
+    try {
+        const QString t = tablaConsulta_.trimmed().toUpper();
+        QString comando = QStringLiteral("SHELL:GX_PARAMETRIA");
+        QString extra = tablaConsulta_;
+        if (t == u"VT_CLIENTES") {
+            comando = QStringLiteral("SHELL:GX_PADRON");
+            extra = QStringLiteral("1");
+        } else if (t == u"VT_PROVEEDORES") {
+            comando = QStringLiteral("SHELL:GX_PADRON");
+            extra = QStringLiteral("0");
+        } else if (t == u"V_TA_TECNICOS") {
+            comando = QStringLiteral("SHELL:GX_OPERARIOS");
+            extra.clear();
+        } else if (t == u"V_TA_VENDEDORES") {
+            comando = QStringLiteral("SHELL:GX_COMISIONISTAS");
+            extra.clear();
+        } else if (t == u"V_MA_ARTICULOS" || t == u"VT_MA_ARTICULOS") {
+            comando = QStringLiteral("SHELL:GX_MERCADERIAS");
+            extra.clear();
+        }
+        int32_t resultado = 0;
+        MenuExes(comando, extra, resultado);
+    } catch (const FinDelPrograma&) {
+        throw;
+    } catch (...) {
+    }
+}
+
+void Lib_FrmCons3::CmdTodos_Click() {
+    const int n = ListView1->topLevelItemCount();
+    for (int i = 0; i < n; ++i) {
+        QTreeWidgetItem* f = ListView1->topLevelItem(i);
+        f->setCheckState(0, f->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    }
+}
+
+bool Lib_FrmCons3::Form_KeyDown(int KeyCode, int) {
+    if (KeyCode != vbKeyF12 || !esConsultaArticulos_) return false;
+    const QTreeWidgetItem* fila = Seleccionada();
+    if (!fila) return true;
+    const QString codigo = ValorEn(fila, IndiceColumna(QStringLiteral("idarticulo"))).trimmed();
+    const QString descripcion = ValorEn(fila, IndiceColumna(QStringLiteral("Descripcion"))).trimmed();
+    if (MsgBox(QStringLiteral("Desea informar el articulo ") + codigo + u' ' + descripcion + QStringLiteral("\r\n") +
+                   QStringLiteral("como un faltante de stock?"),
+               vbYesNo | vbQuestion, QStringLiteral("Atención!")) != vbYes)
+        return true;
+    auto comillas = [](QString t) { return t.replace(u'\'', QLatin1String("''")); };
+    QString usuario = gUsuarioActual.isEmpty() ? gDbPrincipal().gUsuario : gUsuarioActual;
+    const QString sentencia = QStringLiteral("INSERT INTO V_MV_FALTANTES (FechaHora,IdArticulo,Descripcion,Usuario) values(") +
+                              DB_Dll::adodate(QDateTime::currentDateTime()) + QStringLiteral(",'") +
+                              comillas(gUtil().FormatoCodigo(codigo, 25)) + QStringLiteral("','") +
+                              comillas(descripcion) + QStringLiteral("','") + comillas(usuario) + QStringLiteral("')");
+    // A refused INSERT is told, and Retry runs it again.
+    for (;;) {
+        QString s = sentencia;
+        long filas = 0;
+        gDbPrincipal().EjecutaConsultaSQL(s, filas);
+        const ado::Errors& errores = gDbPrincipal().Cnn().Errors();
+        if (errores.Count() == 0) break;
+        if (InformarError(errores.Item(0), vbAbortRetryIgnore | vbCritical, QStringLiteral("Form_KeyDown")) != vbRetry)
+            break;
+    }
+    return true;
+}
+
+bool Lib_FrmCons3::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
+        for (size_t i = 0; i < CmbSearch.size(); ++i) {
+            QComboBox* c = CmbSearch[i];
+            if (o != c && o != c->lineEdit()) continue;
+            if (e->type() == QEvent::FocusIn) busquedaActual_ = int(i);
+            QPalette pal = c->palette();
+            pal.setColor(QPalette::Base, e->type() == QEvent::FocusIn ? QColor(0, 255, 255) : QColor(Qt::white));
+            c->setPalette(pal);
+            if (c->lineEdit()) c->lineEdit()->setPalette(pal);
+        }
+        return QDialog::eventFilter(o, e);
+    }
+    if (e->type() != QEvent::KeyPress) return QDialog::eventFilter(o, e);
+    auto* k = static_cast<QKeyEvent*>(e);
+    const int codigo = CodigoTecla(k);
+    const int shift = EstadoShift(k->modifiers());
+    if (Form_KeyDown(codigo, shift)) return true;
+    if (o == ListView1) {
+        if (codigo == vbKeyEscape) return false;
+        if (codigo == vbKeySpace && CheckBoxes) return false;  // the list toggles the check itself
+        const bool propia = codigo == vbKeyReturn || codigo == vbKeyInsert || codigo == vbKeyDelete ||
+                            (codigo >= vbKeyA && codigo <= vbKeyZ) || (codigo >= vbKey0 && codigo <= vbKey9) ||
+                            codigo == vbKeySpace;
+        ListView1_KeyDown(codigo, shift);
+        return propia;
+    }
+    for (size_t i = 0; i < CmbSearch.size(); ++i) {
+        QComboBox* c = CmbSearch[i];
+        if (o != c && o != c->lineEdit()) continue;
+        if (codigo == vbKeyReturn) {
+            CmdAceptar_Click();
+            return true;
+        }
+        const bool propia = codigo == vbKeyF1 + 4 || codigo == vbKeyDown || codigo == vbKeyUp ||
+                            codigo == vbKeyPageDown || codigo == vbKeyPageUp;
+        if (!propia) return false;
+        CmbSearch_KeyDown(int(i), codigo, shift);
+        return true;
+    }
+    return QDialog::eventFilter(o, e);
 }

@@ -20,6 +20,7 @@ class QMenu;
 class QPushButton;
 class QScrollBar;
 class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
 
 class Lib_FrmCons3 : public QDialog {
@@ -97,8 +98,44 @@ public:
     // Esc and closing: nothing chosen.
     void reject() override;
 
+    // ---- Searching and accepting ----
+    // 1-based position of the first column whose header, trimmed, equals Columna (any case); 0: none.
+    short IndiceColumna(const QString& Columna) const;
+    // 1-based index, in the list's current order, of the first row whose column Clave (0 or less:
+    // the item text) begins with QueValor, both trimmed, in any case; an empty text matches the
+    // first row; 0 when none matches.
+    int Busqueda(int Clave, const QString& QueValor) const;
+    // Re-queries in the order of a date column (the statement in force comes back afterwards).
+    void OrdenarPorFecha(const QString& Cual);
+    // The statement F5 runs: `sql` with a LIKE condition on `campo` placed before its ORDER BY /
+    // GROUP BY. Clauses are looked for in the outer statement only, outside literals, brackets
+    // and parentheses, so a filter text or a sub-query never moves them.
+    static QString SqlFiltrado(const QString& sql, const QString& campo, const QString& texto, bool contiene);
+    // Where `palabra` first starts in the outer statement (outside literals, brackets and
+    // parentheses), in any case; -1 when it does not.
+    static qsizetype PosicionExterna(const QString& sql, const QString& palabra);
+
+    void CmbSearch_Change(int Index);
+    void CmbSearch_KeyDown(int Index, int KeyCode, int Shift);
+    void ListView1_KeyDown(int KeyCode, int Shift);
+    void ListView1_ColumnClick(int columna);
+    void CmdAceptar_Click();
+    void cmdCancelar_Click() { reject(); }
+    void CmdNueva_Click();
+    void CmdNuevo_Click();
+    void CmdTodos_Click();
+    // The form's key preview; true when the key was consumed (F12).
+    bool Form_KeyDown(int KeyCode, int Shift);
+
+    int BusquedaActual() const { return busquedaActual_; }
+    // The selected row, or none.
+    QTreeWidgetItem* Seleccionada() const;
+    // The text of a row in a 1-based column (1 the item text); empty for 0 or a missing column.
+    static QString ValorEn(const QTreeWidgetItem* fila, int p);
+
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void LeerAnchosColumnas();
@@ -115,4 +152,7 @@ private:
     ado::Recordset rs_;
     Variant colorStock_;
     std::vector<double> anchos_;  // twips, per column
+    int busquedaActual_ = 0;
+    bool descendente_ = false;    // the list's one sort direction, reversed by every header click
+    QString flagLlena_;
 };

@@ -153,12 +153,4 @@ TEST_F(MotorConsultas, MascaraSinColumnasSuficientes) {
     EXPECT_EQ(Select("MA_BLANCA"), "<nada>");
 }
 
-TEST_F(MotorConsultas, UnArbolRespondeCancelado) {
-    c.ValorDevuelto = Variant("VIEJO");
-    c.CampoDevuelto = "Codigo";
-    c.ConsultaSearch("SELECT Codigo, DESCRIPCION FROM Ta_Ccosto ORDER BY Codigo", QStringList(), {}, {}, {}, {}, true);
-    EXPECT_EQ(c.ValorDevuelto, Variant(QString()));
-    EXPECT_FALSE(c.Valores.has_value());
-    EXPECT_TRUE(c.CampoDevuelto.isEmpty());
-}
 }  // namespace
