@@ -36,6 +36,15 @@ struct Sentencia {
     QStringList tiposSalida;
     long nativo = 0;        // Tipo::Error
     QString mensaje;
+    // Contains-searches on columns with a trigram index: `sqlTri` is `sql` with each LIKE also
+    // asking for the index's candidates; the engine runs it when they are few.
+    struct Busqueda {
+        int param = -1;   // the pattern: parameter ?(param+1), or the literal text
+        QString literal;
+        QString indice;
+    };
+    std::vector<Busqueda> busquedas;
+    QString sqlTri;
 };
 
 // What the engine does to a literal parameter when it binds it, as the server converts the
