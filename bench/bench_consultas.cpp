@@ -236,6 +236,13 @@ int main(int argc, char** argv) {
     // The code search's contains-search over the articles, on a connection of its own.
     ado::Connection propia;
     propia.Open(db.gConnString);
+    if (qEnvironmentVariableIsSet("BENCH_DETALLE")) {
+        for (const char* p : {"Q", "A", "ARR"}) {
+            auto rs = propia.ExecuteRecordset(QStringLiteral("explain query plan select top 100 DESCRIPCION,IDARTICULO from V_MA_ARTICULOS "
+                                                         "where (DESCRIPCION like '%%1%' or IDARTICULO like '%%1%' )   order by DESCRIPCION").arg(p));
+            for (; !rs->Eof(); rs->MoveNext()) std::printf("plan %s: %s\n", p, qPrintable((*rs)["detail"].Value().toString()));
+        }
+    }
     auto contiene = [&](const QString& texto) {
         QString p = texto;
         p.replace(u' ', u'%');
@@ -270,6 +277,8 @@ int main(int argc, char** argv) {
                     r.start();
                     filas = forma == 0 ? cargarF5(tecleado) : contiene(tecleado);
                     todas.push_back(Ms(r));
+                    if (qEnvironmentVariableIsSet("BENCH_DETALLE"))
+                        std::printf("   %s '%s' %.2f ms %d rows\n", forma == 0 ? "F5" : "contains", qPrintable(tecleado), todas.back(), filas);
                 }
             }
             const Medida m = Medir(todas, filas);

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <optional>
 #include <sqlite3.h>
+#include <cstdio>
 
 namespace ado::trigramas {
 
@@ -91,12 +92,12 @@ QStringList Formas(const QString& texto, int tope) {
     return formas;
 }
 
-// The indexed trigrams that start with a short run (one or two characters), through the index's
+// The indexed trigrams that start with a run of two characters, through the index's
 // vocabulary; nothing when there are too many or the vocabulary cannot be read.
 std::optional<QStringList> Empiezan(sqlite3* db, const QString& indice, const QString& tramo) {
     QStringList terminos;
     sqlite3_stmt* st = nullptr;
-    const QByteArray q = QStringLiteral("SELECT term FROM %1_v WHERE term >= ?1 AND term < ?2").arg(indice).toUtf8();
+    const QByteArray q = QStringLiteral("SELECT term FROM %1_v WHERE term >= ?1 AND term <= ?2").arg(indice).toUtf8();
     if (sqlite3_prepare_v2(db, q.constData(), -1, &st, nullptr) != SQLITE_OK) {
         sqlite3_finalize(st);
         return std::nullopt;
@@ -176,7 +177,7 @@ void Asegura(sqlite3* db) {
         const QString nombre = NombreDe(e);
         if (Existe(db, nombre) || !TieneColumna(db, e.tabla, e.columna)) continue;
         // The indexed copy is the value with two marks after it, so that every character of it
-        // starts a trigram: runs of one or two characters find their rows through the
+        // starts a trigram: runs of two characters find their rows through the
         // vocabulary. Only built-in functions: any connection that writes the table keeps it.
         const QString valor = QStringLiteral("%1 || char(1, 1)");
         const QString t = QString::fromLatin1(e.tabla), c = QString::fromLatin1(e.columna);
@@ -216,7 +217,8 @@ QString Consulta(sqlite3* db, const QString& indice, const QString& patron) {
     }
     if (partes.isEmpty() && db) {
         for (const QString& t : tramos) {
-            if (t.size() >= 3) continue;
+            // One character is in too many trigrams to be worth reading them.
+            if (t.size() != 2) continue;
             const auto terminos = Empiezan(db, indice, t);
             if (!terminos) continue;
             // No indexed trigram starts so: no row holds the run.
@@ -250,6 +252,7 @@ const QString& Elige(sqlite3* db, const tsql::Sentencia& s, const std::vector<ts
             if (sqlite3_step(st) == SQLITE_ROW) n = sqlite3_column_int(st, 0);
         }
         sqlite3_finalize(st);
+        if (qEnvironmentVariableIsSet("TRI_DEBUG")) fprintf(stderr, "TRI %s '%s' n=%d q=%s\n", qPrintable(b.indice), qPrintable(patron), n, qPrintable(q.left(200)));
         total += n;
         if (total > kPocos) return s.sql;
     }
