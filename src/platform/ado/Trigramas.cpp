@@ -6,7 +6,6 @@
 #include <QStringList>
 #include <optional>
 #include <sqlite3.h>
-#include <cstdio>
 
 namespace ado::trigramas {
 
@@ -252,7 +251,6 @@ const QString& Elige(sqlite3* db, const tsql::Sentencia& s, const std::vector<ts
             if (sqlite3_step(st) == SQLITE_ROW) n = sqlite3_column_int(st, 0);
         }
         sqlite3_finalize(st);
-        if (qEnvironmentVariableIsSet("TRI_DEBUG")) fprintf(stderr, "TRI %s '%s' n=%d q=%s\n", qPrintable(b.indice), qPrintable(patron), n, qPrintable(q.left(200)));
         total += n;
         if (total > kPocos) return s.sql;
     }

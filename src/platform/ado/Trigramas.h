@@ -36,7 +36,8 @@ const QString& Elige(sqlite3* db, const tsql::Sentencia& s, const std::vector<ts
 // The SQL function tsql_trigramas(indice, patron) that gives Consulta's text.
 void Registra(sqlite3* db);
 
-// Candidates above this count make the plain plan the faster one.
-inline constexpr int kPocos = 4000;
+// Up to this many candidates, reading and sorting them stays within a keystroke's time; above
+// it the plain plan (walking an ordering index) is taken, which is fast when matches are common.
+inline constexpr int kPocos = 10000;
 
 }  // namespace ado::trigramas
