@@ -1,80 +1,118 @@
-// Start-up time: from the start of the program's process to its main window shown, on the
-// demo database with a command line (no dialog). Runs itself as the measured child process.
-//   bench_inicio [runs] [demo data folder]
-#include "app/Cableado.h"
+// Start-up: the program's executable from its launch to its main window shown, on the demo
+// database with a command line (no dialog), against a bare Qt Widgets window built alike (this
+// program, its window shown the same way). Each ends after the first pass of its event loop;
+// wall time to the end, processor time and peak memory of the process. The two alternate.
+//   bench_inicio [runs] [demo data folder]   (15 runs by default)
 #include "demo/BaseDemo.h"
-#include "lookup/Lib_ClsCons3.h"
-#include "movements/FrmFdx.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
+#include <QByteArray>
+#include <QMainWindow>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <vector>
 
+extern char** environ;
+
 namespace {
+
 const char* kLinea = "@Server=sqlite; @DbName=DEMO; @Usuario=ADMIN; @Password=admin; @Caja=1;";
 
-// What the program's main does up to the main window: the movement screen, whose load runs
-// the start-up sequence.
-int Hijo(int argc, char** argv) {
+// The bare window: an application, a main window shown, one pass of the loop.
+int Ventana(int argc, char** argv) {
     QApplication app(argc, argv);
-    CablearPrograma();
-    FrmFdx ventana;
-    ventana.Form_Load();
-    ventana.show();
-    QCoreApplication::processEvents();
-    const bool mascaras = QFile::exists(gConsultas().gRutaMascaraConsultas);
-    std::printf("LISTO %d\n", (ventana.isVisible() && mascaras) ? 1 : 0);
-    std::fflush(stdout);
-    return 0;
+    QMainWindow w;
+    w.resize(800, 600);
+    w.show();
+    QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    return app.exec();
 }
+
+struct Medida {
+    double pared = 0, cpu = 0, memoria = 0;  // ms, ms, MiB
+    bool ok = false;
+};
+
+Medida Lanza(const std::vector<const char*>& args) {
+    Medida m;
+    timespec t0{}, t1{};
+    clock_gettime(CLOCK_MONOTONIC, &t0);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, args[0], nullptr, nullptr, const_cast<char* const*>(args.data()), environ) != 0) return m;
+    int estado = 0;
+    rusage uso{};
+    if (wait4(pid, &estado, 0, &uso) != pid) return m;
+    clock_gettime(CLOCK_MONOTONIC, &t1);
+    m.pared = double(t1.tv_sec - t0.tv_sec) * 1e3 + double(t1.tv_nsec - t0.tv_nsec) / 1e6;
+    m.cpu = double(uso.ru_utime.tv_sec + uso.ru_stime.tv_sec) * 1e3 +
+            double(uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e3;
+    m.memoria = double(uso.ru_maxrss) / 1024.0;
+    m.ok = WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
+    return m;
+}
+
+double Mediana(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+QByteArray Rango(const std::vector<double>& v, const char* unidad) {
+    return QString::asprintf("median %.1f%s (%.1f to %.1f)", Mediana(v), unidad, *std::min_element(v.begin(), v.end()),
+                                *std::max_element(v.begin(), v.end())).toUtf8();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && QByteArray(argv[1]) == "--hijo") return Hijo(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "--ventana") return Ventana(argc, argv);
 
-    QCoreApplication app(argc, argv);
-    const int corridas = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 20;
+    const int corridas = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 15;
     QTemporaryDir datosTemp, programa;
     QString datos = argc > 2 ? QString::fromLocal8Bit(argv[2]) : datosTemp.path();
     if (argc <= 2) {
+        int n = 1;
+        QCoreApplication app(n, argv);
         QString error;
         if (!CrearBasesDemo(datos, &error)) {
-            std::fprintf(stderr, "No se pudieron crear las bases: %s\n", qPrintable(error));
+            std::fprintf(stderr, "no demo database: %s\n", qPrintable(error));
             return 1;
         }
     }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("FONDERO_DATOS"), datos);
-    env.insert(QStringLiteral("FONDERO_CARPETA"), programa.path());
-    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM"))) env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    qputenv("FONDERO_DATOS", datos.toLocal8Bit());
+    qputenv("FONDERO_CARPETA", programa.path().toLocal8Bit());
+    qputenv("FONDERO_SALIR_AL_MOSTRAR", "1");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 
-    std::vector<double> ms;
+    const std::vector<const char*> fondero = {FONDERO_PROGRAMA, kLinea, nullptr};
+    const std::vector<const char*> desnuda = {argv[0], "--ventana", nullptr};
+    // [0] the program, [1] the bare window
+    std::vector<double> pared[2], cpu[2], memoria[2];
     for (int i = 0; i < corridas; ++i) {
-        QFile::remove(programa.filePath(QStringLiteral("consultas.vkz")));
-        QProcess p;
-        p.setProcessEnvironment(env);
-        QElapsedTimer t;
-        t.start();
-        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hijo"), QString::fromLatin1(kLinea)});
-        QByteArray salida;
-        while (!salida.contains("LISTO") && p.waitForReadyRead(10000)) salida += p.readAllStandardOutput();
-        const double transcurrido = double(t.nsecsElapsed()) / 1e6;
-        p.waitForFinished(10000);
-        salida += p.readAllStandardOutput();
-        if (!salida.contains("LISTO 1")) {
-            std::fprintf(stderr, "La corrida %d no llego a la ventana principal:\n%s\n%s\n", i + 1, salida.constData(),
-                         p.readAllStandardError().constData());
-            return 1;
+        for (int j = 0; j < 2; ++j) {
+            const int cual = (i + j) % 2;
+            const Medida m = Lanza(cual == 0 ? fondero : desnuda);
+            if (!m.ok) {
+                std::fprintf(stderr, "run %d of %s did not reach its window\n", i + 1, cual == 0 ? "the program" : "the bare window");
+                return 1;
+            }
+            pared[cual].push_back(m.pared);
+            cpu[cual].push_back(m.cpu);
+            memoria[cual].push_back(m.memoria);
         }
-        ms.push_back(transcurrido);
     }
-    std::sort(ms.begin(), ms.end());
-    std::printf("inicio hasta la ventana principal (%d corridas): minimo %.1f ms, mediana %.1f ms, maximo %.1f ms\n",
-                corridas, ms.front(), ms[ms.size() / 2], ms.back());
+    const char* nombres[2] = {"program", "bare Qt"};
+    std::printf("start-up to the main window shown, %d runs each:\n", corridas);
+    for (int j = 0; j < 2; ++j)
+        std::printf("  %-8s wall %s, processor %s, peak memory %s\n", nombres[j], Rango(pared[j], " ms").constData(),
+                    Rango(cpu[j], " ms").constData(), Rango(memoria[j], " MiB").constData());
+    std::printf("start-up vs bare Qt: wall %.2fx, processor %.2fx, memory %.2fx\n", Mediana(pared[0]) / Mediana(pared[1]),
+                Mediana(cpu[0]) / Mediana(cpu[1]), Mediana(memoria[0]) / Mediana(memoria[1]));
     return 0;
 }

@@ -1,5 +1,8 @@
 // A lookup typed a keystroke at a time over a million rows: a LIKE with a prefix through the
-// ADO layer, which uses the column's index, against a pattern that must scan.
+// ADO layer, which uses the column's index, against a pattern that must scan, and the same
+// patterns ordered by another column than the indexed one. Beside each, its baseline: raw SQLite
+// running the statement the engine prepared for it (read through SQLite's statement trace, with
+// its values in place), prepared once, its rows read; the two alternate.
 //   bench_like [rows]
 #include "platform/ado/Ado.h"
 #include "platform/ado/Motores.h"
@@ -17,6 +20,20 @@
 namespace {
 const char* const kPalabras[] = {"TORNILLO", "TUERCA", "ARANDELA", "CLAVO", "BISAGRA", "CANDADO", "CADENA", "MECHA"};
 
+// The last statement the engine ran on the file, its values written in.
+QByteArray gUltima;
+int Traza(unsigned, void*, void* p, void* x) {
+    if (qstrncmp(static_cast<const char*>(x), "--", 2) == 0) return 0;
+    char* e = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p));
+    if (e && qstrncmp(e, "EXPLAIN", 7) != 0) gUltima = e;
+    sqlite3_free(e);
+    return 0;
+}
+int InstalaTraza(sqlite3* db, const char**, const struct sqlite3_api_routines*) {
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &Traza, nullptr);
+    return SQLITE_OK;
+}
+
 double Mediana(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -29,6 +46,7 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     const QString archivo = dir.filePath("articulos.sqlite");
     ado::CreaBaseVacia(archivo);
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(&InstalaTraza));
     ado::Connection cn;
     cn.Open("PROVIDER=SQLOLEDB;Server=sqlite;Database =" + archivo + ";");
     cn.Execute("CREATE TABLE V_MA_ARTICULOS (IDARTICULO varchar(25) NOT NULL PRIMARY KEY, DESCRIPCION varchar(60) NULL)\n"
@@ -53,25 +71,52 @@ int main(int argc, char** argv) {
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_close(db);
     }
-    auto mide = [&](const QString& patron) {
-        std::vector<double> t;
+    sqlite3* crudo = nullptr;
+    sqlite3_open_v2(QFile::encodeName(archivo).constData(), &crudo, SQLITE_OPEN_READWRITE, nullptr);
+    ado::RegistraFuncionesTsql(crudo);
+    auto mide = [&](const QString& patron, const char* orden) {
+        const QString sql = "SELECT TOP 50 IDARTICULO, DESCRIPCION FROM V_MA_ARTICULOS with(nolock) WHERE DESCRIPCION LIKE '" +
+                            patron + "' ORDER BY " + QString::fromLatin1(orden);
+        std::vector<double> t, base;
         int n = 0;
+        sqlite3_stmt* st = nullptr;
         for (int vez = 0; vez < 21; ++vez) {
-            QElapsedTimer r;
-            r.start();
-            ado::Recordset rs;
-            rs.Open("SELECT TOP 50 IDARTICULO, DESCRIPCION FROM V_MA_ARTICULOS with(nolock) WHERE DESCRIPCION LIKE '" +
-                        patron + "' ORDER BY DESCRIPCION",
-                    cn);
-            n = int(rs.RecordCount());
-            t.push_back(double(r.nsecsElapsed()) / 1e6);
+            for (int j = 0; j < 2; ++j) {
+                QElapsedTimer r;
+                r.start();
+                if ((vez + j) % 2 == 0) {
+                    ado::Recordset rs;
+                    rs.Open(sql, cn);
+                    n = int(rs.RecordCount());
+                    t.push_back(double(r.nsecsElapsed()) / 1e6);
+                    if (!st) {
+                        sqlite3_prepare_v2(crudo, gUltima.constData(), -1, &st, nullptr);
+                        r.restart();
+                    }
+                } else if (st) {
+                    while (sqlite3_step(st) == SQLITE_ROW) {
+                        (void)QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+                        (void)QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+                    }
+                    sqlite3_reset(st);
+                    base.push_back(double(r.nsecsElapsed()) / 1e6);
+                }
+            }
         }
+        sqlite3_finalize(st);
         ado::Recordset plan;
-        plan.Open("EXPLAIN QUERY PLAN SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '" + patron + "'", cn);
-        std::printf("LIKE '%s': %d rows, median %.3f ms over 21 runs; plan: %s\n", patron.toUtf8().constData(), n,
-                    Mediana(t), plan["detail"].Value().toString().toUtf8().constData());
+        plan.Open("EXPLAIN QUERY PLAN SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '" + patron +
+                      "' ORDER BY " + QString::fromLatin1(orden),
+                  cn);
+        const double capa = Mediana(t), cruda = Mediana(base);
+        std::printf("LIKE '%s' ORDER BY %s: %d rows, median %.3f ms, raw SQLite %.3f ms (%.2fx); plan: %s\n",
+                    patron.toUtf8().constData(), orden, n, capa, cruda, capa / cruda,
+                    plan["detail"].Value().toString().toUtf8().constData());
     };
     std::printf("%d rows\n", filas);
-    for (const char* p : {"T%", "TO%", "TOR%", "TORN%", "torni%", "TORNILLO 4%", "TORNILLO 4", "%NILLO 4%"}) mide(QString::fromLatin1(p));
+    for (const char* orden : {"DESCRIPCION", "IDARTICULO"})
+        for (const char* p : {"T%", "TO%", "TOR%", "TORN%", "torni%", "TORNILLO 4%", "TORNILLO 4", "%NILLO 4%"})
+            mide(QString::fromLatin1(p), orden);
+    sqlite3_close(crudo);
     return 0;
 }

@@ -1,4 +1,5 @@
 // crear_demo <folder>: creates (or replaces) the demo databases of the embedded engine there.
+// crear_demo --indices <folder>: adds to the demo databases there the schema's indexes they lack.
 #include "demo/BaseDemo.h"
 
 #include <QCoreApplication>
@@ -9,8 +10,16 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTextStream err(stderr);
     const QStringList args = app.arguments();
+    if (args.size() == 3 && args.at(1) == QLatin1String("--indices")) {
+        QString error;
+        if (!ActualizarIndicesDemo(args.at(2), &error)) {
+            err << "crear_demo: " << error << "\n";
+            return 1;
+        }
+        return 0;
+    }
     if (args.size() != 2) {
-        err << "uso: crear_demo <carpeta>\n";
+        err << "uso: crear_demo <carpeta> | crear_demo --indices <carpeta>\n";
         return 2;
     }
     QElapsedTimer t;

@@ -6,6 +6,7 @@
 #include "startup/BarraEstado.h"
 
 #include <QApplication>
+#include <QTimer>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -20,5 +21,8 @@ int main(int argc, char** argv) {
     FrmFdx forma;
     forma.Form_Load();
     forma.show();
+    // The start-up benchmark times the program to its window shown: it ends after the first
+    // pass of the event loop.
+    if (qEnvironmentVariableIsSet("FONDERO_SALIR_AL_MOSTRAR")) QTimer::singleShot(0, &app, &QCoreApplication::quit);
     return app.exec();
 }

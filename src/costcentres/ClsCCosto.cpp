@@ -96,29 +96,15 @@ bool ClsCCosto::HayCuentasCC(const ListaSentencias& ListaDeSentencias) {
     Q2Util& u = gUtil();
     const auto sinComillas = [&u](const QString& s) { return u.QuitarCaracteres(s, QStringLiteral("'")); };
     for (const QString& sentencia : ListaDeSentencias) {
-        const int tabla = Conv::InStr(sentencia, QStringLiteral("MV_ASIENTOS"), 1, true);
-        if (tabla == 0) continue;
-        QString columnas = Conv::Mid(sentencia, tabla + 11);
-        columnas = Conv::Mid(columnas, Conv::InStr(columnas, QStringLiteral("(")) + 1);
-        if (Conv::InStr(columnas, QStringLiteral("CUENTA"), 1, true) == 0) continue;
-        const auto pos = [&columnas](const char* nombre) {
-            return PosicionCampo(columnas, QString::fromLatin1(nombre), QStringLiteral(","));
+        const std::optional<InsercionArmada> leida =
+            InsercionArmada::Leer(sentencia, QStringLiteral("MV_ASIENTOS"), QStringLiteral("CUENTA"));
+        if (!leida) continue;
+        const auto valor = [&](const char* columna) {
+            return leida->Valor(leida->PosicionOUltima(QString::fromLatin1(columna)));
         };
-        const int pCuenta = pos("CUENTA"), pImporte = pos("IMPORTE"), pPeriodo = pos("Periodo"),
-                  pAsiento = pos("[NUMERO ASIENTO]"), pDH = pos("[Debe-Haber]"), pTipoReg = pos("Tipo_Reg"),
-                  pMoneda = pos("Moneda"), pFecha = pos("Fecha"), pTC = pos("TC"), pSucursal = pos("Sucursal"),
-                  pNumero = pos("Numero"), pLetra = pos("Letra"), pSecuencia = pos("Secuencia");
-
-        const int values = Conv::InStr(sentencia, QStringLiteral("VALUES"), 1, true);
-        if (values == 0) continue;
-        QString valores = Conv::Mid(sentencia, values + 6);
-        const int abre = Conv::InStr(valores, QStringLiteral("('"));
-        if (abre == 0) continue;
-        valores = Conv::Mid(valores, abre + 1);
-
-        const auto item = [&](int n) { return sinComillas(ObtieneToken(valores, n, QStringLiteral(","))); };
-        const QString cuenta = sinComillas(ObtieneToken(valores, pCuenta, QStringLiteral(",")));
-        const Currency importe = u.ValorNumero(Variant(ObtieneToken(valores, pImporte, QStringLiteral(","))));
+        const auto item = [&](const char* columna) { return sinComillas(valor(columna)); };
+        const QString cuenta = item("CUENTA");
+        const Currency importe = u.ValorNumero(Variant(valor("IMPORTE")));
 
         const bool propias = db.ExisteEnTabla(QStringLiteral("MA_CUENTASCCOSTO"), cuenta, QStringLiteral("CODIGO"));
         const bool conTabla = db.ExisteEnTabla(QStringLiteral("MA_CUENTAS"), cuenta, QStringLiteral("CODIGO"), nullptr,
@@ -128,17 +114,17 @@ bool ClsCCosto::HayCuentasCC(const ListaSentencias& ListaDeSentencias) {
         LineaCCosto l;
         l.Cuenta = cuenta;
         l.Importe = importe;
-        l.DH = item(pDH);
-        l.Fecha = item(pFecha);
-        l.Moneda = item(pMoneda);
-        l.NumeroAsiento = item(pAsiento);
-        l.Periodo = item(pPeriodo);
-        l.TipoReg = item(pTipoReg);
-        l.TC = item(pTC);
-        l.Sucursal = item(pSucursal);
-        l.Numero = item(pNumero);
-        l.Letra = item(pLetra);
-        l.Secuencia = item(pSecuencia);
+        l.DH = item("[Debe-Haber]");
+        l.Fecha = item("Fecha");
+        l.Moneda = item("Moneda");
+        l.NumeroAsiento = item("[NUMERO ASIENTO]");
+        l.Periodo = item("Periodo");
+        l.TipoReg = item("Tipo_Reg");
+        l.TC = item("TC");
+        l.Sucursal = item("Sucursal");
+        l.Numero = item("Numero");
+        l.Letra = item("Letra");
+        l.Secuencia = item("Secuencia");
         lineas_.push_back(std::move(l));
     }
     return !lineas_.empty();

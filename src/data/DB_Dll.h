@@ -40,6 +40,9 @@ public:
     QString gExtended;                          // appended to the built server connection string
     QString gLogErr;                            // error-log file path; empty: VLERR.LOG in the program folder
     bool ParametrosSQL = false;                 // not read by the program
+    // The file itself was shown damaged by this object's error box (a damaged page, or not a
+    // database): start-up ends on that one message instead of reading on.
+    bool gArchivoDanado = false;
 
     // The connection, made empty on first use.
     ado::Connection& Cnn();
@@ -137,6 +140,8 @@ public:
     // The date literal 'YYYY-MM-DDTHH:MM:SS', '.mmm' added when the milliseconds are not 0 (the one
     // form in which dates reach SQL).
     static QString adodate(const QDateTime& fecha);
+    // The same literal from a day and a time, without a QDateTime (no time zone asked).
+    static QString adodate(const QDate& dia, const QTime& hora = QTime(0, 0));
     // Object-name and path helpers.
     static QString stSTF(QString& rsName, short rnPart);
     static QString AddBrackets(const QString& rObjName);

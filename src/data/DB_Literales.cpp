@@ -21,9 +21,17 @@ bool En(long v, std::initializer_list<long> lista) {
 
 QString DB_Dll::adodate(const QDateTime& fecha) {
     if (!fecha.isValid()) return QStringLiteral("NULL");
-    QString t = fecha.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
-    if (fecha.time().msec() != 0) t += QString::asprintf(".%03d", fecha.time().msec());
-    return u'\'' + t + u'\'';
+    return adodate(fecha.date(), fecha.time());
+}
+
+QString DB_Dll::adodate(const QDate& dia, const QTime& hora) {
+    if (!dia.isValid() || !hora.isValid()) return QStringLiteral("NULL");
+    const int y = dia.year();
+    QString t = y >= 0 && y <= 9999 ? QString::asprintf("'%04d-%02d-%02dT%02d:%02d:%02d", y, dia.month(), dia.day(),
+                                                       hora.hour(), hora.minute(), hora.second())
+                                    : u'\'' + QDateTime(dia, hora).toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
+    if (hora.msec() != 0) t += QString::asprintf(".%03d", hora.msec());
+    return t + u'\'';
 }
 
 QString DB_Dll::SQLValue(const Variant& valor, const QString& Tipo) const {

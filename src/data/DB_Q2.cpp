@@ -8,6 +8,7 @@ DB_Dll::DB_Dll() = default;
 DB_Dll::~DB_Dll() = default;
 
 int DB_Dll::MostrarErrorUtil(const ado::Error& e, const QString& rutina) {
+    if (e.NativeError == 824 || e.NativeError == 5172) gArchivoDanado = true;
     return gUtil().MostrarError(e, QString(), rutina);
 }
 

@@ -246,6 +246,18 @@ void AgregaCampoTipado(DB_Dll& db, CamposValores& pares, ado::Recordset& rs, QSt
     }
 }
 
+void AgregarCampoValor(CamposValores& pares, const QString& campo, Currency valor, bool inicio) {
+    AgregarLiteral(pares, campo, valor.ToString().replace(u',', u'.'), inicio);
+}
+
+void AgregarCampoValor(CamposValores& pares, const QString& campo, int64_t valor, bool inicio) {
+    AgregarLiteral(pares, campo, QString::number(valor), inicio);
+}
+
+void AgregarCampoValor(CamposValores& pares, const QString& campo, const QDate& valor, bool inicio) {
+    AgregarLiteral(pares, campo, DB_Dll::adodate(valor), inicio);
+}
+
 void AgregarCampoValor(const QString& campo, const QString& valor, const QString& tipo, bool inicio) {
     AgregarCampoValor(gDbPrincipal(), gCamposValores(), campo, valor, tipo, inicio);
 }
@@ -295,4 +307,54 @@ void ArmarListaInsert(QString& texto, std::vector<CampoValor>& pares, bool borra
     if (pares.empty()) FueraDeIntervalo();
     texto += u'(' + Unir(pares, true) + u')' + QStringLiteral(" VALUES (") + Unir(pares, false) + u')';
     if (borrar) pares.clear();
+}
+
+namespace {
+// The trimmed items of a text cut at every comma; `terminaEnComa` when its last item was empty.
+QStringList Items(const QString& texto, bool& terminaEnComa) {
+    terminaEnComa = false;
+    const QString t = texto.trimmed();
+    if (t.isEmpty()) return {};
+    QStringList items = t.split(u',');
+    for (QString& i : items) i = i.trimmed();
+    if (items.size() > 1 && items.back().isEmpty()) {
+        items.removeLast();
+        terminaEnComa = true;
+    }
+    return items;
+}
+}  // namespace
+
+std::optional<InsercionArmada> InsercionArmada::Leer(const QString& sentencia, const QString& tabla,
+                                                     const QString& requerida) {
+    const qsizetype p = sentencia.indexOf(tabla, 0, Qt::CaseInsensitive);
+    if (p < 0) return std::nullopt;
+    QStringView columnas = QStringView(sentencia).mid(p + tabla.size());
+    if (const qsizetype a = columnas.indexOf(u'('); a >= 0) columnas = columnas.mid(a + 1);
+    if (!columnas.contains(requerida, Qt::CaseInsensitive)) return std::nullopt;
+    const qsizetype v = sentencia.indexOf(QLatin1String("VALUES"), 0, Qt::CaseInsensitive);
+    if (v < 0) return std::nullopt;
+    const qsizetype q = sentencia.indexOf(QLatin1String("('"), v + 6);
+    if (q < 0) return std::nullopt;
+    InsercionArmada r;
+    bool descarte = false;
+    r.columnas_ = Items(columnas.toString(), descarte);
+    r.valores_ = Items(sentencia.mid(q + 1), r.terminaEnComa_);
+    return r;
+}
+
+int InsercionArmada::Posicion(const QString& nombre) const {
+    for (qsizetype i = 0; i < columnas_.size(); ++i)
+        if (columnas_[i].compare(nombre, Qt::CaseInsensitive) == 0) return int(i + 1);
+    return 0;
+}
+
+int InsercionArmada::PosicionOUltima(const QString& nombre) const {
+    const int p = Posicion(nombre);
+    return p > 0 ? p : int(columnas_.size());
+}
+
+QString InsercionArmada::Valor(int posicion) const {
+    if (posicion >= 1 && posicion <= valores_.size()) return valores_[posicion - 1];
+    return terminaEnComa_ && !valores_.isEmpty() ? valores_.back() : QString();
 }

@@ -1,11 +1,16 @@
 #pragma once
 // Shared procedures of the data layer: the statement-list runner, the statement builders,
 // the shared-module error dialogs and the error model every routine follows.
+#include "platform/Currency.h"
 #include "platform/Variant.h"
 #include "platform/ado/Ado.h"
 
+#include <QDate>
 #include <QString>
+#include <QStringList>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 // ---- The error model ----
@@ -86,6 +91,12 @@ void AgregarCampoValor(DB_Dll& db, CamposValores& pares, const QString& campo, c
 // Adds one pair typed by the recordset's field of that column; brackets are removed from `campo`.
 void AgregaCampoTipado(DB_Dll& db, CamposValores& pares, ado::Recordset& rs, QString& campo, const QString& valor,
                        bool inicio);
+// A value that is already money, a whole number or a day, written as it is: the same literal
+// that its text would give with the number type "@" (a "." and at most four decimals) or through
+// the one date literal, without turning it into text and parsing it again.
+void AgregarCampoValor(CamposValores& pares, const QString& campo, Currency valor, bool inicio);
+void AgregarCampoValor(CamposValores& pares, const QString& campo, int64_t valor, bool inicio);
+void AgregarCampoValor(CamposValores& pares, const QString& campo, const QDate& valor, bool inicio);
 // The same on gDbPrincipal() and gCamposValores().
 void AgregarCampoValor(const QString& campo, const QString& valor, const QString& tipo, bool inicio);
 void AgregaCampoTipado(ado::Recordset& rs, QString& campo, const QString& valor, bool inicio);
@@ -97,6 +108,34 @@ void ArmarSentenciaSQL(std::vector<CampoValor>& pares, ListaSentencias& lista, c
                        bool actualizar = false, const QString& condicion = QString(), bool mantener = false);
 // Appends "(cols) VALUES (vals)" to the text; `borrar` empties the pair list.
 void ArmarListaInsert(QString& texto, std::vector<CampoValor>& pares, bool borrar);
+
+// A builder's INSERT read back, column name to literal, for the readers of entry lines (the
+// reconciliation lock, the cost-centre object). Read as they have always read it: the column
+// text runs from the first "(" after `tabla` to the end of the statement; the values from the
+// first "('" after the first "VALUES"; both are cut at every comma (no literal before the ones
+// read holds one) and their items trimmed. Each reader applies its own tolerance to the texts.
+class InsercionArmada {
+public:
+    // Nothing when the statement does not hold `tabla`, its column text lacks `requerida`, or
+    // it has no "VALUES" followed by "('". Names and marks are found without regard to case.
+    static std::optional<InsercionArmada> Leer(const QString& sentencia, const QString& tabla,
+                                               const QString& requerida);
+    // 1-based position of the first column item equal to the name (trimmed, without regard to
+    // case); 0 when none is.
+    int Posicion(const QString& nombre) const;
+    // The same, but the last item's position when no item is the name (the cost-centre
+    // object's reading: a column the insert lacks reads as its last value).
+    int PosicionOUltima(const QString& nombre) const;
+    // The value item at the position, as the token reader gives it (past the last item of a
+    // text that ends with a comma: that last item; otherwise past the end: "").
+    QString Valor(int posicion) const;
+    QString Valor(const QString& columna) const { return Valor(Posicion(columna)); }
+
+private:
+    QStringList columnas_;
+    QStringList valores_;
+    bool terminaEnComa_ = false;
+};
 
 // ---- Oracle ----
 // Reduced rewrite for SELECT TOP n * FROM table on an Oracle main connection.

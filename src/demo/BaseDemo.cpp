@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -138,6 +139,46 @@ bool CrearBasesDemo(const QString& carpeta, QString* error) {
     if (!QFile::copy(Unir(carpeta, BaseDemo::kPuntoDeVenta), grupo)) {
         if (error) *error = QStringLiteral("No se puede crear %1").arg(grupo);
         return false;
+    }
+    return true;
+}
+
+bool ActualizarIndicesDemo(const QString& carpeta, QString* error) {
+    QString esquema;
+    if (!LeerScript(QStringLiteral("schema.sql"), esquema, error)) return false;
+    // The index batches of the schema and their names.
+    static const QRegularExpression indice(QStringLiteral("^\\s*CREATE\\s+(?:UNIQUE\\s+)?INDEX\\s+(\\w+)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QList<std::pair<QString, QString>> indices;
+    for (const QString& lote : Lotes(esquema)) {
+        QStringList lineas;
+        for (const QString& l : lote.split(u'\n'))
+            if (!l.trimmed().startsWith(QLatin1String("--"))) lineas << l;
+        const QString sentencia = lineas.join(u'\n').trimmed();
+        const auto m = indice.match(sentencia);
+        if (m.hasMatch()) indices.append({m.captured(1), sentencia});
+    }
+    for (const char* nombre : {BaseDemo::kPrincipal, BaseDemo::kPuntoDeVenta, BaseDemo::kGrupo}) {
+        const QString archivo = Unir(carpeta, QString::fromLatin1(nombre));
+        if (!QFileInfo::exists(archivo)) continue;
+        ado::Connection cn;
+        QString actual;
+        try {
+            cn.Open(BaseDemo::Conexion(carpeta, QString::fromLatin1(nombre)));
+            for (const auto& [indiceNombre, sentencia] : std::as_const(indices)) {
+                actual = sentencia;
+                ado::Recordset rs;
+                rs.Open(QStringLiteral("SELECT COUNT(*) AS N FROM sqlite_master WHERE type = 'index' AND name = '") +
+                            indiceNombre + u'\'',
+                        cn);
+                if (rs.Fields().Item(0).Value().toInt() == 0) cn.Execute(sentencia);
+            }
+            cn.Close();
+        } catch (const ado::AdoError& e) {
+            if (error) *error = QStringLiteral("%1: %2 en: %3").arg(QDir::toNativeSeparators(archivo), e.Description(),
+                                                                    Primeras(actual));
+            return false;
+        }
     }
     return true;
 }

@@ -13,7 +13,6 @@ using Conv::Trim;
 
 const QString kTabla = QStringLiteral("MV_ASIENTOS");
 const QString kTexto = QStringLiteral("'");
-const QString kNumero = QStringLiteral("@");
 // A literal already made (the dates): the builder takes it as it stands.
 const QString kLiteral;
 
@@ -38,8 +37,8 @@ QString SinImputacion(int fila) {
     return QStringLiteral("La fila %1 no tiene cuenta de imputacion, corrijala y vuelva a grabar").arg(fila);
 }
 
-QString Literal(const QDate& d) { return DB_Dll::adodate(QDateTime(d, QTime(0, 0))); }
-QString TextoNumero(Currency c) { return Variant(c).toString(); }  // read back by the builder's own reading
+QString Literal(const QDate& d) { return DB_Dll::adodate(d); }
+QString TextoNumero(Currency c) { return Variant(c).toString(); }
 
 bool EsMedio(const QString& medio, std::initializer_list<const char*> medios) {
     for (const char* m : medios)
@@ -52,8 +51,10 @@ bool EsFechaNula(const QDate& d) { return !d.isValid() || d == QDate(1899, 12, 3
 
 }  // namespace
 
+DB_Dll& ArmadoAsiento::Db() const { return v_.Conexion ? *v_.Conexion : gDbPrincipal(); }
+
 void ArmadoAsiento::Par(const QString& campo, const QString& valor, const QString& tipo, bool inicio) {
-    AgregarCampoValor(gDbPrincipal(), pares_, campo, valor, tipo, inicio);
+    AgregarCampoValor(Db(), pares_, campo, valor, tipo, inicio);
 }
 
 ArmadoAsiento::ArmadoAsiento(const Movimiento& movimiento, const ValoresAsiento& valores)
@@ -69,7 +70,7 @@ QString ArmadoAsiento::Armar(ListaSentencias& lista) {
 }
 
 void ArmadoAsiento::ArmarFila(int fila, const LineaMovimiento& l, ListaSentencias& lista) {
-    DB_Dll& db = gDbPrincipal();
+    DB_Dll& db = Db();
     Q2Util& u = gUtil();
     banco_.clear();
     clearing_ = 0;
@@ -162,7 +163,7 @@ ArmadoAsiento::CuentaMedio ArmadoAsiento::BuscarCuentaMedio(const QString& tipea
     // By its optional code (column 0), or by the code in column 2.
     const QString clave = tipeada.isEmpty() ? QStringLiteral("C|") + banco : QStringLiteral("O|") + tipeada;
     if (const auto h = cuentasMedio_.constFind(clave); h != cuentasMedio_.constEnd()) return *h;
-    DB_Dll& db = gDbPrincipal();
+    DB_Dll& db = Db();
     Q2Util& u = gUtil();
     CuentaMedio c;
     ado::Recordset rs;
@@ -182,7 +183,7 @@ ArmadoAsiento::CuentaMedio ArmadoAsiento::BuscarCuentaMedio(const QString& tipea
 QString ArmadoAsiento::MonedaDeCuenta(const QString& cuenta) {
     if (const auto h = monedas_.constFind(cuenta); h != monedas_.constEnd()) return *h;
     const QString moneda = gUtil()
-                               .LeerCampo(Variant(gDbPrincipal().DatosTabla(QStringLiteral("ma_cuentas"), cuenta,
+                               .LeerCampo(Variant(Db().DatosTabla(QStringLiteral("ma_cuentas"), cuenta,
                                                                             QStringLiteral("moneda"),
                                                                             QStringLiteral("Codigo"))))
                                .toString();
@@ -201,9 +202,9 @@ void ArmadoAsiento::LeerCheque(const LineaMovimiento& l) {
     const QString vence = Trim(l[ColGrilla::Fecha]);
     vencimiento_ = QDate();
     if (!vence.isEmpty()) {
-        const auto f = Conv::LeerFecha(vence);
-        if (!f || !f->isValid()) throw ErrVb::TiposNoCoinciden();
-        vencimiento_ = f->date();
+        const auto f = Conv::LeerFechaHora(vence);
+        if (!f || !f->dia.isValid()) throw ErrVb::TiposNoCoinciden();
+        vencimiento_ = f->dia;
     }
     nroBancario_ = Trim(l[Serie]) + u'-' + Trim(l[ColGrilla::Numero]);
     if (banco_.isEmpty()) throw Parada{kSinBanco};
@@ -226,13 +227,13 @@ void ArmadoAsiento::Linea(const QString& cuenta, const QString& lado, ListaSente
     Par(QStringLiteral("Fecha"), fecha_, kLiteral, true);
     Par(QStringLiteral("FechaSubDiario"), fecha_, kLiteral);
     Par(QStringLiteral("UNegocio"), v_.Unegocio, kTexto);
-    Par(QStringLiteral("MES_OPERATIVO"), QString::number(v_.Mes), kNumero);
-    Par(QStringLiteral("[NUMERO ASIENTO]"), QString::number(v_.NumeroAsiento), kNumero);
+    Par(QStringLiteral("MES_OPERATIVO"), int64_t(v_.Mes));
+    Par(QStringLiteral("[NUMERO ASIENTO]"), int64_t(v_.NumeroAsiento));
     Par(QStringLiteral("Cuenta"), Trim(cuenta), kTexto);
-    Par(QStringLiteral("Secuencia"), QString::number(lineas_), kNumero);
-    Par(QStringLiteral("CabImporte"), TextoNumero(v_.Total), kNumero);
+    Par(QStringLiteral("Secuencia"), int64_t(lineas_));
+    Par(QStringLiteral("CabImporte"), v_.Total);
     Par(QStringLiteral("[DEBE-HABER]"), lado, kTexto);
-    Par(QStringLiteral("Importe"), TextoNumero(importe_), kNumero);
+    Par(QStringLiteral("Importe"), importe_);
     Par(QStringLiteral("Periodo"), QString::number(v_.Periodo), kTexto);
     Par(QStringLiteral("TC"), Trim(m_.TC), kTexto);
     Par(QStringLiteral("Sucursal"), Trim(m_.Sucursal), kTexto);
@@ -241,15 +242,16 @@ void ArmadoAsiento::Linea(const QString& cuenta, const QString& lado, ListaSente
     Par(QStringLiteral("Tipo_Reg"), v_.TipoReg, kTexto);
     Par(QStringLiteral("DETALLE"), concepto_, kTexto);
     Par(QStringLiteral("Moneda"), moneda, kTexto);
-    Par(QStringLiteral("Cotizacion"), TextoNumero(cotizacion), kNumero);
+    Par(QStringLiteral("Cotizacion"), cotizacion);
     Par(QStringLiteral("IdCajas"), u.FormatoCodigo(Trim(v_.Caja), 4), kTexto);
     if (!Trim(banco_).isEmpty()) {
         // A bank value longer than a bank code (an account without chequebook) is left out.
         if (Trim(banco_).size() <= 4) Par(QStringLiteral("IdBanco"), u.FormatoCodigo(banco_, 4), kTexto);
         Par(QStringLiteral("NroComprobanteBancario"), nroBancario_, kTexto);
-        Par(QStringLiteral("Clearing"), QString::number(clearing_), kNumero);
-        Par(QStringLiteral("ChPropio"), propio_ ? QStringLiteral("1") : QStringLiteral("0"), kNumero);
-        Par(QStringLiteral("Vencimiento"), EsFechaNula(vencimiento_) ? fecha_ : Literal(vencimiento_), kLiteral);
+        Par(QStringLiteral("Clearing"), int64_t(clearing_));
+        Par(QStringLiteral("ChPropio"), int64_t(propio_ ? 1 : 0));
+        if (EsFechaNula(vencimiento_)) Par(QStringLiteral("Vencimiento"), fecha_, kLiteral);
+        else Par(QStringLiteral("Vencimiento"), vencimiento_);
         Par(QStringLiteral("CuentaOrigen"), Trim(origen_), kTexto);
         Par(QStringLiteral("CuentaDestino"), Trim(destino_), kTexto);
     } else {

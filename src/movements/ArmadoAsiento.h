@@ -15,6 +15,8 @@
 #include <QString>
 #include <cstdint>
 
+class DB_Dll;
+
 // The values of one entry that every line carries, worked out before the lines.
 struct ValoresAsiento {
     QDate Fecha;               // entry date (also FechaSubDiario and the default due date)
@@ -27,6 +29,7 @@ struct ValoresAsiento {
     QString Caja;              // cash box of the posting
     QString Usuario;           // user who posts
     QDateTime Grabacion;       // when the lines are written
+    DB_Dll* Conexion = nullptr;  // makes the literals and answers the look-ups; null: the main one
 };
 
 // Builds the entry lines of a movement. One instance per posting: the line counter, and the due
@@ -52,7 +55,13 @@ private:
     void LeerCheque(const LineaMovimiento& l);
     void Linea(const QString& cuenta, const QString& lado, ListaSentencias& lista);
 
+    DB_Dll& Db() const;
     void Par(const QString& campo, const QString& valor, const QString& tipo, bool inicio = false);
+    // Money, whole numbers and days go in as they are.
+    template <typename T>
+    void Par(const QString& campo, const T& valor) {
+        AgregarCampoValor(pares_, campo, valor, false);
+    }
 
     const Movimiento& m_;
     const ValoresAsiento& v_;

@@ -228,6 +228,9 @@ public:
     bool Grabando = false;
     bool CpteDuplicado = false;
     QString NroAsignado;
+    // The book the header's number came from (the rules and the renumbering set it); the save
+    // numbers with it. -1: none yet.
+    int16_t TalonarioCabecera = -1;
     int IndiceCampo = 0;
     QPointer<QLineEdit> TxtActual;
     Currency TotalCabecera;

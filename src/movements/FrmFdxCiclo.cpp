@@ -103,6 +103,7 @@ void FrmFdx::Inicializa() {
             EsNuevo = false;
             EsBaja = false;
             EsModifica = false;
+            TalonarioCabecera = -1;
         },
         [this] { gTextos().ClsInicializa(*this, 0, QStringLiteral(".."), QStringLiteral("txtfields")); },
         [this] { gTextos().ClsLimitaTextos(txtFields, TablaActiva, gDbPrincipal().gConnString); },

@@ -12,12 +12,20 @@
 #include <QComboBox>
 
 void FrmFdx::ActualizarDatos() {
+    // The box chosen in the panel becomes the session's and the movement's.
+    gCajaActual = CajaDeCombo(cboCaja->currentText());
     const Movimiento m = LeerMovimiento();
     CpteDuplicado = false;
     TCActual = m.TC;
     TotalCabecera = TotalImportes(m.Lineas);
+    ContextoGrabacion contexto;
+    // The entry lines carry the session's unit; the one chosen in the panel is only shown.
+    contexto.Unegocio = gUnidadNegocio;
+    contexto.Caja = m.Caja;
+    contexto.Usuario = gUsuarioActual;
+    contexto.Estacion = gEstacion;
     GrabacionMovimiento grabacion(ObjCCosto);
-    const ResultadoGrabacion r = grabacion.ActualizarDatos(m, cboCaja->currentText());
+    const ResultadoGrabacion r = grabacion.ActualizarDatos(m, contexto);
     HayError = r.HayError;
     CpteDuplicado = r.CpteDuplicado;
     if (HayError) return;

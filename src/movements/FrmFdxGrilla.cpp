@@ -23,29 +23,28 @@ namespace {
 struct DefColumna {
     const char* titulo;
     int equis;  // width as a run of this many "X"
-    const char* dataField;
     const char* tag;
     int maxLength;
 };
 // Indexed by ColGrilla::Columna.
 const DefColumna kColumnas[ColGrilla::kCantidad] = {
-    {"Cuenta", 12, "MP_TipoMov", "VARIABLE", 15},
-    {"Descripción", 13, "MP_Descripcion", "", 0},
-    {"Banco", 11, "MP_Banco", "V_TA_BANCOS", 15},
-    {"Descripcion", 14, "", "", 0},
-    {"Serie", 3, "MP_Serie", "", 8},
-    {"Numero", 7, "MP_Comprobante", "", 0},
-    {"Fecha", 8, "MP_Vencimiento", "FECHA", 10},
-    {"Importe", 7, "MP_Importe", "", 0},
-    {"Hs", 3, "MP_CLEARING", "", 0},
-    {"Imputacion", 8, "MP_CUENTA", "MA_CUENTAS", 15},
-    {"Det. Imputación", 19, "", "", 0},
-    {"AuxCuentaOrigen", 0, "", "", 0},
-    {"Moneda", 0, "", "", 0},
-    {"Cotiza", 0, "", "", 0},
-    {"ScriptCC1", 0, "", "", 0},
-    {"ScriptCC2", 0, "", "", 0},
-    {"Concepto", 0, "", "", 0},
+    {"Cuenta", 12, "VARIABLE", 15},
+    {"Descripción", 13, "", 0},
+    {"Banco", 11, "V_TA_BANCOS", 15},
+    {"Descripcion", 14, "", 0},
+    {"Serie", 3, "", 8},
+    {"Numero", 7, "", 0},
+    {"Fecha", 8, "FECHA", 10},
+    {"Importe", 7, "", 0},
+    {"Hs", 3, "", 0},
+    {"Imputacion", 8, "MA_CUENTAS", 15},
+    {"Det. Imputación", 19, "", 0},
+    {"AuxCuentaOrigen", 0, "", 0},
+    {"Moneda", 0, "", 0},
+    {"Cotiza", 0, "", 0},
+    {"ScriptCC1", 0, "", 0},
+    {"ScriptCC2", 0, "", 0},
+    {"Concepto", 0, "", 0},
 };
 }  // namespace
 
@@ -93,7 +92,7 @@ void FrmFdx::TextPropiedades(QLineEdit* Texto, long Columna) {
     SetMaxLength(Texto, 0);
     if (Columna < 0 || Columna >= ColGrilla::kCantidad) return;
     const DefColumna& c = kColumnas[Columna];
-    SetDataField(Texto, QString::fromLatin1(c.dataField));
+    SetDataField(Texto, ReglaDeColumna(ColGrilla::Columna(Columna)));
     SetTag(Texto, QString::fromLatin1(c.tag));
     SetMaxLength(Texto, c.maxLength);
 }
@@ -124,6 +123,7 @@ Movimiento FrmFdx::LeerMovimiento() const {
     m.Numero = campo("NUMERO");
     m.Letra = campo("LETRA");
     m.Detalle = campo("DETALLE");
+    m.Talonario = TalonarioCabecera;
     m.Unegocio = UnegocioActual;
     m.Caja = gCajaActual;
     const FlexGrid& g = *MSFlexGrid2;

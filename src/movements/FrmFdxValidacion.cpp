@@ -9,6 +9,7 @@
 #include "platform/FlexGrid.h"
 #include "startup/ContextoUsuario.h"
 #include "vouchers/NumerosEnUso.h"
+#include "vouchers/Talonarios.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -31,11 +32,6 @@ const CampoCabecera kCabecera[] = {
     {"NUMERO", &Movimiento::Numero},     {"LETRA", &Movimiento::Letra}, {"DETALLE", &Movimiento::Detalle},
 };
 
-LineaMovimiento LineaDeFila(const FlexGrid& g, long fila) {
-    LineaMovimiento l;
-    for (int c = 0; c < ColGrilla::kCantidad && c < g.Cols(); ++c) l.Celdas[std::size_t(c)] = g.TextMatrix(fila, c);
-    return l;
-}
 }  // namespace
 
 void FrmFdx::CampoValida(QLineEdit* Texto) {
@@ -63,6 +59,7 @@ void FrmFdx::CampoValida(QLineEdit* Texto) {
             const QString& nuevo = c.Mov.Lineas[f - 1].Celdas[std::size_t(col)];
             if (nuevo != antes.Lineas[f - 1].Celdas[std::size_t(col)]) g.SetTextMatrix(f, col, nuevo);
         }
+    if (c.Mov.Talonario != antes.Talonario) TalonarioCabecera = c.Mov.Talonario;
     if (movimientoEnCurso_) *movimientoEnCurso_ = c.Mov;
     if (c.Texto != Texto->text()) Texto->setText(c.Texto);
     if (c.DescripcionTipo) LblDescTco->setText(*c.DescripcionTipo);
@@ -83,38 +80,48 @@ void FrmFdx::CampoValida(QLineEdit* Texto) {
 
 bool FrmFdx::DatosValidos() {
     HayError = false;
-    for (int i = txtFields.LBound(); i <= txtFields.UBound(); ++i) {
-        QLineEdit* caja = txtFields(i);
-        if (!caja) continue;
-        CampoValida(caja);
-        if (HayError) return false;
-    }
-    Grabando = true;
-    // Nothing but the rules writes the lines now: the movement is read once for all the cells.
+    const auto dialogo = DialogoError(QStringLiteral("CAMPO_VALIDA"));
     Movimiento movimiento = LeerMovimiento();
-    movimientoEnCurso_ = &movimiento;
-    struct Soltar {
-        Movimiento*& m;
-        ~Soltar() { m = nullptr; }
-    } soltar{movimientoEnCurso_};
-    FlexGrid& g = *MSFlexGrid2;
-    for (long f = 1; f < g.Rows(); ++f) {
-        g.SetRow(f);
-        g.SetCol(0);
-        for (ColGrilla::Columna col : ColumnasAValidar(LineaDeFila(g, f))) {
-            txtEdit2->setText(gUtil().LeerCampo(Variant(g.TextMatrix(f, col))).toString());
-            TextPropiedades(txtEdit2, col);
-            CampoValida(txtEdit2);
-            if (HayError) return false;
+    OpcionesValidacion o;
+    o.Total = lblTotal->text();
+    o.CCosto = &ObjCCosto;
+    o.Grabando = Grabando;
+    o.FilaActual = MSFlexGrid2->Row();
+    bool rechazoCabecera = false;
+    // After each field: the screen shows what the rule wrote, and a closed header opens the grid.
+    const auto trasCampo = [&](const CampoRevisado& r, Movimiento& m) {
+        const EstadoCampo& c = r.Estado;
+        FlexGrid& g = *MSFlexGrid2;
+        for (const CampoDeCabecera& k : kCamposCabecera)
+            if (QLineEdit* caja = Campo(QString::fromLatin1(k.Regla)); caja && caja->text() != m.*k.Miembro)
+                caja->setText(m.*k.Miembro);
+        for (long f = 1; f < g.Rows() && f <= m.Lineas.size(); ++f)
+            for (int col = 0; col < ColGrilla::kCantidad && col < g.Cols(); ++col) {
+                const QString& nuevo = m.Lineas[f - 1].Celdas[std::size_t(col)];
+                if (nuevo != g.TextMatrix(f, col)) g.SetTextMatrix(f, col, nuevo);
+            }
+        if (c.DescripcionTipo) LblDescTco->setText(*c.DescripcionTipo);
+        if (r.Columna) {
+            g.SetRow(c.Fila);
+            g.SetCol(0);
+            TextPropiedades(txtEdit2, *r.Columna);
+            txtEdit2->setText(c.Texto);
+            return true;
         }
-        // A cost-centre split made for another amount would post rows that do not add up.
-        if (!ScriptsCCostoVigentes(LineaDeFila(g, f))) {
-            HayError = true;
-            MsgBox(MensajeScriptCCosto(f), vbCritical | vbOKOnly, kTituloAvisoCampo);
-            return false;
+        bool siguio = true;
+        if (!r.Resultado.HayError && c.CerrarCabecera) {
+            siguio = PasoConErrores([this] { HabilitarTabss(true, true); }, dialogo) &&
+                     PasoConErrores([this] { DetalleOn(true); }, dialogo);
+            m = LeerMovimiento();
         }
-    }
-    return true;
+        if (r.Resultado.HayError || !siguio) rechazoCabecera = true;
+        return siguio;
+    };
+    const ResultadoCampo r = ValidarMovimiento(ReglasCampo, movimiento, o, dialogo, trasCampo);
+    if (!rechazoCabecera) Grabando = true;
+    HayError = r.HayError;
+    if (!r.Mensaje.isEmpty()) MsgBox(r.Mensaje, vbCritical | vbOKOnly, kTituloAvisoCampo);
+    return !HayError;
 }
 
 void FrmFdx::AsignarNumeroComprobante() {
@@ -127,6 +134,8 @@ void FrmFdx::AsignarNumeroComprobante() {
         [&] {
             bool renumera = false;
             Obtener_Nro_Comprobante(TCActual, sucursal, numero, letra, renumera, true, QString(), gUnidadNegocio, false);
+            // The book of the new number goes with the next save.
+            if (!Conv::Trim(numero).isEmpty()) TalonarioCabecera = gNroTalonario;
             // The lookup reports its own failures; one that gave no number leaves the header as
             // it was rather than a key of zeros.
             sinNumero = Conv::Trim(numero).isEmpty();

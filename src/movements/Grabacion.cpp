@@ -12,7 +12,7 @@
 #include "startup/Utilidades.h"
 #include "vouchers/BloqueoConciliacion.h"
 #include "vouchers/NumeroAsiento.h"
-#include "vouchers/Talonarios.h"
+#include "vouchers/TalonarioGrabacion.h"
 #include "vouchers/TipoRegistro.h"
 
 namespace {
@@ -33,7 +33,8 @@ const QString kSinLineas = QStringLiteral("El movimiento no tiene lineas para gr
 [[noreturn]] void FallaArmado(const QString& descripcion) { throw ErrVb(5, descripcion); }
 
 // Builds the list once. A message that stops the posting is left in `parada`.
-std::optional<ArmadoGrabacion> ArmarUnaVez(const Movimiento& m, ClsCCosto& centros, QString& parada) {
+std::optional<ArmadoGrabacion> ArmarUnaVez(const Movimiento& m, const ContextoGrabacion& ctx, ClsCCosto& centros,
+                                           QString& parada) {
     Q2Util& u = gUtil();
     ArmadoGrabacion a;
     ListaSentencias& lista = a.Lista;
@@ -53,16 +54,16 @@ std::optional<ArmadoGrabacion> ArmarUnaVez(const Movimiento& m, ClsCCosto& centr
     QString script;
     const QString siguiente = Conv::Str(u.ValorNumero(Variant(Conv::Mid(id, 5, 8))).RoundToInteger() + 1);
     if (!ConsultaComprobante(m.TC, QStringLiteral("CONTABLE"), Conv::Mid(id, 1, 4), siguiente, letra, true, script,
-                             false, false))
+                             false, false, m.Talonario))
         FallaArmado(QStringLiteral("No se pudo armar la numeracion del comprobante"));
     lista[1] = script;
     lista.emplace_back();
 
     // The header date, read once: the period, the month and every date written come from it.
-    const auto leida = Conv::LeerFecha(Trim(m.Fecha));
-    if (!leida || !leida->isValid()) throw ErrVb::TiposNoCoinciden();
+    const auto leida = Conv::LeerFechaHora(Trim(m.Fecha));
+    if (!leida || !leida->dia.isValid()) throw ErrVb::TiposNoCoinciden();
     ValoresAsiento v;
-    v.Fecha = leida->date();
+    v.Fecha = leida->dia;
     v.Periodo = PeriodoDeFecha(v.Fecha);
     v.TipoReg = ObtieneTipoRegCont(m.TC);
     if (v.TipoReg.isEmpty()) {
@@ -73,10 +74,11 @@ std::optional<ArmadoGrabacion> ArmarUnaVez(const Movimiento& m, ClsCCosto& centr
     v.NumeroAsiento = ValidaTCRegistraciones(Variant(v.Mes), Variant(v.Periodo), Variant(v.TipoReg));
     if (v.NumeroAsiento == 0) FallaArmado(QStringLiteral("No se pudo obtener el numero de asiento"));
     v.Total = TotalImportes(m.Lineas);
-    v.Unegocio = gUnidadNegocio;
-    v.Caja = gCajaActual;
-    v.Usuario = gUsuarioActual;
+    v.Unegocio = ctx.Unegocio;
+    v.Caja = ctx.Caja;
+    v.Usuario = ctx.Usuario;
     v.Grabacion = Reloj::Ahora();
+    v.Conexion = &ctx.Db();
     asiento.Periodo = v.Periodo;
     asiento.Mes = v.Mes;
     asiento.NumeroAsiento = v.NumeroAsiento;
@@ -94,17 +96,17 @@ std::optional<ArmadoGrabacion> ArmarUnaVez(const Movimiento& m, ClsCCosto& centr
     const QString centrosCosto = ScriptsCCostoDelAsiento(m.Lineas, v.NumeroAsiento, centros);
 
     CamposValores pares;
-    const auto Par = [&pares](const QString& campo, const QString& valor, const QString& tipo, bool inicio = false) {
-        AgregarCampoValor(gDbPrincipal(), pares, campo, valor, tipo, inicio);
+    const auto Par = [&](const QString& campo, const QString& valor, const QString& tipo, bool inicio = false) {
+        AgregarCampoValor(ctx.Db(), pares, campo, valor, tipo, inicio);
     };
     Par(QStringLiteral("TC"), m.TC, QStringLiteral("'"), true);
     Par(QStringLiteral("IdComprobante"), id, QStringLiteral("'"));
     Par(QStringLiteral("IdComplemento"), QStringLiteral("0"), QStringLiteral("@"));
     Par(QStringLiteral("Tipo_accion"), QStringLiteral("A"), QStringLiteral("'"));
     Par(QStringLiteral("FECHAHORA"), DB_Dll::adodate(v.Grabacion), QString());
-    Par(QStringLiteral("Usuario"), gUsuarioActual, QStringLiteral("'"));
+    Par(QStringLiteral("Usuario"), ctx.Usuario, QStringLiteral("'"));
     Par(QStringLiteral("PC"), gSistema().NombreEquipo(), QStringLiteral("'"));
-    Par(QStringLiteral("SYSTEMUSER"), gEstacion, QStringLiteral("'"));
+    Par(QStringLiteral("SYSTEMUSER"), ctx.Estacion, QStringLiteral("'"));
     ArmarSentenciaSQL(pares, lista, QStringLiteral("V_MV_CpteAcciones"));
 
     if (!Trim(centrosCosto).isEmpty()) {
@@ -115,6 +117,17 @@ std::optional<ArmadoGrabacion> ArmarUnaVez(const Movimiento& m, ClsCCosto& centr
 }
 
 }  // namespace
+
+DB_Dll& ContextoGrabacion::Db() const { return Conexion ? *Conexion : gDbPrincipal(); }
+
+ContextoGrabacion ContextoDeSesion() {
+    ContextoGrabacion c;
+    c.Unegocio = gUnidadNegocio;
+    c.Caja = gCajaActual;
+    c.Usuario = gUsuarioActual;
+    c.Estacion = gEstacion;
+    return c;
+}
 
 QString CajaDeCombo(const QString& texto) {
     QString caja = Conv::Left(texto, 4);
@@ -140,25 +153,25 @@ QString ScriptsCCostoDelAsiento(const QList<LineaMovimiento>& lineas, int32_t nu
     return acumulado;
 }
 
-std::optional<ArmadoGrabacion> GrabacionMovimiento::Armar(const Movimiento& m) {
+std::optional<ArmadoGrabacion> GrabacionMovimiento::Armar(const Movimiento& m, const ContextoGrabacion& contexto) {
     std::optional<ArmadoGrabacion> armado;
     QString parada;
     const bool sigue = PasoConErrores(
         [&] {
             parada.clear();
-            armado = ArmarUnaVez(m, centros_, parada);
+            armado = ArmarUnaVez(m, contexto, centros_, parada);
         },
         [](const ado::Error& e) {
             // Only Retry goes on: a list built past a failed step would post a wrong entry.
             return gUtil().MostrarError(e, QString(), kRutina) == vbRetry ? int(vbRetry) : int(vbAbort);
         });
     if (!sigue) {
-        gDbPrincipal().Cnn().RollbackTrans();
+        contexto.Db().Cnn().RollbackTrans();
         return std::nullopt;
     }
     if (!parada.isEmpty()) {
         MsgBox(parada, vbCritical + vbOKOnly, QStringLiteral("Atención!!!"));
-        gDbPrincipal().Cnn().RollbackTrans();
+        contexto.Db().Cnn().RollbackTrans();
         return std::nullopt;
     }
     return armado;
@@ -183,18 +196,17 @@ ResultadoGrabacion GrabacionMovimiento::Ejecutar(DB_Dll& db, const ArmadoGrabaci
     return r;
 }
 
-ResultadoGrabacion GrabacionMovimiento::ActualizarDatos(const Movimiento& m, const QString& textoCaja) {
+ResultadoGrabacion GrabacionMovimiento::ActualizarDatos(const Movimiento& m, const ContextoGrabacion& contexto) {
     ResultadoGrabacion r;
-    gCajaActual = CajaDeCombo(textoCaja);
-    if (Trim(gCajaActual).isEmpty()) {
+    if (Trim(contexto.Caja).isEmpty()) {
         MsgBox(kFaltaCaja, vbInformation + vbOKOnly, QStringLiteral("Atencion"));
         r.HayError = true;
         return r;
     }
-    const std::optional<ArmadoGrabacion> armado = Armar(m);
+    const std::optional<ArmadoGrabacion> armado = Armar(m, contexto);
     if (!armado) {
         r.HayError = true;
         return r;
     }
-    return Ejecutar(gDbPrincipal(), *armado);
+    return Ejecutar(contexto.Db(), *armado);
 }

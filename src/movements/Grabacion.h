@@ -38,6 +38,23 @@ struct ResultadoGrabacion {
     AsientoGrabado Asiento;
 };
 
+// What a posting runs on and for whom: the connection that makes its literals, answers its
+// entry-line look-ups, runs it and rolls back, and the business unit, cash box, user and
+// workstation that its rows carry. The form fills it from the movement value and its panel; the
+// posting reads no session global and writes none.
+struct ContextoGrabacion {
+    DB_Dll* Conexion = nullptr;  // null: the main connection
+    QString Unegocio;            // as kept, four characters
+    QString Caja;                // four characters; "" for none (the posting is refused)
+    QString Usuario;
+    QString Estacion;            // the workstation key (SYSTEMUSER of the audit row)
+    DB_Dll& Db() const;
+};
+
+// The session's context: the main connection, gUnidadNegocio, gCajaActual, gUsuarioActual and
+// gEstacion (for callers without a form).
+ContextoGrabacion ContextoDeSesion();
+
 // The cash box of the cash-box combo's text ("Caja 2" or "   2"), at width 4; "" for none.
 QString CajaDeCombo(const QString& texto);
 
@@ -51,14 +68,14 @@ class GrabacionMovimiento {
 public:
     explicit GrabacionMovimiento(ClsCCosto& centros) : centros_(centros) {}
 
-    // The whole posting on the main connection: the cash box from the combo's text (kept in
-    // gCajaActual), the list, the lock and the run. A refusal shows its message first.
-    ResultadoGrabacion ActualizarDatos(const Movimiento& m, const QString& textoCaja);
+    // The whole posting on the context's connection: the list, the lock and the run. A refusal
+    // (no cash box, a message that stops the build) shows its message first.
+    ResultadoGrabacion ActualizarDatos(const Movimiento& m, const ContextoGrabacion& contexto);
 
     // Builds the list without running it. nullopt when the posting ended: a message that stops
     // it was shown, or the error box ("ACTUALIZAR DATOS") was left otherwise than by Retry,
     // which builds the whole list again.
-    std::optional<ArmadoGrabacion> Armar(const Movimiento& m);
+    std::optional<ArmadoGrabacion> Armar(const Movimiento& m, const ContextoGrabacion& contexto);
 
     // Has the lock vet a built list and runs it as one transaction on `db` (another station's
     // connection in tests).

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <cstdint>
 
 // The six kinds of movement, by the form's mode number. The numbers are the form's and do not
 // follow the order of the tree.
@@ -71,6 +72,9 @@ struct Movimiento {
     QString Numero;
     QString Letra;
     QString Detalle;
+    // The book the number was proposed or checked in; the save numbers with it when no book's
+    // range holds the number. -1: not known (the book found last).
+    int16_t Talonario = -1;
     // Where it is recorded.
     QString Unegocio;
     QString Caja;

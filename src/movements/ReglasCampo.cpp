@@ -37,9 +37,15 @@ QString Formato(const QString& texto, const char* imagen) {
 FinRegla ReglaFecha(EstadoCampo& c, const Sentencia& sentencia) {
     if (!Conv::IsDate(c.Valor)) return Rechazar(c, QStringLiteral("La Fecha Ingresada no es válida!!!"));
     bool cerrada = false;
+    bool leido = true;
     sentencia([&] {
-        cerrada = EstadoCaja(gCajaActual, c.Valor).compare(QLatin1String("Cerrado"), Qt::CaseInsensitive) == 0;
+        cerrada = EstadoCaja(gCajaActual, c.Valor, &leido).compare(QLatin1String("Cerrado"), Qt::CaseInsensitive) == 0;
     });
+    // The date is refused either way; the operator is told which.
+    if (cerrada && !leido)
+        return Rechazar(c, QStringLiteral("No se pudo leer el estado de la caja ") + gCajaActual +
+                               QStringLiteral(" para la fecha ") + c.Valor +
+                               QStringLiteral(". Verifique la base de datos y vuelva a intentarlo"));
     if (cerrada)
         return Rechazar(c, QStringLiteral("La caja ") + gCajaActual + QStringLiteral(" se encuentra cerrada para la fecha ") +
                                c.Valor);
@@ -57,11 +63,13 @@ FinRegla ReglaTc(EstadoCampo& c, const Sentencia& sentencia) {
     sentencia([&c] {
         QString sucursal, numero, letra, hasta = QStringLiteral("99999999");
         bool renumera = false;
-        Obtener_Nro_Comprobante_Contable(c.Valor, sucursal, numero, letra, renumera, QString(), gUnidadNegocio,
-                                         hasta);
+        // The books of the numbering alias, as the save and the renumbering use them.
+        Obtener_Nro_Comprobante_Contable(TcNumeracion(c.Valor), sucursal, numero, letra, renumera, QString(),
+                                         gUnidadNegocio, hasta);
         c.Mov.Sucursal = Formato(sucursal, "0000");
         c.Mov.Numero = Formato(numero, "00000000");
         c.Mov.Letra = letra;
+        c.Mov.Talonario = gNroTalonario;
     });
     sentencia([&c] {
         c.DescripcionTipo = gDbPrincipal().DatosTabla(QStringLiteral("ta_comprobantes"), c.Valor,
@@ -89,8 +97,14 @@ FinRegla ReglaLetra(EstadoCampo& c, const Sentencia& sentencia) {
         numero = NumeroNormal(c.Mov.Numero);
         letra = Conv::Trim(c.Mov.Letra);
     });
+    // The books are those of the numbering alias; the entries are those of the type itself.
+    QString tipoLibros;
+    sentencia([&] { tipoLibros = TcNumeracion(c.TipoCabecera); });
     bool valido = true;
-    sentencia([&] { valido = ValidaNroComprobante(c.TipoCabecera, sucursal, numero, letra, c.Mensaje, c.Mov.Fecha); });
+    sentencia([&] {
+        valido = ValidaNroComprobante(tipoLibros, sucursal, numero, letra, c.Mensaje, c.Mov.Fecha);
+        c.Mov.Talonario = gNroTalonario;
+    });
     if (!valido) return FinRegla::Rechaza;
     sentencia([&] {
         QString mes, asiento;
@@ -100,7 +114,7 @@ FinRegla ReglaLetra(EstadoCampo& c, const Sentencia& sentencia) {
     if (!valido) return FinRegla::Rechaza;
     sentencia([&] {
         QString proximo;
-        valido = ProximoNroPorSucursal(c.TipoCabecera, sucursal, letra, proximo, false, QString());
+        valido = ProximoNroPorSucursal(tipoLibros, sucursal, letra, proximo, false, QString());
     });
     if (!valido)
         return Rechazar(c, QStringLiteral("El punto de venta informado no corresponde con la configuración del "
@@ -261,4 +275,64 @@ bool ScriptsCCostoVigentes(const LineaMovimiento& linea) {
 QString MensajeScriptCCosto(long fila) {
     return QStringLiteral("La distribución en centros de costo de la fila ") + QString::number(fila) +
            QStringLiteral(" no coincide con su importe. Confirme nuevamente el importe y la cuenta de la fila.");
+}
+
+QString ReglaDeColumna(ColGrilla::Columna columna) {
+    using namespace ColGrilla;
+    switch (columna) {
+    case Cuenta: return QStringLiteral("MP_TipoMov");
+    case DescCuenta: return QStringLiteral("MP_Descripcion");
+    case Banco: return QStringLiteral("MP_Banco");
+    case Serie: return QStringLiteral("MP_Serie");
+    case Numero: return QStringLiteral("MP_Comprobante");
+    case Fecha: return QStringLiteral("MP_Vencimiento");
+    case Importe: return QStringLiteral("MP_Importe");
+    case Horas: return QStringLiteral("MP_CLEARING");
+    case Imputacion: return QStringLiteral("MP_CUENTA");
+    default: return QString();
+    }
+}
+
+const CampoDeCabecera kCamposCabecera[6] = {
+    {"Fecha", &Movimiento::Fecha},   {"TC", &Movimiento::TC},       {"SUCURSAL", &Movimiento::Sucursal},
+    {"NUMERO", &Movimiento::Numero}, {"LETRA", &Movimiento::Letra}, {"DETALLE", &Movimiento::Detalle},
+};
+
+ResultadoCampo ValidarMovimiento(const TablaReglas& tabla, Movimiento& m, const OpcionesValidacion& opciones,
+                                 const std::function<int(const ado::Error&)>& dialogoError,
+                                 const std::function<bool(const CampoRevisado&, Movimiento&)>& trasCampo) {
+    const auto revisa = [&](const QString& texto, const QString& regla, long fila, bool grabando,
+                            std::optional<ColGrilla::Columna> columna, QString Movimiento::*miembro) {
+        EstadoCampo c;
+        c.Texto = texto;
+        c.DataField = regla;
+        c.Mov = m;
+        c.Fila = fila;
+        c.Total = opciones.Total;
+        c.Grabando = grabando;
+        c.CCosto = opciones.CCosto;
+        ResultadoCampo r = ValidarCampo(tabla, c, dialogoError);
+        m = c.Mov;
+        if (miembro) m.*miembro = c.Texto;
+        if (trasCampo && !trasCampo(CampoRevisado{c, r, columna}, m) && !r.HayError) {
+            r.HayError = true;
+            r.Mensaje.clear();
+        }
+        return r;
+    };
+    for (const CampoDeCabecera& k : kCamposCabecera) {
+        const ResultadoCampo r = revisa(m.*k.Miembro, QString::fromLatin1(k.Regla), opciones.FilaActual,
+                                        opciones.Grabando, std::nullopt, k.Miembro);
+        if (r.HayError) return r;
+    }
+    for (long fila = 1; fila <= m.Lineas.size(); ++fila) {
+        for (ColGrilla::Columna col : ColumnasAValidar(m.Lineas[fila - 1])) {
+            const QString texto = gUtil().LeerCampo(Variant(m.Lineas[fila - 1][col])).toString();
+            const ResultadoCampo r = revisa(texto, ReglaDeColumna(col), fila, true, col, nullptr);
+            if (r.HayError) return r;
+        }
+        // A cost-centre split made for another amount would post rows that do not add up.
+        if (!ScriptsCCostoVigentes(m.Lineas[fila - 1])) return ResultadoCampo{true, MensajeScriptCCosto(fila)};
+    }
+    return {};
 }

@@ -107,3 +107,40 @@ QList<ColGrilla::Columna> ColumnasAValidar(const LineaMovimiento& linea);
 bool ScriptsCCostoVigentes(const LineaMovimiento& linea);
 // The refusal of such a line (row as the grid numbers it).
 QString MensajeScriptCCosto(long fila);
+
+// The rule name (DataField) of the grid's cell editor on a column; "" for a column without one.
+QString ReglaDeColumna(ColGrilla::Columna columna);
+
+// The header fields in the form's order, as rule names, and the movement's field of each.
+struct CampoDeCabecera {
+    const char* Regla;
+    QString Movimiento::*Miembro;
+};
+extern const CampoDeCabecera kCamposCabecera[6];
+
+// What the check before saving takes besides the value.
+struct OpcionesValidacion {
+    QString Total;                // the total label's caption
+    ClsCCosto* CCosto = nullptr;  // the form's cost-centre object
+    bool Grabando = false;        // the flag the header fields are checked with (lines: always set)
+    long FilaActual = 0;          // the grid's current row while the header is checked
+};
+
+// One field of the check, after its rule: the state the rule left, its outcome, and the
+// cell's column (none for a header field).
+struct CampoRevisado {
+    const EstadoCampo& Estado;
+    const ResultadoCampo& Resultado;
+    std::optional<ColGrilla::Columna> Columna;
+};
+
+// The check before saving, over the value: every header field in the form's order, then in
+// every line, with Grabando set, the cells ColumnasAValidar names and the line's cost-centre
+// scripts. It stops at the first refusal, whose message it returns. What the rules wrote stays
+// in `m` (a header field takes the text its rule left; a cell keeps what the rules wrote in the
+// lines). `trasCampo`, when given, runs after each field's rule and may refresh `m` from the
+// screen; its false stops the check as a refusal without a message (the form's own steps
+// failed).
+ResultadoCampo ValidarMovimiento(const TablaReglas& tabla, Movimiento& m, const OpcionesValidacion& opciones,
+                                 const std::function<int(const ado::Error&)>& dialogoError,
+                                 const std::function<bool(const CampoRevisado&, Movimiento&)>& trasCampo = {});

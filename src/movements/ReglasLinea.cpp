@@ -19,6 +19,19 @@ using namespace ColGrilla;
 
 const QString kCuentas = QStringLiteral("MA_CUENTAS");
 
+const QString kImporteFueraDeRango = QStringLiteral(
+    "Campo Importe: El importe excede el maximo admitido (922337203685477.5807)");
+
+// Whether money holds the number the text writes (four decimals, about 922 billion units).
+bool CabeEnMoneda(const QString& texto) {
+    try {
+        (void)Conv::CCur(Variant(texto));
+        return true;
+    } catch (const ErrVb&) {
+        return false;
+    }
+}
+
 QString Campo(ado::Recordset& rs, const char* nombre) {
     return gUtil().LeerCampo(rs[QString::fromLatin1(nombre)]).toString();
 }
@@ -152,6 +165,8 @@ FinRegla ReglaImporte(EstadoCampo& c, LineaMovimiento& l, const Sentencia& sente
     if (c.Valor.isEmpty()) return Rechazar(c, QStringLiteral("Debe informar el Importe"));
     if (!gUtil().EsNumero(Variant(c.Valor)))
         return Rechazar(c, QStringLiteral("Campo Importe: Se requiere un valor numerico"));
+    // A number money cannot hold would be read as 0 further on: the line would vanish unnoticed.
+    if (!CabeEnMoneda(c.Valor)) return Rechazar(c, kImporteFueraDeRango);
     if (!c.Grabando) {
         QString cuenta;
         sentencia([&] { cuenta = CuentaLadoMedio(c.Mov, l, l[Cuenta]); });

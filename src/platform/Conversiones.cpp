@@ -333,22 +333,37 @@ std::optional<QDate> LeerSoloFecha(const QString& t) {
 }
 }  // namespace
 
-std::optional<QDateTime> LeerFecha(const QString& texto) {
+std::optional<FechaHora> LeerFechaHora(const QString& texto) {
     QString t = texto.trimmed();
     if (t.isEmpty()) return std::nullopt;
     // An ISO "T" between date and time counts as a blank.
-    static const QRegularExpression isoT(QStringLiteral("^(\\d{4}-\\d{1,2}-\\d{1,2})T"));
-    t.replace(isoT, QStringLiteral("\\1 "));
+    const auto digitos = [&t](std::initializer_list<int> en) {
+        for (int i : en)
+            if (!t[i].isDigit()) return false;
+        return true;
+    };
+    if (t.size() > 10 && t[10] == u'T' && t[4] == u'-' && t[7] == u'-' && digitos({0, 1, 2, 3, 5, 6, 8, 9}))
+        t[10] = u' ';
+    else if (t.contains(u'T')) {
+        static const QRegularExpression isoT(QStringLiteral("^(\\d{4}-\\d{1,2}-\\d{1,2})T"));
+        t.replace(isoT, QStringLiteral("\\1 "));
+    }
     qsizetype blanco = t.indexOf(u' ');
     QString parteFecha = blanco < 0 ? t : t.left(blanco);
     QString parteHora = blanco < 0 ? QString() : t.mid(blanco + 1).trimmed();
     if (auto d = LeerSoloFecha(parteFecha)) {
-        if (parteHora.isEmpty()) return QDateTime(*d, QTime(0, 0));
-        if (auto h = LeerHora(parteHora)) return QDateTime(*d, *h);
+        if (parteHora.isEmpty()) return FechaHora{*d, QTime(0, 0)};
+        if (auto h = LeerHora(parteHora)) return FechaHora{*d, *h};
         return std::nullopt;
     }
-    if (auto h = LeerHora(t)) return QDateTime(kDiaCero, *h);
+    if (auto h = LeerHora(t)) return FechaHora{kDiaCero, *h};
     return std::nullopt;
+}
+
+std::optional<QDateTime> LeerFecha(const QString& texto) {
+    const std::optional<FechaHora> f = LeerFechaHora(texto);
+    if (!f) return std::nullopt;
+    return QDateTime(f->dia, f->hora);
 }
 
 bool IsDate(const QString& texto) { return LeerFecha(texto).has_value(); }

@@ -78,6 +78,13 @@ QString Str(Currency c);
 // are 2000-2029, 30-99 are 1930-1999. A time alone falls on 30/12/1899, the platform's day
 // zero. A day or month out of range makes the text not a date.
 std::optional<QDateTime> LeerFecha(const QString& texto);
+// The same reading as its day and time, without a QDateTime: a local-time QDateTime asks the
+// system's time zone each time one is made, and a day and a time need no zone.
+struct FechaHora {
+    QDate dia;
+    QTime hora;
+};
+std::optional<FechaHora> LeerFechaHora(const QString& texto);
 bool IsDate(const QString& texto);
 bool IsDate(const Variant& valor);
 QDateTime CDate(const Variant& valor);  // not a date raises 13

@@ -1,4 +1,5 @@
 #include "platform/Sistema.h"
+#include "platform/ArgumentosOcultos.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #ifndef FONDERO_EXE_NAME
 #define FONDERO_EXE_NAME "fondero"
@@ -135,6 +137,63 @@ void TacharArgumentos(qsizetype inicio, qsizetype fin) {
         }
         desde += a.size() + 1;
     }
+}
+
+void OcultarEnArgumentos(qsizetype inicio, qsizetype fin, const QString& mascara) {
+    char** argv = ArgvRegistrado();
+    const int argc = ArgcRegistrado();
+    if (!argv || argc < 2 || fin <= inicio) return;
+    // The arguments as they will read, the mask in the first one the value touches.
+    std::vector<QByteArray> nuevos;
+    std::vector<size_t> largos;
+    qsizetype desde = 0;
+    bool puesta = false;
+    for (int i = 1; i < argc && argv[i]; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        const qsizetype a0 = qMax(inicio - desde, qsizetype(0));
+        const qsizetype a1 = qMin(fin - desde, a.size());
+        QString n = a;
+        if (a0 < a1) {
+            n = a.left(a0) + (puesta ? QString() : mascara) + a.mid(a1);
+            puesta = true;
+        }
+        nuevos.push_back(n.toLocal8Bit());
+        largos.push_back(std::strlen(argv[i]));
+        desde += a.size() + 1;
+    }
+    const int n = int(nuevos.size());
+    // The memory the system gives a process holds its arguments one after the other.
+    bool seguidos = true;
+    for (int i = 1; i < n; ++i)
+        if (argv[i + 1] != argv[i] + largos[size_t(i - 1)] + 1) seguidos = false;
+    if (seguidos) {
+        char* const inicioArea = argv[1];
+        char* const finArea = argv[n] + largos[size_t(n - 1)] + 1;
+        size_t total = 0;
+        for (const QByteArray& b : nuevos) total += size_t(b.size()) + 1;
+        if (total <= size_t(finArea - inicioArea)) {
+            char* p = inicioArea;
+            for (int i = 0; i < n; ++i) {
+                std::memcpy(p, nuevos[size_t(i)].constData(), size_t(nuevos[size_t(i)].size()) + 1);
+                argv[i + 1] = p;
+                p += nuevos[size_t(i)].size() + 1;
+            }
+            std::memset(p, 0, size_t(finArea - p));
+            return;
+        }
+    } else {
+        bool caben = true;
+        for (int i = 0; i < n; ++i)
+            if (size_t(nuevos[size_t(i)].size()) > largos[size_t(i)]) caben = false;
+        if (caben) {
+            for (int i = 0; i < n; ++i) {
+                std::memset(argv[i + 1], 0, largos[size_t(i)]);
+                std::memcpy(argv[i + 1], nuevos[size_t(i)].constData(), size_t(nuevos[size_t(i)].size()));
+            }
+            return;
+        }
+    }
+    TacharArgumentos(inicio, fin);
 }
 
 }  // namespace Sistema

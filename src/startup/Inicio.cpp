@@ -4,6 +4,7 @@
 #include "support/Q2Reportes.h"
 #include "support/Q2Util.h"
 #include "platform/Dialogos.h"
+#include "platform/ArgumentosOcultos.h"
 #include "platform/Salida.h"
 #include "platform/Sistema.h"
 #include "platform/ado/Ado.h"
@@ -47,12 +48,20 @@ void CerrarCartel() {
 const QString kCrLf = QStringLiteral("\r\n");
 
 // Opens the main connection with the fields already set, then the statistics database.
+// A damaged database file has been shown once: nothing further is read from it, and a user with
+// the right password is not sent back to the log-in dialog.
+void FinSiArchivoDanado() {
+    if (gDbPrincipal().gArchivoDanado) Terminar();
+}
+
 void Abrir(const QString& usuario, const QString& servidor, QString& connString, long cursorLocation) {
     DB_Dll& db = gDbPrincipal();
+    db.gArchivoDanado = false;
     db.OpenServerADODB(usuario.trimmed().isEmpty() || servidor.trimmed().isEmpty(), cursorLocation, connString,
                        true, true);
     // The connection object has already shown its own messages.
     if (!db.gOpenFlag) Terminar();
+    FinSiArchivoDanado();
 
     VerificaConexionVL();
     db.Cnn().CommandTimeout = gTimeOut;
@@ -124,7 +133,9 @@ QString LineaDeComandoPrograma() {
 
 void OcultarClaveDeLaLinea(const QString& lineaDeComando) {
     const auto [inicio, fin] = TramoItemLinea(lineaDeComando, QStringLiteral("@Password"));
-    if (inicio >= 0 && fin > inicio) Sistema::TacharArgumentos(inicio, fin);
+    // A mask of one width, short enough to fit any password: the process list tells neither the
+    // password nor its length.
+    if (inicio >= 0 && fin > inicio) Sistema::OcultarEnArgumentos(inicio, fin, QStringLiteral("=*"));
 }
 
 void VerificaConexion(bool UltimoValor, const QString& parametros, QString& connString, long cursorLocation) {
@@ -179,7 +190,9 @@ void VerificaConexion(bool UltimoValor, const QString& parametros, QString& conn
             Abrir(usuario, servidor, connString, cursorLocation);
         }
         Preparar(carpeta);
+        FinSiArchivoDanado();
         while (!UsuarioValido(gUsuarioActual, gClaveActual)) {
+            FinSiArchivoDanado();
             if (TresIntentos() == Intentos::Valido) break;
             // Another database or server was chosen in the dialog: connect to it (the command
             // line does not override the dialog).

@@ -9,6 +9,7 @@
 #include "platform/Dialogos.h"
 
 #include <functional>
+#include <map>
 #include <optional>
 
 int32_t PosicionCampo(const QString& texto, const QString& nombre, const QString& separador) {
@@ -59,46 +60,31 @@ struct Insercion {
     QString lado;
 };
 
-QString Item(const QString& valores, int32_t posicion) {
-    return posicion < 1 ? QString() : ObtieneToken(valores, posicion, QStringLiteral(","));
-}
-
 QString SinComillas(const QString& texto) { return gUtil().QuitarCaracteres(texto, QStringLiteral("'")); }
 
 std::optional<Insercion> LeerInsercion(const QString& entrada) {
-    const int p = Busca(entrada, kInsercion);
-    if (p == 0) return std::nullopt;
-    QString columnas = Conv::Mid(entrada, p + int(kInsercion.size()));
-    if (const int a = Conv::InStr(columnas, QStringLiteral("(")); a > 0) columnas = Conv::Mid(columnas, a + 1);
-    if (Busca(columnas, QStringLiteral("CUENTA")) == 0) return std::nullopt;
-    const QString coma = QStringLiteral(",");
-    const int32_t posCuenta = PosicionCampo(columnas, QStringLiteral("CUENTA"), coma);
-    const int32_t posImporte = PosicionCampo(columnas, QStringLiteral("IMPORTE"), coma);
-    const int32_t posFecha = PosicionCampo(columnas, QStringLiteral("Fecha"), coma);
-    const int32_t posLado = PosicionCampo(columnas, QStringLiteral("[Debe-Haber]"), coma);
-
-    const int v = Busca(entrada, QStringLiteral("VALUES"));
-    if (v == 0) return std::nullopt;
-    QString valores = Conv::Mid(entrada, v + 6);
-    const int q = Conv::InStr(valores, QStringLiteral("('"));
-    if (q == 0) return std::nullopt;
-    valores = Conv::Mid(valores, q + 1);
-
+    const std::optional<InsercionArmada> leida = InsercionArmada::Leer(entrada, kInsercion, QStringLiteral("CUENTA"));
+    if (!leida) return std::nullopt;
+    // A column the insert lacks reads as nothing.
+    const auto item = [&leida](const char* columna) {
+        const int posicion = leida->Posicion(QString::fromLatin1(columna));
+        return posicion < 1 ? QString() : leida->Valor(posicion);
+    };
     Insercion r;
-    r.cuenta = SinComillas(Item(valores, posCuenta));
-    r.fecha = SinComillas(Item(valores, posFecha));
+    r.cuenta = SinComillas(item("CUENTA"));
+    r.fecha = SinComillas(item("Fecha"));
     // Number literals are written with "." whatever the workstation's settings.
-    r.importe = Conv::ValMoneda(Item(valores, posImporte));
-    r.lado = SinComillas(Item(valores, posLado));
+    r.importe = Conv::ValMoneda(item("IMPORTE"));
+    r.lado = SinComillas(item("[Debe-Haber]"));
     return r;
 }
 
 // The day of an entry line's date text; a text that is no date fails the check, as the server
 // would refuse it.
 QDate DiaDeTexto(const QString& texto) {
-    const std::optional<QDateTime> f = Conv::LeerFecha(texto);
-    if (!f || !f->isValid()) throw ErrVb::TiposNoCoinciden();
-    return f->date();
+    const std::optional<Conv::FechaHora> f = Conv::LeerFechaHora(texto);
+    if (!f || !f->dia.isValid()) throw ErrVb::TiposNoCoinciden();
+    return f->dia;
 }
 
 QString TextoLeido(const Variant& v) {
@@ -125,7 +111,7 @@ Conciliacion DeFila(ado::Recordset& rs) {
 }
 
 QString CondicionPeriodo(const QString& cuenta, const QDate& dia) {
-    const QString fecha = DB_Dll::adodate(QDateTime(dia, QTime(0, 0)));
+    const QString fecha = DB_Dll::adodate(dia);
     return QStringLiteral("CUENTA = ") + gDbPrincipal().SQLValue(Variant(cuenta)) + QStringLiteral(" AND FECHAD <= ") +
            fecha + QStringLiteral(" AND FECHAH >= ") + fecha;
 }
@@ -192,7 +178,7 @@ private:
                     LeerFilas(*condicion, filas);
                     for (; !filas.Eof(); filas.MoveNext()) {
                         const QString cuenta = TextoLeido(filas[QStringLiteral("Cuenta")].Value());
-                        const auto c = ConciliacionExiste(cuenta, DiaLeido(filas[QStringLiteral("fecha")].Value()));
+                        const auto c = Conciliada(cuenta, DiaLeido(filas[QStringLiteral("fecha")].Value()), true);
                         if (c && !(enModificacion && RepuestaSinCambios(filas, cuenta))) return Rechaza(cuenta, *c);
                     }
                 }))
@@ -210,12 +196,22 @@ private:
                     const std::optional<Insercion> ins = LeerInsercion(entrada);
                     if (!ins || (enModificacion && CuentaBorrada(ins->cuenta))) return;
                     const QDate dia = DiaDeTexto(ins->fecha);
-                    const auto c = enModificacion ? ConciliacionExiste(ins->cuenta, dia) : ConciliacionAlta(ins->cuenta, dia);
+                    const auto c = Conciliada(ins->cuenta, dia, enModificacion);
                     if (c) Rechaza(ins->cuenta, *c);
                 }))
                 return false;
         }
         return true;
+    }
+
+    // A posting's lines repeat a few accounts and one day: each account and day is looked up once
+    // per list (a failed look-up is not kept, so a retry asks again).
+    std::optional<Conciliacion> Conciliada(const QString& cuenta, const QDate& dia, bool existe) {
+        const Clave clave{cuenta, dia, existe};
+        if (const auto it = vistas_.find(clave); it != vistas_.end()) return it->second;
+        std::optional<Conciliacion> c = existe ? ConciliacionExiste(cuenta, dia) : ConciliacionAlta(cuenta, dia);
+        vistas_.emplace(clave, c);
+        return c;
     }
 
     void Rechaza(const QString& cuenta, const Conciliacion& c) {
@@ -243,8 +239,8 @@ private:
             const std::optional<Insercion> ins = LeerInsercion(entrada);
             if (!ins || !MismoTexto(ins->cuenta, cuenta)) continue;
             if (!fecha.IsNull()) {
-                const std::optional<QDateTime> f = Conv::LeerFecha(ins->fecha);
-                if (!f || f->date() != DiaLeido(fecha)) return false;
+                const std::optional<Conv::FechaHora> f = Conv::LeerFechaHora(ins->fecha);
+                if (!f || f->dia != DiaLeido(fecha)) return false;
             }
             if (!importe.IsNull() && gUtil().ValorNumero(importe) != ins->importe) return false;
             if (!lado.IsNull() && !MismoTexto(lado.toString(), ins->lado)) return false;
@@ -265,8 +261,20 @@ private:
         return false;
     }
 
+    struct Clave {
+        QString cuenta;
+        QDate dia;
+        bool existe;
+        bool operator<(const Clave& o) const {
+            if (existe != o.existe) return existe < o.existe;
+            if (dia != o.dia) return dia < o.dia;
+            return cuenta < o.cuenta;
+        }
+    };
+
     const ListaSentencias& lista_;
     bool rechazada_ = false;
+    std::map<Clave, std::optional<Conciliacion>> vistas_;
 };
 
 }  // namespace

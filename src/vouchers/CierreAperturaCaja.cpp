@@ -25,8 +25,9 @@ bool EsUno(const Variant& v) {
 
 }  // namespace
 
-QString EstadoCaja(const QString& Caja, const QString& Fecha) {
+QString EstadoCaja(const QString& Caja, const QString& Fecha, bool* Leido) {
     DB_Dll& db = gDbPrincipal();
+    if (Leido) *Leido = false;
     const QString abierto = QStringLiteral("Abierto");
     const QString cerrado = QStringLiteral("Cerrado");
     ado::Recordset rs;
@@ -41,10 +42,11 @@ QString EstadoCaja(const QString& Caja, const QString& Fecha) {
     QString fecha;
     const bool leido = PasoConErrores(
         [&] {
-            const std::optional<QDateTime> f = Conv::LeerFecha(Fecha.trimmed());
+            const std::optional<Conv::FechaHora> f = Conv::LeerFechaHora(Fecha.trimmed());
             if (!f) throw ErrVb::TiposNoCoinciden();
-            fecha = DB_Dll::adodate(*f);
-            QString sql = QStringLiteral("SELECT * FROM V_MV_CIERRECAJA WHERE ");
+            fecha = DB_Dll::adodate(f->dia, f->hora);
+            // Only the first row decides, and only by its closing time.
+            QString sql = QStringLiteral("SELECT TOP 1 fechacierre FROM V_MV_CIERRECAJA WHERE ");
             if (!Caja.isEmpty()) sql += QStringLiteral("idCaja = ") + Literal(gUtil().FormatoCodigo(Caja, 4)) + QStringLiteral(" AND ");
             Abrir(sql + QStringLiteral("FechaOperativa = ") + fecha, rs);
             estado = (rs.Eof() || gUtil().LeerCampo(rs[QStringLiteral("fechacierre")]).toString().isEmpty()) ? abierto
@@ -52,14 +54,19 @@ QString EstadoCaja(const QString& Caja, const QString& Fecha) {
             db.CierraRecordset(rs);
         },
         falla);
-    if (!leido || estado != abierto) return estado;
+    if (!leido) return estado;
+    if (estado != abierto) {
+        if (Leido) *Leido = true;
+        return estado;
+    }
 
-    PasoConErrores(
+    const bool comandas = PasoConErrores(
         [&] {
-            Abrir(QStringLiteral("SELECT * FROM V_MV_COMANDACAB WHERE Fecha = ") + fecha, rs);
+            Abrir(QStringLiteral("SELECT TOP 1 CERRADA FROM V_MV_COMANDACAB WHERE Fecha = ") + fecha, rs);
             if (!rs.Eof() && EsUno(gUtil().LeerCampo(rs[QStringLiteral("CERRADA")]))) estado = cerrado;
             db.CierraRecordset(rs);
         },
         falla);
+    if (Leido) *Leido = comandas;
     return estado;
 }

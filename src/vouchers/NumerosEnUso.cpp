@@ -138,11 +138,18 @@ void Obtener_Nro_Comprobante(const QString& TipoCpte, QString& Sucursal, QString
         });
         return;
     }
-    // Not posted: a control row left by a save that never completed would block this number.
+    // Not posted: a control row left by a save that never completed would block this number. The
+    // control rows carry the numbering alias. The row goes only if, when the statement runs, no
+    // entry of the type or of its alias holds the number: another program may have posted it
+    // since the look above, and its control row must stay.
     paso([&] {
-        QString sql = QStringLiteral("DELETE FROM V_MV_CTROL_CPTE WHERE TC = ") + Literal(Codigo4(TipoCpte)) +
-                      QStringLiteral(" AND SUCURSAL = ") + Literal(Sucursal) + QStringLiteral(" AND NUMERO = ") +
-                      Literal(Numero) + QStringLiteral(" AND LETRA = ") + Literal(Letra);
+        const QString clave = QStringLiteral(" SUCURSAL = ") + Literal(Sucursal) + QStringLiteral(" AND NUMERO = ") +
+                              Literal(Numero) + QStringLiteral(" AND LETRA = ") + Literal(Letra);
+        QString sql = QStringLiteral("DELETE FROM V_MV_CTROL_CPTE WHERE TC = ") + Literal(Codigo4(tipoLibros)) +
+                      QStringLiteral(" AND") + clave +
+                      QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM MV_ASIENTOS WHERE TC IN (") +
+                      Literal(TipoCpte.trimmed()) + u',' + Literal(tipoLibros.trimmed()) + QStringLiteral(") AND") +
+                      clave + u')';
         long filas = 0;
         db.EjecutaConsultaSQL(sql, filas);
         if (db.Cnn().Errors().Count() > 0) throw ado::AdoError(db.Cnn().Errors().Item(0));

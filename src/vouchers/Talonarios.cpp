@@ -1,4 +1,5 @@
 #include "vouchers/Talonarios.h"
+#include "vouchers/TalonarioGrabacion.h"
 
 #include "data/DB_Dll.h"
 #include "data/ModGlobal.h"
@@ -62,7 +63,13 @@ bool Vencido(ado::Recordset& rs, const QString& L, const QString& fecha) {
 
 bool ValidaNroComprobante(const QString& TipoCpte, const QString& Sucursal, const QString& Numero, QString& Letra,
                           QString& Mensaje, const QString& Fecha) {
+    return ValidaNroComprobante(TipoCpte, Sucursal, Numero, Letra, Mensaje, Fecha, nullptr);
+}
+
+bool ValidaNroComprobante(const QString& TipoCpte, const QString& Sucursal, const QString& Numero, QString& Letra,
+                          QString& Mensaje, const QString& Fecha, int16_t* Hallado) {
     DB_Dll& db = gDbPrincipal();
+    if (Hallado) *Hallado = -1;
     const double numero = Conv::Val(Numero);
     const bool positivo = numero > 0;
 
@@ -99,8 +106,10 @@ bool ValidaNroComprobante(const QString& TipoCpte, const QString& Sucursal, cons
         externoUltimo = Logico(rs[QStringLiteral("EXTERNO")]);
         if (externoUltimo || SinControlDeRango(rs, L)) break;
         const Rango r = RangoDe(rs, L);
-        if (r.desde <= numero && numero <= r.hasta)
+        if (r.desde <= numero && numero <= r.hasta) {
             gNroTalonario = Conv::CInt(Variant(NumeroDe(rs[QStringLiteral("TALONARIO")])));
+            if (Hallado) *Hallado = gNroTalonario;
+        }
     }
     db.CierraRecordset(rs);
 
@@ -295,11 +304,12 @@ namespace {
 
 // The counter statement after a V_TA_CPTE row (TALONARIO=n) or after a TA_COMPROBANTES row
 // (TALONARIO =n).
-QString SentenciaContador(const QString& L, int64_t numero, const QString& codigo, bool deTaComprobantes) {
+QString SentenciaContador(const QString& L, int64_t numero, const QString& codigo, bool deTaComprobantes,
+                          int16_t libro) {
     return QStringLiteral(" UPDATE V_TA_CPTE SET ") + L + QStringLiteral("_ULTIMO_NRO = ") + QString::number(numero) +
            QStringLiteral(" WHERE CODIGO = ") + codigo +
            (deTaComprobantes ? QStringLiteral(" AND TALONARIO =") : QStringLiteral(" AND TALONARIO=")) +
-           QString::number(gNroTalonario);
+           QString::number(libro);
 }
 
 QString FilaDeControl(const QString& codigo, const QString& sucursal, int64_t numero, const QString& L) {
@@ -313,6 +323,13 @@ QString FilaDeControl(const QString& codigo, const QString& sucursal, int64_t nu
 bool ConsultaComprobante(const QString& TipoCpte, const QString& Sistema, const QString& Sucursal,
                          const QString& Numero, QString& Letra, bool ModoScript, QString& Script,
                          bool SiempreRegistra, bool MantieneContador) {
+    return ConsultaComprobante(TipoCpte, Sistema, Sucursal, Numero, Letra, ModoScript, Script, SiempreRegistra,
+                               MantieneContador, int16_t(-1));
+}
+
+bool ConsultaComprobante(const QString& TipoCpte, const QString& Sistema, const QString& Sucursal,
+                         const QString& Numero, QString& Letra, bool ModoScript, QString& Script,
+                         bool SiempreRegistra, bool MantieneContador, int16_t Talonario) {
     DB_Dll& db = gDbPrincipal();
     const QString rutina = QStringLiteral("ConsultaComprobante");
     bool ignorado = false;
@@ -324,12 +341,15 @@ bool ConsultaComprobante(const QString& TipoCpte, const QString& Sistema, const 
     // Every step works on the alias; the caller's type is never changed.
     QString alias;
     if (!paso([&] { alias = TcNumeracion(TipoCpte); })) return false;
-    // Run for its side effect: gNroTalonario becomes the book whose range holds the number.
+    // The book whose range holds the number; without one, the book the movement came from. Every
+    // step below uses this value, never gNroTalonario.
+    int16_t libro = -1;
     if (!paso([&] {
             QString mensaje;
-            ValidaNroComprobante(alias, Sucursal, Numero, Letra, mensaje, QString());
+            ValidaNroComprobante(alias, Sucursal, Numero, Letra, mensaje, QString(), &libro);
         }))
         return false;
+    if (libro < 0) libro = Talonario >= 0 ? Talonario : gNroTalonario;
 
     const QString codigo = Literal(Codigo4(alias));
     const int64_t numero = gUtil().ValorNumero(Variant(Numero)).RoundToInteger();
@@ -349,7 +369,7 @@ bool ConsultaComprobante(const QString& TipoCpte, const QString& Sistema, const 
         QString sql = QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET ") + L + QStringLiteral("_ULTIMO_NRO = ") +
                       QString::number(numero) + QStringLiteral(", FechaHora_Modificacion = ") +
                       DB_Dll::adodate(Reloj::Ahora()) + QStringLiteral(" WHERE CODIGO = ") + codigo + condicion +
-                      QStringLiteral(" AND TALONARIO = ") + QString::number(gNroTalonario);
+                      QStringLiteral(" AND TALONARIO = ") + QString::number(libro);
         long filas = 0;
         db.EjecutaConsultaSQL(sql, filas);
         if (db.Cnn().Errors().Count() > 0) throw ado::AdoError(db.Cnn().Errors().Item(0));
@@ -359,7 +379,7 @@ bool ConsultaComprobante(const QString& TipoCpte, const QString& Sistema, const 
     bool hayLibro = false;
     if (!paso([&] {
             Abrir(QStringLiteral("SELECT * FROM V_TA_CPTE with(nolock) WHERE CODIGO = ") + codigo +
-                      QStringLiteral(" AND TALONARIO = ") + QString::number(gNroTalonario),
+                      QStringLiteral(" AND TALONARIO = ") + QString::number(libro),
                   rs);
             hayLibro = !rs.Eof();
         }))
@@ -381,7 +401,7 @@ bool ConsultaComprobante(const QString& TipoCpte, const QString& Sistema, const 
             return false;
         if (otroPuntoDeVenta) return !ignorado;
         if (ModoScript) {
-            if (mueve && !MantieneContador) Script = SentenciaContador(L, numero, codigo, false);
+            if (mueve && !MantieneContador) Script = SentenciaContador(L, numero, codigo, false, libro);
             if (!paso([&] { filaDeControl(QStringLiteral("Sistema"), L); })) return false;
         } else if (mueve) {
             if (!paso([&] { escribeContador(QStringLiteral("V_TA_CPTE"), L, QString()); })) return false;
@@ -393,7 +413,7 @@ bool ConsultaComprobante(const QString& TipoCpte, const QString& Sistema, const 
     bool hayTipo = false;
     if (!paso([&] {
             Abrir(QStringLiteral("SELECT * FROM TA_COMPROBANTES with(nolock) WHERE CODIGO = ") + codigo + condicionSistema +
-                      QStringLiteral(" AND TALONARIO = ") + QString::number(gNroTalonario),
+                      QStringLiteral(" AND TALONARIO = ") + QString::number(libro),
                   rs);
             hayTipo = !rs.Eof();
         }))
@@ -410,7 +430,7 @@ bool ConsultaComprobante(const QString& TipoCpte, const QString& Sistema, const 
             return false;
         if (otroPuntoDeVenta) return !ignorado;
         if (ModoScript) {
-            Script = SentenciaContador(L, numero, codigo, true);
+            Script = SentenciaContador(L, numero, codigo, true, libro);
             if (!paso([&] { filaDeControl(QStringLiteral("SISTEMA"), L); })) return false;
         } else if (!paso([&] { escribeContador(QStringLiteral("TA_COMPROBANTES"), L, condicionSistema); })) {
             return false;
@@ -419,16 +439,26 @@ bool ConsultaComprobante(const QString& TipoCpte, const QString& Sistema, const 
     }
 
     // Third path: no book for the number. An external type needs no statements; a type
-    // without any book cannot be saved.
+    // without any book cannot be saved, nor can a type numbered by its books whose book was not
+    // found: its number would be posted without moving the counter or recording the number.
     bool sinLibro = false;
+    bool externo = false;
     if (!paso([&] {
             Abrir(QStringLiteral("SELECT * FROM V_TA_CPTE with(nolock) WHERE CODIGO = ") + codigo, rs);
             sinLibro = rs.Eof();
-            if (!sinLibro && Logico(rs[QStringLiteral("EXTERNO")])) Script.clear();
+            externo = !sinLibro && Logico(rs[QStringLiteral("EXTERNO")]);
+            if (externo) Script.clear();
         }))
         return false;
     if (sinLibro) {
         MsgBox(QStringLiteral("Error en grabacion del Comprobante, no se ha encontrado el comprobante configurado"),
+               vbOKOnly | vbCritical, QStringLiteral("ATENCION"));
+        return false;
+    }
+    if (!externo) {
+        MsgBox(QStringLiteral("Error en grabacion del Comprobante, no se ha podido leer el talonario ") +
+                   QString::number(libro) + QStringLiteral(" del comprobante ") + alias.trimmed() +
+                   QStringLiteral(". El movimiento no se grabo, vuelva a intentarlo"),
                vbOKOnly | vbCritical, QStringLiteral("ATENCION"));
         return false;
     }

@@ -314,3 +314,13 @@ TEST_F(Distribucion, ConsultasAlCaracter) {
     };
     for (const auto& [sql, esperado] : casos) EXPECT_EQ(sql, esperado);
 }
+
+// 50.25 split 50/50: each row is rounded on its own, halves to even, and the cent left over goes
+// to no row; the split is still accepted (it differs from the line's total by less than 0.5).
+TEST_F(Distribucion, MitadesDeUnImporteImparRedondeadasCadaUnaSola) {
+    const QString mitad = TextoMonto(TextoParte(Currency::FromScaled(502500), Currency(50)));
+    EXPECT_EQ(mitad, "25.12");
+    Currency porc, importe;
+    EXPECT_TRUE(Validato(Filas({{"1", "50", "25.12"}, {"2", "50", "25.12"}}), "50.25", porc, importe));
+    EXPECT_EQ(importe.ToString(), "50.24");
+}

@@ -64,6 +64,60 @@ TEST_F(ConstructoresTest, LiteralesDeLosValores) {
     EXPECT_EQ(gCamposValores().back().Valor, "12.5");
 }
 
+// Money, whole numbers and days go in as they are, with the literal their text would have made
+// (whatever the workstation's decimal symbol).
+TEST_F(ConstructoresTest, ValoresTipadosDanElLiteralDeSuTexto) {
+    Regional coma;
+    coma.decimal = u',';
+    coma.miles = u'.';
+    for (const Regional& r : {Regional{}, coma}) {
+        Regional::Fijar(r);
+        for (const Currency c : {Currency(0), Currency(100), Currency::FromScaled(1005000), Currency::FromScaled(-12345),
+                                 Currency::FromScaled(123456789012345LL)}) {
+            CamposValores pares;
+            AgregarCampoValor(pares, "Importe", c, true);
+            AgregarCampoValor(gDbPrincipal(), pares, "Importe", Variant(c).toString(), "@", false);
+            ASSERT_EQ(pares.size(), 2u);
+            EXPECT_EQ(pares[0].Valor, pares[1].Valor) << c.ToString().toStdString();
+        }
+    }
+    CamposValores pares;
+    AgregarCampoValor(pares, "Secuencia", int64_t(40), true);
+    AgregarCampoValor(pares, "Vencimiento", QDate(2024, 3, 5), false);
+    AgregarCampoValor(pares, "Vencimiento", QDate(), false);
+    ASSERT_EQ(pares.size(), 3u);
+    EXPECT_EQ(pares[0].Valor, "40");
+    EXPECT_EQ(pares[1].Valor, "'2024-03-05T00:00:00'");
+    EXPECT_EQ(pares[2].Valor, "NULL");
+}
+
+// The one reader of a builder's INSERT, as the lock and the cost-centre object read it.
+TEST_F(ConstructoresTest, InsercionArmadaLeidaPorColumna) {
+    const QString s = "INSERT INTO MV_ASIENTOS (Fecha,Cuenta,Importe,DETALLE,[DEBE-HABER],USUARIO) VALUES "
+                      "('2024-03-05T00:00:00','1101001',100.5,'Cobro, parcial','D','ANA')";
+    const auto l = InsercionArmada::Leer(s, "insert into mv_asientos", "CUENTA");
+    ASSERT_TRUE(l.has_value());
+    EXPECT_EQ(l->Valor("cuenta"), "'1101001'");
+    EXPECT_EQ(l->Valor("Importe"), "100.5");
+    EXPECT_EQ(l->Valor("Fecha"), "'2024-03-05T00:00:00'");
+    // Values are cut at every comma: the detail's comma shifts what follows it.
+    EXPECT_EQ(l->Valor("DETALLE"), "'Cobro");
+    EXPECT_EQ(l->Posicion("[Debe-Haber]"), 5);
+    EXPECT_EQ(l->Valor("[DEBE-HABER]"), "parcial'");
+    // The column text runs to the end of the statement: the last name is not found alone.
+    EXPECT_EQ(l->Posicion("USUARIO"), 0);
+    // A column the insert lacks: nothing for the lock; for the cost-centre reading the last
+    // item of the column text, past the values.
+    EXPECT_EQ(l->Posicion("Periodo"), 0);
+    EXPECT_EQ(l->PosicionOUltima("Periodo"), 12);
+    EXPECT_EQ(l->Valor(l->PosicionOUltima("Periodo")), "");
+    EXPECT_EQ(InsercionArmada::Leer("INSERT INTO MV_ASIENTOS (A,B) VALUES ('x',1),", "MV_ASIENTOS", "A")->Valor(7), "1)");
+    // Statements the readers pass over.
+    for (const char* otra : {"INSERT INTO MV_ASIENTOS (Fecha) VALUES ('x')", "INSERT INTO OTRA (Cuenta) VALUES ('x')",
+                             "INSERT INTO MV_ASIENTOS (Cuenta) SELECT 'x'", "INSERT INTO MV_ASIENTOS (Cuenta) VALUES (1)"})
+        EXPECT_FALSE(InsercionArmada::Leer(otra, "MV_ASIENTOS", "CUENTA").has_value()) << otra;
+}
+
 TEST_F(ConstructoresTest, ComillasSeGuardanTalCual) {
     gDbPrincipal().gEsAdmin = true;
     Sql("CREATE TABLE P (NOMBRE varchar(20))");

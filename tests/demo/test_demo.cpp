@@ -7,8 +7,10 @@
 
 #include <QDate>
 #include <QFileInfo>
+#include <QFile>
 #include <QSet>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -231,6 +233,29 @@ TEST_F(Demo, CadaTablaYVistaExisteConSusColumnasDeClave) {
             ADD_FAILURE() << o.nombre << ": " << e.Description().toStdString();
         }
     }
+}
+
+// A file made before an index was written in the schema gets it when the demo is brought up to
+// date; its rows stay, and a file that is not there is passed over.
+TEST_F(Demo, UnArchivoAnteriorRecibeLosIndicesQueLeFaltan) {
+    const QString indice = "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = 'IX_V_MV_COMANDACAB_Fecha'";
+    ASSERT_EQ(Cuenta(indice), 1);
+    cn.Execute("INSERT INTO V_MV_COMANDACAB (Fecha, CERRADA) VALUES ('2024-04-01T00:00:00', 1)");
+    cn.Close();
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(base.Carpeta() + "/" + BaseDemo::kPrincipal + ".sqlite").constData(), &db),
+                  SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "DROP INDEX IX_V_MV_COMANDACAB_Fecha", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    QFile::remove(base.Carpeta() + "/" + BaseDemo::kGrupo + ".sqlite");
+    QString error;
+    ASSERT_TRUE(ActualizarIndicesDemo(base.Carpeta(), &error)) << error.toStdString();
+    cn.Open(base.Conexion());
+    EXPECT_EQ(Cuenta(indice), 1);
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_COMANDACAB WHERE Fecha = '2024-04-01T00:00:00'"), 1);
+    EXPECT_TRUE(ActualizarIndicesDemo(base.Carpeta(), &error)) << error.toStdString();
 }
 
 TEST_F(Demo, LasClavesSonRestriccionesQueDan2627) {

@@ -252,3 +252,55 @@ TEST_F(GrabacionFdx, ARenumberedRunCompletesTheScriptsWithItsOwnEntry) {
     EXPECT_EQ(Filas("SELECT DISTINCT Numero, [NUMERO ASIENTO] FROM MV_ASIENTOS WHERE [NUMERO ASIENTO] > 12 ORDER BY 1", 2),
               QStringList({"00000006|13", "00000008|14"}));
 }
+
+// ECN numbers with EC's books (its "NUM_" setting): the header's proposal, its check and the save
+// all use EC's book. Its first number, 2, has a stale control row of EC: the save meets it,
+// the renumbering drops the stale row (no entry holds number 2) and the save goes through.
+TEST_F(GrabacionFdx, ATypeWithANumberingAliasIsProposedCheckedAndSavedWithItsBooks) {
+    FrmFdx& f = Ingreso();
+    f.Campo("TC")->setText("ECN");
+    f.CampoValida(f.Campo("TC"));
+    ASSERT_FALSE(f.HayError);
+    EXPECT_EQ(Cabecera(f).mid(1, 4), QStringList({"ECN", "0001", "00000002", "X"}));
+    f.CampoValida(f.Campo("LETRA"));
+    ASSERT_FALSE(f.HayError);
+
+    guion.EsperaMsgBox(vbOK, "El numero asignado es: 0001 00000002X", "Aviso al Operador");
+    f.CmdGrabar();
+    EXPECT_FALSE(f.HayError);
+    EXPECT_EQ(Contar("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '  EC'"), 3);
+    EXPECT_EQ(Filas("SELECT TC, NUMERO FROM V_MV_CTROL_CPTE WHERE TC LIKE '%EC%' ORDER BY NUMERO", 2),
+              QStringList({"  EC|00000001", "  EC|00000002"}));
+    EXPECT_EQ(Filas("SELECT DISTINCT TC, Numero FROM MV_ASIENTOS WHERE TC = 'ECN'", 2), QStringList({"ECN|00000002"}));
+}
+
+// The book the header's number came from goes with the save: a number no book's range holds is
+// numbered with that book, whatever another step left as the book found last. When that book
+// cannot be read, the save is refused with a message and writes nothing.
+TEST_F(GrabacionFdx, TheBookOfTheHeaderGoesWithTheSave) {
+    // IC's book 1 now ends at 5: no book's range holds number 6.
+    Sql("UPDATE V_TA_CPTE SET X_NRO_HASTA = 5 WHERE CODIGO = '  IC'");
+    FrmFdx& f = Ingreso();
+    f.TalonarioCabecera = 1;
+    gNroTalonario = 4;  // the book another step found last
+    const QString antes = Escrito();
+    f.ActualizarDatos();
+    ASSERT_FALSE(f.HayError);
+    EXPECT_EQ(Contar("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '  IC'"), 7);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE TC = '  IC' AND NUMERO = '00000006'"), 1);
+
+    // The book cannot be read: nothing is written.
+    f.Campo("NUMERO")->setText("00000007");
+    f.TalonarioCabecera = 9;
+    const QString despues = Escrito();
+    guion.EsperaMsgBox(vbOK,
+                       "Error en grabacion del Comprobante, no se ha podido leer el talonario 9 del comprobante IC. El "
+                       "movimiento no se grabo, vuelva a intentarlo",
+                       "ATENCION");
+    guion.EsperaMsgBoxCon(vbOK, "No se pudo armar la numeracion del comprobante");
+    f.ActualizarDatos();
+    EXPECT_TRUE(f.HayError);
+    EXPECT_FALSE(f.CpteDuplicado);
+    EXPECT_EQ(Escrito(), despues);
+    EXPECT_NE(despues, antes);
+}

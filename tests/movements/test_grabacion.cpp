@@ -52,6 +52,13 @@ protected:
         return s + gDbPrincipal().Cnn().ExecuteRecordset("SELECT SUM(X_ULTIMO_NRO) FROM V_TA_CPTE")->Valor(0).toString();
     }
 
+    // The session's context with the cash box of a combo text.
+    static ContextoGrabacion Contexto(const QString& textoCaja = "Caja 2") {
+        ContextoGrabacion c = ContextoDeSesion();
+        c.Caja = CajaDeCombo(textoCaja);
+        return c;
+    }
+
     DialogosGuion cajas;
     ClsCCosto centros;
     GrabacionMovimiento grabacion{centros};
@@ -69,7 +76,7 @@ TEST_F(Grabacion, CashBoxOfTheComboText) {
                        "Falta informar el codigo de caja a utilizar, por favor ingrese a la opcion CAMBIAR y confirme "
                        "la caja",
                        "Atencion");
-    const ResultadoGrabacion r = grabacion.ActualizarDatos(Ingreso(), "");
+    const ResultadoGrabacion r = grabacion.ActualizarDatos(Ingreso(), Contexto(""));
     EXPECT_TRUE(r.HayError);
     EXPECT_FALSE(r.CpteDuplicado);
     EXPECT_EQ(cajas.Mostrados().at(0).botones, vbInformation + vbOKOnly);
@@ -99,7 +106,7 @@ TEST_F(Grabacion, TheListHoldsTheWholePostingInRunOrder) {
     const QString antes = Escrito();
     Movimiento m = Ingreso();
     m.Lineas[0][ScriptCC2] = "\r\nINSERT INTO X VALUES (@@@@9999,@@@@8888)\r\n";
-    const std::optional<ArmadoGrabacion> a = grabacion.Armar(m);
+    const std::optional<ArmadoGrabacion> a = grabacion.Armar(m, Contexto());
     ASSERT_TRUE(a);
     QStringList sentencias;
     for (const QString& s : a->Lista)
@@ -125,7 +132,7 @@ TEST_F(Grabacion, TheListHoldsTheWholePostingInRunOrder) {
     // The book is moved past the number saved.
     m = Ingreso();
     m.Numero = "00001234";
-    const std::optional<ArmadoGrabacion> b = grabacion.Armar(m);
+    const std::optional<ArmadoGrabacion> b = grabacion.Armar(m, Contexto());
     ASSERT_TRUE(b);
     EXPECT_TRUE(b->Lista[1].contains("X_ULTIMO_NRO = 1235 ")) << b->Lista[1].toStdString();
     EXPECT_TRUE(b->Lista[1].contains("'00001234'"));
@@ -135,7 +142,7 @@ TEST_F(Grabacion, RegisterTypeOfFourBlanksPostsAndAnEmptyOneStops) {
     // NCT has no journal.
     Movimiento m = Ingreso();
     m.TC = "NCT";
-    std::optional<ArmadoGrabacion> a = grabacion.Armar(m);
+    std::optional<ArmadoGrabacion> a = grabacion.Armar(m, Contexto());
     ASSERT_TRUE(a);
     EXPECT_TRUE(a->Lista[3].contains(",'NCT','0001','00000006','X','    ',")) << a->Lista[3].toStdString();
 
@@ -147,7 +154,7 @@ TEST_F(Grabacion, RegisterTypeOfFourBlanksPostsAndAnEmptyOneStops) {
                        "No se ha informado El Tipo de Registro que generará el Asiento, corrija esto desde "
                        "configuración y vuelva a intentarlo",
                        "Atención!!!");
-    EXPECT_TRUE(grabacion.ActualizarDatos(Ingreso(), "Caja 2").HayError);
+    EXPECT_TRUE(grabacion.ActualizarDatos(Ingreso(), Contexto("Caja 2")).HayError);
     EXPECT_EQ(cajas.Mostrados().back().botones, vbCritical + vbOKOnly);
     EXPECT_EQ(Escrito(), antes);
 }
@@ -159,7 +166,7 @@ TEST_F(Grabacion, AnErrorWhileBuildingEndsThePostingUnlessRetried) {
     m.Fecha = "31/02/2024";
     cajas.EsperaMsgBoxCon(vbRetry, "(13)", "fondero - ACTUALIZAR DATOS Aviso al operador!!!");
     cajas.EsperaMsgBoxCon(vbIgnore, "(13)", "fondero - ACTUALIZAR DATOS Aviso al operador!!!");
-    const ResultadoGrabacion r = grabacion.ActualizarDatos(m, "Caja 2");
+    const ResultadoGrabacion r = grabacion.ActualizarDatos(m, Contexto("Caja 2"));
     EXPECT_TRUE(r.HayError);
     EXPECT_FALSE(r.CpteDuplicado);
 
@@ -170,14 +177,14 @@ TEST_F(Grabacion, AnErrorWhileBuildingEndsThePostingUnlessRetried) {
                        "ATENCION");
     cajas.EsperaMsgBoxCon(vbAbort, "No se pudo armar la numeracion del comprobante",
                           "fondero - ACTUALIZAR DATOS Aviso al operador!!!");
-    EXPECT_TRUE(grabacion.ActualizarDatos(m, "Caja 2").HayError);
+    EXPECT_TRUE(grabacion.ActualizarDatos(m, Contexto("Caja 2")).HayError);
     EXPECT_EQ(Escrito(), antes);
 }
 
 TEST_F(Grabacion, AMovementWithoutLinesUsesNoNumber) {
     const QString antes = Escrito();
     cajas.EsperaMsgBox(vbOK, "El movimiento no tiene lineas para grabar", "Atención!!!");
-    EXPECT_TRUE(grabacion.ActualizarDatos(Ingreso("0.00"), "Caja 2").HayError);
+    EXPECT_TRUE(grabacion.ActualizarDatos(Ingreso("0.00"), Contexto("Caja 2")).HayError);
     EXPECT_EQ(Escrito(), antes);
 }
 
@@ -192,11 +199,11 @@ TEST_F(Grabacion, TwoStationsPostingOneVoucher) {
     otra.OpenServerADODB(false, 3, QString(), false, false);
     ASSERT_TRUE(otra.gOpenFlag);
 
-    const std::optional<ArmadoGrabacion> primera = grabacion.Armar(Ingreso());
+    const std::optional<ArmadoGrabacion> primera = grabacion.Armar(Ingreso(), Contexto());
     Movimiento m = Ingreso("123.45");
     m.Lineas[0][ScriptCC1] = "\r\nINSERT INTO MV_ASIENTOSCCOSTO (PERIODO,[NUMERO ASIENTO],[DEBE-HABER],Tipo_Reg,MES_OPERATIVO,"
                              "CUENTA,SECUENCIA,CCosto) VALUES (2,@@@@9999,'D','CAJA',3,'1101001',@@@@8888,'   1')\r\n";
-    const std::optional<ArmadoGrabacion> segunda = grabacion.Armar(m);
+    const std::optional<ArmadoGrabacion> segunda = grabacion.Armar(m, Contexto());
     ASSERT_TRUE(primera && segunda);
     EXPECT_EQ(primera->Asiento.NumeroAsiento, segunda->Asiento.NumeroAsiento);
 
@@ -211,4 +218,43 @@ TEST_F(Grabacion, TwoStationsPostingOneVoucher) {
     EXPECT_TRUE(cajas.Mostrados().empty());
     EXPECT_EQ(Escrito(), tras);
     EXPECT_EQ(Contar("MV_ASIENTOS WHERE Importe = 123.45"), 0);
+}
+
+// The posting runs on what it is given: two contexts, each on its own connection with its own
+// cash box, user and workstation, post side by side; the rows carry each one's, and no session
+// global moves.
+TEST_F(Grabacion, TwoContextsPostSideBySideOnTheirConnections) {
+    DB_Dll otra;
+    otra.gServidor = "sqlite";
+    otra.gDBName = QString::fromLatin1(BaseDemo::kPrincipal);
+    otra.gUsuario = "sa";
+    otra.gLogErr = carpeta.Archivo("VLERR2.LOG");
+    otra.OpenServerADODB(false, 3, QString(), false, false);
+    ASSERT_TRUE(otra.gOpenFlag);
+
+    ContextoGrabacion uno{nullptr, "   1", "   3", "ANA", "PUESTO3"};
+    ContextoGrabacion dos{&otra, "   1", "   4", "LUIS", "PUESTO4"};
+    Movimiento m = Ingreso();
+    EXPECT_FALSE(grabacion.ActualizarDatos(m, uno).HayError);
+    m.Numero = "00000007";
+    EXPECT_FALSE(grabacion.ActualizarDatos(m, dos).HayError);
+    EXPECT_TRUE(cajas.Mostrados().empty());
+
+    const auto fila = [](const QString& sql) {
+        const auto rs = gDbPrincipal().Cnn().ExecuteRecordset(sql);
+        QStringList v;
+        for (int i = 0; i < rs->Fields().Count(); ++i) v << rs->Fields().Item(i).Value().toString();
+        return v.join('|');
+    };
+    EXPECT_EQ(fila("SELECT COUNT(*), MIN(IdCajas), MAX(USUARIO_LOGEADO) FROM MV_ASIENTOS WHERE TC = 'IC' AND "
+                   "Numero = '00000006'"),
+              "2|   3|ANA");
+    EXPECT_EQ(fila("SELECT COUNT(*), MIN(IdCajas), MAX(USUARIO_LOGEADO) FROM MV_ASIENTOS WHERE TC = 'IC' AND "
+                   "Numero = '00000007'"),
+              "2|   4|LUIS");
+    EXPECT_EQ(fila("SELECT Usuario, SYSTEMUSER FROM V_MV_CPTEACCIONES WHERE IdComprobante = '000100000007X'"),
+              "LUIS|PUESTO4");
+    EXPECT_EQ(gCajaActual, "   2");
+    EXPECT_EQ(gUsuarioActual, "CAJERO");
+    EXPECT_EQ(gEstacion, "ESTACION1");
 }

@@ -102,6 +102,10 @@ TEST(ReglasCampo, ReglasDeCabeceraSinConsultas) {
         {"TC", " Ncfp ", "0", tipoRechazado, " Ncfp "},
         {"TC", "OT", "0", tipoRechazado, "OT"},
         {"TC", "FCX", "0", "", "FCX"},  // only the listed types are refused
+        // A date followed by anything else is not a date.
+        {"FECHA", "15/03/2024'--", "0", "La Fecha Ingresada no es válida!!!", "15/03/2024'--"},
+        {"FECHA", "15/03/2024 x", "0", "La Fecha Ingresada no es válida!!!", "15/03/2024 x"},
+        {"FECHA", "15/03/2024abc", "0", "La Fecha Ingresada no es válida!!!", "15/03/2024abc"},
         {"DETALLE", "", "0.00", "", ""},
         {"DETALLE", "", "-5.00", "", ""},
         {"DETALLE", "", "100.00", "Debe Informar el Concepto!!!", ""},
@@ -251,4 +255,79 @@ TEST(ReglasCampo, ScriptsDeCentrosDeCostoVigentes) {
     }
     EXPECT_EQ(MensajeScriptCCosto(2), "La distribución en centros de costo de la fila 2 no coincide con su importe. "
                                       "Confirme nuevamente el importe y la cuenta de la fila.");
+}
+
+// The check before saving over the value, without a form: the header in the form's order, then
+// the cells of each line, each through its rule; the first refusal stops it with its message.
+TEST(ReglasCampo, ValidarMovimientoRecorreYSeDetieneEnElPrimerRechazo) {
+    using namespace ColGrilla;
+    const auto movimiento = [] {
+        Movimiento m;
+        m.Fecha = "15/03/2024";
+        m.TC = "IC";
+        m.Sucursal = "1";
+        m.Numero = "6";
+        m.Letra = "X";
+        m.Detalle = "Cobro";
+        LineaMovimiento a, vacia, b;
+        a[Cuenta] = "CAJA";
+        a[Importe] = "100";
+        a[Imputacion] = "4101001";
+        b[Banco] = "7";
+        b[Importe] = "5";
+        m.Lineas << a << vacia << b;
+        return m;
+    };
+    const QString todas = "FECHA=15/03/2024;TC=IC;SUCURSAL=1;NUMERO=6;LETRA=X;DETALLE=Cobro;"
+                          "MP_TipoMov=CAJA@1;MP_Cuenta=4101001@1;MP_IMPORTE=100@1;MP_COMPROBANTE=@1;"
+                          "MP_BANCO=7@3;MP_Cuenta=@3;MP_IMPORTE=5@3;MP_COMPROBANTE=@3";
+    struct Caso {
+        const char* rechaza;  // the rule that refuses ("" none)
+        const char* mensaje;
+        int llamadas;         // rules reached
+    };
+    const Caso casos[] = {
+        {"", "", 14},
+        {"TC", "no TC", 2},
+        {"LETRA", "no LETRA", 5},
+        {"MP_IMPORTE", "no MP_IMPORTE", 9},
+        {"MP_BANCO", "no MP_BANCO", 11},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.rechaza);
+        QStringList llamadas;
+        TablaReglas t = ReglasMovimiento();
+        for (const QString& nombre : t.Nombres())
+            t.Poner(nombre, [&llamadas, nombre, caso](EstadoCampo& c, const Sentencia&) {
+                llamadas << nombre + u'=' + c.Valor + (c.Grabando ? u'@' + QString::number(c.Fila) : QString());
+                if (nombre == u"SUCURSAL") c.Texto = "0001";  // written back into the value
+                if (nombre == QLatin1String(caso.rechaza)) return Rechazar(c, "no " + nombre);
+                return FinRegla::Acepta;
+            });
+        Movimiento m = movimiento();
+        int tras = 0;
+        const ResultadoCampo r = ValidarMovimiento(t, m, OpcionesValidacion{}, SinDialogo,
+                                                   [&tras](const CampoRevisado&, Movimiento&) { return ++tras > 0; });
+        EXPECT_EQ(r.HayError, *caso.mensaje != 0);
+        EXPECT_EQ(r.Mensaje, QString::fromUtf8(caso.mensaje));
+        EXPECT_EQ(llamadas.join(u';'), todas.split(u';').mid(0, caso.llamadas).join(u';'));
+        EXPECT_EQ(tras, caso.llamadas);
+        EXPECT_EQ(m.Sucursal, caso.llamadas >= 3 ? "0001" : "1");
+    }
+
+    // The frame's own refusal, a stale cost-centre split, and the form's steps failing.
+    QStringList llamadas;
+    const TablaReglas t = Registradora(llamadas);
+    Movimiento m = movimiento();
+    m.Fecha.clear();
+    EXPECT_EQ(ValidarMovimiento(t, m, {}, SinDialogo).Mensaje, "Se debe informar el Campo: Fecha");
+    m = movimiento();
+    m.Lineas[2][ScriptCC1] = "\r\nINSERT INTO MV_ASIENTOSCCOSTO (PERIODO,CUENTA,Importe) VALUES ('2','5101002',50)";
+    EXPECT_EQ(ValidarMovimiento(t, m, {}, SinDialogo).Mensaje, MensajeScriptCCosto(3));
+    m = movimiento();
+    const ResultadoCampo r = ValidarMovimiento(t, m, {}, SinDialogo, [](const CampoRevisado& c, Movimiento&) {
+        return c.Estado.Regla.compare("NUMERO", Qt::CaseInsensitive) != 0;
+    });
+    EXPECT_TRUE(r.HayError);
+    EXPECT_TRUE(r.Mensaje.isEmpty());
 }

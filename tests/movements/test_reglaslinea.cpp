@@ -175,6 +175,10 @@ TEST_F(ReglasLinea, Rechazos) {
         {"importe vacio", M::DebitoCaja, {{{Cuenta, "CAJA"}}}, 1, Importe, "", "Debe informar el Importe", {}},
         {"importe no numerico", M::DebitoCaja, {{{Cuenta, "CAJA"}}}, 1, Importe, "12a",
          "Campo Importe: Se requiere un valor numerico", {}},
+        {"importe mayor que el dinero", M::DebitoCaja, {{{Cuenta, "CAJA"}}}, 1, Importe, "99999999999999999999",
+         "Campo Importe: El importe excede el maximo admitido (922337203685477.5807)", {}},
+        {"importe negativo mayor que el dinero", M::DebitoCaja, {{{Cuenta, "CAJA"}}}, 1, Importe, "-1e16",
+         "Campo Importe: El importe excede el maximo admitido (922337203685477.5807)", {}},
         {"cheque en otra fila", M::DebitoCaja, {cheque, cheque}, 2, Importe, "10", "Cheque 55  ya informado ", {}},
         {"cheque en cartera, su importe", M::DebitoCaja, {cartera}, 1, Importe, "100",
          "Cheque 00012345  ya informado en comprobante IC 000100000002X", {}},
@@ -287,6 +291,8 @@ TEST_F(ReglasLinea, Aceptados) {
          {{DescCuenta, "CAJA EFECTIVO"}}, ""},
         // Amount
         {"importe", M::DebitoCaja, {{{Cuenta, "CAJA"}}}, 1, Importe, "-10.5", {}, ""},
+        {"importe maximo del dinero", M::DebitoCaja, {{{Cuenta, "CAJA"}}}, 1, Importe, "922337203685477.5807", {}, ""},
+        {"importe con mas decimales", M::DebitoCaja, {{{Cuenta, "CAJA"}}}, 1, Importe, "10.123456", {}, ""},
         {"cheque de otra imputacion", M::DebitoCaja, {cheque, Con(cheque, {{Imputacion, "5101001"}})}, 2, Importe, "10",
          {}, ""},
         // Clearing

@@ -195,20 +195,42 @@ TEST_F(InicioArranque, UnArchivoDeMascarasExistenteAunVacioNoSeToca) {
 }
 
 TEST(InicioClave, LaClaveSeTachaEnLosArgumentosDelProceso) {
-    // The shell may have split the line anywhere; only the password's characters change.
+    // The shell may have split the line anywhere; the password becomes one mask of a fixed width.
     char a0[] = "fondero", a1[] = "@Server=sqlite;", a2[] = "@Password=cl@ve", a3[] = "dos;", a4[] = "@Caja=1;",
          a5[] = "@Password=\"a;ñ\";";
     char* argv[] = {a0, a1, a2, a3, a4, nullptr};
     Sistema::RegistrarArgumentos(5, argv);
     OcultarClaveDeLaLinea(QStringLiteral("@Server=sqlite; @Password=cl@ve dos; @Caja=1;"));
     EXPECT_STREQ(a1, "@Server=sqlite;");
-    EXPECT_STREQ(a2, "@Password******");
-    EXPECT_STREQ(a3, "***;");
+    EXPECT_STREQ(argv[2], "@Password=*");
+    EXPECT_STREQ(argv[3], ";");
     EXPECT_STREQ(a4, "@Caja=1;");
     char* otro[] = {a0, a5, nullptr};
     Sistema::RegistrarArgumentos(2, otro);
     OcultarClaveDeLaLinea(QString::fromLocal8Bit(a5));
-    EXPECT_STREQ(a5, "@Password*******;");  // "=", the quotes and the two bytes of the "ñ"
+    EXPECT_STREQ(otro[1], "@Password=*;");
+
+    // As the system lays them out, one after the other: what follows moves up and the process
+    // list ends in NULs, the same for a long and a short password.
+    for (const QByteArray& clave : {QByteArray("una-clave-bastante-larga"), QByteArray("x")}) {
+        SCOPED_TRACE(clave.constData());
+        QByteArray memoria;
+        for (const QByteArray& a : {QByteArray("fondero"), QByteArray("@Server=sqlite;"), "@Password=" + clave + ";",
+                                    QByteArray("@Caja=1;")})
+            memoria += a + '\0';
+        std::vector<char*> args;
+        for (qsizetype i = 0; i < memoria.size(); i = memoria.indexOf('\0', i) + 1) args.push_back(memoria.data() + i);
+        ASSERT_EQ(args.size(), 4u);
+        args.push_back(nullptr);
+        Sistema::RegistrarArgumentos(int(args.size()) - 1, args.data());
+        OcultarClaveDeLaLinea("@Server=sqlite; @Password=" + QString::fromLatin1(clave) + "; @Caja=1;");
+        EXPECT_STREQ(args[1], "@Server=sqlite;");
+        EXPECT_STREQ(args[2], "@Password=*;");
+        EXPECT_STREQ(args[3], "@Caja=1;");
+        const QByteArray visible = memoria.left(memoria.indexOf("@Caja=1;") + 9);
+        EXPECT_EQ(memoria.mid(visible.size()), QByteArray(memoria.size() - visible.size(), '\0'));
+        EXPECT_FALSE(memoria.contains(clave));
+    }
     Sistema::RegistrarArgumentos(0, nullptr);
 }
 
@@ -246,4 +268,29 @@ TEST_F(InicioArranque, ServidorOracleArmaLaCadenaDeConexion) {
                  FinDelPrograma);
     EXPECT_EQ(cs, "Provider=OraOLEDB.Oracle.1;Data Source=XE;User Id=u;Password=p;");
     EXPECT_EQ(gDbPrincipal().gServidor, "ORCL");
+}
+
+// A users table on a damaged page: the start ends on the damaged-file message, shown once,
+// never sending a user with the right password back to the log-in dialog.
+TEST_F(InicioArranque, TablaDeUsuariosDanadaTerminaConUnSoloAviso) {
+    {
+        ado::Connection cn;
+        cn.Open(demo.Conexion());
+        auto rs = cn.ExecuteRecordset("SELECT rootpage FROM sqlite_master WHERE name = 'TA_USUARIOS'");
+        const int raiz = rs->Valor(0).toInt();
+        rs = cn.ExecuteRecordset("PRAGMA page_size");
+        const int pagina = rs->Valor(0).toInt();
+        cn.Execute("PRAGMA wal_checkpoint(TRUNCATE)");
+        cn.Close();
+        QFile f(demo.Carpeta() + "/DEMO.sqlite");
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(qint64(raiz - 1) * pagina);
+        f.write(QByteArray(pagina, '\x5a'));
+    }
+    DialogosGuion guion;
+    guion.ResponderSiempre(vbAbort);
+    QString cs;
+    EXPECT_THROW(VerificaConexion(false, Linea("admin"), cs, ado::adUseClient), FinDelPrograma);
+    ASSERT_EQ(guion.Mostrados().size(), 1u);
+    EXPECT_TRUE(guion.Mostrados()[0].texto.contains("is damaged")) << guion.Mostrados()[0].texto.toStdString();
 }

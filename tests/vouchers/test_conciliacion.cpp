@@ -6,6 +6,8 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <cstring>
+#include <sqlite3.h>
 
 namespace {
 
@@ -178,6 +180,54 @@ TEST_F(Conciliacion, LosBlancosDentroDeLasComillasLleganALaConsulta) {
     EsperaRechazo(d, Rechazo("1102099", "9", "01/05/2024", "31/05/2024"));
     EXPECT_FALSE(ValidaCuentasConc(Lista({{.fecha = "2024-05-10T00:00:00", .cuenta = "  1102099"}}), true, false));
     EXPECT_TRUE(ValidaCuentasConc(Lista({{.fecha = "2024-05-10T00:00:00", .cuenta = "1102099"}}), true, false));
+}
+
+// Counts the look-ups of finished reconciliations that reach SQLite, on every connection opened
+// while it lives (the test's own opens after it).
+class CuentaConsultas {
+public:
+    CuentaConsultas() {
+        veces = 0;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&Instala));
+    }
+    ~CuentaConsultas() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&Instala)); }
+    static inline int veces = 0;
+
+private:
+    static int Traza(unsigned, void*, void* p, void* x) {
+        if (std::strncmp(static_cast<const char*>(x), "--", 2) != 0 &&
+            strcasestr(sqlite3_sql(static_cast<sqlite3_stmt*>(p)), "VT_CUENTAS_CONC"))
+            ++veces;
+        return 0;
+    }
+    static int Instala(sqlite3* db, const char**, const struct sqlite3_api_routines*) {
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &Traza, nullptr);
+        return SQLITE_OK;
+    }
+};
+
+class ConciliacionContada : public Conciliacion {
+protected:
+    CuentaConsultas consultas;  // made before the fixture opens the database
+};
+
+// A posting's lines repeat a few accounts and days: each pair is looked up once per list, with
+// the same answers.
+TEST_F(ConciliacionContada, CadaCuentaYDiaSeConsultaUnaVezPorLista) {
+    ListaSentencias lista(1);
+    for (int i = 0; i < 20; ++i) {
+        const QString dia = i % 4 < 2 ? "2024-03-10T00:00:00" : "2024-03-11T00:00:00";
+        Agrega(lista, {.fecha = dia, .cuenta = "1102007", .secuencia = 2 * i + 1});
+        Agrega(lista, {.fecha = dia, .cuenta = "4101001", .lado = "H", .secuencia = 2 * i + 2});
+    }
+    DialogosGuion d;
+    EXPECT_TRUE(ValidaCuentasConc(lista, true, false, false));
+    EXPECT_EQ(CuentaConsultas::veces, 4);
+    // Per list: the next one asks again, and a line in the finished period is still refused.
+    Agrega(lista, {.fecha = "2024-02-20T00:00:00", .secuencia = 41});
+    EsperaRechazo(d, kRechazo3);
+    EXPECT_FALSE(ValidaCuentasConc(lista, true, false, false));
+    EXPECT_EQ(CuentaConsultas::veces, 9);
 }
 
 TEST_F(Conciliacion, LineasDeCentroDeCostoSeExaminanIgual) {

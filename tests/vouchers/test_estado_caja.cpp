@@ -49,16 +49,38 @@ TEST_F(BaseTalonarios, EstadoDeCajaDeLaDemo) {
     EXPECT_EQ(EstadoCaja("2", "16/03/2024"), "Cerrado");
 }
 
-// A state that cannot be read is closed.
+// CERRADA kept as text: only "1" closes the day; "0" leaves it open.
+TEST_F(BaseTalonarios, EstadoDeCajaConCerradaDeTexto) {
+    Sql("DROP TABLE V_MV_COMANDACAB");
+    Sql("CREATE TABLE V_MV_COMANDACAB (Fecha datetime NULL, CERRADA varchar(5) NULL)");
+    for (const auto& [cerrada, estado] : {std::pair<const char*, const char*>{"0", "Abierto"}, {"1", "Cerrado"},
+                                          {"", "Abierto"}, {"10", "Abierto"}}) {
+        SCOPED_TRACE(cerrada);
+        Sql("DELETE FROM V_MV_COMANDACAB");
+        Sql(QString("INSERT INTO V_MV_COMANDACAB (Fecha, CERRADA) VALUES ('2024-03-15T00:00:00', '%1')").arg(cerrada));
+        EXPECT_EQ(EstadoCaja("1", "15/03/2024"), estado);
+    }
+}
+
+// A state that cannot be read is closed, and the caller is told it was not read.
 TEST_F(BaseTalonarios, EstadoDeCajaIlegibleEsCerrado) {
-    EXPECT_EQ(EstadoCaja("1", "32/13/2024"), "Cerrado");
+    bool leido = true;
+    EXPECT_EQ(EstadoCaja("1", "32/13/2024", &leido), "Cerrado");
+    EXPECT_FALSE(leido);
     EXPECT_TRUE(guion.Mostrados().empty());
+    EXPECT_EQ(EstadoCaja("1", "14/03/2024", &leido), "Cerrado");
+    EXPECT_TRUE(leido);
+    EXPECT_EQ(EstadoCaja("1", "15/03/2024", &leido), "Abierto");
+    EXPECT_TRUE(leido);
 
     guion.ResponderSiempre(vbIgnore);
     Sql("DROP TABLE V_MV_COMANDACAB");
-    EXPECT_EQ(EstadoCaja("1", "15/03/2024"), "Cerrado");
-    EXPECT_EQ(EstadoCaja("1", "14/03/2024"), "Cerrado");
+    EXPECT_EQ(EstadoCaja("1", "15/03/2024", &leido), "Cerrado");
+    EXPECT_FALSE(leido);
+    EXPECT_EQ(EstadoCaja("1", "14/03/2024", &leido), "Cerrado");
+    EXPECT_TRUE(leido);  // its closing says so; the tickets are not looked at
     Sql("DROP TABLE V_MV_CIERRECAJA");
-    EXPECT_EQ(EstadoCaja("2", "14/03/2024"), "Cerrado");
+    EXPECT_EQ(EstadoCaja("2", "14/03/2024", &leido), "Cerrado");
+    EXPECT_FALSE(leido);
     guion.ResponderSiempre(std::nullopt);
 }

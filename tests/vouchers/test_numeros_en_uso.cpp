@@ -85,6 +85,14 @@ TEST_F(BaseTalonarios, NumeroTrasUnaColision) {
          true, "0001", "00000002", "X", controlesDep, 1},
         {"no asentado de dos letras", {}, {}, "EC", true, "0001", "00000002", "X",
          "SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE TC = '  EC'", 1},
+        // ECN numbers with EC's books: the control rows are EC's.
+        {"alias no asentado pierde la fila de su alias", {}, {}, "ECN", true, "0001", "00000002", "X",
+         "SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE TC = '  EC'", 1},
+        {"alias asentado por su alias conserva la fila", {},
+         {"INSERT INTO MV_ASIENTOS (Fecha, MES_OPERATIVO, [NUMERO ASIENTO], Cuenta, Secuencia, Periodo, TC, Sucursal, "
+          "Numero, Letra, Tipo_Reg) VALUES ('2024-03-15T00:00:00', 3, 40, '1101001', 1, 2, 'EC', '0001', '00000002', "
+          "'X', 'CAJA')"},
+         "ECN", true, "0001", "00000002", "X", "SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE TC = '  EC'", 2},
         {"FC no asentado no borra", {{.tipo = "FC", .ultimo = "3"}},
          {"INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) VALUES ('  FC', '0001', '00000003', 'X')"}, "FC",
          true, "0001", "00000003", "X", "SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE TC = '  FC'", 1},

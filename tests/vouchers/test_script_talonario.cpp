@@ -2,6 +2,7 @@
 #include "BaseTalonarios.h"
 
 #include "data/ModGlobal.h"
+#include "vouchers/TalonarioGrabacion.h"
 
 namespace {
 
@@ -92,6 +93,35 @@ TEST_F(ScriptTalonario, TipoDesconocidoAvisaYFalla) {
     EXPECT_EQ(script, "");
     ASSERT_EQ(guion.Mostrados().size(), 1u);
     EXPECT_EQ(guion.Mostrados()[0].botones, vbOKOnly | vbCritical);
+}
+
+// The save's book: taken when no book's range holds the number (a free-numbering book), in place
+// of the book some other step found last; a book that cannot be read refuses the save.
+TEST_F(ScriptTalonario, ElTalonarioViajaConLaGrabacion) {
+    Inserta({.tipo = "FL", .talonario = 2, .desde = "0", .hasta = "0", .ultimo = "7", .modifica = "1"});
+    gNroTalonario = 5;
+    QString letra = "X", script;
+    EXPECT_TRUE(ConsultaComprobante("FL", "CONTABLE", "0001", "8", letra, true, script, false, false, 2));
+    EXPECT_EQ(script, Contador("  FL", 8, "=2") + Control("  FL", "00000007"));
+    EXPECT_EQ(gNroTalonario, 5);
+    EXPECT_TRUE(guion.Mostrados().empty());
+
+    // A number that no range holds, in a book not numbered freely: the book given goes.
+    script.clear();
+    EXPECT_TRUE(ConsultaComprobante("CT", "CONTABLE", "0001", "100000000", letra, true, script, false, false, 1));
+    EXPECT_EQ(script, Contador("  CT", 100000000) + Control("  CT", "99999999"));
+
+    for (int16_t libro : {int16_t(-1), int16_t(3)}) {
+        SCOPED_TRACE(libro);
+        script.clear();
+        guion.EsperaMsgBox(vbOK,
+                           "Error en grabacion del Comprobante, no se ha podido leer el talonario " +
+                               QString::number(libro < 0 ? 5 : libro) +
+                               " del comprobante FL. El movimiento no se grabo, vuelva a intentarlo",
+                           "ATENCION");
+        EXPECT_FALSE(ConsultaComprobante("FL", "CONTABLE", "0001", "8", letra, true, script, false, false, libro));
+        EXPECT_EQ(script, "");
+    }
 }
 
 TEST_F(ScriptTalonario, ErrorIgnoradoEsFalla) {

@@ -285,3 +285,30 @@ TEST_F(BaseTalonarios, ErrorDeLaPropuestaVaAlDialogoDeLaRutina) {
     EXPECT_EQ(nro, "");
     EXPECT_EQ(letra, "X");
 }
+
+// A quote in a type, a point of sale, a letter or a business unit stays inside its literal: every
+// routine reads as for any other unknown value, and no statement fails.
+TEST_F(BaseTalonarios, ComillasEnLosValores) {
+    QString letra = "X", mensaje;
+    EXPECT_FALSE(ValidaNroComprobante("A'B", "0001", "1", letra, mensaje, ""));
+    EXPECT_EQ(mensaje, "Debe configurar la numeracioN de Comprobantes");
+
+    QString sucursal = "*1'", numero, letraFiltro = "*'", hasta;
+    bool renumera = false;
+    Obtener_Nro_Comprobante_Contable("IC", sucursal, numero, letraFiltro, renumera, "", "1'", hasta);
+    EXPECT_EQ(sucursal, "0001");
+    EXPECT_EQ(numero, "00000001");
+    EXPECT_EQ(letraFiltro, "A");
+
+    QString sinLibro, n2, l2;
+    Obtener_Nro_Comprobante_Contable("O'K", sinLibro, n2, l2, renumera, "", "", hasta);
+    EXPECT_EQ(QStringList({sinLibro, n2, l2}), QStringList({"1", "1", "X"}));
+
+    guion.EsperaMsgBox(vbOK, "Error en grabacion del Comprobante, no se ha encontrado el comprobante configurado",
+                       "ATENCION");
+    QString script;
+    letra = "X";
+    EXPECT_FALSE(ConsultaComprobante("O'K", "CONTABLE", "0001", "2", letra, true, script));
+    EXPECT_EQ(script, "");
+    EXPECT_EQ(guion.Mostrados().size(), 1u);
+}

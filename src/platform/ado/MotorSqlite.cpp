@@ -535,10 +535,10 @@ void MotorSqlite::finalizaPreparadas() {
 // the server converts them (a date, a padded char(n)). Any other parameter of the text (an
 // @variable, a "?" or ":name" the caller wrote) would read as NULL: the server refuses it, and
 // so does the engine.
-MotorSqlite::Clase MotorSqlite::vincula(sqlite3_stmt* st, const Salida& salida, Errors& err) {
+MotorSqlite::Clase MotorSqlite::vincula(sqlite3_stmt* st, const Salida& salida, Errors& err, int primero) {
     const int n = sqlite3_bind_parameter_count(st);
     const size_t literales = salida.literales ? salida.literales->size() : 0;
-    for (int i = 1; i <= n; ++i) {
+    for (int i = std::max(1, primero); i <= n; ++i) {
         const char* nombre = sqlite3_bind_parameter_name(st, i);
         if (!nombre) continue;  // a number below the statement's own ?n (the batch numbers them)
         const size_t k = nombre[0] == '?' ? size_t(std::atoi(nombre + 1) - 1) : literales;
@@ -856,7 +856,8 @@ int MotorSqlite::leeFilas(sqlite3_stmt* st, Recordset::Datos& d, int primera, bo
     return rc;
 }
 
-MotorSqlite::Clase MotorSqlite::correSql(const QString& sql, Errors& err, Salida& salida, const QStringList* tipos) {
+MotorSqlite::Clase MotorSqlite::correSql(const QString& sql, Errors& err, Salida& salida, const QStringList* tipos,
+                                         int primero) {
     Clase clase = Clase::Ninguna;
     sqlite3_stmt* st = nullptr;
     bool conClave = false;
@@ -874,7 +875,7 @@ MotorSqlite::Clase MotorSqlite::correSql(const QString& sql, Errors& err, Salida
     }
     if (!st) st = prepara(sql, err, clase);
     if (!st) return clase;
-    if (const Clase c = vincula(st, salida, err); c != Clase::Ninguna) {
+    if (const Clase c = vincula(st, salida, err, primero); c != Clase::Ninguna) {
         termina(st);
         return c;
     }
@@ -914,7 +915,7 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
         return Clase::Ninguna;
     case T::Sql: {
         const Clase c = correSql(trigramas::Elige(db_, s, salida.literales), err, salida,
-                                 s.tiposSalida.isEmpty() ? nullptr : &s.tiposSalida);
+                                 s.tiposSalida.isEmpty() ? nullptr : &s.tiposSalida, s.primerParametro);
         if (s.esquema) olvidaEsquema();
         return c;
     }
@@ -985,7 +986,7 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
         Clase clase = Clase::Ninguna;
         sqlite3_stmt* st = prepara(s.sql, err, clase);
         if (!st) return clase;
-        if (const Clase c = vincula(st, salida, err); c != Clase::Ninguna) {
+        if (const Clase c = vincula(st, salida, err, s.primerParametro); c != Clase::Ninguna) {
             termina(st);
             return c;
         }

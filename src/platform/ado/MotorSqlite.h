@@ -79,11 +79,12 @@ private:
     struct Salida;
     bool abreArchivo(const QString& archivo, bool local, Errors& err);
     std::shared_ptr<const tsql::Lote> lote(const QString& clave, const QString& texto, bool& repetido);
-    Clase vincula(sqlite3_stmt* st, const Salida& salida, Errors& err);
+    Clase vincula(sqlite3_stmt* st, const Salida& salida, Errors& err, int primero = 1);
     sqlite3_stmt* prepara(const QString& sql, Errors& err, Clase& clase);
     void termina(sqlite3_stmt* st);
     Clase corre(const tsql::Sentencia& s, Errors& err, Salida& salida);
-    Clase correSql(const QString& sql, Errors& err, Salida& salida, const QStringList* tipos = nullptr);
+    Clase correSql(const QString& sql, Errors& err, Salida& salida, const QStringList* tipos = nullptr,
+                  int primero = 1);
     Clase correLote(const tsql::Lote& l, Errors& err, Salida& salida);
     Clase fallo(int rc, Errors& err);
     // `fechaIlegible`, when given, is set when a datetime column held a text that is no date.

@@ -203,34 +203,18 @@ public:
 
     QStringList tiposSalida() const {
         QStringList r;
-        const int n = int(v_.size());
-        if (n == 0 || !v_[0].es("SELECT")) return r;
-        int i = 1;
-        if (i < n && (v_[i].es("DISTINCT") || v_[i].es("ALL"))) ++i;
-        if (i < n && v_[i].es("TOP")) {
-            ++i;
-            if (i < n && v_[i].k == K::Abre) i = cierreDe(i);
-            ++i;
-            if (i < n && v_[i].es("PERCENT")) ++i;
-        }
-        int ini = i;
-        for (int j = i; j <= n; ++j) {
-            const bool fin = j == n || (v_[j].prof == 0 && (v_[j].es("FROM") || v_[j].k == K::Coma));
-            if (!fin) continue;
-            int b = j;
-            if (b - ini >= 2 && v_[b - 2].es("AS")) b -= 2;
-            else if (b - ini >= 2 && (v_[b - 1].k == K::Ident || v_[b - 1].k == K::Palabra) &&
-                     v_[b - 2].k == K::Cierra)
-                b -= 1;
-            for (int k = ini; k < b; ++k)
-                if (v_[k].esOp('*') && v_[k].prof == 0 && (k == ini || v_[k - 1].k == K::Punto)) return r;
-            QString tipo = tipoItem(ini, b);
+        bool estrella = false;
+        itemsDeSalida([&](int a, int b, const QString&) {
+            if (estrella) return;
+            for (int k = a; k < b; ++k)
+                if (v_[k].esOp('*') && v_[k].prof == 0 && (k == a || v_[k - 1].k == K::Punto)) estrella = true;
+            if (estrella) return;
+            QString tipo = tipoItem(a, b);
             // A plain column of a view may be the view's expression, which SQLite leaves untyped.
-            if (tipo.isEmpty()) tipo = origen(ini, b);
+            if (tipo.isEmpty()) tipo = origen(a, b);
             r << tipo;
-            ini = j + 1;
-            if (j < n && v_[j].es("FROM")) break;
-        }
+        });
+        if (estrella) return r;
         bool alguno = false;
         for (const QString& t : r) alguno = alguno || !t.isEmpty();
         return alguno ? r : QStringList();
@@ -240,8 +224,22 @@ public:
     // that are known here, by lower-case name; "*" items give none. After texto().
     QHash<QString, QString> tiposPorNombre() const {
         QHash<QString, QString> r;
+        itemsDeSalida([&](int a, int b, const QString& nombre) {
+            if (nombre.isEmpty()) return;
+            QString t = tipoItem(a, b);
+            if (t.isEmpty()) t = origen(a, b);
+            if (!t.isEmpty()) r.insert(nombre.toLower(), t);
+        });
+        return r;
+    }
+
+private:
+    // Calls f(a, b, nombre) for each item of a SELECT's output list: [a, b) is the item without
+    // its alias, nombre the alias or, for a plain column, its own name (empty otherwise).
+    template <class F>
+    void itemsDeSalida(F f) const {
         const int n = int(v_.size());
-        if (n == 0 || !v_[0].es("SELECT")) return r;
+        if (n == 0 || !v_[0].es("SELECT")) return;
         int i = 1;
         if (i < n && (v_[i].es("DISTINCT") || v_[i].es("ALL"))) ++i;
         if (i < n && v_[i].es("TOP")) {
@@ -266,18 +264,12 @@ public:
             } else if (b > ini && (v_[b - 1].k == K::Ident || v_[b - 1].k == K::Palabra)) {
                 nombre = v_[b - 1].nombre();
             }
-            if (!nombre.isEmpty()) {
-                QString t = tipoItem(ini, b);
-                if (t.isEmpty()) t = origen(ini, b);
-                if (!t.isEmpty()) r.insert(nombre.toLower(), t);
-            }
+            f(ini, b, nombre);
             ini = j + 1;
             if (j < n && v_[j].es("FROM")) break;
         }
-        return r;
     }
 
-private:
     enum class Clase { Desconocida, Texto, Numero, Fecha };
 
     bool tiene(const char* palabra) const {
@@ -1294,8 +1286,13 @@ double LeeReal(QStringView t) {
 
 QString Normaliza(const QString& texto, std::vector<Literal>& literales) {
     literales.clear();
-    std::vector<Tok> tk = Tokeniza(texto);
+    // Every statement passes here: one token buffer per thread serves them all.
+    thread_local std::vector<Tok> tk;
+    Tokeniza(texto, tk);
     if (!MarcaParametros(tk)) return texto;
+    size_t cuantos = 0;
+    for (const Tok& t : tk) cuantos += t.param >= 0;
+    literales.reserve(cuantos);
     QString clave;
     clave.reserve(texto.size());
     qsizetype desde = 0;
@@ -1338,6 +1335,22 @@ QHash<QString, QString> TiposDeVista(const QString& definicion, const Contexto& 
     return r.tiposPorNombre();
 }
 
+namespace {
+
+// The lowest parameter number among the tokens [a, b); 1 when they hold a variable (SQLite gives
+// a named parameter the next free number, which may be below the literals' own) or no literal.
+int PrimerParametro(const std::vector<Tok>& tk, int a, int b) {
+    int menor = 0;
+    for (int i = a; i < b; ++i) {
+        if (tk[size_t(i)].k == K::Variable) return 1;
+        const int p = tk[size_t(i)].param;
+        if (p >= 0 && (menor == 0 || p + 1 < menor)) menor = p + 1;
+    }
+    return menor == 0 ? 1 : menor;
+}
+
+}  // namespace
+
 Lote Traduce(const QString& texto, const Contexto& ctx) {
     Lote l;
     std::vector<Tok> tk = Tokeniza(texto);
@@ -1362,11 +1375,14 @@ Lote Traduce(const QString& texto, const Contexto& ctx) {
             s.sql = "SELECT EXISTS(" + r.texto(nat, m, cmp, mc) + ")";
             Anota(l, r);
             ++k;
+            s.primerParametro = PrimerParametro(tk, j + 2, b - 1);
             s.interior = std::make_shared<Sentencia>(Construye(texto, tk, partes[k].first, partes[k].second, ctx, l));
+            s.interior->primerParametro = PrimerParametro(tk, partes[k].first, partes[k].second);
             l.sentencias.push_back(std::move(s));
             continue;
         }
         l.sentencias.push_back(Construye(texto, tk, a, b, ctx, l));
+        l.sentencias.back().primerParametro = PrimerParametro(tk, a, b);
     }
     return l;
 }

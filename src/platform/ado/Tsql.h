@@ -45,6 +45,9 @@ struct Sentencia {
     };
     std::vector<Busqueda> busquedas;
     QString sqlTri;
+    // The lowest parameter number of `sql`: a batch numbers its literals across the whole batch,
+    // so the 40th statement may hold ?905..?927 and numbers below this one are not its own.
+    int primerParametro = 1;
 };
 
 // What the engine does to a literal parameter when it binds it, as the server converts the

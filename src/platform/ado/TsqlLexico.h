@@ -36,9 +36,11 @@ struct Tok {
     }
 };
 
-inline std::vector<Tok> Tokeniza(QStringView s) {
-    std::vector<Tok> v;
-    v.reserve(size_t(s.size() / 4 + 4));
+// Fills `v` (emptied first; its room is kept, so that a caller that tokenizes every statement
+// reuses one buffer instead of asking for a large block each time).
+inline void Tokeniza(QStringView s, std::vector<Tok>& v) {
+    v.clear();
+    v.reserve(size_t(s.size() / 2 + 8));
     const qsizetype n = s.size();
     qsizetype i = 0;
     bool espacio = false, linea = true;
@@ -139,6 +141,11 @@ inline std::vector<Tok> Tokeniza(QStringView s) {
         }
         v.push_back(t);
     }
+}
+
+inline std::vector<Tok> Tokeniza(QStringView s) {
+    std::vector<Tok> v;
+    Tokeniza(s, v);
     return v;
 }
 
