@@ -33,6 +33,8 @@ protected:
         }
         cn.Execute("CREATE TABLE V_MA_PRECIOS (IDARTICULO varchar(25) NOT NULL, PRECIO money NULL)");
         for (const auto& f : kFilas) Inserta(f[0], f[1]);
+        for (const char* t : {"V_MA_ARTICULOS", "V_COPIA"})
+            cn.Execute(QStringLiteral("INSERT INTO %1 (IDARTICULO, DESCRIPCION) VALUES ('N0', NULL)").arg(t));
         cn.Execute("INSERT INTO V_MA_PRECIOS VALUES ('A1', 10), ('A2', 20), ('B6', 5)");
     }
     void Inserta(const QString& id, const QString& d) {
@@ -87,6 +89,9 @@ protected:
                     "' OR IDARTICULO LIKE '" + q + "') ORDER BY DESCRIPCION",
                 "SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE NOT DESCRIPCION LIKE '" + q + "' ORDER BY IDARTICULO",
                 "SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION NOT LIKE '" + q + "' ORDER BY IDARTICULO",
+                "SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE NOT (DESCRIPCION LIKE '" + q + "') ORDER BY IDARTICULO",
+                "SELECT IDARTICULO, CASE WHEN DESCRIPCION LIKE '" + q + "' THEN 1 ELSE 0 END FROM V_MA_ARTICULOS "
+                "ORDER BY IDARTICULO",
                 "SELECT a.IDARTICULO, p.PRECIO FROM V_MA_ARTICULOS a LEFT JOIN V_MA_PRECIOS p ON p.IDARTICULO = "
                 "a.IDARTICULO WHERE a.DESCRIPCION LIKE '" + q + "' AND 1 = 1 ORDER BY a.DESCRIPCION, a.IDARTICULO",
             };

@@ -948,6 +948,15 @@ private:
         int ini = fin;
         while (ini >= 2 && v_[ini - 1].k == K::Punto && (v_[ini - 2].k == K::Palabra || v_[ini - 2].k == K::Ident)) ini -= 2;
         if (ini > 0 && (v_[ini - 1].es("NOT") || v_[ini - 1].k == K::Punto)) return;
+        // Only a condition of WHERE/ON/HAVING joined by AND/OR: there a NULL and a false are the
+        // same, and the added condition turns the NULL of a NULL value into false.
+        for (int k = ini - 1, d = v_[ini].prof;; --k) {
+            if (k < 0) return;
+            if (v_[k].prof > d) continue;
+            d = std::min(d, v_[k].prof);
+            if (v_[k].es("WHERE") || v_[k].es("ON") || v_[k].es("HAVING")) break;
+            if (EnLista(v_[k], {"NOT", "CASE", "WHEN", "THEN", "ELSE", "END", "SELECT", "SET", "VALUES", "BY"})) return;
+        }
         // The table of the column and the name the statement gives it.
         const QString col = v_[fin].nombre();
         QString tabla, nombre;
