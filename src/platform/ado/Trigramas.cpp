@@ -91,9 +91,9 @@ QStringList Formas(const QString& texto, int tope) {
     return formas;
 }
 
-// The indexed trigrams that start with a run of two characters, through the index's
+// The indexed trigrams that start with a run of one or two characters, through the index's
 // vocabulary; nothing when there are too many or the vocabulary cannot be read.
-std::optional<QStringList> Empiezan(sqlite3* db, const QString& indice, const QString& tramo) {
+std::optional<QStringList> Empiezan(sqlite3* db, const QString& indice, const QString& tramo, int tope) {
     QStringList terminos;
     sqlite3_stmt* st = nullptr;
     const QByteArray q = QStringLiteral("SELECT term FROM %1_v WHERE term >= ?1 AND term <= ?2").arg(indice).toUtf8();
@@ -113,13 +113,13 @@ std::optional<QStringList> Empiezan(sqlite3* db, const QString& indice, const QS
         while (sqlite3_step(st) == SQLITE_ROW) {
             terminos << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
                                           sqlite3_column_bytes(st, 0));
-            if (terminos.size() > 200) break;
+            if (terminos.size() > tope) break;
         }
         sqlite3_reset(st);
-        if (terminos.size() > 200) break;
+        if (terminos.size() > tope) break;
     }
     sqlite3_finalize(st);
-    if (terminos.size() > 200) return std::nullopt;
+    if (terminos.size() > tope) return std::nullopt;
     return terminos;
 }
 
@@ -176,7 +176,7 @@ void Asegura(sqlite3* db) {
         const QString nombre = NombreDe(e);
         if (Existe(db, nombre) || !TieneColumna(db, e.tabla, e.columna)) continue;
         // The indexed copy is the value with two marks after it, so that every character of it
-        // starts a trigram: runs of two characters find their rows through the
+        // starts a trigram: runs of one or two characters find their rows through the
         // vocabulary. Only built-in functions: any connection that writes the table keeps it.
         const QString valor = QStringLiteral("%1 || char(1, 1)");
         const QString t = QString::fromLatin1(e.tabla), c = QString::fromLatin1(e.columna);
@@ -216,9 +216,10 @@ QString Consulta(sqlite3* db, const QString& indice, const QString& patron) {
     }
     if (partes.isEmpty() && db) {
         for (const QString& t : tramos) {
-            // One character is in too many trigrams to be worth reading them.
-            if (t.size() != 2) continue;
-            const auto terminos = Empiezan(db, indice, t);
+            if (t.size() >= 3) continue;
+            // A common character starts too many trigrams to be worth reading them all; a rare
+            // one (or one that no row holds) is found here.
+            const auto terminos = Empiezan(db, indice, t, t.size() == 1 ? 16 : 200);
             if (!terminos) continue;
             // No indexed trigram starts so: no row holds the run.
             if (terminos->isEmpty()) return QStringLiteral("\"\x01\x01\x01\"");

@@ -24,8 +24,8 @@ void Asegura(sqlite3* db);
 
 // The FTS5 query that finds a superset of the rows whose value matches the LIKE pattern (the
 // engine's rules: case folded, `_`, `[..]`, `%`), or "" when the pattern has no part the index
-// can use. Runs of three or more characters give their trigrams; without those, runs of two
-// characters give the indexed trigrams that start with them (unless too many).
+// can use. Runs of three or more characters give their trigrams; without those, runs of one or
+// two characters give the indexed trigrams that start with them (unless too many).
 QString Consulta(sqlite3* db, const QString& indice, const QString& patron);
 
 // The statement's text to run: the one driven by the trigram candidates when every search of it
