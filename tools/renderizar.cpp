@@ -275,6 +275,26 @@ QWidget* FrmFdxBusqueda() {
     return f;
 }
 
+// The main form with the calendar open over the header's date, on 15/03/2024, as a digit typed
+// there opens it.
+QWidget* FrmFdxCalendario() {
+    ConectarDemo();
+    gUsuarioActual = "ADMIN";
+    FrmFdx* f = FrmFdxCargado();
+    f->setAttribute(Qt::WA_DontShowOnScreen);
+    f->show();
+    QApplication::processEvents();
+    QLineEdit* fecha = f->Campo("Fecha");
+    fecha->setText("15/03/2024");
+    fecha->setCursorPosition(1);
+    BusquedaCodigo& p = *f->BusquedaCodigo1;
+    p.gConnString = gDbPrincipal().gConnString;
+    p.Usuario = gUsuarioActual;
+    p.Buscar = fecha->text();
+    AbrirBusquedaCodigo(p, *fecha, '1', "0");
+    return f;
+}
+
 // The rate dialog as its driver fills it for 100 dollars on 15/03/2024, before it is shown.
 QWidget* Cotizacion() {
     ConectarDemo();
@@ -391,6 +411,7 @@ const std::vector<std::pair<QString, Fabrica>> kFormularios = {
     {"FrmFdxEditando", [](const Opciones&) { return FrmFdxEditando(); }},
     {"FrmFdxDetalle", [](const Opciones&) { return FrmFdxDetalle(); }},
     {"FrmFdxBusqueda", [](const Opciones&) { return FrmFdxBusqueda(); }},
+    {"FrmFdxCalendario", [](const Opciones&) { return FrmFdxCalendario(); }},
     {"FrmCotiz", [](const Opciones&) { return Cotizacion(); }},
     {"Lib_FrmCons3", [](const Opciones&) { return ListaConsulta(false); }},
     {"Lib_FrmCons3Articulos", [](const Opciones&) { return ListaConsulta(true); }},

@@ -3,6 +3,8 @@
 // BusquedaDisponible.cpp.
 #include "codesearch/BusquedaCodigo.h"
 
+#include "codesearch/AltaDirecta.h"
+
 #include "data/DB_Dll.h"
 #include "data/ModGlobal.h"
 #include "formkit/Controles.h"
@@ -13,7 +15,7 @@
 #include "platform/Teclas.h"
 #include "platform/Twips.h"
 
-#include <QAbstractButton>
+#include <QPushButton>
 #include <QFont>
 #include <QFrame>
 #include <QKeyEvent>
@@ -45,6 +47,11 @@ bool Igual(const QString& a, const char* b) { return a.compare(QLatin1String(b),
 QString Literal(const QString& s) {
     QString r = s;
     return r.replace(u'\'', QStringLiteral("''"));
+}
+
+// The index of a day button of the calendar; -1 for any other object.
+int DiaDe(const QObject* o) {
+    return o && o->objectName() == QLatin1String("OptDia") ? IndiceControl(o) : -1;
 }
 
 // Every failing step passed over.
@@ -87,6 +94,7 @@ BusquedaCodigo::BusquedaCodigo(QWidget* padre) : QWidget(padre) {
     Calendar->setFrameShape(QFrame::NoFrame);
     Lugar(Calendar, 0, 240, 2775, 3255);
     Calendar->hide();
+    CrearCalendario();
 
     setFocusProxy(TxtBusqueda);
     for (QObject* o : std::initializer_list<QObject*>{TxtBusqueda, LstBusqueda, this}) o->installEventFilter(this);
@@ -105,8 +113,7 @@ BusquedaCodigo::BusquedaCodigo(QWidget* padre) : QWidget(padre) {
         PasoConErrores([this] { TxtBusqueda->clear(); }, Seguir);
         ObtieneCodigo(true);
     });
-    // The quick add comes with its own form; until then no table offers it (AltaDisponible).
-    connect(imgMas, &PictureBox::Click, this, [] {});
+    connect(imgMas, &PictureBox::Click, this, [this] { imgMas_Click(); });
 
     AplicarEstiloPlano();
 }
@@ -180,7 +187,9 @@ QString BusquedaCodigo::sp_Cfg(const QString& Campo, QString& ValorAux) {
                 cmd.CreateParameter(QStringLiteral("@Campo"), ado::adChar, ado::adParamInput, 50, Variant(Campo)));
         }),
         std::function<void()>([&] {
-            DoEvents();
+            // The first search opens the connection while the cashier goes on typing: the keys
+            // wait for the search box instead of being lost.
+            DoEventsSinEntrada();
             rs = cmd.Execute();
         }),
         std::function<void()>([&] {
@@ -341,7 +350,7 @@ void BusquedaCodigo::EnterEnBusqueda() {
     for (const char* prefijo : {"v_ta_", "v_ma_", "ta_", "ma_"}) corto.remove(QLatin1String(prefijo), Qt::CaseInsensitive);
     if (MsgBox(corto + QStringLiteral("\r\nDesea dar de alta un registro nuevo?"), vbYesNo,
                QStringLiteral("Aviso al operador")) == vbYes) {
-        // The quick add (its own form) starts here once a table offers it.
+        imgMas_Click();
         return;
     }
     ObtieneCodigo(true);
@@ -383,6 +392,10 @@ bool BusquedaCodigo::eventFilter(QObject* objeto, QEvent* evento) {
             ObtieneCodigo(false);
             return true;
         }
+        if (const int dia = DiaDe(objeto); dia >= 0 && KeyAscii(e) != 0) {
+            OptDia_KeyPress(dia, KeyAscii(e));
+            return KeyAscii(e) == vbKeyReturn;
+        }
     } else if (tipo == QEvent::KeyRelease && objeto == LstBusqueda) {
         const auto* e = static_cast<QKeyEvent*>(evento);
         if (CodigoTecla(e) == vbKeyBack && !e->isAutoRepeat()) {
@@ -393,6 +406,9 @@ bool BusquedaCodigo::eventFilter(QObject* objeto, QEvent* evento) {
                 },
                 Seguir);
         }
+    } else if (tipo == QEvent::MouseButtonDblClick && DiaDe(objeto) >= 0) {
+        OptDia_DblClick(DiaDe(objeto));
+        return true;
     } else if (tipo == QEvent::FocusIn && objeto == TxtBusqueda) {
         const qsizetype fin = TxtBusqueda->text().size();
         if (Calendar->isHidden()) TxtBusqueda->setCursorPosition(int(fin));
@@ -415,10 +431,9 @@ void BusquedaCodigo::UserControl_Resize() {
     if (Igual(Tag(TxtBusqueda).trimmed(), "FECHA")) {
         const QSize calendario(Calendar->width(), Calendar->height() + TxtBusqueda->height());
         LstBusqueda->hide();
-        if (size() != calendario) {
-            resize(calendario);  // comes back here with the new size
-            return;
-        }
+        // A hidden control takes the size at once but hears of it only when shown: the layout
+        // below goes on with the new size.
+        if (size() != calendario) resize(calendario);
     } else {
         Calendar->hide();
         LstBusqueda->show();
@@ -499,19 +514,57 @@ void BusquedaCodigo::ClsDatosOk(QLineEdit* Textos, int& KeyAscii) {
 }
 
 short BusquedaCodigo::IndCaption(const QString& Caption) {
-    // The calendar's day buttons, by their index.
-    const auto dias = Calendar->findChildren<QAbstractButton*>(QStringLiteral("OptDia"));
-    QMap<int, QAbstractButton*> porIndice;
-    for (QAbstractButton* b : dias) porIndice.insert(IndiceControl(b), b);
-    for (auto it = porIndice.cbegin(); it != porIndice.cend(); ++it) {
-        IndiceDia = short(it.key());
-        if (it.value()->text().compare(Caption, Qt::CaseInsensitive) == 0) return IndiceDia;
-    }
+    for (IndiceDia = 0; IndiceDia < OptDia.size(); ++IndiceDia)
+        if (OptDia[IndiceDia]->text().compare(Caption, Qt::CaseInsensitive) == 0) return IndiceDia;
     return 0;
 }
 
-// ---- The quick add and the calendar come with their own parts.
+// ---- The quick add
 
-bool BusquedaCodigo::AltaDisponible() { return false; }
+bool BusquedaCodigo::AltaDisponible() {
+    LargoCodigo = 4;
+    const std::optional<TareaAlta> tarea = TareaDeAlta(Tabla);
+    if (!tarea) return false;
+    LargoCodigo = tarea->Largo;
+    if (!UtilBusqueda) UtilBusqueda = std::make_unique<Q2Util>();
+    // Without a user there is no one to hold the right: no quick add.
+    const QString usuario = UtilBusqueda->LeerCampo(Variant(Usuario)).toString();
+    if (usuario.trimmed().isEmpty()) return false;
+    if (!ConexionBusqueda) LlamadaInvalida();
+    return UsuarioConTarea(*ConexionBusqueda, tarea->Tarea, usuario);
+}
 
-void BusquedaCodigo::CargarCalendario() {}
+void BusquedaCodigo::imgMas_Click() {
+    const QString detalle = TxtBusqueda->text().trimmed();
+    if (detalle.isEmpty() || Tabla.trimmed().isEmpty()) return;
+    const QString error = QStringLiteral("ERROR EN EL ALTA DIRECTA, UTILICE LA OPCION DEL MENÚ CORRESPONDIENTE.");
+    const auto fallo = [&](const ResultadoAlta& r) {
+        if (r.estado == ResultadoAlta::Estado::SinFilas)
+            MsgBox(error + QStringLiteral("\r\n") + Tabla + QStringLiteral("\r\n") + r.Sentencia, vbOKOnly);
+        else
+            MsgBox(error + QStringLiteral("\r\n") + Tabla + r.Sentencia, vbOKOnly);
+        // Nothing was kept: the search box shows what was typed.
+        PasoConErrores([&] { TxtBusqueda->setText(detalle); }, Seguir);
+    };
+    if (!ConexionBusqueda) {
+        fallo(ResultadoAlta{});
+        return;
+    }
+    const DatosAlta datos{Tabla, CampoCodigo, CampoDescripcion, detalle, Cuenta, LargoCodigo};
+    PlanAlta plan;
+    ResultadoAlta r = AltaDirecta::Armar(*ConexionBusqueda, datos, plan);
+    if (r.estado == ResultadoAlta::Estado::Duplicado) {
+        MsgBox(QStringLiteral("El detalle ingresado ya existe, seleccionelo de la lista"), vbOKOnly);
+        return;
+    }
+    if (r.estado == ResultadoAlta::Estado::Hecho) r = AltaDirecta::Ejecutar(*ConexionBusqueda, plan);
+    if (r.estado != ResultadoAlta::Estado::Hecho) {
+        fallo(r);
+        return;
+    }
+    // Committed: the new code goes to the box and to the host.
+    PasoConErrores([&] { TxtBusqueda->setText(plan.Codigo); }, Seguir);
+    ObtieneCodigo(true);
+}
+
+

@@ -7,12 +7,17 @@
 #include "platform/ado/Ado.h"
 #include "support/Q2Util.h"
 
+#include <QList>
 #include <QString>
 #include <QWidget>
 #include <memory>
 
 class PictureBox;
+class QButtonGroup;
+class QComboBox;
 class QFrame;
+class QLabel;
+class QPushButton;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
@@ -45,6 +50,8 @@ public:
 
     // ---- Methods ----
     bool AltaDisponible();
+    // The quick add: the typed text recorded under the table's next code, handed to the host.
+    void imgMas_Click();
     bool BusquedaDisponible(QString TB);
     void CargarCalendario();
     void AbrirConexion();
@@ -57,6 +64,15 @@ public:
     // The date mask of a box whose Tag is "FECHA"; any other box keeps the key.
     void ClsDatosOk(QLineEdit* Textos, int& KeyAscii);
     short IndCaption(const QString& Caption);
+    // The month calendar of date fields.
+    void CargarMesAño();
+    // Lays out the grid for a month (1 to 12) and a year; a pair that forms no date changes nothing.
+    void ArmarAlmanaque(const Variant& Mes, const Variant& año);
+    // Presses day button DIA; `Asignar` first swaps its colour between red and blue.
+    void Seleccionar(const Variant& DIA, bool Asignar);
+    static QString NombreMes(int Nromes);                 // "" outside 1 to 12
+    static short Nromes(const QString& NombreMes);        // any case; 0 for no month name
+    static short CantidadDeDiasDelmes(const Variant& Mes, const Variant& año);  // 0 for no date
     QString sp_Cfg(const QString& Campo, QString& ValorAux);
 
     // ---- Children ----
@@ -66,6 +82,10 @@ public:
     PictureBox* imgMas;
     PictureBox* ImgX;
     QFrame* Calendar;
+    QComboBox* CmbMes;
+    QComboBox* CmbAño;
+    QList<QLabel*> LblDesc;         // 0..6, weekday initials
+    QList<QPushButton*> OptDia;     // 0..41, one exclusive group, Sunday first
 
     // ---- State the catalogue leaves for the search (read by the tests) ----
     QString CampoDescripcion;   // description column, or columns separated by commas
@@ -98,9 +118,20 @@ private:
     QString SentenciaBusqueda(const QString& patron) const;
     // The salesman condition of customers and suppliers.
     void CondicionVendedor();
+    void CrearCalendario();
+    void OptDia_Click(int Index);
+    void OptDia_DblClick(int Index);
+    void OptDia_KeyPress(int Index, int KeyAscii);
+    void CmbMes_Click();
+    void CmbAño_Click();
+    // The date a day button stands for, as the search box shows it ("05/3/2024").
+    QString TextoDia(int Index) const;
 
     std::unique_ptr<ado::Connection> ConexionBusqueda;
     bool OmitirBusqueda = false;
     std::unique_ptr<Q2Util> UtilBusqueda;
     short IndiceDia = 0;
+    QButtonGroup* GrupoDias = nullptr;
+    // Set once a layout has finished; clicks raised while buttons change are not the user's.
+    bool CalendarioListo = false;
 };

@@ -13,10 +13,10 @@ namespace {
 
 bool Es(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
-// Tags that never open the control. A date field keeps its own mask until the calendar comes.
+// Tags that never open the control.
 bool Excluida(const QString& tag) {
     const QString t = tag.trimmed();
-    if (Es(t, "TA_CODIGOSPOSTALES") || Es(t, "ZONA") || Es(t, "FECHA")) return true;
+    if (Es(t, "TA_CODIGOSPOSTALES") || Es(t, "ZONA")) return true;
     for (const char* n : {"V_MA_PRECIOSCAB", "CLASEPR", "VT_MAPINFO_CALLES", "MAPINFO_LOCALIDADES",
                           "MAPINFO_LOCALIDADESCP", "AP_COMPROBANTES", "NROPRCOSTO", "REC", "OT_E", "MA_CUENTASSUC"})
         if (Es(tag, n)) return true;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QThread>
 
 namespace {
@@ -48,6 +49,9 @@ void InstalarDormir(std::function<void(int)> f) { FDormir() = std::move(f); }
 
 void DoEvents() {
     if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
+void DoEventsSinEntrada() {
+    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 RetenerEntrada::RetenerEntrada() {

@@ -14,6 +14,9 @@ void InstalarDormir(std::function<void(int)> f);    // nullptr restores real sle
 // Lets pending events run (the platform's DoEvents). While `RetenerEntrada` is on,
 // user input (keys, mouse) is held back so that a second command cannot start inside the first.
 void DoEvents();
+// Lets pending events run but keeps user input queued until the caller returns to the event loop:
+// for a wait inside a typing sequence, so that keys typed meanwhile reach the box focused after it.
+void DoEventsSinEntrada();
 class RetenerEntrada {
 public:
     RetenerEntrada();

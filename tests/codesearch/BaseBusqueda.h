@@ -7,6 +7,7 @@
 #include "support/DialogosGuion.h"
 #include "support/EstadoLimpio.h"
 
+#include <QComboBox>
 #include <QListWidget>
 #include <QLineEdit>
 #include <QStringList>

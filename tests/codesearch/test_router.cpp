@@ -4,6 +4,7 @@
 
 #include "codesearch/Rt_BusquedaCodigo.h"
 #include "formkit/Controles.h"
+#include "formkit/PictureBox.h"
 #include "platform/Teclas.h"
 #include "platform/Twips.h"
 
@@ -58,8 +59,7 @@ TEST_F(Router, KeysThatOpen) {
 }
 
 TEST_F(Router, ExcludedAndUnknownTagsOpenNothing) {
-    for (const char* tag : {"ZONA ", "zona", "TA_CODIGOSPOSTALES", "V_MA_PRECIOSCAB", "rec", "MA_CUENTASSUC", "NO_EXISTE",
-                            "fecha", "FECHA"}) {
+    for (const char* tag : {"NO_EXISTE", "ZONA ", "zona", "TA_CODIGOSPOSTALES", "V_MA_PRECIOSCAB", "rec", "MA_CUENTASSUC"}) {
         SCOPED_TRACE(tag);
         SetTag(caja, tag);
         SetTag(control->TxtBusqueda, "antes");
@@ -69,7 +69,7 @@ TEST_F(Router, ExcludedAndUnknownTagsOpenNothing) {
         EXPECT_EQ(caja->text(), "12/03/2024");
         EXPECT_EQ(Tag(caja), tag);
     }
-    // Excluded: the catalogue was not asked. "REC " with a blank is not excluded, only unknown.
+    // Excluded: the catalogue was not asked (after the unknown name, first). "REC " with a blank is not excluded, only unknown.
     EXPECT_EQ(Tag(control->TxtBusqueda), "antes");
     SetTag(caja, "REC ");
     Tecla('1');
@@ -135,6 +135,26 @@ TEST_F(Router, BlankAndEmptyBoxes) {
     Tecla(vbKeyF1 + 4);
     EXPECT_FALSE(control->isHidden());
     EXPECT_EQ(control->LstBusqueda->count(), 0);
+}
+
+// A date field opens the calendar on its date, fitted to the calendar; its text stays its own.
+TEST_F(Router, ADateFieldOpensTheCalendar) {
+    SetTag(caja, "fecha");
+    caja->setText("05/03/2024");
+    caja->setCursorPosition(1);
+    Tecla('5');
+    ASSERT_FALSE(control->isHidden());
+    EXPECT_FALSE(control->Calendar->isHidden());
+    EXPECT_TRUE(control->LstBusqueda->isHidden());
+    EXPECT_EQ(control->TxtBusqueda->text(), "05/03/2024");
+    EXPECT_EQ(control->TxtBusqueda->cursorPosition(), 1);
+    EXPECT_EQ(control->CmbMes->currentText(), "Marzo");
+    EXPECT_EQ(control->size(), QSize(control->Calendar->width(), control->Calendar->height() + control->TxtBusqueda->height()));
+    // Laid out at that size although it was hidden when it took it: the images inside.
+    EXPECT_LT(control->ImgX->geometry().right(), control->width());
+    EXPECT_LT(control->TxtBusqueda->width(), control->IMGOK->x());
+    EXPECT_EQ(caja->text(), "05/03/2024");
+    EXPECT_EQ(Tag(caja), "fecha");
 }
 
 TEST_F(Router, TheOldVoucherTypeTagIsSearchedAsTheNewOne) {

@@ -6,9 +6,17 @@
 
 #include "codesearch/BusquedaCodigo.h"
 #include "movements/Movimiento.h"
+#include "platform/Dialogos.h"
+#include "platform/Twips.h"
+#include "formkit/EventosFoco.h"
+#include "formkit/PictureBox.h"
 
+#include <QComboBox>
+
+#include <QFrame>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 
 namespace {
 using namespace ColGrilla;
@@ -147,6 +155,106 @@ TEST_F(BusquedaFdx, TheCounterAccountFollowsTheUsersSynonyms) {
     ASSERT_FALSE(gDbPrincipal().gEsAdmin);
     EXPECT_EQ(contrapartida(), QStringList());
     EXPECT_FALSE(f->BusquedaCodigo2->isHidden());
+}
+
+// A digit typed in the header's date opens the calendar over it on the field's date; a day
+// double-clicked is written into the field and validated, and the field is left.
+TEST_F(BusquedaFdx, TheHeaderDateIsChosenInTheCalendar) {
+    f = &Mostrar();
+    QLineEdit* fecha = f->Campo("Fecha");
+    fecha->setText("15/03/2024");
+    Clic(fecha);
+    ASSERT_EQ(QApplication::focusWidget(), fecha);
+    fecha->setCursorPosition(0);
+    Escribir("1");
+    BusquedaCodigo* p = f->BusquedaCodigo1;
+    ASSERT_FALSE(p->isHidden());
+    ASSERT_FALSE(p->Calendar->isHidden());
+    EXPECT_TRUE(p->LstBusqueda->isHidden());
+    // Over the field: its own search box covers the field's place.
+    const QPoint lugar = fecha->mapTo(f, QPoint(0, 0));
+    EXPECT_EQ(p->x(), lugar.x());
+    EXPECT_EQ(p->y(), lugar.y() - PixelesDeTwips(20));
+    EXPECT_EQ(p->TxtBusqueda->text(), "15/03/2024");
+    EXPECT_EQ(p->CmbMes->currentText(), "Marzo");
+    EXPECT_EQ(fecha->text(), "15/03/2024");
+
+    QPushButton* dia = p->OptDia[p->IndCaption("20")];
+    QTest::mouseClick(dia, Qt::LeftButton);
+    QTest::mouseDClick(dia, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(p->isHidden());
+    // The day as the calendar writes it, the month without its zero.
+    EXPECT_EQ(fecha->text(), "20/3/2024");
+    EXPECT_TRUE(guion.Mostrados().empty());
+    // Validated: the date moved on to the voucher type.
+    EXPECT_NE(QApplication::focusWidget(), fecha);
+    EXPECT_FALSE(CausesValidation(fecha));
+}
+
+// The cashier, in a cash income, types a bank that is not there into a cheque line: Enter and
+// Yes add it, its new code goes to the cell, and the movement saved with F2 carries it.
+TEST_F(BusquedaFdx, TheCashierAddsABankFromALine) {
+    forma.reset();
+    ReiniciarInstanciasDB();
+    ASSERT_TRUE(ConectarDemo("CAJERO", "cajero", "2"));
+    f = &Mostrar();
+    FlexGrid* g = f->MSFlexGrid2;
+    TeclearMovimiento(*f, "Debito Caja [E]", "Cheque banco nuevo", {{"CHEQ"}});
+    ASSERT_EQ(g->Col(), Banco);
+    Escribir("BANCO DEL OESTE");
+    BusquedaCodigo* p = f->BusquedaCodigo2;
+    ASSERT_FALSE(p->isHidden());
+    ASSERT_FALSE(p->imgMas->isHidden());
+    EXPECT_EQ(p->LstBusqueda->count(), 0);
+    guion.EsperaMsgBox(vbYes, "BANCOS\r\nDesea dar de alta un registro nuevo?", "Aviso al operador");
+    Enter();
+    ASSERT_EQ(guion.Pendientes(), 0);
+    EXPECT_TRUE(p->isHidden());
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM V_TA_BANCOS WHERE IDBANCO = '  13' AND DESCRIPCION = 'BANCO DEL OESTE'"), 1);
+    EXPECT_EQ(g->TextMatrix(1, Banco).trimmed(), "13");
+    // Stored as the quick add stores it, fitted to fifty.
+    EXPECT_EQ(g->TextMatrix(1, DescBanco).trimmed(), "BANCO DEL OESTE");
+    // The due date typed opens the calendar over the cell; the typing goes on in its box.
+    for (const char* texto : {"A", "555", "20042024", "300", "48", "4101001"}) {
+        Escribir(texto);
+        if (QString(texto) == "20042024") {
+            EXPECT_FALSE(p->isHidden());
+            EXPECT_FALSE(p->Calendar->isHidden());
+            EXPECT_EQ(p->TxtBusqueda->text(), "20/04/2024");
+            EXPECT_EQ(p->CmbMes->currentText(), "Abril");
+        }
+        Enter();
+    }
+    EXPECT_EQ(g->TextMatrix(1, Fecha), "20/04/2024");
+    Grabar();
+    EXPECT_EQ(guion.Mostrados().size(), 1u);
+    auto rs = gDbPrincipal().Cnn().ExecuteRecordset(
+        "SELECT Cuenta, IdBanco, Importe FROM MV_ASIENTOS WHERE DETALLE = 'Cheque banco nuevo' ORDER BY Secuencia");
+    QStringList filas;
+    for (; !rs->Eof(); rs->MoveNext())
+        filas << rs->Valor(0).toString() + "|" + rs->Valor(1).toString() + "|" + rs->Valor(2).toString();
+    EXPECT_EQ(filas, QStringList({"1101002|  13|300", "4101001||300"}));
+}
+
+// The supervisor holds no task: no plus image, and Enter takes the typed text with no question.
+TEST_F(BusquedaFdx, TheSupervisorIsOfferedNoQuickAdd) {
+    forma.reset();
+    ReiniciarInstanciasDB();
+    ASSERT_TRUE(ConectarDemo("SUPERVISOR", "super", "2"));
+    f = &Mostrar();
+    FlexGrid* g = f->MSFlexGrid2;
+    TeclearMovimiento(*f, "Debito Caja [E]", "Cheque banco nuevo", {{"CHEQ"}});
+    ASSERT_EQ(g->Col(), Banco);
+    Escribir("BANCO DEL OESTE");
+    BusquedaCodigo* p = f->BusquedaCodigo2;
+    ASSERT_FALSE(p->isHidden());
+    EXPECT_TRUE(p->imgMas->isHidden());
+    guion.ResponderSiempre(vbOK);
+    Enter();
+    EXPECT_TRUE(p->isHidden());
+    for (const auto& m : guion.Mostrados()) EXPECT_NE(m.titulo, "Aviso al operador") << m.texto.toStdString();
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM V_TA_BANCOS"), 3);
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 // the database: the voucher, its lines, debit equal to credit, and the voucher book's counter.
 #include "TecladoFdx.h"
 
+#include "codesearch/BusquedaCodigo.h"
 #include "formkit/PictureBox.h"
 #include "platform/Dialogos.h"
 #include "startup/ContextoUsuario.h"
 
 #include <QLabel>
+#include <QLineEdit>
 
 namespace {
 using namespace ColGrilla;
@@ -96,14 +98,19 @@ protected:
 };
 }  // namespace
 
-// The header date typed over the proposed one, digit by digit into its mask, Enter; then a cash
-// income with cents. The entry carries the typed date and the total with its cents.
+// The header date typed over the proposed one, digit by digit into its mask (in the calendar its
+// first digit opens), Enter; then a cash income with cents. The entry carries the typed date and the total with its cents.
 TEST_F(Recorrido, IngresoDeCajaConFechaTecleada) {
     Abrir();
     ASSERT_EQ(QApplication::focusWidget(), f->Campo("Fecha"));
+    // The first digit opens the calendar over the field; the date is typed on in its box, into
+    // the same mask, and Enter hands it to the field.
     Escribir("15032024");
-    EXPECT_EQ(f->Campo("Fecha")->text(), "15/03/2024");
+    ASSERT_FALSE(f->BusquedaCodigo1->isHidden());
+    EXPECT_EQ(f->BusquedaCodigo1->TxtBusqueda->text(), "15/03/2024");
     Enter();
+    EXPECT_TRUE(f->BusquedaCodigo1->isHidden());
+    EXPECT_EQ(f->Campo("Fecha")->text(), "15/03/2024");
     EXPECT_EQ(QApplication::focusWidget(), f->TreeView1);
     Encabezado("Debito Caja [E]", "Cobro con centavos");
     EXPECT_EQ(g->Col(), Cuenta);
@@ -126,9 +133,12 @@ TEST_F(Recorrido, ChequePropioConVencimientoTecleado) {
     ASSERT_EQ(Voucher(), "CBFP 0001-00000010-X");
     Celdas({"1102012", "B", "901"});
     ASSERT_EQ(g->Col(), Fecha);
+    // Typed on in the calendar that the first digit opens over the cell.
     Escribir("20042024");
-    EXPECT_EQ(f->txtEdit2->text(), "20/04/2024");
+    ASSERT_FALSE(f->BusquedaCodigo2->isHidden());
+    EXPECT_EQ(f->BusquedaCodigo2->TxtBusqueda->text(), "20/04/2024");
     Enter();
+    EXPECT_TRUE(f->BusquedaCodigo2->isHidden());
     Celdas({"150", "0", "2101001"});
     // The next line's hidden account column: its first key moves on to the bank.
     EXPECT_EQ(QPoint(int(g->Row()), int(g->Col())), QPoint(2, Cuenta));
