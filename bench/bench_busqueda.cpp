@@ -145,17 +145,29 @@ int main(int argc, char** argv) {
         {"two words", "TORNILLO 4", false},
         {"no match", "ZZQW", false},
     };
-    double peor = 0, sinCoincidencia = 0;
-    for (const Caso& c : casos) {
-        control.idLista = c.lista ? "1" : "";
-        Teclear(control, c.texto);  // warm: the statement prepared, the pages read
-        const Medida m = Teclear(control, c.texto);
-        const Medida b = Base(db, c.texto, c.lista);
-        Linea(c.nombre, m, b);
-        peor = std::max(peor, m.peor);
-        if (QByteArray(c.texto) == "ZZQW") sinCoincidencia = m.peor;
-    }
+    // Each case with the engine's trigram index of the contains-searches, then without it (its
+    // tables dropped: the engine goes the plain way, as before the index).
+    auto correr = [&](const char* prefijo, double& peor, double& sinCoincidencia) {
+        for (const Caso& c : casos) {
+            control.idLista = c.lista ? "1" : "";
+            Teclear(control, c.texto);  // warm: the statement prepared, the pages read
+            const Medida m = Teclear(control, c.texto);
+            const Medida b = Base(db, c.texto, c.lista);
+            Linea((QByteArray(prefijo) + c.nombre).constData(), m, b);
+            peor = std::max(peor, m.peor);
+            if (QByteArray(c.texto) == "ZZQW") sinCoincidencia = m.peor;
+        }
+    };
+    double peor = 0, sinCoincidencia = 0, peorSin = 0, nadaSin = 0;
+    correr("", peor, sinCoincidencia);
+    sqlite3_exec(db,
+                 "DROP TABLE IF EXISTS tsql_tri_v_ma_articulos_descripcion_v; DROP TABLE IF EXISTS "
+                 "tsql_tri_v_ma_articulos_descripcion; DROP TABLE IF EXISTS tsql_tri_v_ma_articulos_idarticulo_v; "
+                 "DROP TABLE IF EXISTS tsql_tri_v_ma_articulos_idarticulo;",
+                 nullptr, nullptr, nullptr);
+    correr("(no index) ", peorSin, nadaSin);
     sqlite3_close(db);
+    std::printf("without the trigram index: worst keystroke %.2f ms, no match %.2f ms\n", peorSin, nadaSin);
     std::printf("code search: worst keystroke %.2f ms, no match %.2f ms (goal: under 30 ms a keystroke)\n", peor,
                 sinCoincidencia);
     return 0;

@@ -258,28 +258,49 @@ int main(int argc, char** argv) {
         {"two words", "ARROZ*FIN", "ARROZ FIN"},
         {"no match", "QWXZ", "QWXZ"},
     };
-    double peorTecla = 0;
-    for (const Caso& k : casos) {
-        for (int forma = 0; forma < 2; ++forma) {
-            const QString texto = forma == 0 ? k.f5 : k.contiene;
-            std::vector<double> todas;
-            int filas = 0;
-            for (qsizetype largo = 1; largo <= texto.size(); ++largo) {
-                const QString tecleado = texto.left(largo);
-                for (int vez = 0; vez < 3; ++vez) {
-                    QElapsedTimer r;
-                    r.start();
-                    filas = forma == 0 ? cargarF5(tecleado) : contiene(tecleado);
-                    todas.push_back(Ms(r));
+    // Each case twice: with the engine's trigram index of the contains-searches, then without it
+    // (its tables dropped, so the engine goes the plain way, as before the index).
+    auto teclear = [&](bool conIndice, double& peorTecla, double& peorNada) {
+        for (const Caso& k : casos) {
+            for (int forma = 0; forma < 2; ++forma) {
+                const QString texto = forma == 0 ? k.f5 : k.contiene;
+                std::vector<double> todas;
+                int filas = 0;
+                for (qsizetype largo = 1; largo <= texto.size(); ++largo) {
+                    const QString tecleado = texto.left(largo);
+                    for (int vez = 0; vez < 3; ++vez) {
+                        QElapsedTimer r;
+                        r.start();
+                        filas = forma == 0 ? cargarF5(tecleado) : contiene(tecleado);
+                        todas.push_back(Ms(r));
+                        if (qEnvironmentVariableIsSet("BENCH_DETALLE"))
+                            std::printf("   %s '%s' %.2f ms %d rows\n", forma == 0 ? "F5" : "contains",
+                                        qPrintable(tecleado), todas.back(), filas);
+                    }
                 }
+                const Medida m = Medir(todas, filas);
+                peorTecla = std::max(peorTecla, m.peor);
+                if (QByteArray(k.nombre) == "no match" && forma == 1) peorNada = m.peor;
+                const QByteArray nombre = QByteArray(conIndice ? "" : "(no index) ") +
+                                          (forma == 0 ? "F5 prefix, " : "contains-search, ") + k.nombre + " '" +
+                                          texto.toUtf8() + "'";
+                informe(nombre.constData(), m);
             }
-            const Medida m = Medir(todas, filas);
-            peorTecla = std::max(peorTecla, m.peor);
-            const QByteArray nombre = QByteArray(forma == 0 ? "F5 prefix, " : "contains-search, ") + k.nombre + " '" +
-                                      texto.toUtf8() + "'";
-            informe(nombre.constData(), m);
         }
+    };
+    double peorTecla = 0, peorNada = 0, peorSin = 0, nadaSin = 0;
+    teclear(true, peorTecla, peorNada);
+    {
+        sqlite3* cruda = nullptr;
+        sqlite3_open(QFile::encodeName(archivo).constData(), &cruda);
+        ado::RegistraFuncionesTsql(cruda);
+        for (const char* t : {"tsql_tri_v_ma_articulos_descripcion", "tsql_tri_v_ma_articulos_idarticulo"}) {
+            const QByteArray q = QByteArray("DROP TABLE IF EXISTS ") + t + "_v; DROP TABLE IF EXISTS " + t + ";";
+            sqlite3_exec(cruda, q.constData(), nullptr, nullptr, nullptr);
+        }
+        sqlite3_close(cruda);
     }
+    teclear(false, peorSin, nadaSin);
 
     // ---- 5b. The list dialog itself over the first page: find as you type, a key at a time, in
     // the description box, and F5 in that box (prefix and contains), until the rows show.
@@ -334,6 +355,8 @@ int main(int argc, char** argv) {
     // ---- 6. Summary.
     std::printf("list dialog: find as you type worst %.1f ms a key, F5 worst %.0f ms\n", peorBusqueda, peorDialogoF5);
     std::printf("baseline median %.2f ms\n", base.mediana);
+    std::printf("contains-search no match: worst %.0f ms with the trigram index, %.0f ms without; keystroke worst "
+                "without it %.0f ms\n", peorNada, nadaSin, peorSin);
     std::printf("lookups on 1M articles: first page %.0f ms, keystroke worst %.0f ms\n", pagina.mediana, peorTecla);
     ServicioDialogos::Instalar(nullptr);
     return 0;

@@ -285,8 +285,23 @@ void DaError(sqlite3_context* c, int nativo, const QString& texto) {
 
 bool Igual(QChar a, QChar b) { return a == b || a.toLower() == b.toLower(); }
 
+// A text of 7-bit characters read in place: LIKE on it needs no conversion, with the same
+// characters as the text converted.
+struct Ascii {
+    const char* s;
+    int n;
+    int size() const { return n; }
+    QChar at(int i) const { return QChar(char16_t(s[i])); }
+    int indexOf(char c, int desde) const {
+        for (int k = desde; k < n; ++k)
+            if (s[k] == c) return k;
+        return -1;
+    }
+};
+
 // T-SQL LIKE on one value: %, _, [..], [^..] and ranges, case folded as the collation.
-bool Like(const QString& p, int i, const QString& v, int j, QChar esc) {
+template <class T>
+bool Like(const T& p, int i, const T& v, int j, QChar esc) {
     while (i < p.size()) {
         const QChar c = p.at(i);
         if (!esc.isNull() && c == esc && i + 1 < p.size()) {
@@ -341,6 +356,20 @@ void FnLike(sqlite3_context* c, int n, sqlite3_value** a) {
     if (n == 3 && sqlite3_value_type(a[2]) != SQLITE_NULL) {
         const QString e = Texto(a[2]);
         if (!e.isEmpty()) esc = e.at(0);
+    }
+    // Pattern and value of 7-bit characters (the common case) are matched where they lie.
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(a[0]));
+    const int np = sqlite3_value_bytes(a[0]);
+    const auto* v = reinterpret_cast<const char*>(sqlite3_value_text(a[1]));
+    int nv = sqlite3_value_bytes(a[1]);
+    auto ascii = [](const char* x, int m) {
+        for (int k = 0; k < m; ++k)
+            if (static_cast<unsigned char>(x[k]) >= 0x80 || x[k] == 0) return false;
+        return true;
+    };
+    if (p && v && esc.unicode() < 0x80 && ascii(p, np) && ascii(v, nv)) {
+        while (nv > 0 && v[nv - 1] == ' ') --nv;
+        return sqlite3_result_int(c, Like(Ascii{p, np}, 0, Ascii{v, nv}, 0, esc) ? 1 : 0);
     }
     sqlite3_result_int(c, LikeTsql(Texto(a[0]), Texto(a[1]), esc) ? 1 : 0);
 }

@@ -1,4 +1,5 @@
 #include "platform/ado/MotorSqlite.h"
+#include "platform/ado/Trigramas.h"
 
 #include "platform/ado/MotorComun.h"
 #include "platform/ado/TsqlLexico.h"
@@ -424,6 +425,8 @@ bool MotorSqlite::abreArchivo(const QString& archivo, bool local, Errors& err) {
     archivo_ = archivo;
     soloLectura_ = soloLectura;
     RegistraFuncionesTsql(db_);
+    trigramas::Registra(db_);
+    if (!soloLectura_) trigramas::Asegura(db_);
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_progress_handler(db_, 20000, &ProgresoSqlite, this);
     sqlite3_create_function(db_, "tsql_trancount", 0, SQLITE_UTF8, this, &TrancountSqlite, nullptr, nullptr);
@@ -937,8 +940,8 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
     case T::Nada:
         return Clase::Ninguna;
     case T::Sql: {
-        const Clase c =
-            correSql(s.sql, err, salida, s.tiposSalida.isEmpty() ? nullptr : &s.tiposSalida, s.primerParametro);
+        const Clase c = correSql(trigramas::Elige(db_, s, salida.literales), err, salida,
+                                 s.tiposSalida.isEmpty() ? nullptr : &s.tiposSalida, s.primerParametro);
         if (s.esquema) olvidaEsquema();
         return c;
     }
@@ -962,6 +965,7 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
             c = correSql(q, err, salida);
             if (c != Clase::Ninguna) return c;
         }
+        trigramas::Asegura(db_);
         finalizaPreparadas();
         return Clase::Ninguna;
     }
@@ -1177,7 +1181,8 @@ std::unique_ptr<Recordset::Datos> MotorSqlite::esquema(SchemaEnum s, const QStri
         ColumnasEsquemaTablas(*d);
         if (s == adSchemaViews) ColumnaEsquema(*d, "VIEW_DEFINITION", adLongVarWChar, INT_MAX);
         if (!prepara2("SELECT name, type, sql FROM sqlite_master WHERE type IN ('table','view') "
-                      "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY type, name"))
+                      "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND name NOT LIKE 'tsql\\_tri\\_%' ESCAPE '\\' "
+                      "ORDER BY type, name"))
             return nullptr;
         const QString tipoBuscado = criterio(3);
         while (sqlite3_step(st) == SQLITE_ROW) {
@@ -1198,6 +1203,7 @@ std::unique_ptr<Recordset::Datos> MotorSqlite::esquema(SchemaEnum s, const QStri
         if (!prepara2("SELECT m.name, p.name, p.cid, p.dflt_value, p.\"notnull\", p.type, p.pk "
                       "FROM sqlite_master m, pragma_table_info(m.name) p "
                       "WHERE m.type IN ('table','view') AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                      "AND m.name NOT LIKE 'tsql\\_tri\\_%' ESCAPE '\\' "
                       "ORDER BY m.name, p.cid"))
             return nullptr;
         const QString columnaBuscada = criterio(3);

@@ -14,6 +14,7 @@
 // COLLATE TSQL_CI_AS after text literals (not in plain INSERT ... VALUES); literals become bound
 // parameters so that one translation serves every statement of the same shape.
 #include "platform/ado/Tsql.h"
+#include "platform/ado/Trigramas.h"
 
 #include "platform/ado/TsqlLexico.h"
 
@@ -157,6 +158,7 @@ public:
                 else if (t.es("LIKE")) {
                     likeComoTexto(i);
                     likeConIndice(i);
+                    likeTrigramas(i);
                 } else if (llamada && t.es("ISNULL")) {
                     pone(i, "ifnull");
                     isnullConSuTipo(i);
@@ -991,6 +993,80 @@ private:
         antes_[b2] = ")" + antes_[b2];
     }
 
+    // col LIKE '%abc%' on a column with a trigram index: the statement's second form (see
+    // Sentencia::sqlTri) also asks for the index's candidates. The marker written after the
+    // pattern becomes that condition there and nothing in the plain form.
+    void likeTrigramas(int i) {
+        if (!trigramas_) return;
+        const int n = int(v_.size());
+        if (i < 1 || i + 1 >= n || v_[i + 1].k != K::Cadena || PrefijoDeLike(v_[i + 1].t)) return;
+        if (i + 2 < n && (v_[i + 2].es("ESCAPE") || v_[i + 2].k == K::Op || v_[i + 2].es("COLLATE"))) return;
+        const int fin = i - 1;
+        if (!(v_[fin].k == K::Palabra || v_[fin].k == K::Ident) || EsPalabraClave(v_[fin])) return;
+        int ini = fin;
+        while (ini >= 2 && v_[ini - 1].k == K::Punto && (v_[ini - 2].k == K::Palabra || v_[ini - 2].k == K::Ident)) ini -= 2;
+        if (ini > 0 && (v_[ini - 1].es("NOT") || v_[ini - 1].k == K::Punto)) return;
+        // Only a condition of WHERE/ON/HAVING joined by AND/OR: there a NULL and a false are the
+        // same, and the added condition turns the NULL of a NULL value into false.
+        for (int k = ini - 1, d = v_[ini].prof;; --k) {
+            if (k < 0) return;
+            if (v_[k].prof > d) continue;
+            d = std::min(d, v_[k].prof);
+            if (v_[k].es("WHERE") || v_[k].es("ON") || v_[k].es("HAVING")) break;
+            if (EnLista(v_[k], {"NOT", "CASE", "WHEN", "THEN", "ELSE", "END", "SELECT", "SET", "VALUES", "BY"})) return;
+        }
+        // The table of the column and the name the statement gives it.
+        const QString col = v_[fin].nombre();
+        QString tabla, nombre;
+        if (fin - ini == 2) {
+            nombre = v_[ini].nombre();
+            const QString q = nombre.toLower();
+            tabla = alias_.contains(q) ? alias_.value(q) : nombre;
+        } else if (fin == ini && ctx_.columnas) {
+            for (const QString& t : tablas_) {
+                if (ctx_.columnas(t).value(col.toLower()).isEmpty()) continue;
+                if (!tabla.isEmpty()) return;  // more than one table has it
+                tabla = t;
+            }
+            nombre = tabla;
+            for (auto it = alias_.cbegin(); it != alias_.cend(); ++it)
+                if (it.value().compare(tabla, Qt::CaseInsensitive) == 0) nombre = it.key();
+        } else {
+            return;
+        }
+        if (tabla.isEmpty()) return;
+        int veces = 0;
+        for (const QString& t : tablas_) veces += t.compare(tabla, Qt::CaseInsensitive) == 0;
+        if (veces != 1) return;
+        const QString indice = trigramas::Indice(tabla, col);
+        if (indice.isEmpty()) return;
+        Sentencia::Busqueda b;
+        b.param = v_[i + 1].param;
+        if (b.param < 0) b.literal = SinComillas(v_[i + 1].t);
+        b.indice = indice;
+        const QString patron = b.param >= 0 ? QLatin1Char('?') + QString::number(b.param + 1) : v_[i + 1].t.toString();
+        marcas_ << QStringLiteral(" AND %1.rowid IN (SELECT rowid FROM %2 WHERE %2 MATCH tsql_trigramas('%2', %3))")
+                       .arg(nombre, indice, patron);
+        busquedas_.push_back(std::move(b));
+        antes_[ini] = "(" + antes_[ini];
+        despues_[i + 1].prepend(QStringLiteral("\x1f%1\x1f)").arg(marcas_.size() - 1));
+    }
+
+public:
+    void conTrigramas() { trigramas_ = true; }
+    // The plain text and the one with the index's candidates (empty without searches).
+    void formas(QString& texto, QString& conTri, std::vector<Sentencia::Busqueda>& busquedas) const {
+        busquedas = busquedas_;
+        if (marcas_.isEmpty()) return;
+        conTri = texto;
+        for (int k = 0; k < marcas_.size(); ++k) {
+            const QString m = QStringLiteral("\x1f%1\x1f").arg(k);
+            texto.replace(m, QString());
+            conTri.replace(m, marcas_.at(k));
+        }
+    }
+
+private:
     // "+" by the operands' types, as the server decides it: two texts join, two numbers add.
     // Where a type is not known here (a derived table's or a view's expression, a CASE, NULL)
     // or a number meets a text, tsql_mas decides on the values: texts join, a number and a text
@@ -1079,6 +1155,9 @@ private:
     std::vector<char> mas_;  // each "+": 0 adds, 1 joins texts, 2 decided on the values
     QStringList tablas_;
     QHash<QString, QString> alias_;
+    bool trigramas_ = false;
+    QStringList marcas_;
+    std::vector<Sentencia::Busqueda> busquedas_;
     long nativo_ = 0;
     QString mensaje_;
 };
@@ -1167,9 +1246,11 @@ Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int
         return s;
     }
     Reescritura r(tk, a, b, ctx);
+    if (t.es("SELECT")) r.conTrigramas();
     long nat = 0, cmp = 0;
     QString m, mc;
     s.sql = r.texto(nat, m, cmp, mc);
+    r.formas(s.sql, s.sqlTri, s.busquedas);
     Anota(l, r);
     if (cmp) compila(cmp, mc);
     if (nat) {

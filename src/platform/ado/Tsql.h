@@ -36,6 +36,15 @@ struct Sentencia {
     QStringList tiposSalida;
     long nativo = 0;        // Tipo::Error
     QString mensaje;
+    // Contains-searches on columns with a trigram index: `sqlTri` is `sql` with each LIKE also
+    // asking for the index's candidates; the engine runs it when they are few.
+    struct Busqueda {
+        int param = -1;   // the pattern: parameter ?(param+1), or the literal text
+        QString literal;
+        QString indice;
+    };
+    std::vector<Busqueda> busquedas;
+    QString sqlTri;
     // The lowest parameter number of `sql`: a batch numbers its literals across the whole batch,
     // so the 40th statement may hold ?905..?927 and numbers below this one are not its own.
     int primerParametro = 1;

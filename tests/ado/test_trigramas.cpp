@@ -1,0 +1,170 @@
+// Contains-searches through the trigram index of the articles' description and code: every
+// pattern gives the rows and order that the same statement gives over a copy of the table
+// without the index, and the index follows the table's changes.
+#include "Fixture.h"
+#include "platform/ado/MotorSqlite.h"
+#include "platform/ado/Trigramas.h"
+#include "platform/ado/Tsql.h"
+
+#include <map>
+
+using namespace ado;
+
+namespace {
+
+const char* const kFilas[][2] = {
+    {"A1", "ARROZ FINO 1KG"},    {"A2", "arroz largo fino"},  {"A3", "Arroz integral"},
+    {"A4", "JAMÓN cocido"},      {"A5", "jamon crudo"},       {"A6", "Ñandú de peluche"},
+    {"A7", "ñandu chico"},       {"A8", "O'HIGGINS té"},      {"A9", "Caja [roja]"},
+    {"B1", "TAZA  "},            {"B2", "AZA"},               {"B3", "za"},
+    {"B4", "Z"},                 {"B5", "Café fino"},         {"B6", "CAFE FINO"},
+    {"B7", "Ángel"},             {"B8", "ANGEL"},             {"X_1", "guión_bajo"},
+    {"QWA", "Producto 100%"},    {"B9", "caja ROJA"},
+};
+
+class Trigramas : public BaseSqlite {
+protected:
+    void SetUp() override {
+        BaseSqlite::SetUp();
+        for (const char* t : {"V_MA_ARTICULOS", "V_COPIA"}) {
+            cn.Execute(QStringLiteral("CREATE TABLE %1 (IDARTICULO varchar(25) NOT NULL, DESCRIPCION varchar(150) NULL, "
+                                      "CONSTRAINT UQ_%1 UNIQUE (IDARTICULO))").arg(t));
+            cn.Execute(QStringLiteral("CREATE INDEX IX_%1 ON %1 (DESCRIPCION, IDARTICULO)").arg(t));
+        }
+        cn.Execute("CREATE TABLE V_MA_PRECIOS (IDARTICULO varchar(25) NOT NULL, PRECIO money NULL)");
+        for (const auto& f : kFilas) Inserta(f[0], f[1]);
+        for (const char* t : {"V_MA_ARTICULOS", "V_COPIA"})
+            cn.Execute(QStringLiteral("INSERT INTO %1 (IDARTICULO, DESCRIPCION) VALUES ('N0', NULL)").arg(t));
+        cn.Execute("INSERT INTO V_MA_PRECIOS VALUES ('A1', 10), ('A2', 20), ('B6', 5)");
+    }
+    void Inserta(const QString& id, const QString& d) {
+        for (const char* t : {"V_MA_ARTICULOS", "V_COPIA"})
+            cn.Execute(QStringLiteral("INSERT INTO %1 (IDARTICULO, DESCRIPCION) VALUES ('%2', '%3')")
+                           .arg(t, id, QString(d).replace("'", "''")));
+    }
+    QString Filas(const QString& sql) { return BaseSqlite::Filas(sql, ',', '|'); }
+    // The same statement over the table with the index and over the copy without one.
+    void Igual(const QString& sql) {
+        QString copia = sql;
+        copia.replace("V_MA_ARTICULOS", "V_COPIA");
+        EXPECT_EQ(Filas(sql), Filas(copia)) << sql.toStdString();
+        EXPECT_EQ(cn.Errors().Count(), 0) << sql.toStdString();
+    }
+    // Whether the engine runs the statement through the trigram candidates.
+    bool PorTrigramas(const QString& sql) {
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open(QFile::encodeName(archivo_).constData(), &db), SQLITE_OK);
+        trigramas::Registra(db);
+        std::map<QString, QHash<QString, QString>> columnas;
+        tsql::Contexto ctx;
+        ctx.columnas = [&](const QString& t) -> const QHash<QString, QString>& {
+            auto& h = columnas[t.toLower()];
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db, "SELECT name, type FROM pragma_table_info(?1)", -1, &st, nullptr);
+            const QByteArray u = t.toUtf8();
+            sqlite3_bind_text(st, 1, u.constData(), -1, SQLITE_TRANSIENT);
+            while (sqlite3_step(st) == SQLITE_ROW)
+                h.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).toLower(),
+                         QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))));
+            sqlite3_finalize(st);
+            return h;
+        };
+        std::vector<tsql::Literal> literales;
+        tsql::Normaliza(sql, literales);
+        const tsql::Lote l = tsql::Traduce(sql, ctx);
+        const bool tri = !l.sentencias.empty() && !l.sentencias[0].sqlTri.isEmpty() &&
+                         &trigramas::Elige(db, l.sentencias[0], &literales) == &l.sentencias[0].sqlTri;
+        sqlite3_close(db);
+        return tri;
+    }
+    // Every pattern in the statements that search with it.
+    void TodosIguales() {
+        int porTrigramas = 0;
+        for (const char* p : kPatrones) {
+            const QString q = QString::fromUtf8(p).replace("'", "''");
+            const QString sqls[] = {
+                "SELECT TOP 100 IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '" + q +
+                    "' ORDER BY DESCRIPCION, IDARTICULO",
+                "SELECT TOP 3 DESCRIPCION, IDARTICULO FROM V_MA_ARTICULOS with(nolock) WHERE (DESCRIPCION LIKE '" + q +
+                    "' OR IDARTICULO LIKE '" + q + "') ORDER BY DESCRIPCION",
+                "SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE NOT DESCRIPCION LIKE '" + q + "' ORDER BY IDARTICULO",
+                "SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION NOT LIKE '" + q + "' ORDER BY IDARTICULO",
+                "SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE NOT (DESCRIPCION LIKE '" + q + "') ORDER BY IDARTICULO",
+                "SELECT IDARTICULO, CASE WHEN DESCRIPCION LIKE '" + q + "' THEN 1 ELSE 0 END FROM V_MA_ARTICULOS "
+                "ORDER BY IDARTICULO",
+                "SELECT a.IDARTICULO, p.PRECIO FROM V_MA_ARTICULOS a LEFT JOIN V_MA_PRECIOS p ON p.IDARTICULO = "
+                "a.IDARTICULO WHERE a.DESCRIPCION LIKE '" + q + "' AND 1 = 1 ORDER BY a.DESCRIPCION, a.IDARTICULO",
+            };
+            for (const QString& s : sqls) {
+                Igual(s);
+                porTrigramas += PorTrigramas(s);
+            }
+        }
+        // Most patterns of the table have a run the index serves (NOT LIKE never does).
+        EXPECT_GE(porTrigramas, 40);
+    }
+    static constexpr const char* kPatrones[] = {
+        "%ARROZ%", "%arroz%fin%", "%ROZ F%", "%FINO%", "%fino", "%jamón%", "%JAMON%", "%ñand%", "%NAND%",
+        "%O'HIG%", "%[rR]oja%", "%roja]%", "%[^c]aja%", "%caf_ fino%", "%_ng_l%", "%Á%", "%A%", "%ZA%",
+        "%za%", "%Z%", "%TAZA %", "%TAZA", "%AZA", "%QW%", "%QWXZ%", "%X_%", "%[_]%", "%100[%]%", "%00%%",
+        "ARR%", "%", "%%", "%ñ%", "%_%", "%1KG", "%é%", "%ÉL%", "%guión%",
+    };
+};
+
+TEST_F(Trigramas, CadaPatronDaLasMismasFilasYOrden) {
+    TodosIguales();
+    EXPECT_TRUE(PorTrigramas("SELECT TOP 100 IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%arroz%fin%'"));
+    EXPECT_TRUE(PorTrigramas("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%QW%'"));
+    // Too short for the index and found in many trigrams, or no column of the catalogue.
+    EXPECT_FALSE(PorTrigramas("SELECT IDARTICULO FROM V_COPIA WHERE DESCRIPCION LIKE '%arroz%'"));
+    EXPECT_FALSE(PorTrigramas("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%' + 'arroz%'"));
+}
+
+TEST_F(Trigramas, ElIndiceSigueLosCambiosDeLaTabla) {
+    for (const char* t : {"V_MA_ARTICULOS", "V_COPIA"}) {
+        cn.Execute(QStringLiteral("UPDATE %1 SET DESCRIPCION = 'ARROZ QUEMADO' WHERE IDARTICULO = 'B6'").arg(t));
+        cn.Execute(QStringLiteral("UPDATE %1 SET IDARTICULO = 'ZZ9' WHERE IDARTICULO = 'A3'").arg(t));
+        cn.Execute(QStringLiteral("DELETE FROM %1 WHERE IDARTICULO IN ('A1', 'A7')").arg(t));
+    }
+    Inserta("N1", "Arrozal nuevo");
+    // Another connection, without the index's own function, keeps the index too.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(archivo_).constData(), &db), SQLITE_OK);
+    RegistraFuncionesTsql(db);
+    for (const char* t : {"V_MA_ARTICULOS", "V_COPIA"}) {
+        const QByteArray q = QStringLiteral("INSERT INTO %1 VALUES ('N2', 'jamón serrano'); "
+                                            "UPDATE %1 SET DESCRIPCION = 'fideos' WHERE IDARTICULO = 'A2'; "
+                                            "DELETE FROM %1 WHERE IDARTICULO = 'B2';").arg(t).toUtf8();
+        EXPECT_EQ(sqlite3_exec(db, q.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    }
+    sqlite3_close(db);
+    EXPECT_EQ(Filas("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%arroz%' ORDER BY DESCRIPCION"),
+              "ZZ9|B6|N1");
+    EXPECT_EQ(Filas("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%AZA%'"), "B1");
+    EXPECT_EQ(Filas("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE IDARTICULO LIKE '%Z9%'"), "ZZ9");
+    TodosIguales();
+}
+
+TEST_F(Trigramas, UnaBaseQueNoLoTeniaLoGanaAlAbrirse) {
+    cn.Close();
+    const QString otro = carpeta_.Archivo("vieja.sqlite");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(otro).constData(), &db), SQLITE_OK);
+    sqlite3_exec(db,
+                 "CREATE TABLE V_MA_ARTICULOS (IDARTICULO varchar(25) NOT NULL, DESCRIPCION varchar(150) NULL);"
+                 "INSERT INTO V_MA_ARTICULOS VALUES ('1', 'Yerba suave'), ('2', 'YERBA MATE'), ('3', 'Azúcar');",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    archivo_ = otro;
+    cn.Open(Texto());
+    EXPECT_EQ(Columna("SELECT COUNT(*) FROM sqlite_master WHERE name = 'tsql_tri_v_ma_articulos_descripcion'"),
+              QStringList{"1"});
+    EXPECT_EQ(Filas("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%erba%' ORDER BY IDARTICULO"), "1|2");
+    EXPECT_TRUE(PorTrigramas("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%erba%'"));
+    // The index is the engine's own: the schema the program reads does not list it.
+    auto rs = cn.OpenSchema(adSchemaTables);
+    ASSERT_TRUE(rs);
+    for (; !rs->Eof(); rs->MoveNext()) EXPECT_FALSE((*rs)["TABLE_NAME"].Value().toString().startsWith("tsql_tri"));
+}
+
+}  // namespace
