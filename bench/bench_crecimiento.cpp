@@ -1,5 +1,6 @@
 // Growth: the calls a cashier's movement makes, timed with the movement tables (entry lines,
-// ticket headers, audit rows, voucher control rows) filled to 10 thousand, 100 thousand and
+// ticket headers, audit rows, voucher control rows) and the code tables read by trimmed code
+// (accounts, voucher books, journals) filled to 10 thousand, 100 thousand and
 // 1 million rows each: the header-date check (cash-box status), the voucher numbering, the
 // duplicate check, the entry number, the account look-ups and the posting of a 20-line
 // movement. Each figure is the median of its repetitions at that size; the table gives each
@@ -103,8 +104,20 @@ bool Llena(const QString& archivo, int desde, int hasta) {
     const QByteArray control =
         rango + "INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) SELECT CASE i % 4 WHEN 0 THEN '  IC' WHEN 1 "
                 "THEN '  EC' WHEN 2 THEN '  FC' ELSE '  RC' END, '0002', printf('%08d', i), 'X' FROM d";
+    // The code tables the look-ups read by trimmed code, as large: accounts with a short code,
+    // voucher books and journals of other voucher types.
+    const QByteArray cuentas =
+        rango + "INSERT INTO MA_CUENTAS (CODIGO, CodigoOpcional, DESCRIPCION) SELECT 'B' || printf('%07d', i), "
+                "'O' || printf('%07d', i), 'Relleno' FROM d";
+    const QByteArray libros =
+        rango + "INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, UNEGOCIO) SELECT 'Z' || printf('%03d', i % 1000), "
+                "10 + i / 1000, '   1' FROM d";
+    const QByteArray diarios =
+        rango + "INSERT INTO MA_SUBDIARIOSCOMPROBANTES (TC, SUBDIARIO) SELECT 'Z' || printf('%03d', i % 1000), "
+                "printf('%04d', i / 1000) FROM d";
     const bool ok = Exec(db, "BEGIN") && Exec(db, asientos.constData()) && Exec(db, comandas.constData()) &&
-                    Exec(db, acciones.constData()) && Exec(db, control.constData()) && Exec(db, "COMMIT") &&
+                    Exec(db, acciones.constData()) && Exec(db, control.constData()) && Exec(db, cuentas.constData()) &&
+                    Exec(db, libros.constData()) && Exec(db, diarios.constData()) && Exec(db, "COMMIT") &&
                     Exec(db, "ANALYZE");
     sqlite3_close(db);
     return ok;

@@ -193,6 +193,9 @@ GO
 -- Short codes identify one account each; blank ones may repeat.
 CREATE UNIQUE INDEX UQ_MA_CUENTAS_CodigoOpcional ON MA_CUENTAS (CodigoOpcional) WHERE CodigoOpcional <> ''
 GO
+-- A look-up by short code names no blank, so the filtered index above cannot serve it.
+CREATE INDEX IX_MA_CUENTAS_CodigoOpcional ON MA_CUENTAS (CodigoOpcional)
+GO
 
 CREATE TABLE TA_CUENTASIVA (
     CFI_IVARI varchar(15) NOT NULL,
@@ -316,6 +319,9 @@ CREATE TABLE MA_SUBDIARIOSCOMPROBANTES (
     SUBDIARIO char(4) NOT NULL,
     CONSTRAINT PK_MA_SUBDIARIOSCOMPROBANTES PRIMARY KEY (SUBDIARIO, TC)
 )
+GO
+-- The journal is looked up by voucher type.
+CREATE INDEX IX_MA_SUBDIARIOSCOMPROBANTES_TC ON MA_SUBDIARIOSCOMPROBANTES (TC)
 GO
 
 -- Document families whose numbers are looked up beside the entries.

@@ -311,14 +311,30 @@ void ArmarListaInsert(QString& texto, std::vector<CampoValor>& pares, bool borra
 
 namespace {
 // The trimmed items of a text cut at every comma; `terminaEnComa` when its last item was empty.
-QStringList Items(const QString& texto, bool& terminaEnComa) {
+// The comma-separated items of texto[desde, hasta), each trimmed, as ranges of the text (the
+// reading of a statement's lists keeps no copies of its items).
+std::vector<std::pair<qsizetype, qsizetype>> Items(const QString& texto, qsizetype desde, qsizetype hasta,
+                                                   bool& terminaEnComa) {
     terminaEnComa = false;
-    const QString t = texto.trimmed();
-    if (t.isEmpty()) return {};
-    QStringList items = t.split(u',');
-    for (QString& i : items) i = i.trimmed();
-    if (items.size() > 1 && items.back().isEmpty()) {
-        items.removeLast();
+    std::vector<std::pair<qsizetype, qsizetype>> items;
+    const QStringView entero(texto);
+    const auto recorta = [&](qsizetype a, qsizetype b) {
+        while (a < b && entero[a].isSpace()) ++a;
+        while (b > a && entero[b - 1].isSpace()) --b;
+        return std::pair<qsizetype, qsizetype>{a, b - a};
+    };
+    const auto [ini, largo] = recorta(desde, hasta);
+    if (largo == 0) return items;
+    const qsizetype fin = ini + largo;
+    qsizetype a = ini;
+    for (qsizetype i = ini; i <= fin; ++i) {
+        if (i == fin || entero[i] == u',') {
+            items.push_back(recorta(a, i));
+            a = i + 1;
+        }
+    }
+    if (items.size() > 1 && items.back().second == 0) {
+        items.pop_back();
         terminaEnComa = true;
     }
     return items;
@@ -329,23 +345,25 @@ std::optional<InsercionArmada> InsercionArmada::Leer(const QString& sentencia, c
                                                      const QString& requerida) {
     const qsizetype p = sentencia.indexOf(tabla, 0, Qt::CaseInsensitive);
     if (p < 0) return std::nullopt;
-    QStringView columnas = QStringView(sentencia).mid(p + tabla.size());
-    if (const qsizetype a = columnas.indexOf(u'('); a >= 0) columnas = columnas.mid(a + 1);
-    if (!columnas.contains(requerida, Qt::CaseInsensitive)) return std::nullopt;
+    qsizetype desde = p + tabla.size();
+    if (const qsizetype a = sentencia.indexOf(u'(', desde); a >= 0) desde = a + 1;
+    if (!QStringView(sentencia).mid(desde).contains(requerida, Qt::CaseInsensitive)) return std::nullopt;
     const qsizetype v = sentencia.indexOf(QLatin1String("VALUES"), 0, Qt::CaseInsensitive);
     if (v < 0) return std::nullopt;
     const qsizetype q = sentencia.indexOf(QLatin1String("('"), v + 6);
     if (q < 0) return std::nullopt;
     InsercionArmada r;
+    r.texto_ = sentencia;
     bool descarte = false;
-    r.columnas_ = Items(columnas.toString(), descarte);
-    r.valores_ = Items(sentencia.mid(q + 1), r.terminaEnComa_);
+    r.columnas_ = Items(sentencia, desde, sentencia.size(), descarte);
+    r.valores_ = Items(sentencia, q + 1, sentencia.size(), r.terminaEnComa_);
     return r;
 }
 
 int InsercionArmada::Posicion(const QString& nombre) const {
-    for (qsizetype i = 0; i < columnas_.size(); ++i)
-        if (columnas_[i].compare(nombre, Qt::CaseInsensitive) == 0) return int(i + 1);
+    for (size_t i = 0; i < columnas_.size(); ++i)
+        if (QStringView(texto_).mid(columnas_[i].first, columnas_[i].second).compare(nombre, Qt::CaseInsensitive) == 0)
+            return int(i + 1);
     return 0;
 }
 
@@ -355,6 +373,7 @@ int InsercionArmada::PosicionOUltima(const QString& nombre) const {
 }
 
 QString InsercionArmada::Valor(int posicion) const {
-    if (posicion >= 1 && posicion <= valores_.size()) return valores_[posicion - 1];
-    return terminaEnComa_ && !valores_.isEmpty() ? valores_.back() : QString();
+    const auto item = [this](size_t i) { return texto_.mid(valores_[i].first, valores_[i].second); };
+    if (posicion >= 1 && size_t(posicion) <= valores_.size()) return item(size_t(posicion - 1));
+    return terminaEnComa_ && !valores_.empty() ? item(valores_.size() - 1) : QString();
 }

@@ -132,8 +132,9 @@ public:
     QString Valor(const QString& columna) const { return Valor(Posicion(columna)); }
 
 private:
-    QStringList columnas_;
-    QStringList valores_;
+    QString texto_;  // the statement; the items are its ranges (start, length)
+    std::vector<std::pair<qsizetype, qsizetype>> columnas_;
+    std::vector<std::pair<qsizetype, qsizetype>> valores_;
     bool terminaEnComa_ = false;
 };
 

@@ -486,3 +486,45 @@ TEST_F(Tsql, UnPrefijoDeLikeUsaElIndiceDeLaColumna) {
 }
 
 }  // namespace
+
+namespace {
+
+// A look-up by trimmed code reads the column's index and finds what the trimmed comparison
+// finds: leading and trailing blanks, case, blank codes, qualified columns, with other terms.
+TEST_F(Tsql, UnCodigoRecortadoUsaElIndiceDeLaColumna) {
+    cn.Execute("CREATE INDEX IX_DESCRIPCION ON MA_CUENTAS (DESCRIPCION)\n"
+               "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES (' 1.4 ', '  Banco')\n"
+               "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('1.5  ', 'banco ')\n"
+               "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('   ', '')\n"
+               "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('1.6', NULL)");
+    auto plan = [&](const QString& donde) {
+        Recordset rs;
+        rs.Open("EXPLAIN QUERY PLAN SELECT CODIGO FROM MA_CUENTAS WHERE " + donde, cn);
+        QStringList r;
+        for (; !rs.Eof(); rs.MoveNext()) r << rs["detail"].Value().toString();
+        return r.join(';');
+    };
+    for (const char* donde : {"LTRIM(RTRIM(CODIGO)) = '1.2'", "LTRIM(RTRIM(DESCRIPCION)) ='banco'"}) {
+        const QString p = plan(QString::fromLatin1(donde));
+        EXPECT_TRUE(p.contains("INDEX") && !p.contains("SCAN MA_CUENTAS")) << donde << ": " << p.toStdString();
+    }
+    const CasoConsulta casos[] = {
+        {"SELECT CODIGO FROM MA_CUENTAS WHERE LTRIM(RTRIM(CODIGO)) = '1.2'", "1.2"},
+        {"SELECT TOP 1 CODIGO, DESCRIPCION FROM MA_CUENTAS with(nolock)  WHERE LTRIM(RTRIM(CODIGO)) ='1.4'", " 1.4 ,  Banco"},
+        {"SELECT CODIGO FROM MA_CUENTAS WHERE LTRIM(RTRIM(CODIGO)) = '1.5'", "1.5  "},
+        {"SELECT CODIGO FROM MA_CUENTAS WHERE LTRIM(RTRIM(CODIGO)) = ''", "   "},
+        {"SELECT CODIGO FROM MA_CUENTAS WHERE LTRIM(RTRIM(CODIGO)) = ' 1.4'", ""},
+        {"SELECT CODIGO FROM MA_CUENTAS WHERE LTRIM(RTRIM(DESCRIPCION)) = 'BANCO' ORDER BY CODIGO", " 1.4 |1.5  "},
+        {"SELECT CODIGO FROM MA_CUENTAS WHERE LTRIM(RTRIM(DESCRIPCION)) = 'ñandú'", "1.1"},
+        {"SELECT c.CODIGO FROM MA_CUENTAS c WHERE c.TipoVista = 'BC' AND LTRIM(RTRIM(c.CODIGO)) = '1.1'", "1.1"},
+        {"SELECT CODIGO FROM MA_CUENTAS WHERE LTRIM(RTRIM(CODIGO)) = '1.6' OR LTRIM(RTRIM(CODIGO)) = '1.4' ORDER BY "
+         "CODIGO",
+         " 1.4 |1.6"},
+        {"SELECT CODIGO FROM MA_CUENTAS WHERE NOT (LTRIM(RTRIM(CODIGO)) = '1.6') AND CODIGO LIKE '1.%' ORDER BY CODIGO",
+         "1.1|1.2|1.3|1.5  "},
+        {"SELECT COUNT(*) FROM MA_CUENTAS WHERE LTRIM(RTRIM(CODIGO)) = '1.' + '2'", "1"},
+    };
+    for (const CasoConsulta& c : casos) EXPECT_EQ(Filas(QString::fromUtf8(c.sql)), QString::fromUtf8(c.filas)) << c.sql;
+}
+
+}  // namespace

@@ -159,7 +159,8 @@ public:
                     likeComoTexto(i);
                     likeConIndice(i);
                     likeTrigramas(i);
-                } else if (llamada && t.es("ISNULL")) {
+                } else if (llamada && t.es("LTRIM")) recortadoConIndice(i);
+                else if (llamada && t.es("ISNULL")) {
                     pone(i, "ifnull");
                     isnullConSuTipo(i);
                 }
@@ -1067,6 +1068,40 @@ public:
     }
 
 private:
+    // LTRIM(RTRIM(col)) = 'x': SQLite cannot use an index on col for the trimmed value, so the
+    // comparison also gets what it implies on col itself, which an index on col serves: under
+    // the collation (trailing blanks ignored) the value is col's own, or col starts with a blank
+    // and sorts in [' ', '!'). The trimmed comparison still decides each row, so the answers stay.
+    // Only a text column, compared alone between WHERE/ON/AND/OR/( and AND/OR/)/a clause/the end.
+    void recortadoConIndice(int i) {
+        const int n = int(v_.size());
+        if (i < 1 || !(v_[i - 1].es("WHERE") || v_[i - 1].es("ON") || v_[i - 1].es("AND") || v_[i - 1].es("OR") ||
+                       v_[i - 1].k == K::Abre))
+            return;
+        if (i + 3 >= n || v_[i + 1].k != K::Abre || !v_[i + 2].es("RTRIM") || v_[i + 3].k != K::Abre) return;
+        const int ini = i + 4;
+        int fin = ini;
+        if (fin >= n || !(v_[fin].k == K::Palabra || v_[fin].k == K::Ident) || EsPalabraClave(v_[fin])) return;
+        while (fin + 2 < n && v_[fin + 1].k == K::Punto && (v_[fin + 2].k == K::Palabra || v_[fin + 2].k == K::Ident))
+            fin += 2;
+        const int lit = fin + 4;
+        if (lit >= n || v_[fin + 1].k != K::Cierra || v_[fin + 2].k != K::Cierra || !v_[fin + 3].esOp('=')) return;
+        const Tok& l = v_[lit];
+        if (l.k != K::Cadena || fecha_[size_t(lit)]) return;
+        if (lit + 1 < n && !(EnLista(v_[lit + 1], {"AND", "OR", "ORDER", "GROUP", "HAVING", "UNION", "EXCEPT", "INTERSECT"}) ||
+                             v_[lit + 1].k == K::Cierra))
+            return;
+        if (ClaseDe(declaradoDe(ini, fin)) != Clase::Texto) return;
+        QString col;
+        for (int k = ini; k <= fin; ++k) col += v_[k].t;
+        const QString valor = l.param >= 0 ? QLatin1Char('?') + QString::number(l.param + 1) : l.t.toString();
+        antes_[i] = "(" + antes_[i];
+        despues_[lit] = QString(" AND (%1 = %2 COLLATE TSQL_CI_AS OR %1 >= ' ' COLLATE TSQL_CI_AS AND %1 < '!' COLLATE "
+                                "TSQL_CI_AS))")
+                            .arg(col, valor) +
+                        despues_[lit];
+    }
+
     // "+" by the operands' types, as the server decides it: two texts join, two numbers add.
     // Where a type is not known here (a derived table's or a view's expression, a CASE, NULL)
     // or a number meets a text, tsql_mas decides on the values: texts join, a number and a text
