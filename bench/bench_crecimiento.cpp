@@ -6,6 +6,7 @@
 // movement. Each figure is the median of its repetitions at that size; the table gives each
 // call's growth from the first size to the last.
 //   bench_crecimiento [largest size]   (1000000 by default; sizes are it/100, it/10 and it)
+#include "Comun.h"
 #include "costcentres/ClsCCosto.h"
 #include "data/DB_Dll.h"
 #include "demo/BaseDemo.h"
@@ -30,41 +31,13 @@
 #include <sqlite3.h>
 #include <vector>
 
+using bench::Mediana;
+using bench::SinDialogos;
+using bench::Ingreso;
+
 namespace {
 
-class SinDialogos final : public ServicioDialogos {
-public:
-    int MsgBox(const QString& prompt, int, const QString& titulo) override {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(titulo), qPrintable(prompt));
-        ++mostrados;
-        return vbAbort;
-    }
-    std::optional<QString> InputBox(const QString&, const QString&, const QString&, bool) override { return {}; }
-    QString AbrirArchivo(const QString&, const QString&, const QString&) override { return {}; }
-    int MostrarModal(QDialog&) override { return 0; }
-    int mostrados = 0;
-};
 
-Movimiento Ingreso(int numero) {
-    Movimiento m;
-    m.Modo = ModoMovimiento::DebitoCaja;
-    m.DebeHaber = QStringLiteral("D");
-    m.Fecha = QStringLiteral("15/03/2024");
-    m.TC = QStringLiteral("IC");
-    m.Sucursal = QStringLiteral("0001");
-    m.Numero = QStringLiteral("%1").arg(numero, 8, 10, QLatin1Char('0'));
-    m.Letra = QStringLiteral("X");
-    m.Detalle = QStringLiteral("Cobranzas del dia");
-    for (int i = 0; i < 20; ++i) {
-        LineaMovimiento l;
-        l[ColGrilla::Cuenta] = QStringLiteral("CAJA");
-        l[ColGrilla::Importe] = QString::number(100 + i) + QStringLiteral(".50");
-        l[ColGrilla::Imputacion] = QStringLiteral("4101001");
-        l[ColGrilla::Concepto] = QStringLiteral("Cobro ") + QString::number(i + 1);
-        m.Lineas << l;
-    }
-    return m;
-}
 
 bool Exec(sqlite3* db, const char* sql) {
     char* error = nullptr;
@@ -129,11 +102,6 @@ QByteArray Tam(int n) {
     return QByteArray::number(n);
 }
 
-double Mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 }  // namespace
 

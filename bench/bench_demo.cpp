@@ -3,6 +3,7 @@
 // same files: the schema the engine wrote (tables, then their rows copied in one statement each,
 // then indexes, views and triggers), same pragmas and functions. The two alternate.
 //   bench_demo [runs]   (10 by default)
+#include "Comun.h"
 #include "demo/BaseDemo.h"
 #include "platform/ado/MotorSqlite.h"
 
@@ -16,6 +17,8 @@
 #include <cstdlib>
 #include <sqlite3.h>
 #include <vector>
+
+using bench::Mediana;
 
 namespace {
 
@@ -60,11 +63,6 @@ bool Copia(const QString& origen, const QString& destino) {
     return ok;
 }
 
-double Mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 }  // namespace
 

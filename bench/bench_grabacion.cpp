@@ -10,6 +10,7 @@
 // state. Two baselines: the replay of the writes alone (the rows), and of the writes with the
 // posting's reads.
 //   bench_grabacion [postings per round] [rounds]   (10 and 7 by default)
+#include "Comun.h"
 #include "costcentres/ClsCCosto.h"
 #include "data/DB_Dll.h"
 #include "demo/BaseDemo.h"
@@ -32,48 +33,14 @@
 #include <sqlite3.h>
 #include <vector>
 
+using bench::Procesador;
+using bench::SinDialogos;
+using bench::Ingreso;
+
 namespace {
 
-// Any message box means the posting did not run as measured.
-class SinDialogos final : public ServicioDialogos {
-public:
-    int MsgBox(const QString& prompt, int, const QString& titulo) override {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(titulo), qPrintable(prompt));
-        ++mostrados;
-        return vbAbort;
-    }
-    std::optional<QString> InputBox(const QString&, const QString&, const QString&, bool) override { return {}; }
-    QString AbrirArchivo(const QString&, const QString&, const QString&) override { return {}; }
-    int MostrarModal(QDialog&) override { return 0; }
-    int mostrados = 0;
-};
 
-double Procesador() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
 
-Movimiento Ingreso(int numero) {
-    Movimiento m;
-    m.Modo = ModoMovimiento::DebitoCaja;
-    m.DebeHaber = QStringLiteral("D");
-    m.Fecha = QStringLiteral("15/03/2024");
-    m.TC = QStringLiteral("IC");
-    m.Sucursal = QStringLiteral("0001");
-    m.Numero = QStringLiteral("%1").arg(numero, 8, 10, QLatin1Char('0'));
-    m.Letra = QStringLiteral("X");
-    m.Detalle = QStringLiteral("Cobranzas del dia");
-    for (int i = 0; i < 20; ++i) {
-        LineaMovimiento l;
-        l[ColGrilla::Cuenta] = QStringLiteral("CAJA");
-        l[ColGrilla::Importe] = QString::number(100 + i) + QStringLiteral(".50");
-        l[ColGrilla::Imputacion] = QStringLiteral("4101001");
-        l[ColGrilla::Concepto] = QStringLiteral("Cobro ") + QString::number(i + 1);
-        m.Lineas << l;
-    }
-    return m;
-}
 
 // ---------------------------------------------------------------- capture
 

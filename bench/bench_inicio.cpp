@@ -3,6 +3,7 @@
 // program, its window shown the same way). Each ends after the first pass of its event loop;
 // wall time to the end, processor time and peak memory of the process. The two alternate.
 //   bench_inicio [runs] [demo data folder]   (15 runs by default)
+#include "Comun.h"
 #include "demo/BaseDemo.h"
 
 #include <QApplication>
@@ -19,6 +20,8 @@
 #include <vector>
 
 extern char** environ;
+
+using bench::Mediana;
 
 namespace {
 
@@ -57,11 +60,6 @@ Medida Lanza(const std::vector<const char*>& args) {
     return m;
 }
 
-double Mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 QByteArray Rango(const std::vector<double>& v, const char* unidad) {
     return QString::asprintf("median %.1f%s (%.1f to %.1f)", Mediana(v), unidad, *std::min_element(v.begin(), v.end()),

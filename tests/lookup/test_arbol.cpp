@@ -7,6 +7,7 @@
 #include "support/CarpetaTemporal.h"
 #include "support/DialogosGuion.h"
 #include "support/EstadoLimpio.h"
+#include "BaseConsultas.h"
 #include "support/ProgramaDemo.h"
 
 #include <QComboBox>
@@ -16,17 +17,8 @@
 #include <gtest/gtest.h>
 
 namespace {
-class Arbol : public ::testing::Test {
+class Arbol : public BaseConsultas {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(demo.Ok()) << demo.Error().toStdString();
-        estado.entorno.Poner("FONDERO_CARPETA", carpeta.Ruta());
-        ASSERT_TRUE(AbrirDemo("ADMIN"));
-    }
-    static void Ejecutar(const QString& s) {
-        gDbPrincipal().Cnn().Execute(s);
-        CfgCacheDescartar();
-    }
     // Each node as "parent>code", in order of addition (the root's parent is "").
     static QStringList Forma(const Lib_FrmCons3Tree& t) {
         QStringList r;
@@ -37,9 +29,6 @@ protected:
     static QString Actual(const Lib_FrmCons3Tree& t) {
         return t.TreeV->currentItem() ? t.TreeV->currentItem()->text(0) : QString("-");
     }
-    EstadoLimpio estado;
-    BaseDemoTemporal demo;
-    CarpetaTemporal carpeta;
 };
 
 TEST_F(Arbol, ComoCuelganLosCodigos) {

@@ -12,6 +12,7 @@
 #include "support/CarpetaTemporal.h"
 #include "support/DialogosGuion.h"
 #include "support/EstadoLimpio.h"
+#include "BaseConsultas.h"
 #include "support/ProgramaDemo.h"
 
 #include <QComboBox>
@@ -23,19 +24,11 @@
 #include <gtest/gtest.h>
 
 namespace {
-class FrmCons3 : public ::testing::Test {
+class FrmCons3 : public BaseConsultas {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(demo.Ok()) << demo.Error().toStdString();
-        estado.entorno.Poner("FONDERO_CARPETA", carpeta.Ruta());
-        ASSERT_TRUE(AbrirDemo("ADMIN"));
-        gConsultas().gUsarMascarasConsultas = true;
-        gConsultas().gRutaMascaraConsultas = carpeta.Archivo("consultas.vkz");
-        MascarasConsultaPorDefecto();
-    }
-    static void Ejecutar(const QString& s) {
-        gDbPrincipal().Cnn().Execute(s);
-        CfgCacheDescartar();
+        BaseConsultas::SetUp();
+        UsarMascaras();
     }
     // The width of n letters X in the dialog's font, in twips.
     static double Equis(const Lib_FrmCons3& f, int n) {
@@ -51,9 +44,6 @@ protected:
         for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i) r << f.ListView1->topLevelItem(i)->text(c);
         return r;
     }
-    EstadoLimpio estado;
-    BaseDemoTemporal demo;
-    CarpetaTemporal carpeta;
 };
 
 TEST_F(FrmCons3, LaListaDeUnaMascaraYLoQueElMotorLee) {

@@ -10,6 +10,7 @@
 #include "support/CarpetaTemporal.h"
 #include "support/DialogosGuion.h"
 #include "support/EstadoLimpio.h"
+#include "BaseConsultas.h"
 #include "support/ProgramaDemo.h"
 
 #include <QApplication>
@@ -23,24 +24,16 @@
 #include <gtest/gtest.h>
 
 namespace {
-class ListaBusqueda : public ::testing::Test {
+class ListaBusqueda : public BaseConsultas {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(demo.Ok()) << demo.Error().toStdString();
-        estado.entorno.Poner("FONDERO_CARPETA", carpeta.Ruta());
-        ASSERT_TRUE(AbrirDemo("ADMIN"));
-        gConsultas().gUsarMascarasConsultas = true;
-        gConsultas().gRutaMascaraConsultas = carpeta.Archivo("consultas.vkz");
-        MascarasConsultaPorDefecto();
+        BaseConsultas::SetUp();
+        UsarMascaras();
         Ejecutar("CREATE TABLE T_L (Codigo varchar(10), Descripcion varchar(30), Fecha datetime, Cantidad varchar(10))");
         Ejecutar("INSERT INTO T_L VALUES ('9', 'Caja roja', '2024-03-01T00:00:00', '0.00')");
         Ejecutar("INSERT INTO T_L VALUES ('10', 'caja azul', '2024-01-05T00:00:00', '1.0')");
         Ejecutar("INSERT INTO T_L VALUES ('2', 'Banco', '2024-02-01T00:00:00', '0.00')");
         Ejecutar("INSERT INTO T_L VALUES ('124', 'O''Hara', NULL, '0.00')");
-    }
-    static void Ejecutar(const QString& s) {
-        gDbPrincipal().Cnn().Execute(s);
-        CfgCacheDescartar();
     }
     static QStringList Columna(const Lib_FrmCons3& f, int c) {
         QStringList r;
@@ -61,9 +54,6 @@ protected:
         f.show();
     }
     static void Tecla(QWidget* w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(w, k, m); }
-    EstadoLimpio estado;
-    BaseDemoTemporal demo;
-    CarpetaTemporal carpeta;
 };
 
 TEST(FiltroF5, SentenciasDelFiltro) {

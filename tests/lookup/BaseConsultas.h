@@ -1,0 +1,35 @@
+#pragma once
+// The lookup tests' fixture: a demo copy opened as ADMIN with the program folder in a temporary
+// folder, and, when a test asks, the default masks file written there and used by the engine.
+#include "data/DB_Dll.h"
+#include "lookup/Lib_ClsCons3.h"
+#include "lookup/MascarasConsulta.h"
+#include "startup/Configuracion.h"
+#include "support/CarpetaTemporal.h"
+#include "support/EstadoLimpio.h"
+#include "support/ProgramaDemo.h"
+
+#include <gtest/gtest.h>
+
+class BaseConsultas : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(demo.Ok()) << demo.Error().toStdString();
+        estado.entorno.Poner("FONDERO_CARPETA", carpeta.Ruta());
+        ASSERT_TRUE(AbrirDemo("ADMIN"));
+    }
+    // The engine reads the default masks from the temporary program folder.
+    void UsarMascaras() {
+        gConsultas().gUsarMascarasConsultas = true;
+        gConsultas().gRutaMascaraConsultas = carpeta.Archivo("consultas.vkz");
+        MascarasConsultaPorDefecto();
+    }
+    static void Ejecutar(const QString& s) {
+        gDbPrincipal().Cnn().Execute(s);
+        CfgCacheDescartar();
+    }
+
+    EstadoLimpio estado;
+    BaseDemoTemporal demo;
+    CarpetaTemporal carpeta;
+};
