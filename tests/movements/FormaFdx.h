@@ -30,6 +30,17 @@ const QDateTime kAhoraPc(QDate(2001, 2, 3), QTime(10, 0));
 
 class FormaFdx : public ::testing::Test {
 protected:
+    // A query's rows, each as its values joined by "|".
+    static QStringList FilasComoTexto(const QString& sql) {
+        QStringList r;
+        auto rs = gDbPrincipal().Cnn().ExecuteRecordset(sql);
+        for (; !rs->Eof(); rs->MoveNext()) {
+            QStringList v;
+            for (int i = 0; i < rs->Fields().Count(); ++i) v << rs->Valor(i).toString();
+            r << v.join('|');
+        }
+        return r;
+    }
     void SetUp() override {
         ASSERT_TRUE(demo.Ok()) << demo.Error().toStdString();
         PrepararCarpetaPrograma(estado.entorno, programa);

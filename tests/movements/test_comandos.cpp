@@ -160,16 +160,6 @@ protected:
         f.MSFlexGrid2->SetTextMatrix(1, ColGrilla::Importe, importe);
         f.MSFlexGrid2->SetTextMatrix(1, ColGrilla::Imputacion, imputacion);
     }
-    static QStringList Filas(const QString& sql) {
-        QStringList r;
-        auto rs = gDbPrincipal().Cnn().ExecuteRecordset(sql);
-        for (; !rs->Eof(); rs->MoveNext()) {
-            QStringList v;
-            for (int i = 0; i < rs->Fields().Count(); ++i) v << rs->Valor(i).toString();
-            r << v.join('|');
-        }
-        return r;
-    }
     static void F2(FrmFdx& f) { f.Form_KeyDown(vbKeyF1 + 1, 0); }
     static bool EnCabecera(FrmFdx& f) {
         return f.txtFields(0)->isEnabled() && !f.txtFields(1)->isEnabled() && !f.MSFlexGrid2->isEnabled() &&
@@ -189,14 +179,14 @@ TEST_F(GrabarFdx, UnIngresoDeCaja) {
     F2(f);
     EXPECT_TRUE(guion.Mostrados().empty());
     EXPECT_FALSE(f.Grabando);
-    EXPECT_EQ(Filas("SELECT Cuenta, [DEBE-HABER], Importe, IdCajas FROM MV_ASIENTOS WHERE TC = 'IC' AND "
+    EXPECT_EQ(FilasComoTexto("SELECT Cuenta, [DEBE-HABER], Importe, IdCajas FROM MV_ASIENTOS WHERE TC = 'IC' AND "
                     "Sucursal = '0001' AND Numero = '00000006' AND Letra = 'X' ORDER BY Secuencia"),
               QStringList({"1101001|D|100|   2", "4101001|H|100|   2"}));
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE TC = '  IC' AND SUCURSAL = '0001' AND "
                      "NUMERO = '00000006' AND LETRA = 'X'"),
               1);
     EXPECT_EQ(Contar("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '  IC'"), 7);
-    EXPECT_EQ(Filas("SELECT IdComprobante, Tipo_accion FROM V_MV_CPTEACCIONES"), QStringList({"000100000006X|A"}));
+    EXPECT_EQ(FilasComoTexto("SELECT IdComprobante, Tipo_accion FROM V_MV_CPTEACCIONES"), QStringList({"000100000006X|A"}));
     EXPECT_TRUE(EnCabecera(f));
 }
 
@@ -255,6 +245,6 @@ TEST_F(GrabarFdx, LaCajaElegidaSeGraba) {
     Fila(f, "CAJA", "10.00", "4101001");
     F2(f);
     EXPECT_TRUE(guion.Mostrados().empty());
-    EXPECT_EQ(Filas("SELECT DISTINCT IdCajas FROM MV_ASIENTOS WHERE TC = 'IC' AND Numero = '00000006'"),
+    EXPECT_EQ(FilasComoTexto("SELECT DISTINCT IdCajas FROM MV_ASIENTOS WHERE TC = 'IC' AND Numero = '00000006'"),
               QStringList({"   3"}));
 }

@@ -15,16 +15,6 @@ using namespace ColGrilla;
 
 class ConsultaReal : public TecladoFdx {
 protected:
-    static QStringList Filas(const QString& sql) {
-        auto rs = gDbPrincipal().Cnn().ExecuteRecordset(sql);
-        QStringList filas;
-        for (; !rs->Eof(); rs->MoveNext()) {
-            QStringList l;
-            for (int i = 0; i < rs->Fields().Count(); ++i) l << rs->Fields().Item(i).Value().toString();
-            filas << l.join('|');
-        }
-        return filas;
-    }
     // The list dialog, shown and active, gets the keys; its result is what they leave.
     void EnLaLista(std::function<void(Lib_FrmCons3&)> teclas) {
         guion.EsperaForma("Lib_FrmCons3", [teclas](QDialog& d) {
@@ -83,7 +73,7 @@ TEST_F(ConsultaReal, ElBancoDeUnaLineaDeCajaElegidoPorSuNombre) {
     Tecla(Qt::Key_F2);
     EXPECT_EQ(guion.Mostrados().size(), mostrados);
     EXPECT_EQ(f.Campo("TC")->text(), "");
-    EXPECT_EQ(Filas("SELECT Cuenta, LTRIM(IdBanco) FROM MV_ASIENTOS WHERE TC = 'IC' AND Numero = '00000006' "
+    EXPECT_EQ(FilasComoTexto("SELECT Cuenta, LTRIM(IdBanco) FROM MV_ASIENTOS WHERE TC = 'IC' AND Numero = '00000006' "
                     "ORDER BY Secuencia"),
               QStringList({"1101002|12", "4101001|"}));
 }
@@ -127,7 +117,7 @@ TEST_F(ConsultaReal, DosChequesMarcadosEnLaCartera) {
     Tecla(Qt::Key_F2);
     EXPECT_EQ(guion.Mostrados().size(), mostrados);
     EXPECT_EQ(f.Campo("TC")->text(), "");
-    EXPECT_EQ(Filas("SELECT [DEBE-HABER], Importe FROM MV_ASIENTOS WHERE TC = 'DEP' AND Numero = '00000002' "
+    EXPECT_EQ(FilasComoTexto("SELECT [DEBE-HABER], Importe FROM MV_ASIENTOS WHERE TC = 'DEP' AND Numero = '00000002' "
                     "AND Cuenta = '1101002' ORDER BY Importe"),
               QStringList({"H|80", "H|100"}));
 }
@@ -193,7 +183,7 @@ TEST_F(ConsultaReal, CentroDeCostoDesdeElArbol) {
     const size_t mostrados = guion.Mostrados().size();
     Grabar();
     EXPECT_EQ(guion.Mostrados().size(), mostrados);
-    EXPECT_EQ(Filas("SELECT LTRIM(RTRIM(CCosto)), Importe FROM MV_ASIENTOSCCOSTO WHERE CUENTA = '5101009' "
+    EXPECT_EQ(FilasComoTexto("SELECT LTRIM(RTRIM(CCosto)), Importe FROM MV_ASIENTOSCCOSTO WHERE CUENTA = '5101009' "
                     "ORDER BY LTRIM(RTRIM(CCosto))"),
               QStringList({"1|50", "2|50"}));
 }

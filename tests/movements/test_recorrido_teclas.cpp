@@ -51,16 +51,6 @@ protected:
         return f->Campo("TC")->text() + " " + f->Campo("SUCURSAL")->text() + "-" + f->Campo("NUMERO")->text() + "-" +
                f->Campo("LETRA")->text();
     }
-    static QStringList Filas(const QString& sql) {
-        auto rs = gDbPrincipal().Cnn().ExecuteRecordset(sql);
-        QStringList filas;
-        for (; !rs->Eof(); rs->MoveNext()) {
-            QStringList l;
-            for (int i = 0; i < rs->Fields().Count(); ++i) l << rs->Fields().Item(i).Value().toString();
-            filas << l.join('|');
-        }
-        return filas;
-    }
     static QString Donde(const QString& tc, const QString& numero) {
         return " FROM MV_ASIENTOS WHERE TC = '" + tc + "' AND Sucursal = '0001' AND Numero = '" + numero +
                "' AND Letra = 'X'";
@@ -68,19 +58,19 @@ protected:
     // The saved entry's lines (account, side, amount, header amount, and the columns asked),
     // in order.
     static QStringList Lineas(const QString& tc, const QString& numero, const QString& mas = QString()) {
-        return Filas("SELECT Cuenta, [DEBE-HABER], Importe, CabImporte" + mas + Donde(tc, numero) +
+        return FilasComoTexto("SELECT Cuenta, [DEBE-HABER], Importe, CabImporte" + mas + Donde(tc, numero) +
                      " ORDER BY Secuencia");
     }
     // Debit and credit of the entry, as "debe|haber".
     static QString DebeHaber(const QString& tc, const QString& numero) {
-        return Filas("SELECT SUM(CASE WHEN [DEBE-HABER] = 'D' THEN Importe ELSE 0 END), "
+        return FilasComoTexto("SELECT SUM(CASE WHEN [DEBE-HABER] = 'D' THEN Importe ELSE 0 END), "
                      "SUM(CASE WHEN [DEBE-HABER] = 'H' THEN Importe ELSE 0 END)" +
                      Donde(tc, numero))
             .value(0);
     }
     // The next number the type's book issues (letter X).
     static QString Contador(const QString& tc) {
-        return Filas("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '" + tc.rightJustified(4, ' ') + "'").value(0);
+        return FilasComoTexto("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '" + tc.rightJustified(4, ' ') + "'").value(0);
     }
     // After a save: nothing asked or told, and the form back in the header state.
     void Guardado() {
@@ -146,7 +136,7 @@ TEST_F(Recorrido, ChequePropioConVencimientoTecleado) {
     EXPECT_EQ(Lineas("CBFP", "00000010", ", NroComprobanteBancario"),
               QStringList({"2101001|D|150|150|", "1102012|H|150|150|B-901"}));
     // The bank's line carries the cheque's typed due date.
-    EXPECT_EQ(Filas("SELECT Vencimiento" + Donde("CBFP", "00000010") + " AND Cuenta = '1102012'"),
+    EXPECT_EQ(FilasComoTexto("SELECT Vencimiento" + Donde("CBFP", "00000010") + " AND Cuenta = '1102012'"),
               QStringList({"20/04/2024"}));
     EXPECT_EQ(DebeHaber("CBFP", "00000010"), "150|150");
     EXPECT_EQ(Contador("CBFP"), "11");
@@ -171,7 +161,7 @@ TEST_F(Recorrido, DepositoDeUnChequeDeCartera) {
               QStringList({"1102007|D|100|100|   7|A-00012345", "1101002|H|100|100|   7|A-00012345"}));
     EXPECT_EQ(DebeHaber("DEP", "00000002"), "100|100");
     EXPECT_EQ(Contador("DEP"), "3");
-    EXPECT_EQ(Filas("SELECT IMPORTE FROM V_ChequesEnCartera WHERE NroComprobanteBancario = 'A-00012345'"),
+    EXPECT_EQ(FilasComoTexto("SELECT IMPORTE FROM V_ChequesEnCartera WHERE NroComprobanteBancario = 'A-00012345'"),
               QStringList({"250"}));
 }
 

@@ -929,19 +929,26 @@ private:
         return e;
     }
 
+    // The column [ini, fin] (a name, or names joined by dots) that the LIKE at i compares with a
+    // literal pattern, with no NOT before it and no ESCAPE, operator or COLLATE after the pattern.
+    bool columnaDeLike(int i, int& ini, int& fin) const {
+        const int n = int(v_.size());
+        if (i < 1 || i + 1 >= n || v_[i + 1].k != K::Cadena) return false;
+        if (i + 2 < n && (v_[i + 2].es("ESCAPE") || v_[i + 2].k == K::Op || v_[i + 2].es("COLLATE"))) return false;
+        fin = i - 1;
+        if (!(v_[fin].k == K::Palabra || v_[fin].k == K::Ident) || EsPalabraClave(v_[fin])) return false;
+        ini = fin;
+        while (ini >= 2 && v_[ini - 1].k == K::Punto && (v_[ini - 2].k == K::Palabra || v_[ini - 2].k == K::Ident)) ini -= 2;
+        return !(ini > 0 && (v_[ini - 1].es("NOT") || v_[ini - 1].k == K::Punto));
+    }
+
     // col LIKE 'abc%': the engine's own LIKE keeps SQLite from using an index, so a pattern that
     // starts with a fixed prefix also gets a range on the column's collation, which an index on
     // the column serves; LIKE still decides each row of the range. Only a column compared with a
     // literal, without ESCAPE or NOT.
     void likeConIndice(int i) {
-        const int n = int(v_.size());
-        if (i < 1 || i + 1 >= n || v_[i + 1].k != K::Cadena || !PrefijoDeLike(v_[i + 1].t)) return;
-        if (i + 2 < n && (v_[i + 2].es("ESCAPE") || v_[i + 2].k == K::Op || v_[i + 2].es("COLLATE"))) return;
-        const int fin = i - 1;
-        if (!(v_[fin].k == K::Palabra || v_[fin].k == K::Ident) || EsPalabraClave(v_[fin])) return;
-        int ini = fin;
-        while (ini >= 2 && v_[ini - 1].k == K::Punto && (v_[ini - 2].k == K::Palabra || v_[ini - 2].k == K::Ident)) ini -= 2;
-        if (ini > 0 && (v_[ini - 1].es("NOT") || v_[ini - 1].k == K::Punto)) return;
+        int ini = 0, fin = 0;
+        if (!columnaDeLike(i, ini, fin) || !PrefijoDeLike(v_[i + 1].t)) return;
         if (ClaseDe(declaradoDe(ini, fin)) != Clase::Texto) return;
         QString col;
         for (int k = ini; k <= fin; ++k) col += v_[k].t;
@@ -999,14 +1006,8 @@ private:
     // pattern becomes that condition there and nothing in the plain form.
     void likeTrigramas(int i) {
         if (!trigramas_) return;
-        const int n = int(v_.size());
-        if (i < 1 || i + 1 >= n || v_[i + 1].k != K::Cadena || PrefijoDeLike(v_[i + 1].t)) return;
-        if (i + 2 < n && (v_[i + 2].es("ESCAPE") || v_[i + 2].k == K::Op || v_[i + 2].es("COLLATE"))) return;
-        const int fin = i - 1;
-        if (!(v_[fin].k == K::Palabra || v_[fin].k == K::Ident) || EsPalabraClave(v_[fin])) return;
-        int ini = fin;
-        while (ini >= 2 && v_[ini - 1].k == K::Punto && (v_[ini - 2].k == K::Palabra || v_[ini - 2].k == K::Ident)) ini -= 2;
-        if (ini > 0 && (v_[ini - 1].es("NOT") || v_[ini - 1].k == K::Punto)) return;
+        int ini = 0, fin = 0;
+        if (!columnaDeLike(i, ini, fin) || PrefijoDeLike(v_[i + 1].t)) return;
         // Only a condition of WHERE/ON/HAVING joined by AND/OR: there a NULL and a false are the
         // same, and the added condition turns the NULL of a NULL value into false.
         for (int k = ini - 1, d = v_[ini].prof;; --k) {
