@@ -1,0 +1,3 @@
+#include "lookup/Def_QConsulta.h"
+
+void QConsulta(QString&, QString&, QString&, QString&, bool, QString&) {}

@@ -1,0 +1,4 @@
+#include "lookup/SubConsultaLike.h"
+
+void SubConsultaLike(const QString&, QString&, QString&, qint16, bool, const QString&, QString&, QString&,
+                     QString&) {}

@@ -1,0 +1,12 @@
+#pragma once
+// The incremental lookup behind a master-data field: composes the SELECT that finds the rows whose
+// search column holds the typed text, shows it in the list dialog and gives back the chosen key.
+#include <QString>
+
+// Texto: emptied when it is a heading of clients or suppliers; blanks become "%" in an article
+// search anywhere without the stock join. Resultado: the chosen key, trimmed (empty when nothing
+// was chosen, unchanged when the lookup stops before the list). Resultado2..4: recipients' key
+// parts and the livestock consignment's id.
+void SubConsultaLike(const QString& Tabla, QString& Texto, QString& Resultado, qint16 Reservado,
+                     bool ExcluirSuspendidos, const QString& Condicion, QString& Resultado2,
+                     QString& Resultado3, QString& Resultado4);
