@@ -33,7 +33,6 @@ namespace {
 
 JsonValor::JsonValor(const QString& texto) : tipo_(Tipo::Texto), texto_(texto) {}
 JsonValor::JsonValor(const Decimal& numero) : tipo_(Tipo::Numero), numero_(numero) {}
-JsonValor::JsonValor(bool booleano) : tipo_(Tipo::Booleano), booleano_(booleano) {}
 
 JsonValor JsonValor::Nada() {
     JsonValor v;

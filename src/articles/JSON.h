@@ -28,15 +28,18 @@
 #include <QStringList>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
 class JsonValor {
 public:
     enum class Tipo { Nada, Vacio, Nulo, Texto, Numero, Booleano, Diccionario, Coleccion };
 
     JsonValor() = default;  // Vacio
-    JsonValor(const QString& texto);
-    JsonValor(const Decimal& numero);
-    JsonValor(bool booleano);
+    explicit JsonValor(const QString& texto);
+    explicit JsonValor(const Decimal& numero);
+    // Only a bool: a pointer or an integer would otherwise become a Booleano unnoticed.
+    template <typename T, std::enable_if_t<std::is_same_v<T, bool>, int> = 0>
+    explicit JsonValor(T booleano) : tipo_(Tipo::Booleano), booleano_(booleano) {}
     static JsonValor Nada();
     static JsonValor Nulo();
     static JsonValor NuevoDiccionario();
