@@ -10,6 +10,7 @@
 // here when it is added to src.
 #include "app/Cableado.h"
 #include "articles/BuscarArticulo.h"
+#include "articles/JSON.h"
 #include "costcentres/ClsCCosto.h"
 #include "costcentres/DialogoCCosto.h"
 #include "data/DB_Dll.h"
@@ -109,8 +110,9 @@ public:
         Lib_ClsCons3::InstalarManejador(nullptr);
         gConsultas() = Lib_ClsCons3();
 
-        // Articles: no program of the suite named for the code resolution.
+        // Articles: no program of the suite named for the code resolution, no JSON messages.
         RegistrarProgramasBuscarArticulo({}, {});
+        JsonParseErrors.clear();
     }
 
 private:
