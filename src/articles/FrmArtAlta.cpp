@@ -655,21 +655,6 @@ void FrmArtAlta::AltaArticulos() {}
 
 void FrmArtAlta::ActualizarDatos() {}
 
-QString FrmArtAlta::ObtenerDescMaestra(const QString& codigo, bool& pError, QString& mensaje) {
-    Q_UNUSED(codigo);
-    Q_UNUSED(pError);
-    Q_UNUSED(mensaje);
-    return QString();
-}
-
-QString FrmArtAlta::ObtenerDescMaestra2025(const QString& codigo, bool& pError, QString& mensaje, bool llenarList) {
-    Q_UNUSED(codigo);
-    Q_UNUSED(pError);
-    Q_UNUSED(mensaje);
-    Q_UNUSED(llenarList);
-    return QString();
-}
-
 void FrmArtAlta::DescargarImagen() {}
 
 void FrmArtAlta::AsignarFoto(const QString& Imagen) { Q_UNUSED(Imagen); }
