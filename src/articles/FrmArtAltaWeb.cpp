@@ -296,7 +296,6 @@ QString FrmArtAlta::ObtenerDescMaestra(const QString& codigo, bool& pError, QStr
             EtiquetaDesc(QStringLiteral("idUnidad"))->setText(a.descUnidad);
         }))
         return resultado;
-    SetBackColor(LblProceso, kVerde);
     Rotulo(LblProceso, QStringLiteral("Encontrado..."), kVerde);
     bool e = false;
     QString m;
