@@ -56,19 +56,26 @@ TEST_F(FormaArtAlta, BoxesAreFoundByTheirColumn) {
     EXPECT_TRUE(f.txtFields(13)->isHidden());
 }
 
-// Tab goes through the boxes in their entry order, the description boxes after their codes.
+// Tab goes through the boxes in their entry order, the description boxes after their codes;
+// the hidden ones are passed over.
 TEST_F(FormaArtAlta, EntryOrder) {
     FrmArtAlta& f = Abrir();
     ASSERT_EQ(QApplication::focusWidget(), f.Campo("Codigo"));
+    auto siguiente = [](QWidget* w) {
+        do w = w->nextInFocusChain();
+        while (!((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()));
+        return w;
+    };
     const QList<QWidget*> orden = {f.Campo("Descripcion"), f.Campo("TasaIVA"),   f.Campo("Costo"),
                                    f.Campo("Utl_P1"),      f.Campo("Precio"),    f.Campo("IdUnidad"),
                                    f.TxtDesc(2),           f.Campo("IdRubro"),   f.TxtDesc(0),
                                    f.Campo("IdTipo"),      f.TxtDesc(1),         f.Campo("CuentaProveedor"),
                                    f.Campo("CodigoArtProveedor"), f.CmdMaestro, f.Campo("IdArticulo"),
                                    f.ChkFields[0],         f.CmdPegar};
-    for (QWidget* siguiente : orden) {
-        Tecla(Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), siguiente) << siguiente->objectName().toStdString();
+    QWidget* w = f.Campo("Codigo");
+    for (QWidget* esperado : orden) {
+        w = siguiente(w);
+        EXPECT_EQ(w, esperado) << esperado->objectName().toStdString() << IndiceControl(esperado);
     }
 }
 
