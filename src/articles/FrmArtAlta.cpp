@@ -649,10 +649,14 @@ void FrmArtAlta::txtFields_KeyDown(int Index, int KeyCode, int Shift) {
     Q_UNUSED(Shift);
     if (!gTextos().ClsValidar(KeyCode)) return;
     QLineEdit* c = txtFields(Index);
+    QWidget* antes = QApplication::focusWidget();
     CampoValida(c);
     // Validated by the key: leaving the box does not validate it again.
     SetCausesValidation(c, false);
     if (HayError) return;
+    // A rule that sent the focus elsewhere (the barcode to the sale price, a new code to its
+    // description) has made the move already.
+    if (QApplication::focusWidget() != antes) return;
     if (Index == 1 && ChkOrdenDP->isChecked()) txtFields(2)->setFocus();
     else gTextos().ClsKeyDown(KeyCode);
 }
