@@ -5,13 +5,19 @@
 #include <QString>
 
 // The folder or file `ruta` made absolute against the program folder; a folder ends in "/".
+// A path beginning with "/" is absolute; a last name with a dot after its first character is a
+// file (nothing appended); a path of fewer than 3 characters gives "".
 QString ResolverRutaImagen(const QString& ruta);
 bool CarpetaExiste(const QString& ruta);
 bool CrearCarpeta(const QString& ruta);
 // Deletes the article's picture (any of its extensions) and its thumbnails; reports nothing.
+// A code holding "/" names no picture: nothing is deleted.
 void BorrarImagenesArticulo(const QString& carpeta, const QString& codigo, qint16 indice);
 // Copies `origen` into the picture folder under the article's code (".jpg" when `jpg`) and draws
-// the five thumbnails from it. `carpeta` gets its final separator; `destino` the name as built.
+// the five thumbnails from it (24-bit bitmaps). `carpeta` gets its final separator (a blank one
+// stays blank: the program folder); `destino` the name as built. A failed copy, or a code holding
+// "/", is told in a message and gives false with nothing written; a source that is no readable
+// picture stays copied, without thumbnails, and gives false.
 bool GuardarImagenArticulo(QString& carpeta, const QString& origen, const QString& codigo, qint16 indice,
                            QString& destino, bool jpg = false);
 

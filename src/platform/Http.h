@@ -1,5 +1,7 @@
 #pragma once
 // Synchronous HTTP: the call waits on a local event loop, under time-outs the caller gives.
+// While it waits, user input is dropped (RetenerEntrada), so that no second command starts
+// inside the one that made the call; other events (timers, sockets, painting) keep running.
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -18,10 +20,11 @@ struct Tiempos {
 };
 
 struct Respuesta {
-    int Status = 0;        // the HTTP status; 0 when the exchange failed
+    int Status = 0;            // the HTTP status; 0 when the exchange failed
     QByteArray Cuerpo;
-    bool Vencido = false;  // a time-out ended the exchange
-    QString Error;         // why the exchange failed ("" when an answer came)
+    bool Vencido = false;      // a time-out ended the exchange
+    bool SinConexion = false;  // no connection was made: refused, unknown host, unreachable network
+    QString Error;             // why the exchange failed ("" when an answer came)
 };
 
 using Cabeceras = QList<std::pair<QByteArray, QByteArray>>;
@@ -30,5 +33,14 @@ using Cabeceras = QList<std::pair<QByteArray, QByteArray>>;
 // within the same origin; nothing comes from a cache.
 Respuesta Post(const QUrl& url, const QByteArray& tipoContenido, const QByteArray& cuerpo, const Cabeceras& cabeceras,
                const Tiempos& tiempos);
+
+// A GET with no headers of the caller's; the body as bytes. Same redirects and cache rule.
+Respuesta Get(const QUrl& url, const Tiempos& tiempos = {});
+
+// A GET whose body becomes the file `archivo` only when the status is 200: it is written under a
+// temporary name in the same folder and renamed, so the file is either whole or left as it was.
+// True when the file was written; `respuesta` (optional) receives the exchange, and its Error a
+// failed write.
+bool Descargar(const QUrl& url, const QString& archivo, const Tiempos& tiempos = {}, Respuesta* respuesta = nullptr);
 
 }  // namespace Http

@@ -10,66 +10,13 @@
 #include "support/CarpetaTemporal.h"
 #include "support/DialogosGuion.h"
 #include "support/EstadoLimpio.h"
+#include "support/ServidorHttpPrueba.h"
 
 #include <QFile>
-#include <QHostAddress>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTimer>
-#include <deque>
 #include <gtest/gtest.h>
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
-
-// Answers each POST with the next scripted status and body (none left: no answer at all).
-// It stops listening by itself after a few seconds.
-class ServidorPrueba : public QObject {
-public:
-    struct Pedido {
-        QByteArray linea, cabeceras, cuerpo;
-    };
-    struct Respuesta {
-        int status;
-        QByteArray cuerpo;
-    };
-    ServidorPrueba() {
-        servidor.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&servidor, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* s = servidor.nextPendingConnection()) {
-                s->setParent(this);
-                QObject::connect(s, &QTcpSocket::readyRead, this, [this, s] { Leer(s); });
-            }
-        });
-        QTimer::singleShot(10000, this, [this] { servidor.close(); });
-    }
-    QString Base() const { return QStringLiteral("http://127.0.0.1:%1").arg(servidor.serverPort()); }
-    std::deque<Respuesta> respuestas;
-    std::vector<Pedido> pedidos;
-
-private:
-    void Leer(QTcpSocket* s) {
-        QByteArray& b = buffers[s];
-        b += s->readAll();
-        const qsizetype fin = b.indexOf("\r\n\r\n");
-        if (fin < 0) return;
-        const QByteArray cab = b.left(fin);
-        qsizetype largo = 0;
-        for (const QByteArray& l : cab.split('\n'))
-            if (l.toLower().startsWith("content-length:")) largo = l.mid(15).trimmed().toLongLong();
-        if (b.size() < fin + 4 + largo) return;
-        pedidos.push_back({cab.left(cab.indexOf("\r\n")), cab, b.mid(fin + 4, largo)});
-        b.clear();
-        if (respuestas.empty()) return;  // never answers: the client's time-out ends it
-        const Respuesta r = respuestas.front();
-        respuestas.pop_front();
-        s->write("HTTP/1.1 " + QByteArray::number(r.status) + " X\r\nContent-Type: text/plain\r\nContent-Length: " +
-                 QByteArray::number(r.cuerpo.size()) + "\r\nConnection: close\r\n\r\n" + r.cuerpo);
-        s->disconnectFromHost();
-    }
-    QTcpServer servidor;
-    std::map<QTcpSocket*, QByteArray> buffers;
-};
 
 class InicioDornix : public ::testing::Test {
 protected:
@@ -111,7 +58,7 @@ protected:
 
     EstadoLimpio estado;
     CarpetaTemporal datos;
-    ServidorPrueba http;
+    ServidorHttpPrueba http;  // answers each POST with the next queued answer; none left: no answer
     QStringList lanzados;
     bool edgeArranca = true;
 };

@@ -1,0 +1,67 @@
+#include "support/ServidorHttpPrueba.h"
+
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+
+ServidorHttpPrueba::ServidorHttpPrueba() {
+    servidor_.listen(QHostAddress::LocalHost, 0);
+    puerto_ = servidor_.serverPort();
+    connect(&servidor_, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* s = servidor_.nextPendingConnection()) {
+            s->setParent(this);
+            connect(s, &QTcpSocket::readyRead, this, [this, s] { Leer(s); });
+            connect(s, &QTcpSocket::disconnected, this, [this, s] {
+                buffers_.erase(s);
+                s->deleteLater();
+            });
+        }
+    });
+}
+
+QString ServidorHttpPrueba::Base() const { return QStringLiteral("http://127.0.0.1:%1").arg(puerto_); }
+
+void ServidorHttpPrueba::Cerrar() {
+    servidor_.close();
+    for (QTcpSocket* s : findChildren<QTcpSocket*>()) s->abort();
+}
+
+void ServidorHttpPrueba::Leer(QTcpSocket* s) {
+    QByteArray& b = buffers_[s];
+    b += s->readAll();
+    const qsizetype fin = b.indexOf("\r\n\r\n");
+    if (fin < 0) return;
+    const QByteArray cab = b.left(fin);
+    qsizetype largo = 0;
+    for (const QByteArray& l : cab.split('\n'))
+        if (l.toLower().startsWith("content-length:")) largo = l.mid(15).trimmed().toLongLong();
+    if (b.size() < fin + 4 + largo) return;
+    Pedido p;
+    p.linea = cab.left(cab.indexOf("\r\n"));
+    const QList<QByteArray> partes = p.linea.split(' ');
+    p.metodo = partes.value(0);
+    p.ruta = partes.value(1);
+    p.cabeceras = cab;
+    p.cuerpo = b.mid(fin + 4, largo);
+    b.clear();
+    pedidos.push_back(p);
+    const QByteArray camino = p.ruta.left(p.ruta.indexOf('?') < 0 ? p.ruta.size() : p.ruta.indexOf('?'));
+    Respuesta r;
+    if (auto it = porRuta_.find(camino); it != porRuta_.end()) r = it->second;
+    else if (!respuestas.empty()) {
+        r = respuestas.front();
+        respuestas.pop_front();
+    } else return;
+    if (!r.responde) return;
+    if (r.demoraMs <= 0) return Contestar(s, r);
+    QPointer<QTcpSocket> guardado(s);
+    QTimer::singleShot(r.demoraMs, this, [this, guardado, r] {
+        if (guardado && guardado->state() == QAbstractSocket::ConnectedState) Contestar(guardado, r);
+    });
+}
+
+void ServidorHttpPrueba::Contestar(QTcpSocket* s, const Respuesta& r) {
+    s->write("HTTP/1.1 " + QByteArray::number(r.status) + " X\r\nContent-Type: " + r.tipo +
+             "\r\nContent-Length: " + QByteArray::number(r.cuerpo.size()) + "\r\nConnection: close\r\n\r\n" + r.cuerpo);
+    s->disconnectFromHost();
+}
