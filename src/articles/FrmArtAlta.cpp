@@ -134,7 +134,7 @@ void FrmArtAlta::ArmarControles() {
                       120, 180, 6780, 615);
     Label2->setWordWrap(true);
 
-    const int xCaja = 2040, alto = 315, paso = 360;
+    const int xCaja = 2040, alto = 300, paso = 330;
     auto fila = [&](int n) { return 900 + n * paso; };
     auto caja = [&](int indice, const char* campo, const char* tag, int largo, int x, int y, int ancho) {
         auto* c = new QLineEdit(FramAlta);
@@ -182,12 +182,12 @@ void FrmArtAlta::ArmarControles() {
     Etiqueta(FramAlta, "Label12", QStringLiteral("%"), xCaja + 960, fila(4), 300, alto);
     Etiqueta(FramAlta, "Label13", QStringLiteral("Precio de venta...."), 120, fila(5), 1860, alto);
     {
-        QFont f = caja(2, "Precio", "", 0, xCaja, fila(5), 1500)->font();
+        QFont f = caja(2, "Precio", "", 0, xCaja, fila(5), 1200)->font();
         f.setBold(true);
         txtFields(2)->setFont(f);
     }
     lblPreciosIva = Etiqueta(FramAlta, "lblPreciosIva", QStringLiteral("El precios de Venta informado incluye IVA"),
-                             xCaja + 1560, fila(5), 3180, alto);
+                             xCaja + 1260, fila(5), 3660, alto);
     Etiqueta(FramAlta, "Label14", QStringLiteral("Unidad Medida:"), 120, fila(6), 1860, alto);
     caja(3, "IdUnidad", "V_ta_unidad", 4, xCaja, fila(6), 780);
     desc(2, "IdUnidad", "Ingrese la descripcion de la Unidad de Medida", fila(6));
@@ -220,16 +220,16 @@ void FrmArtAlta::ArmarControles() {
     caja(13, "RutaImagen", " ", 150, xCaja, fila(11), 100)->hide();
 
     CmdMaestro = Poner(new QPushButton(QStringLiteral("[F7] Obtener de Base Maestra"), FramAlta), "CmdMaestro", 120,
-                       fila(11) + 60, 2700, 375);
-    Etiqueta(FramAlta, "Label20", QStringLiteral("Codigo :"), 3000, fila(11) + 90, 780, alto);
-    caja(0, "IdArticulo", "v_ma_articulos", 25, 3780, fila(11) + 90, 2100);
-    auto* exento = Poner(new QCheckBox(QStringLiteral("Exento de IVA"), FramAlta), "ChkFields", 3000, fila(12) + 60,
+                       fila(11) + 30, 2700, 375);
+    Etiqueta(FramAlta, "Label20", QStringLiteral("Codigo :"), 3000, fila(11) + 68, 780, alto);
+    caja(0, "IdArticulo", "v_ma_articulos", 25, 3780, fila(11) + 68, 2100);
+    auto* exento = Poner(new QCheckBox(QStringLiteral("Exento de IVA"), FramAlta), "ChkFields", 3000, fila(12) + 90,
                          2400, alto);
     SetIndiceControl(exento, 0);
     SetDataField(exento, QStringLiteral("Exento"));
     ChkFields[0] = exento;
-    LblLista = Etiqueta(FramAlta, "LblLista", QStringLiteral("LISTA:"), 120, fila(12) + 60, 2820, alto, true);
-    LblProceso = Etiqueta(FramAlta, "LblProceso", QString(), 120, fila(13) + 60, 6780, alto);
+    LblLista = Etiqueta(FramAlta, "LblLista", QStringLiteral("LISTA:"), 120, fila(12) + 90, 2820, alto, true);
+    LblProceso = Etiqueta(FramAlta, "LblProceso", QString(), 120, fila(13) + 90, 6780, alto);
     SetBackColor(LblProceso, vbWhite);
     SetBackStyle(LblProceso, 1);
 
