@@ -525,6 +525,9 @@ void FrmArtAlta::Inicializa() {
 }
 
 Variant FrmArtAlta::PonerCodigo() {
+    // Reaching a box of a form not yet loaded loads it: the reset of the load must not blank
+    // the barcode put here.
+    if (!cargado_) Form_Load();
     Campo(QStringLiteral("Codigo"))->setText(CodArtNuevo.trimmed());
     CodArtNuevo.clear();
     return Variant();
