@@ -11,6 +11,7 @@
 #include "app/Cableado.h"
 #include "articles/BuscarArticulo.h"
 #include "articles/JSON.h"
+#include "articles/ProgramaCompras.h"
 #include "costcentres/ClsCCosto.h"
 #include "costcentres/DialogoCCosto.h"
 #include "data/DB_Dll.h"
@@ -114,6 +115,7 @@ public:
 
         // Articles: no program of the suite named for the code resolution, no JSON messages.
         RegistrarProgramasBuscarArticulo({}, {});
+        RegistrarProgramasCompras({});
         JsonParseErrors.clear();
     }
 
