@@ -18,6 +18,7 @@
 #include "data/ModGlobal.h"
 #include "formkit/Dll_Display.h"
 #include "lookup/Lib_ClsCons3.h"
+#include "lookup/SubConsultaLike.h"
 #include "platform/Dialogos.h"
 #include "platform/Ini.h"
 #include "platform/Regional.h"
@@ -110,11 +111,12 @@ public:
         if (gCartel().Forma()) gCartel().CartelCerrar();
         Lib_ClsCons3::InstalarManejador(nullptr);
         gConsultas() = Lib_ClsCons3();
+        gTopConsArt = 0;
 
         // Articles: no program of the suite named for the code resolution, no JSON messages.
         RegistrarProgramasBuscarArticulo({}, {});
-        JsonParseErrors.clear();
         RegistrarProgramasCompras({});
+        JsonParseErrors.clear();
     }
 
 private:
