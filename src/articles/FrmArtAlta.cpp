@@ -35,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTreeWidgetItem>
 #include <functional>
 #include <initializer_list>
@@ -650,12 +651,23 @@ void FrmArtAlta::txtFields_LostFocus(int Index) {
     SetForeColor(c, vbBlack);
 }
 
+namespace {
+// A box's rules run once at a time: a rule that moves the focus itself (a web lookup resets the
+// form, the barcode sends the focus to the price) does not validate the same box again meanwhile.
+void ValidarUnaVez(QLineEdit* c, const std::function<void()>& validar) {
+    if (c->property("EnValidacion").toBool()) return;
+    c->setProperty("EnValidacion", true);
+    const auto fin = qScopeGuard([c] { c->setProperty("EnValidacion", false); });
+    validar();
+}
+}  // namespace
+
 void FrmArtAlta::txtFields_KeyDown(int Index, int KeyCode, int Shift) {
     Q_UNUSED(Shift);
     if (!gTextos().ClsValidar(KeyCode)) return;
     QLineEdit* c = txtFields(Index);
     QWidget* antes = QApplication::focusWidget();
-    CampoValida(c);
+    ValidarUnaVez(c, [&] { CampoValida(c); });
     // Validated by the key: leaving the box does not validate it again.
     SetCausesValidation(c, false);
     if (HayError) return;
@@ -673,7 +685,7 @@ void FrmArtAlta::txtFields_KeyPress(int Index, int& KeyAscii) {
 // Leaving a box validates it; the move always completes.
 void FrmArtAlta::txtFields_Validate(int Index) {
     QLineEdit* c = txtFields(Index);
-    if (CausesValidation(c) && Index != 1) CampoValida(c);
+    if (CausesValidation(c) && Index != 1) ValidarUnaVez(c, [&] { CampoValida(c); });
 }
 
 // ---- The article services the form calls. Each does no more yet than this form needs of it:
