@@ -10,6 +10,7 @@
 // here when it is added to src.
 #include "app/Cableado.h"
 #include "articles/BuscarArticulo.h"
+#include "articles/ProgramaCompras.h"
 #include "costcentres/ClsCCosto.h"
 #include "costcentres/DialogoCCosto.h"
 #include "data/DB_Dll.h"
@@ -111,6 +112,7 @@ public:
 
         // Articles: no program of the suite named for the code resolution.
         RegistrarProgramasBuscarArticulo({}, {});
+        RegistrarProgramasCompras({});
     }
 
 private:
