@@ -2,6 +2,7 @@
 // FrmArtAltaCampos.cpp; the article services it calls close this file.
 #include "articles/FrmArtAlta.h"
 
+#include "articles/DireccionWeb.h"
 #include "articles/ListView.h"
 #include "articles/ProgramaCompras.h"
 #include "data/DB_Dll.h"
@@ -21,6 +22,7 @@
 #include "startup/Configuracion.h"
 #include "startup/ContextoUsuario.h"
 #include "startup/IniEstacion.h"
+#include "support/Q2Sistema.h"
 #include "support/Q2Util.h"
 #include "toolbar/UtilQuim.h"
 
@@ -33,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidgetItem>
 #include <functional>
 #include <initializer_list>
 
@@ -329,7 +332,7 @@ void FrmArtAlta::Conectar() {
     connect(ChkOrdenDP, &QCheckBox::clicked, this, [this] { ChkOrdenDP_Click(); });
     connect(ChkControlPrecios, &QCheckBox::clicked, this, [this] { ChkControlPrecios_Click(); });
     connect(ChkLimpiar, &QCheckBox::clicked, this, [this] { ChkLimpiar_Click(); });
-    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { ListView1_DblClick(); });
+    connect(ListView1, &ListView::DblClick, this, [this] { ListView1_DblClick(); });
 
     eventosFoco_ = new EventosFoco(*this);
     connect(eventosFoco_, &EventosFoco::Validate, this, [this](QWidget* w) {
@@ -579,7 +582,14 @@ void FrmArtAlta::CmdMaestro_Click() {
     });
 }
 
-void FrmArtAlta::CmdGoogle_Click() {}
+// The web search of the description; the base address is a setting, and only a web address is
+// handed to the system.
+void FrmArtAlta::CmdGoogle_Click() {
+    const QString direccion = DireccionBusqueda(Cfg(QStringLiteral("PRODUCTINFO_GOOGLE_URL")),
+                                                Campo(QStringLiteral("Descripcion"))->text());
+    if (direccion.isEmpty()) return;
+    gSistema().AbrirConShell(this, QStringLiteral("open"), direccion, QString(), QString(), 0);
+}
 
 void FrmArtAlta::Command1_Click() {
     bool error = false;
@@ -587,7 +597,18 @@ void FrmArtAlta::Command1_Click() {
     ObtenerDescMaestra2025(Campo(QStringLiteral("Codigo"))->text(), error, mensaje, false);
 }
 
-void FrmArtAlta::ListView1_DblClick() {}
+// The offer of the selected reference price, at the address of its sixth column.
+void FrmArtAlta::ListView1_DblClick() {
+    QTreeWidgetItem* fila = ListView1->SelectedItem();
+    if (!fila) {
+        MsgBox(QStringLiteral("Debe seleccionar un item para abrir. Verifiquelo y vuelva a intentarlo"), vbCritical,
+               QStringLiteral("Aviso al operador"));
+        return;
+    }
+    const QString direccion = fila->text(5).trimmed();
+    if (!EsDireccionWeb(direccion)) return;
+    gSistema().AbrirConShell(this, QStringLiteral("open"), direccion, QString(), QString(), 0);
+}
 
 // The four options are kept per user as soon as they are clicked; ChkLimpiar per workstation.
 void FrmArtAlta::ChkBaseMaestra_Click() { GuardaUltimosValoresDB(*this, QString(), ChkBaseMaestra->objectName(), false); }
@@ -628,10 +649,14 @@ void FrmArtAlta::txtFields_KeyDown(int Index, int KeyCode, int Shift) {
     Q_UNUSED(Shift);
     if (!gTextos().ClsValidar(KeyCode)) return;
     QLineEdit* c = txtFields(Index);
+    QWidget* antes = QApplication::focusWidget();
     CampoValida(c);
     // Validated by the key: leaving the box does not validate it again.
     SetCausesValidation(c, false);
     if (HayError) return;
+    // A rule that sent the focus elsewhere (the barcode to the sale price, a new code to its
+    // description) has made the move already.
+    if (QApplication::focusWidget() != antes) return;
     if (Index == 1 && ChkOrdenDP->isChecked()) txtFields(2)->setFocus();
     else gTextos().ClsKeyDown(KeyCode);
 }
