@@ -3,6 +3,7 @@
 #include "FormaArtAlta.h"
 
 #include "formkit/PictureBox.h"
+#include "lookup/Lib_ClsCons3.h"
 #include "platform/Regional.h"
 #include "startup/Configuracion.h"
 #include "support/Q2Util.h"
@@ -183,6 +184,47 @@ TEST_F(MostrarArticulo, LaImagenDelArticulo) {
         }
     }
     EXPECT_TRUE(guion.Mostrados().empty());
+}
+
+// As a caller opens the form: the barcode typed and confirmed, or the article chosen with F5,
+// shows the article with the price of the form's list and the picture of its folder.
+TEST_F(MostrarArticulo, DesdeElCodigoDeBarrasYDesdeF5) {
+    CarpetaTemporal fotos;
+    QImage img(40, 30, QImage::Format_RGB32);
+    img.fill(Qt::cyan);
+    ASSERT_TRUE(img.save(fotos.Ruta() + "/101.jpg", "JPG"));
+    GrabaCfg("RutaImagenes", Variant(fotos.Ruta()));
+    FrmArtAlta& f = Crear();
+    auto comprobar = [&] {
+        EXPECT_EQ(Texto("Codigo"), "7790001000011");
+        EXPECT_EQ(Texto("Descripcion"), "ARROZ LARGO FINO 1KG");
+        EXPECT_EQ(Texto("IdArticulo"), "101");
+        EXPECT_EQ(Texto("Precio"), "850");
+        EXPECT_EQ(Texto("Costo"), "500");
+        EXPECT_EQ(Texto("TasaIVA"), "21");
+        EXPECT_EQ(Texto("RutaImagen"), fotos.Ruta() + "/101.jpg");
+        EXPECT_EQ(f.imglogo->toolTip(), fotos.Ruta() + "/101.jpg");
+        EXPECT_FALSE(f.PicLogo->pixmap().isNull());
+        EXPECT_FALSE(f.Marca("Exento")->isChecked());
+        EXPECT_EQ(f.LblProceso->text(), "EL PRODUCTO YA EXISTE EN LA BASE DE DATOS");
+        EXPECT_TRUE(f.ArticuloExistente);
+        EXPECT_FALSE(f.ArticuloNuevo.toBool());
+    };
+    MostrarComoLlamador(f, [&](FrmArtAlta& g) {
+        Confirmar(g.Campo("Codigo"), "7790001000011");
+        comprobar();
+        EXPECT_EQ(QApplication::focusWidget(), g.Campo("Precio"));
+
+        g.Inicializa();
+        EXPECT_TRUE(Texto("Descripcion").isEmpty());
+        EXPECT_TRUE(g.PicLogo->pixmap().isNull());
+        Ir(g.Campo("Codigo"));
+        gConsultas().ValorDevuelto = Variant(QString("101"));  // the article chosen in the lookup
+        Tecla(Qt::Key_F5);
+        comprobar();
+        Tecla(Qt::Key_Escape);
+    });
+    EXPECT_EQ(guion.Mostrados().size(), 1u);  // the form itself, no message
 }
 
 }  // namespace
