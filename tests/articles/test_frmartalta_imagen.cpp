@@ -157,7 +157,10 @@ TEST_F(ImagenFormaArtAlta, BuscarRechazaLoQueNoEsImagen) {
 TEST_F(ImagenFormaArtAlta, PegarGuardaUnBitmapConNombreJpg) {
     const std::pair<const char*, const char*> casos[] = {
         {"", "TMP_.jpg"}, {"A.10", "TMP_A_10.jpg"}, {"../../fuera", "TMP_____fuera.jpg"}};
-    const QStringList antes = QDir(fotos.Ruta() + "/..").entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    // The picture folder inside a folder of the test's own, to see that nothing lands beside it.
+    CarpetaTemporal base;
+    QDir(base.Ruta()).mkdir("fotos");
+    f().RutaImagenes = base.Ruta() + "/fotos";
     for (const auto& [codigo, nombre] : casos) {
         SCOPED_TRACE(codigo);
         QImage img(90, 60, QImage::Format_RGB32);
@@ -165,7 +168,7 @@ TEST_F(ImagenFormaArtAlta, PegarGuardaUnBitmapConNombreJpg) {
         QGuiApplication::clipboard()->setImage(img);
         f().Campo("IdArticulo")->setText(codigo);
         f().CmdPegar->click();
-        const QString archivo = Foto(nombre);
+        const QString archivo = base.Ruta() + "/fotos/" + nombre;
         EXPECT_EQ(Ruta(), archivo);
         QFile a(archivo);
         ASSERT_TRUE(a.open(QIODevice::ReadOnly));
@@ -173,7 +176,8 @@ TEST_F(ImagenFormaArtAlta, PegarGuardaUnBitmapConNombreJpg) {
         EXPECT_EQ(f().imglogo->pixmap().size(), QSize(90, 60));
         EXPECT_EQ(Pixel(f().PicLogo, 92, 84), QColor(Qt::magenta));
     }
-    EXPECT_EQ(QDir(fotos.Ruta() + "/..").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), antes);
+    EXPECT_EQ(QDir(base.Ruta()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"fotos"});
+    EXPECT_EQ(QDir(base.Ruta() + "/fotos").entryList(QDir::Files).size(), 3);
     EXPECT_TRUE(guion.Mostrados().empty());
 }
 
