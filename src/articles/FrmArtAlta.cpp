@@ -134,7 +134,7 @@ void FrmArtAlta::ArmarControles() {
                       120, 180, 6780, 615);
     Label2->setWordWrap(true);
 
-    const int xCaja = 2040, alto = 315, paso = 360;
+    const int xCaja = 2040, alto = 300, paso = 330;
     auto fila = [&](int n) { return 900 + n * paso; };
     auto caja = [&](int indice, const char* campo, const char* tag, int largo, int x, int y, int ancho) {
         auto* c = new QLineEdit(FramAlta);
@@ -176,18 +176,17 @@ void FrmArtAlta::ArmarControles() {
     Etiqueta(FramAlta, "Label8", QStringLiteral("%"), xCaja + 960, fila(2), 300, alto);
     Etiqueta(FramAlta, "Label10", QStringLiteral("Costo......................"), 120, fila(3), 1860, alto);
     caja(7, "Costo", "", 0, xCaja, fila(3), 1500);
-    auto* lblUtilidad = Etiqueta(FramAlta, "Label11", QStringLiteral("Utilidad"), 120, fila(4), 1860, alto);
-    lblUtilidad->setProperty("CaptionDe", QStringLiteral("Utl_P1"));
+    lblUtilidad_ = Etiqueta(FramAlta, "Label11", QStringLiteral("Utilidad"), 120, fila(4), 1860, alto);
     caja(10, "Utl_P1", "", 0, xCaja, fila(4), 900);
     Etiqueta(FramAlta, "Label12", QStringLiteral("%"), xCaja + 960, fila(4), 300, alto);
     Etiqueta(FramAlta, "Label13", QStringLiteral("Precio de venta...."), 120, fila(5), 1860, alto);
     {
-        QFont f = caja(2, "Precio", "", 0, xCaja, fila(5), 1500)->font();
+        QFont f = caja(2, "Precio", "", 0, xCaja, fila(5), 1200)->font();
         f.setBold(true);
         txtFields(2)->setFont(f);
     }
     lblPreciosIva = Etiqueta(FramAlta, "lblPreciosIva", QStringLiteral("El precios de Venta informado incluye IVA"),
-                             xCaja + 1560, fila(5), 3180, alto);
+                             xCaja + 1260, fila(5), 3660, alto);
     Etiqueta(FramAlta, "Label14", QStringLiteral("Unidad Medida:"), 120, fila(6), 1860, alto);
     caja(3, "IdUnidad", "V_ta_unidad", 4, xCaja, fila(6), 780);
     desc(2, "IdUnidad", "Ingrese la descripcion de la Unidad de Medida", fila(6));
@@ -220,16 +219,16 @@ void FrmArtAlta::ArmarControles() {
     caja(13, "RutaImagen", " ", 150, xCaja, fila(11), 100)->hide();
 
     CmdMaestro = Poner(new QPushButton(QStringLiteral("[F7] Obtener de Base Maestra"), FramAlta), "CmdMaestro", 120,
-                       fila(11) + 60, 2700, 375);
-    Etiqueta(FramAlta, "Label20", QStringLiteral("Codigo :"), 3000, fila(11) + 90, 780, alto);
-    caja(0, "IdArticulo", "v_ma_articulos", 25, 3780, fila(11) + 90, 2100);
-    auto* exento = Poner(new QCheckBox(QStringLiteral("Exento de IVA"), FramAlta), "ChkFields", 3000, fila(12) + 60,
+                       fila(11) + 30, 2700, 375);
+    Etiqueta(FramAlta, "Label20", QStringLiteral("Codigo :"), 3000, fila(11) + 68, 780, alto);
+    caja(0, "IdArticulo", "v_ma_articulos", 25, 3780, fila(11) + 68, 2100);
+    auto* exento = Poner(new QCheckBox(QStringLiteral("Exento de IVA"), FramAlta), "ChkFields", 3000, fila(12) + 90,
                          2400, alto);
     SetIndiceControl(exento, 0);
     SetDataField(exento, QStringLiteral("Exento"));
     ChkFields[0] = exento;
-    LblLista = Etiqueta(FramAlta, "LblLista", QStringLiteral("LISTA:"), 120, fila(12) + 60, 2820, alto, true);
-    LblProceso = Etiqueta(FramAlta, "LblProceso", QString(), 120, fila(13) + 60, 6780, alto);
+    LblLista = Etiqueta(FramAlta, "LblLista", QStringLiteral("LISTA:"), 120, fila(12) + 90, 2820, alto, true);
+    LblProceso = Etiqueta(FramAlta, "LblProceso", QString(), 120, fila(13) + 90, 6780, alto);
     SetBackColor(LblProceso, vbWhite);
     SetBackStyle(LblProceso, 1);
 
@@ -435,12 +434,16 @@ bool FrmArtAlta::eventFilter(QObject* objeto, QEvent* evento) {
     }
     // An unhandled key travels up to the parents; the form sees it once, at its first receiver,
     // even when handling it hid the form or moved the focus.
-    if (teclaVista_ == evento) return false;
+    const auto* tecla = static_cast<QKeyEvent*>(evento);
+    if (teclaVista_ == evento && momentoTeclaVista_ == tecla->timestamp() && receptorTeclaVista_ &&
+        w != receptorTeclaVista_ && w->isAncestorOf(receptorTeclaVista_))
+        return false;
     QWidget* receptor = QApplication::focusWidget();
     if (!receptor || receptor->window() != this) receptor = this;
     if (w != receptor) return false;
     teclaVista_ = evento;
-    const auto* tecla = static_cast<QKeyEvent*>(evento);
+    momentoTeclaVista_ = tecla->timestamp();
+    receptorTeclaVista_ = w;
     const int codigo = CodigoTecla(tecla);
     if (codigo != 0) Form_KeyDown(codigo, EstadoShift(tecla->modifiers()));
     return false;  // the key goes on to the control
@@ -486,8 +489,7 @@ void FrmArtAlta::Inicializa() {
             precio->setEnabled(true);
             precio->show();
             Campo(QStringLiteral("utl_p1"))->show();
-            for (QLabel* l : FramAlta->findChildren<QLabel*>())
-                if (Igual(l->property("CaptionDe").toString(), QStringLiteral("utl_p1"))) l->show();
+            lblUtilidad_->show();
             lblPreciosIva->show();
         },
         [this] { pIdLista.clear(); },
@@ -525,6 +527,9 @@ void FrmArtAlta::Inicializa() {
 }
 
 Variant FrmArtAlta::PonerCodigo() {
+    // Reaching a box of a form not yet loaded loads it: the reset of the load must not blank
+    // the barcode put here.
+    if (!cargado_) Form_Load();
     Campo(QStringLiteral("Codigo"))->setText(CodArtNuevo.trimmed());
     CodArtNuevo.clear();
     return Variant();

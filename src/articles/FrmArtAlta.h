@@ -10,6 +10,7 @@
 
 #include <QDialog>
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <memory>
@@ -180,6 +181,7 @@ private:
     // The txtFields index of a box; -1 for any other widget.
     int IndiceDe(const QObject* w) const;
 
+    QLabel* lblUtilidad_ = nullptr;  // the utility's caption, shown in retail mode
     class FiltroCampos;
     FiltroCampos* filtroCampos_ = nullptr;
     EventosFoco* eventosFoco_ = nullptr;
@@ -191,4 +193,6 @@ private:
     std::optional<Q2FileDialog> dialogoImagen_;
     // The key press the form saw last: its way up the parents is not seen again.
     const QEvent* teclaVista_ = nullptr;
+    quint64 momentoTeclaVista_ = 0;
+    QPointer<QWidget> receptorTeclaVista_;
 };

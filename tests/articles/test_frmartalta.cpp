@@ -104,6 +104,7 @@ TEST_F(FormaArtAlta, GrabarWithoutDescriptionSavesNothing) {
     EXPECT_TRUE(f.CodArtNuevo.isEmpty());
     bool visibleTrasGrabar = true;
     MostrarComoLlamador(f, [&](FrmArtAlta& g) {
+        EXPECT_EQ(g.Campo("Codigo")->text(), "7790001");  // the load's reset came first
         Enfocar(g.Campo("Costo"));
         Tecla(Qt::Key_F2);
         visibleTrasGrabar = g.isVisible();
