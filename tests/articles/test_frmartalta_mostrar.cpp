@@ -3,7 +3,7 @@
 #include "FormaArtAlta.h"
 
 #include "formkit/PictureBox.h"
-#include "lookup/Lib_ClsCons3.h"
+#include "lookup/Lib_FrmCons3.h"
 #include "platform/Regional.h"
 #include "startup/Configuracion.h"
 #include "support/Q2Util.h"
@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
 
 namespace {
 
@@ -219,12 +221,30 @@ TEST_F(MostrarArticulo, DesdeElCodigoDeBarrasYDesdeF5) {
         EXPECT_TRUE(Texto("Descripcion").isEmpty());
         EXPECT_TRUE(g.PicLogo->pixmap().isNull());
         Ir(g.Campo("Codigo"));
-        gConsultas().ValorDevuelto = Variant(QString("101"));  // the article chosen in the lookup
+        // The article's row chosen in the lookup's list.
+        guion.EsperaForma("Lib_FrmCons3", [&g](QDialog& d) {
+            auto& l = dynamic_cast<Lib_FrmCons3&>(d);
+            l.show();
+            QApplication::setActiveWindow(&l);
+            QApplication::processEvents();
+            for (int i = 0; i < l.ListView1->topLevelItemCount(); ++i)
+                for (int c = 0; c < l.ListView1->columnCount(); ++c)
+                    if (l.ListView1->topLevelItem(i)->text(c).trimmed() == "ARROZ LARGO FINO 1KG")
+                        l.ListView1->setCurrentItem(l.ListView1->topLevelItem(i));
+            EXPECT_NE(l.ListView1->currentItem(), nullptr);
+            l.CmdAceptar->click();
+            QApplication::processEvents();
+            l.hide();
+            QApplication::setActiveWindow(&g);
+            QApplication::processEvents();
+            return l.result();
+        });
         Tecla(Qt::Key_F5);
+        EXPECT_EQ(guion.Pendientes(), 0);
         comprobar();
         Tecla(Qt::Key_Escape);
     });
-    EXPECT_EQ(guion.Mostrados().size(), 1u);  // the form itself, no message
+    EXPECT_EQ(guion.Mostrados().size(), 2u);  // the form and the list, no message
 }
 
 }  // namespace
