@@ -679,8 +679,6 @@ void FrmArtAlta::txtFields_Validate(int Index) {
 // ---- The article services the form calls. Each does no more yet than this form needs of it:
 // nothing is shown, saved, fetched or drawn.
 
-void FrmArtAlta::AsignarDatos() {}
-
 void FrmArtAlta::AltaArticulos() {}
 
 void FrmArtAlta::ActualizarDatos() {}
@@ -699,18 +697,3 @@ QString FrmArtAlta::ObtenerDescMaestra2025(const QString& codigo, bool& pError, 
     Q_UNUSED(llenarList);
     return QString();
 }
-
-void FrmArtAlta::DescargarImagen() {}
-
-void FrmArtAlta::AsignarFoto(const QString& Imagen) { Q_UNUSED(Imagen); }
-
-void FrmArtAlta::Escalar_Imagen(const QPixmap& Img1, QLabel* Destino) {
-    Q_UNUSED(Img1);
-    Q_UNUSED(Destino);
-}
-
-void FrmArtAlta::CmdPegar_Click() {}
-
-void FrmArtAlta::CmdBuscar1_Click() {}
-
-void FrmArtAlta::CmdQuitar1_Click() {}

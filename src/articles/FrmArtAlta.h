@@ -6,6 +6,7 @@
 #include "formkit/ArregloControles.h"
 #include "platform/Currency.h"
 #include "platform/Variant.h"
+#include "support/Q2FileDialog.h"
 
 #include <QDialog>
 #include <QPixmap>
@@ -13,6 +14,7 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <optional>
 
 class EventosFoco;
 class ListView;
@@ -185,6 +187,10 @@ private:
     EventosFoco* eventosFoco_ = nullptr;
     bool cargado_ = false;
     bool descargado_ = false;
+    // The sale price class of the article shown (also set by a save); "" when the setting is
+    // refused. Buscar's open-file dialog, kept from its first use.
+    QString ClaseVenta;
+    std::optional<Q2FileDialog> dialogoImagen_;
     // The key press the form saw last: its way up the parents is not seen again.
     const QEvent* teclaVista_ = nullptr;
     quint64 momentoTeclaVista_ = 0;
