@@ -12,6 +12,7 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <vector>
 
 class EventosFoco;
 class ListView;
@@ -177,6 +178,12 @@ private:
     void Conectar();
     // The txtFields index of a box; -1 for any other widget.
     int IndiceDe(const QObject* w) const;
+
+    // The save (FrmArtAltaGrabar.cpp): the statements of the last save and its price list, and
+    // whether a save is running (a second one must not start inside it).
+    std::vector<QString> Sentencias;
+    QString IdListaActual;
+    bool enGrabacion_ = false;
 
     class FiltroCampos;
     FiltroCampos* filtroCampos_ = nullptr;
