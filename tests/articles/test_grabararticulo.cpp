@@ -145,6 +145,32 @@ TEST_F(Grabar, WeighedBarcodeFromTheId) {
     for (const auto& [id, digitos, codigo] : casos) EXPECT_EQ(GrabarArticulo::CodigoPesable(id, digitos), codigo) << id;
 }
 
+// The lookup rows: a missing code is added, a typed description renames; a blank code or
+// description writes nothing.
+TEST_F(Grabar, LookupRows) {
+    struct Caso {
+        const char* codigo;
+        QString alta, cambio;
+        const char* queda;  // the row's description afterwards
+    };
+    const Caso casos[] = {
+        {"  UD", "UNIDAD", "", "UNIDAD"},
+        {"  KG", "KILO", "KILO", "KILO"},
+        {"  LT", "LITRO D'AGUA", "LITRO D'AGUA", "LITRO D'AGUA"},
+        {"  CJ", "", "CAJA", "<sin fila>"},
+        {"", "VACIA", "VACIA", "<sin fila>"},
+    };
+    Sql("UPDATE V_TA_UNIDAD SET DESCRIPCION = 'UNIDAD'");
+    for (const Caso& c : casos) {
+        for (const QString& s : GrabarArticulo::SentenciasCodigo(gDbPrincipal(), GrabarArticulo::Unidades(), c.codigo,
+                                                                 c.alta, c.cambio))
+            Sql(s);
+        EXPECT_EQ(Valor(QStringLiteral("SELECT DESCRIPCION FROM V_TA_UNIDAD WHERE IDUNIDAD = '%1'").arg(c.codigo)), c.queda)
+            << c.codigo;
+    }
+    EXPECT_EQ(Contar("V_TA_UNIDAD"), 3);
+}
+
 // A new article: its row with every column, its lookup codes, its price row and the message.
 TEST_F(Grabar, NewArticleRowsAndPriceRow) {
     FrmArtAlta& f = Llenar({{"Codigo", "7791234567890"},
@@ -158,9 +184,11 @@ TEST_F(Grabar, NewArticleRowsAndPriceRow) {
     f.Descripcion("IdRubro")->setText("ALMACEN");
     f.Descripcion("idTipo")->setText("MARCA NUEVA");
     f.Marca("Exento")->setChecked(true);
+    Sql("DELETE FROM V_TA_UNIDAD WHERE IDUNIDAD = '  UD'");
     F2(f);
     EXPECT_FALSE(f.HayError);
     EXPECT_EQ(f.LblProceso->text(), kGrabado + Id25("107"));
+    EXPECT_EQ(Valor("SELECT DESCRIPCION FROM V_TA_UNIDAD WHERE IDUNIDAD = '  UD'"), "UNIDAD");
     const QString marca = Valor("SELECT IDTIPO FROM V_TA_TIPOARTICULO WHERE DESCRIPCION = 'MARCA NUEVA'");
     ASSERT_NE(marca, "<sin fila>");
     EXPECT_EQ(Articulo("107", "CODIGOBARRA, DESCRIPCION, IDUNIDAD, idRubro, idTipo, Exento, Pesable, UsaSerie, "
@@ -238,14 +266,15 @@ TEST_F(Grabar, ExistingArticleIsUpdated) {
     EXPECT_EQ(Precio("102", "PRECIO1, COSTO, NOMBRE"), "550|300|LISTA GENERAL");
     EXPECT_TRUE(f.LblProceso->text().startsWith(kGrabado));
 
+    Sql("UPDATE V_MA_ARTICULOS SET IDUNIDAD = '  KG' WHERE IDARTICULO = '" + Id25("104") + "'");
     f.Campo("Codigo")->clear();
     f.Campo("Descripcion")->setText("  DETERGENTE 750ML ");
     f.Campo("Costo")->setText("450");
     f.Descripcion("idTipo")->setText("MARCA DEMO");
     F2(f);
     EXPECT_FALSE(f.HayError);
-    EXPECT_EQ(Articulo("104", "Costo, PRECIO1, CODIGOBARRA, idTipo, DESCRIPCION"),
-              "450|650|" + Id25("7790001000042") + "|   1|DETERGENTE 750ML");
+    EXPECT_EQ(Articulo("104", "Costo, PRECIO1, CODIGOBARRA, idTipo, IDUNIDAD, DESCRIPCION"),
+              "450|650|" + Id25("7790001000042") + "|   1|  KG|DETERGENTE 750ML");
     EXPECT_EQ(Contar("V_MA_ARTICULOS"), articulos);
     EXPECT_EQ(guion.Mostrados().size(), 0u);
 }
@@ -333,8 +362,8 @@ TEST_F(Grabar, NoSecondSaveInsideOne) {
     EXPECT_EQ(guion.Mostrados().size(), 0u);
 }
 
-// Two stations registering at once: another takes the number while this one searches; this one
-// never writes a second row with it and keeps its entry.
+// Two stations registering at once: another takes the number while this one searches; the check of
+// the new number finds it, nothing is written and the entry stays.
 TEST_F(Grabar, TwoStationsAtOnce) {
     FrmArtAlta& f = Llenar({{"Descripcion", "MIO"}, {"Precio", "10"}});
     ado::Connection otra;
@@ -359,6 +388,34 @@ TEST_F(Grabar, TwoStationsAtOnce) {
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE IDARTICULO = '" + Id25("107") + "'"), "1");
     EXPECT_EQ(f.Campo("Descripcion")->text(), "MIO");
     EXPECT_FALSE(f.LblProceso->text().startsWith(kGrabado));
+}
+
+// Two stations that arrive at the same number: the second article row is refused and its whole
+// list rolled back.
+TEST_F(Grabar, TwoStationsNeverShareAnId) {
+    DB_Dll otra;
+    otra.gServidor = gDbPrincipal().gServidor;
+    otra.gDBName = gDbPrincipal().gDBName;
+    otra.gUsuario = gDbPrincipal().gUsuario;
+    otra.gUserPassWord = gDbPrincipal().gUserPassWord;
+    otra.OpenServerADODB(false, ado::adUseClient, QString(), false, false);
+    ASSERT_TRUE(otra.gOpenFlag);
+    const QString id = GrabarArticulo::NuevoIdArticulo(gDbPrincipal());
+    ASSERT_EQ(GrabarArticulo::NuevoIdArticulo(otra), id);
+    GrabarArticulo::DatosAlta d;
+    d.id = id.trimmed();
+    d.fecha = QDateTime::currentDateTime();
+    d.lista = "   1";
+    d.descripcion = "PRIMERO";
+    const GrabarArticulo::Clases clases{"1", ""};
+    EXPECT_FALSE(GActualizarDatoScript(gDbPrincipal(), GrabarArticulo::SentenciasAlta(gDbPrincipal(), d, clases), false,
+                                       false, false).Fallo);
+    d.descripcion = "SEGUNDO";
+    const ResultadoScript r = GActualizarDatoScript(otra, GrabarArticulo::SentenciasAlta(otra, d, clases), false, false, false);
+    EXPECT_TRUE(r.Fallo);
+    EXPECT_EQ(r.ErrorNativo, 2627);
+    EXPECT_EQ(Valor("SELECT COUNT(*) || DESCRIPCION FROM V_MA_ARTICULOS WHERE IDARTICULO = '" + id + "'"), "1PRIMERO");
+    EXPECT_EQ(Valor("SELECT COUNT(*) || DESCRIPCIONARTICULO FROM V_MA_PRECIOS WHERE IDARTICULO = '" + id + "'"), "1PRIMERO");
 }
 
 // The picture on the form is stored with its thumbnails and named in the row, which is copied;
