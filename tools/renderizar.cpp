@@ -8,6 +8,8 @@
 // builds it. The widget is built, sized (--ancho/--alto in pixels, else the size it chose),
 // shown offscreen and grabbed.
 #include "app/Cableado.h"
+#include "articles/FrmArtAlta.h"
+#include "articles/ListView.h"
 #include "codesearch/BusquedaCodigo.h"
 #include "codesearch/Rt_BusquedaCodigo.h"
 #include "costcentres/forms/FrmConfirmaCCosto.h"
@@ -40,6 +42,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTreeWidgetItem>
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
@@ -400,6 +403,34 @@ QWidget* ArbolCentros() {
     return f;
 }
 
+// The article form after its load, an article typed in with its prices and one reference price,
+// or empty as a caller opens it.
+QWidget* ArticuloAlta(bool lleno) {
+    ConectarDemo();
+    gUsuarioActual = "ADMIN";
+    auto* f = new FrmArtAlta;
+    f->Form_Load();
+    if (!lleno) return f;
+    auto poner = [f](const char* campo, const char* texto) { f->Campo(campo)->setText(QString::fromUtf8(texto)); };
+    poner("Codigo", "7790001000066");
+    poner("Descripcion", "YERBA MATE SUAVE 1KG");
+    poner("Costo", "2500");
+    poner("Utl_P1", "30");
+    poner("Precio", "3932.50");
+    poner("IdUnidad", "UD");
+    f->TxtDesc(2)->setText("UNIDAD");
+    poner("IdRubro", "1000");
+    f->TxtDesc(0)->setText("ALMACEN");
+    poner("IdTipo", "1");
+    f->TxtDesc(1)->setText("MARCA DEMO");
+    poner("CuentaProveedor", "2101001");
+    f->lblDesc[4]->setText("PROVEEDOR DEMO");
+    poner("CodigoArtProveedor", "PRV-110");
+    f->ListView1->addTopLevelItem(new QTreeWidgetItem(
+        {"ALMACEN DEL CENTRO", "01/12/2026", "3999.00", "12", "SI", "https://tienda.example/oferta?id=7"}));
+    return f;
+}
+
 // ---- the table: one line per form
 
 const std::vector<std::pair<QString, Fabrica>> kFormularios = {
@@ -432,6 +463,8 @@ const std::vector<std::pair<QString, Fabrica>> kFormularios = {
     {"FrmConfirmaCCostoSinCuadrar", [](const Opciones&) { return ConfirmaCCosto(false); }},
     {"FrmConfirmaCCostoEditando", [](const Opciones&) { return ConfirmaCCostoEditando(false); }},
     {"FrmConfirmaCCostoLista", [](const Opciones&) { return ConfirmaCCostoEditando(true); }},
+    {"FrmArtAlta", [](const Opciones&) { return ArticuloAlta(true); }},
+    {"FrmArtAltaVacio", [](const Opciones&) { return ArticuloAlta(false); }},
 };
 
 int Uso() {

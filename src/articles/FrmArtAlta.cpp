@@ -2,6 +2,7 @@
 // FrmArtAltaCampos.cpp; the article services it calls close this file.
 #include "articles/FrmArtAlta.h"
 
+#include "articles/DireccionWeb.h"
 #include "articles/ListView.h"
 #include "articles/ProgramaCompras.h"
 #include "data/DB_Dll.h"
@@ -21,6 +22,7 @@
 #include "startup/Configuracion.h"
 #include "startup/ContextoUsuario.h"
 #include "startup/IniEstacion.h"
+#include "support/Q2Sistema.h"
 #include "support/Q2Util.h"
 #include "toolbar/UtilQuim.h"
 
@@ -33,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidgetItem>
 #include <functional>
 #include <initializer_list>
 
@@ -131,7 +134,7 @@ void FrmArtAlta::ArmarControles() {
                       120, 180, 6780, 615);
     Label2->setWordWrap(true);
 
-    const int xCaja = 2040, alto = 315, paso = 360;
+    const int xCaja = 2040, alto = 300, paso = 330;
     auto fila = [&](int n) { return 900 + n * paso; };
     auto caja = [&](int indice, const char* campo, const char* tag, int largo, int x, int y, int ancho) {
         auto* c = new QLineEdit(FramAlta);
@@ -179,12 +182,12 @@ void FrmArtAlta::ArmarControles() {
     Etiqueta(FramAlta, "Label12", QStringLiteral("%"), xCaja + 960, fila(4), 300, alto);
     Etiqueta(FramAlta, "Label13", QStringLiteral("Precio de venta...."), 120, fila(5), 1860, alto);
     {
-        QFont f = caja(2, "Precio", "", 0, xCaja, fila(5), 1500)->font();
+        QFont f = caja(2, "Precio", "", 0, xCaja, fila(5), 1200)->font();
         f.setBold(true);
         txtFields(2)->setFont(f);
     }
     lblPreciosIva = Etiqueta(FramAlta, "lblPreciosIva", QStringLiteral("El precios de Venta informado incluye IVA"),
-                             xCaja + 1560, fila(5), 3180, alto);
+                             xCaja + 1260, fila(5), 3660, alto);
     Etiqueta(FramAlta, "Label14", QStringLiteral("Unidad Medida:"), 120, fila(6), 1860, alto);
     caja(3, "IdUnidad", "V_ta_unidad", 4, xCaja, fila(6), 780);
     desc(2, "IdUnidad", "Ingrese la descripcion de la Unidad de Medida", fila(6));
@@ -217,16 +220,16 @@ void FrmArtAlta::ArmarControles() {
     caja(13, "RutaImagen", " ", 150, xCaja, fila(11), 100)->hide();
 
     CmdMaestro = Poner(new QPushButton(QStringLiteral("[F7] Obtener de Base Maestra"), FramAlta), "CmdMaestro", 120,
-                       fila(11) + 60, 2700, 375);
-    Etiqueta(FramAlta, "Label20", QStringLiteral("Codigo :"), 3000, fila(11) + 90, 780, alto);
-    caja(0, "IdArticulo", "v_ma_articulos", 25, 3780, fila(11) + 90, 2100);
-    auto* exento = Poner(new QCheckBox(QStringLiteral("Exento de IVA"), FramAlta), "ChkFields", 3000, fila(12) + 60,
+                       fila(11) + 30, 2700, 375);
+    Etiqueta(FramAlta, "Label20", QStringLiteral("Codigo :"), 3000, fila(11) + 68, 780, alto);
+    caja(0, "IdArticulo", "v_ma_articulos", 25, 3780, fila(11) + 68, 2100);
+    auto* exento = Poner(new QCheckBox(QStringLiteral("Exento de IVA"), FramAlta), "ChkFields", 3000, fila(12) + 90,
                          2400, alto);
     SetIndiceControl(exento, 0);
     SetDataField(exento, QStringLiteral("Exento"));
     ChkFields[0] = exento;
-    LblLista = Etiqueta(FramAlta, "LblLista", QStringLiteral("LISTA:"), 120, fila(12) + 60, 2820, alto, true);
-    LblProceso = Etiqueta(FramAlta, "LblProceso", QString(), 120, fila(13) + 60, 6780, alto);
+    LblLista = Etiqueta(FramAlta, "LblLista", QStringLiteral("LISTA:"), 120, fila(12) + 90, 2820, alto, true);
+    LblProceso = Etiqueta(FramAlta, "LblProceso", QString(), 120, fila(13) + 90, 6780, alto);
     SetBackColor(LblProceso, vbWhite);
     SetBackStyle(LblProceso, 1);
 
@@ -329,7 +332,7 @@ void FrmArtAlta::Conectar() {
     connect(ChkOrdenDP, &QCheckBox::clicked, this, [this] { ChkOrdenDP_Click(); });
     connect(ChkControlPrecios, &QCheckBox::clicked, this, [this] { ChkControlPrecios_Click(); });
     connect(ChkLimpiar, &QCheckBox::clicked, this, [this] { ChkLimpiar_Click(); });
-    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { ListView1_DblClick(); });
+    connect(ListView1, &ListView::DblClick, this, [this] { ListView1_DblClick(); });
 
     eventosFoco_ = new EventosFoco(*this);
     connect(eventosFoco_, &EventosFoco::Validate, this, [this](QWidget* w) {
@@ -522,6 +525,9 @@ void FrmArtAlta::Inicializa() {
 }
 
 Variant FrmArtAlta::PonerCodigo() {
+    // Reaching a box of a form not yet loaded loads it: the reset of the load must not blank
+    // the barcode put here.
+    if (!cargado_) Form_Load();
     Campo(QStringLiteral("Codigo"))->setText(CodArtNuevo.trimmed());
     CodArtNuevo.clear();
     return Variant();
@@ -583,7 +589,14 @@ void FrmArtAlta::CmdMaestro_Click() {
     });
 }
 
-void FrmArtAlta::CmdGoogle_Click() {}
+// The web search of the description; the base address is a setting, and only a web address is
+// handed to the system.
+void FrmArtAlta::CmdGoogle_Click() {
+    const QString direccion = DireccionBusqueda(Cfg(QStringLiteral("PRODUCTINFO_GOOGLE_URL")),
+                                                Campo(QStringLiteral("Descripcion"))->text());
+    if (direccion.isEmpty()) return;
+    gSistema().AbrirConShell(this, QStringLiteral("open"), direccion, QString(), QString(), 0);
+}
 
 void FrmArtAlta::Command1_Click() {
     bool error = false;
@@ -591,7 +604,18 @@ void FrmArtAlta::Command1_Click() {
     ObtenerDescMaestra2025(Campo(QStringLiteral("Codigo"))->text(), error, mensaje, false);
 }
 
-void FrmArtAlta::ListView1_DblClick() {}
+// The offer of the selected reference price, at the address of its sixth column.
+void FrmArtAlta::ListView1_DblClick() {
+    QTreeWidgetItem* fila = ListView1->SelectedItem();
+    if (!fila) {
+        MsgBox(QStringLiteral("Debe seleccionar un item para abrir. Verifiquelo y vuelva a intentarlo"), vbCritical,
+               QStringLiteral("Aviso al operador"));
+        return;
+    }
+    const QString direccion = fila->text(5).trimmed();
+    if (!EsDireccionWeb(direccion)) return;
+    gSistema().AbrirConShell(this, QStringLiteral("open"), direccion, QString(), QString(), 0);
+}
 
 // The four options are kept per user as soon as they are clicked; ChkLimpiar per workstation.
 void FrmArtAlta::ChkBaseMaestra_Click() { GuardaUltimosValoresDB(*this, QString(), ChkBaseMaestra->objectName(), false); }
@@ -632,10 +656,14 @@ void FrmArtAlta::txtFields_KeyDown(int Index, int KeyCode, int Shift) {
     Q_UNUSED(Shift);
     if (!gTextos().ClsValidar(KeyCode)) return;
     QLineEdit* c = txtFields(Index);
+    QWidget* antes = QApplication::focusWidget();
     CampoValida(c);
     // Validated by the key: leaving the box does not validate it again.
     SetCausesValidation(c, false);
     if (HayError) return;
+    // A rule that sent the focus elsewhere (the barcode to the sale price, a new code to its
+    // description) has made the move already.
+    if (QApplication::focusWidget() != antes) return;
     if (Index == 1 && ChkOrdenDP->isChecked()) txtFields(2)->setFocus();
     else gTextos().ClsKeyDown(KeyCode);
 }

@@ -16,3 +16,8 @@ QTreeWidgetItem* ListView::SelectedItem() const {
     const QList<QTreeWidgetItem*> elegidos = selectedItems();
     return elegidos.isEmpty() ? nullptr : elegidos.first();
 }
+
+void ListView::mouseDoubleClickEvent(QMouseEvent* e) {
+    QTreeWidget::mouseDoubleClickEvent(e);
+    emit DblClick();
+}

@@ -11,4 +11,11 @@ public:
 
     // The selected row; nullptr without one.
     QTreeWidgetItem* SelectedItem() const;
+
+signals:
+    // A double click anywhere on the list, on a row or not.
+    void DblClick();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
 };

@@ -8,6 +8,7 @@
 #include "data/DB_Dll.h"
 #include "demo/BaseDemo.h"
 #include "formkit/Controles.h"
+#include "formkit/EventosFoco.h"
 #include "platform/Dialogos.h"
 #include "startup/ContextoUsuario.h"
 #include "support/CarpetaTemporal.h"
@@ -71,6 +72,18 @@ protected:
     static void Enfocar(QLineEdit* c) {
         c->setFocus(Qt::MouseFocusReason);
         QApplication::processEvents();
+    }
+
+    // The box focused without validating the one left (whose rule could send the focus on).
+    static void Ir(QLineEdit* c) {
+        if (QWidget* antes = QApplication::focusWidget()) antes->setProperty("CausesValidation", false);
+        Enfocar(c);
+    }
+    // The text typed over a box's own and confirmed with a key, as a user does.
+    static void Confirmar(QLineEdit* c, const QString& texto, Qt::Key k = Qt::Key_Return) {
+        Ir(c);
+        c->setText(texto);
+        Tecla(k);
     }
 
     static void Sql(const QString& sql) { gDbPrincipal().Cnn().Execute(sql); }

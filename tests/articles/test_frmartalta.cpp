@@ -3,6 +3,8 @@
 #include "FormaArtAlta.h"
 
 #include "articles/ListView.h"
+#include "formkit/PictureBox.h"
+#include "startup/IniEstacion.h"
 #include "platform/Twips.h"
 #include "toolbar/UtilQuim.h"
 
@@ -56,19 +58,26 @@ TEST_F(FormaArtAlta, BoxesAreFoundByTheirColumn) {
     EXPECT_TRUE(f.txtFields(13)->isHidden());
 }
 
-// Tab goes through the boxes in their entry order, the description boxes after their codes.
+// Tab goes through the boxes in their entry order, the description boxes after their codes;
+// the hidden ones are passed over.
 TEST_F(FormaArtAlta, EntryOrder) {
     FrmArtAlta& f = Abrir();
     ASSERT_EQ(QApplication::focusWidget(), f.Campo("Codigo"));
+    auto siguiente = [](QWidget* w) {
+        do w = w->nextInFocusChain();
+        while (!((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()));
+        return w;
+    };
     const QList<QWidget*> orden = {f.Campo("Descripcion"), f.Campo("TasaIVA"),   f.Campo("Costo"),
                                    f.Campo("Utl_P1"),      f.Campo("Precio"),    f.Campo("IdUnidad"),
                                    f.TxtDesc(2),           f.Campo("IdRubro"),   f.TxtDesc(0),
                                    f.Campo("IdTipo"),      f.TxtDesc(1),         f.Campo("CuentaProveedor"),
                                    f.Campo("CodigoArtProveedor"), f.CmdMaestro, f.Campo("IdArticulo"),
                                    f.ChkFields[0],         f.CmdPegar};
-    for (QWidget* siguiente : orden) {
-        Tecla(Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), siguiente) << siguiente->objectName().toStdString();
+    QWidget* w = f.Campo("Codigo");
+    for (QWidget* esperado : orden) {
+        w = siguiente(w);
+        EXPECT_EQ(w, esperado) << esperado->objectName().toStdString() << IndiceControl(esperado);
     }
 }
 
@@ -95,6 +104,7 @@ TEST_F(FormaArtAlta, GrabarWithoutDescriptionSavesNothing) {
     EXPECT_TRUE(f.CodArtNuevo.isEmpty());
     bool visibleTrasGrabar = true;
     MostrarComoLlamador(f, [&](FrmArtAlta& g) {
+        EXPECT_EQ(g.Campo("Codigo")->text(), "7790001");  // the load's reset came first
         Enfocar(g.Campo("Costo"));
         Tecla(Qt::Key_F2);
         visibleTrasGrabar = g.isVisible();
@@ -132,4 +142,93 @@ TEST_F(FormaArtAlta, EscCancelsWithoutAQuestion) {
     EXPECT_FALSE(f.isVisible());
     EXPECT_FALSE(f.pAceptar);
     EXPECT_EQ(guion.Mostrados().size(), 1u);
+}
+
+// The reset keeps the typed values or not by ChkLimpiar; in both cases the descriptions, the
+// article's check boxes, the internal code and the picture (shown, loaded and its path) go, and
+// the general VAT rate comes back.
+TEST_F(FormaArtAlta, ResetKeepingValuesOrNot) {
+    FrmArtAlta& f = Abrir();
+    QPixmap foto(40, 30);
+    foto.fill(Qt::red);
+    for (bool mantener : {false, true}) {
+        SCOPED_TRACE(mantener ? "mantiene" : "limpia");
+        f.ChkLimpiar->setChecked(mantener);
+        f.Campo("Descripcion")->setText("ARROZ");
+        f.Campo("Costo")->setText("100");
+        f.Campo("TasaIVA")->setText("10.5");
+        f.Campo("IdArticulo")->setText("101");
+        f.Campo("RutaImagen")->setText("/tmp/arroz.png");
+        for (int i : {0, 1, 2}) f.TxtDesc(i)->setText("X");
+        for (QCheckBox* c : f.ChkFields) c->setChecked(true);
+        f.lblDesc[4]->setText("PROVEEDOR DEMO");
+        f.imglogo->setPixmap(foto);
+        f.PicLogo->setPixmap(foto);
+        f.LblProceso->setText("Se ha grabado correctamente el articulo 101");
+        f.Inicializa();
+        const QString queda = mantener ? "ARROZ" : "";
+        EXPECT_EQ(f.Campo("Descripcion")->text(), queda);
+        EXPECT_EQ(f.Campo("Costo")->text(), mantener ? "100" : "");
+        EXPECT_EQ(f.lblDesc[4]->text(), mantener ? "PROVEEDOR DEMO" : "");
+        EXPECT_EQ(f.Campo("IdArticulo")->text(), "");
+        EXPECT_EQ(f.Campo("RutaImagen")->text(), "");
+        EXPECT_TRUE(f.imglogo->pixmap().isNull());
+        EXPECT_TRUE(f.PicLogo->pixmap().isNull());
+        for (int i : {0, 1, 2}) EXPECT_EQ(f.TxtDesc(i)->text(), "");
+        for (QCheckBox* c : f.ChkFields) EXPECT_FALSE(c->isChecked());
+        EXPECT_EQ(f.Campo("TasaIVA")->text(), "21");
+        EXPECT_EQ(f.LblProceso->text(), "");
+        EXPECT_EQ(f.LblLista->text(), "Lista:    1 LISTA GENERAL");
+        EXPECT_EQ(f.pIdLista, "   1");
+        EXPECT_EQ(QApplication::focusWidget(), f.Campo("Codigo"));
+    }
+}
+
+// The settings read at load: barcode width from TIPOEAN, prices with VAT, the general rate
+// read once per form.
+TEST_F(FormaArtAlta, SettingsReadAtLoad) {
+    const std::pair<const char*, int> tipos[] = {{"CCCCCC", 6}, {"ccC", 3}, {"", 5}, {"EAN", 5}, {" CCCC ", 4}};
+    for (const auto& [tipo, digitos] : tipos) {
+        Sql(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = '%1' WHERE CLAVE = 'TIPOEAN'").arg(tipo));
+        FrmArtAlta f;
+        f.Form_Load();
+        EXPECT_EQ(f.DigitosCodigo, digitos) << tipo;
+    }
+    FrmArtAlta& f = Abrir();
+    EXPECT_TRUE(f.PreciosConIva);
+    EXPECT_FALSE(f.lblPreciosIva->isHidden());
+    EXPECT_TRUE(f.ChkBaseMaestra->isChecked());  // WSArticulos is set
+    EXPECT_EQ(f.TasaIvaGeneral, Currency(21));
+    Sql("UPDATE TA_CONFIGURACION SET VALOR = '10.5' WHERE CLAVE = 'PIVA'");
+    Sql("UPDATE TA_CONFIGURACION SET VALOR = 'NO' WHERE CLAVE = 'MaestroArticuloConIva'");
+    f.Inicializa();
+    EXPECT_EQ(f.Campo("TasaIVA")->text(), "21");
+    EXPECT_TRUE(f.lblPreciosIva->isHidden());
+    FrmArtAlta otra;
+    otra.Form_Load();
+    EXPECT_EQ(otra.Campo("TasaIVA")->text(), "10.5");
+}
+
+// The four options come back for the user on the next opening, ChkBaseMaestra over its
+// default; ChkLimpiar comes back from the workstation's INI file.
+TEST_F(FormaArtAlta, OptionsAreKept) {
+    {
+        FrmArtAlta& f = Abrir();
+        ASSERT_TRUE(f.ChkBaseMaestra->isChecked());
+        for (QCheckBox* c : {f.ChkBaseMaestra, f.ChkOrdenDP, f.ChkControlPrecios, f.ChkLimpiar}) c->click();
+        Tecla(Qt::Key_Escape);
+        ASSERT_FALSE(f.isVisible());
+    }
+    EXPECT_EQ(IniEstacion::LeerLimpiarPantallaArticulos(gEstacion), 1);
+    FrmArtAlta& g = Abrir();
+    EXPECT_FALSE(g.ChkBaseMaestra->isChecked());
+    EXPECT_TRUE(g.ChkOrdenDP->isChecked());
+    EXPECT_TRUE(g.ChkControlPrecios->isChecked());
+    EXPECT_FALSE(g.ChkBuscarImagen->isChecked());
+    EXPECT_TRUE(g.ChkLimpiar->isChecked());
+    // Closing the window stores the INI option too.
+    g.ChkLimpiar->setChecked(false);
+    g.close();
+    EXPECT_EQ(IniEstacion::LeerLimpiarPantallaArticulos(gEstacion), 0);
+    EXPECT_FALSE(g.pAceptar);
 }
