@@ -49,6 +49,13 @@ QString NombreLista(DB_Dll& db, const QString& lista4) {
     return db.DatosTabla(QStringLiteral("V_MA_PRECIOSCAB"), lista4, QStringLiteral("Nombre"), QStringLiteral("IdLista"));
 }
 
+// A description box's text; the placeholder "..." that a label shows for a code without a row,
+// copied into the box when an article is shown, is no description.
+QString TextoDescripcion(const QLineEdit* caja) {
+    const QString t = caja ? caja->text() : QString();
+    return t.trimmed() == u"..." ? QString() : t;
+}
+
 bool TieneImagen(const QLabel* imagen) { return imagen && !imagen->pixmap().isNull(); }
 
 }  // namespace
@@ -184,7 +191,7 @@ void FrmArtAlta::AltaArticulos() {
         if (!paso([&] {
                 QString& codigo = *c.codigo;
                 codigo = Cod4(Campo(QString::fromLatin1(c.campo))->text());
-                QString desc = Descripcion(QString::fromLatin1(c.desc))->text();
+                QString desc = TextoDescripcion(Descripcion(QString::fromLatin1(c.desc)));
                 if (codigo.isEmpty() && !desc.trimmed().isEmpty()) {
                     codigo = Cod4(ElCodigo(db, c.tabla.tabla, desc));
                     if (codigo.isEmpty()) {
@@ -294,7 +301,7 @@ void FrmArtAlta::ActualizarDatos() {
                                   {GA::Unidades(), "IdUnidad", "idunidad"}};
     for (const Consulta& c : consultas) {
         if (!paso([&] {
-                const QString desc = Descripcion(QString::fromLatin1(c.desc))->text();
+                const QString desc = TextoDescripcion(Descripcion(QString::fromLatin1(c.desc)));
                 QString codigo;
                 if (!desc.trimmed().isEmpty()) {
                     for (int intento = 0; intento < 2 && codigo.isEmpty(); ++intento) {

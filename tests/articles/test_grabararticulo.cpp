@@ -102,8 +102,9 @@ protected:
         return Fila("SELECT " + columnas + " FROM V_MA_PRECIOS WHERE IDLISTA = '   1' AND TIPOLISTA = 'V' AND IDARTICULO = '" +
                     Id25(id) + "'");
     }
+    // F2 in the description box, reached without validating the box left: the save alone.
     static void F2(FrmArtAlta& f) {
-        Enfocar(f.Campo("Descripcion"));
+        Ir(f.Campo("Descripcion"));
         Tecla(Qt::Key_F2);
     }
 };
@@ -258,8 +259,11 @@ TEST_F(Grabar, WeighedItemGetsItsBarcode) {
 // the boxes left blank keep what it holds.
 TEST_F(Grabar, ExistingArticleIsUpdated) {
     const int articulos = Contar("V_MA_ARTICULOS");
+    const int rubros = Contar("V_TA_RUBROS");
     FrmArtAlta& f = Llenar({{"Codigo", "7790001000035"}, {"Descripcion", "FIDEOS TIRABUZON 500G"}, {"Precio", "550"}});
+    f.Descripcion("IdRubro")->setText("...");  // what a label without a description shows
     F2(f);
+    EXPECT_EQ(Contar("V_TA_RUBROS"), rubros);
     EXPECT_FALSE(f.HayError);
     EXPECT_EQ(Articulo("102", "PRECIO1, Costo, IDUNIDAD, idRubro, idTipo, CuentaProveedor, TasaIVA"),
               "550|300|  UD|1000|   1|2101001|21");
@@ -345,7 +349,7 @@ TEST_F(Grabar, FailuresKeepTheEntry) {
 TEST_F(Grabar, NoSecondSaveInsideOne) {
     const int articulos = Contar("V_MA_ARTICULOS");
     FrmArtAlta& f = Llenar({{"Descripcion", "UNO SOLO"}, {"Precio", "10"}});
-    Enfocar(f.Campo("Descripcion"));
+    Ir(f.Campo("Descripcion"));
     int disparos = 0;
     QString enCurso;
     QTimer::singleShot(0, &f, [&] {
@@ -457,10 +461,12 @@ TEST_F(Grabar, EndToEnd) {
     const QString carpeta = CarpetaImagenes();
     Config("GRP_Deshabilitado", "0");
     FrmArtAlta& f = Crear();
+    // Typed over the box's text and confirmed with Enter, which validates it and moves on.
     auto escribir = [](QLineEdit* c, const QString& t) {
-        Enfocar(c);
+        Ir(c);
         c->selectAll();
         QTest::keyClicks(c, t);
+        Tecla(Qt::Key_Return);
     };
     MostrarComoLlamador(f, [&](FrmArtAlta& g) {
         escribir(g.Campo("Codigo"), "7799999000017");
@@ -470,7 +476,6 @@ TEST_F(Grabar, EndToEnd) {
         escribir(g.Campo("Precio"), "1200");
         Imagen(g);
         guion.EsperaMsgBox(vbOK, kSinConexion);
-        Enfocar(g.Campo("Precio"));
         Tecla(Qt::Key_F2);
     });
     ASSERT_EQ(guion.Pendientes(), 0);
@@ -494,6 +499,7 @@ TEST_F(Grabar, EndToEnd) {
     FrmArtAlta& h = Crear();
     MostrarComoLlamador(h, [&](FrmArtAlta& g) {
         escribir(g.Campo("Codigo"), "7790001000035");
+        EXPECT_TRUE(g.ArticuloExistente);  // the barcode rule found it
         escribir(g.Campo("Descripcion"), "FIDEOS TIRABUZON 500G");
         escribir(g.Campo("Precio"), "575");
         Imagen(g);
