@@ -356,8 +356,7 @@ void FrmArtAlta::ActualizarDatos() {
                 d.filaPrecio = rs.State() != ado::adStateClosed && !rs.Eof();
                 db.CierraRecordset(rs);
             }
-            int posicion = 0;
-            Sentencias = GA::SentenciasActualizacion(db, d, *clases, &posicion);
+            Sentencias = GA::SentenciasActualizacion(db, d, *clases);
             indiceCaja = 2;
             bool fallo = false;
             long nativo = 0;

@@ -244,16 +244,13 @@ ListaSentencias SentenciasAlta(DB_Dll& db, const DatosAlta& d, const Clases& c) 
     return lista;
 }
 
-ListaSentencias SentenciasActualizacion(DB_Dll& db, const DatosActualizacion& d, const Clases& c, int* posicion) {
+ListaSentencias SentenciasActualizacion(DB_Dll& db, const DatosActualizacion& d, const Clases& c) {
     ListaSentencias lista(1);  // a list starts dimensioned, with one empty element
     CamposValores p;
     const QString id = Id25(d.id);
     QString costo, precio, utilidad, descripcion, rubro, unidad;
     Agregar(db, p, QStringLiteral("IdArticulo"), id, "'", true);
-    int i = 0;
     for (const Caja& caja : d.cajas) {
-        if (posicion) *posicion = i;
-        ++i;
         const QString& campo = caja.campo;
         const QString t = caja.texto.trimmed();
         if (Igual(campo, QStringLiteral("Costo"))) costo = t;
@@ -286,8 +283,6 @@ ListaSentencias SentenciasActualizacion(DB_Dll& db, const DatosActualizacion& d,
             Agregar(db, p, QStringLiteral("CodigoArtProveedor"), Id25(t), "'");
     }
     for (const auto& [campo, marcada] : d.marcas) {
-        if (posicion) *posicion = i;
-        ++i;
         if (campo.trimmed().isEmpty()) continue;
         Agregar(db, p, campo.trimmed(), marcada ? QStringLiteral("1") : QStringLiteral("0"), "'");
     }

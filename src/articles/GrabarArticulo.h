@@ -101,8 +101,7 @@ struct DatosActualizacion {
     bool filaPrecio = false;         // the article already has a row in the list
 };
 // The article UPDATE by the boxes (a blank box leaves its column as stored) and, with a list,
-// the price-row UPDATE or INSERT. `posicion`, when given, follows the box being walked.
-ListaSentencias SentenciasActualizacion(DB_Dll& db, const DatosActualizacion& d, const Clases& c,
-                                        int* posicion = nullptr);
+// the price-row UPDATE or INSERT.
+ListaSentencias SentenciasActualizacion(DB_Dll& db, const DatosActualizacion& d, const Clases& c);
 
 }  // namespace GrabarArticulo

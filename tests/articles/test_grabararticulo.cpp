@@ -345,6 +345,25 @@ TEST_F(Grabar, FailuresKeepTheEntry) {
     EXPECT_EQ(f.Campo("Precio")->text(), "999");
 }
 
+// A price class that is no whole number never reaches a statement: the save stops and says which
+// setting, for a new article and for an existing one.
+TEST_F(Grabar, BadPriceClassStopsTheSave) {
+    Config("ClasePrecioVenta", "1 = 1; --");
+    const QString antes = Articulo("102", "*");
+    const int articulos = Contar("V_MA_ARTICULOS");
+    FrmArtAlta& f = Llenar({{"Descripcion", "NUEVO"}, {"Precio", "10"}});
+    for (const char* codigo : {"", "7790001000035"}) {
+        f.Campo("Codigo")->setText(codigo);
+        guion.EsperaMsgBoxCon(vbOK, "ClasePrecioVenta");
+        F2(f);
+        ASSERT_EQ(guion.Pendientes(), 0) << codigo;
+        EXPECT_TRUE(f.HayError);
+        EXPECT_EQ(f.Campo("Descripcion")->text(), "NUEVO");
+    }
+    EXPECT_EQ(Contar("V_MA_ARTICULOS"), articulos);
+    EXPECT_EQ(Articulo("102", "*"), antes);
+}
+
 // A save that lets events run starts no second one, from a key or a command.
 TEST_F(Grabar, NoSecondSaveInsideOne) {
     const int articulos = Contar("V_MA_ARTICULOS");
