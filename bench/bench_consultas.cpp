@@ -7,13 +7,16 @@
 //
 // Sections: 1. the database (demo schema and data through the layer, then the articles);
 // 2. the main connection and the lookup engine; 3. baseline; 4. first page; 5. keystrokes;
-// 6. summary line.
+// 5c. the incremental lookup (articles with prices and stock); 6. summary line.
 #include "data/DB_Dll.h"
 #include "demo/BaseDemo.h"
 #include "lookup/Lib_ClsCons3.h"
 #include "lookup/Lib_FrmCons3.h"
 #include "lookup/MascarasConsulta.h"
+#include "lookup/SubConsultaLike.h"
 #include "platform/Dialogos.h"
+#include "startup/Configuracion.h"
+#include "startup/ContextoUsuario.h"
 #include "platform/ado/Ado.h"
 #include "platform/ado/MotorSqlite.h"
 
@@ -290,6 +293,73 @@ int main(int argc, char** argv) {
     };
     double peorTecla = 0, peorNada = 0, peorSin = 0, nadaSin = 0;
     teclear(true, peorTecla, peorNada);
+
+    // ---- 5c. (With the trigram index.) The incremental lookup over the articles, until the list
+    // shows its rows: the
+    // article view and the stock view (its joined statement, stock shown, one depot), the search
+    // anywhere (LIKE on) and at the start (off), a common and a rare text, and a price list in
+    // the condition; then LIKE on typed a key at a time.
+    gMostrarStockenConsultas = true;
+    auto usarLike = [&](bool on) {
+        QString s = QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = '") + (on ? "SI" : "NO") +
+                    QStringLiteral("' WHERE CLAVE = 'UsaConsultaLike'");
+        db.Cnn().Execute(s);
+        CfgCacheDescartar();
+    };
+    auto incremental = [&](const QString& tabla, const QString& texto, const QString& condicion) {
+        QString t = texto, r1, r2, r3, r4;
+        dialogos.filas = -1;
+        SubConsultaLike(tabla, t, r1, 0, false, condicion, r2, r3, r4);
+        return dialogos.filas;
+    };
+    struct Incremental {
+        const char* tabla;
+        bool like;
+        const char* texto;
+        const char* condicion;
+    };
+    const Incremental incrementales[] = {
+        {"V_MA_ARTICULOS", true, "ARROZ", ""},
+        {"V_MA_ARTICULOS", true, "ZAFIRO", ""},
+        {"V_MA_ARTICULOS", false, "ARROZ", ""},
+        {"V_MA_ARTICULOS", false, "ARROZ FINO Z", ""},
+        {"V_MA_ARTICULOS", true, "ARROZ", "IDLISTA = '   1'"},
+        {"V_MA_ARTICULOS", true, "ZAFIRO", "IDLISTA = '   1'"},
+        {"STK_MA_ARTICULOS", true, "ARROZ", "(Deposito = '   1')"},
+        {"STK_MA_ARTICULOS", true, "ZAFIRO", "(Deposito = '   1')"},
+        {"STK_MA_ARTICULOS", false, "ARROZ", "(Deposito = '   1')"},
+        {"STK_MA_ARTICULOS", false, "ARROZ FINO Z", "(Deposito = '   1')"},
+    };
+    double peorIncremental = 0;
+    for (const Incremental& k : incrementales) {
+        usarLike(k.like);
+        const Medida m = repetir([&] { return incremental(k.tabla, k.texto, k.condicion); });
+        peorIncremental = std::max(peorIncremental, m.mediana);
+        const QByteArray nombre = QByteArray("SubConsultaLike ") + k.tabla + (k.like ? " LIKE on '" : " LIKE off '") +
+                                  k.texto + "'" + (*k.condicion ? " + condition" : "");
+        informe(nombre.constData(), m);
+    }
+    double peorTeclaIncremental = 0;
+    usarLike(true);
+    for (const char* tabla : {"V_MA_ARTICULOS", "STK_MA_ARTICULOS"})
+        for (const QString texto : {QStringLiteral("ARROZ FINO"), QStringLiteral("ZAFIRO")}) {
+            std::vector<double> todas;
+            int filas = 0;
+            for (qsizetype largo = 1; largo <= texto.size(); ++largo)
+                for (int vez = 0; vez < 3; ++vez) {
+                    QElapsedTimer r;
+                    r.start();
+                    filas = incremental(QString::fromLatin1(tabla), texto.left(largo), QString());
+                    todas.push_back(Ms(r));
+                    if (qEnvironmentVariableIsSet("BENCH_DETALLE"))
+                        std::printf("   %s '%s' %.2f ms %d rows\n", tabla, qPrintable(texto.left(largo)), todas.back(),
+                                    filas);
+                }
+            const Medida m = Medir(todas, filas);
+            peorTeclaIncremental = std::max(peorTeclaIncremental, m.peor);
+            informe((QByteArray("SubConsultaLike keystrokes ") + tabla + " '" + texto.toUtf8() + "'").constData(), m);
+        }
+
     {
         sqlite3* cruda = nullptr;
         sqlite3_open(QFile::encodeName(archivo).constData(), &cruda);
@@ -358,6 +428,8 @@ int main(int argc, char** argv) {
     std::printf("contains-search no match: worst %.0f ms with the trigram index, %.0f ms without; keystroke worst "
                 "without it %.0f ms\n", peorNada, nadaSin, peorSin);
     std::printf("lookups on 1M articles: first page %.0f ms, keystroke worst %.0f ms\n", pagina.mediana, peorTecla);
+    std::printf("incremental lookup: worst median %.0f ms until the rows show, LIKE-on keystroke worst %.0f ms\n",
+                peorIncremental, peorTeclaIncremental);
     ServicioDialogos::Instalar(nullptr);
     return 0;
 }

@@ -176,8 +176,7 @@ void FrmArtAlta::ArmarControles() {
     Etiqueta(FramAlta, "Label8", QStringLiteral("%"), xCaja + 960, fila(2), 300, alto);
     Etiqueta(FramAlta, "Label10", QStringLiteral("Costo......................"), 120, fila(3), 1860, alto);
     caja(7, "Costo", "", 0, xCaja, fila(3), 1500);
-    auto* lblUtilidad = Etiqueta(FramAlta, "Label11", QStringLiteral("Utilidad"), 120, fila(4), 1860, alto);
-    lblUtilidad->setProperty("CaptionDe", QStringLiteral("Utl_P1"));
+    lblUtilidad_ = Etiqueta(FramAlta, "Label11", QStringLiteral("Utilidad"), 120, fila(4), 1860, alto);
     caja(10, "Utl_P1", "", 0, xCaja, fila(4), 900);
     Etiqueta(FramAlta, "Label12", QStringLiteral("%"), xCaja + 960, fila(4), 300, alto);
     Etiqueta(FramAlta, "Label13", QStringLiteral("Precio de venta...."), 120, fila(5), 1860, alto);
@@ -435,12 +434,16 @@ bool FrmArtAlta::eventFilter(QObject* objeto, QEvent* evento) {
     }
     // An unhandled key travels up to the parents; the form sees it once, at its first receiver,
     // even when handling it hid the form or moved the focus.
-    if (teclaVista_ == evento) return false;
+    const auto* tecla = static_cast<QKeyEvent*>(evento);
+    if (teclaVista_ == evento && momentoTeclaVista_ == tecla->timestamp() && receptorTeclaVista_ &&
+        w != receptorTeclaVista_ && w->isAncestorOf(receptorTeclaVista_))
+        return false;
     QWidget* receptor = QApplication::focusWidget();
     if (!receptor || receptor->window() != this) receptor = this;
     if (w != receptor) return false;
     teclaVista_ = evento;
-    const auto* tecla = static_cast<QKeyEvent*>(evento);
+    momentoTeclaVista_ = tecla->timestamp();
+    receptorTeclaVista_ = w;
     const int codigo = CodigoTecla(tecla);
     if (codigo != 0) Form_KeyDown(codigo, EstadoShift(tecla->modifiers()));
     return false;  // the key goes on to the control
@@ -486,8 +489,7 @@ void FrmArtAlta::Inicializa() {
             precio->setEnabled(true);
             precio->show();
             Campo(QStringLiteral("utl_p1"))->show();
-            for (QLabel* l : FramAlta->findChildren<QLabel*>())
-                if (Igual(l->property("CaptionDe").toString(), QStringLiteral("utl_p1"))) l->show();
+            lblUtilidad_->show();
             lblPreciosIva->show();
         },
         [this] { pIdLista.clear(); },

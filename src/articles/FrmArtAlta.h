@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <memory>
@@ -179,6 +180,7 @@ private:
     // The txtFields index of a box; -1 for any other widget.
     int IndiceDe(const QObject* w) const;
 
+    QLabel* lblUtilidad_ = nullptr;  // the utility's caption, shown in retail mode
     // The save (FrmArtAltaGrabar.cpp): the statements of the last save and its price list, and
     // whether a save is running (a second one must not start inside it).
     std::vector<QString> Sentencias;
@@ -192,4 +194,6 @@ private:
     bool descargado_ = false;
     // The key press the form saw last: its way up the parents is not seen again.
     const QEvent* teclaVista_ = nullptr;
+    quint64 momentoTeclaVista_ = 0;
+    QPointer<QWidget> receptorTeclaVista_;
 };

@@ -102,7 +102,9 @@ std::optional<QString> Lib_ClsCons3::ArmarSelect(const QString& sql, QString& Ca
     if (Contiene(sql, "SELECT")) {
         QString s = sql;
         if (Contiene(s, "V_MA_ARTICULOS") && !Contiene(s, "Stk_Stock_UDKG"))
-            s = gUtil().ReemplazarTexto(s, QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("VT_MA_ARTICULOS"));
+            // In any letter case: a statement that names the view as "V_MA_Articulos" in its FROM
+            // and qualifies its columns in capitals must name one view throughout.
+            s.replace(QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("VT_MA_ARTICULOS"), Qt::CaseInsensitive);
         if (!Where.trimmed().isEmpty()) {
             if (!Contiene(Where, "WHERE")) Where = QStringLiteral(" WHERE ") + Where;
             s += Where;

@@ -120,6 +120,25 @@ TEST_F(Trigramas, CadaPatronDaLasMismasFilasYOrden) {
     EXPECT_FALSE(PorTrigramas("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%' + 'arroz%'"));
 }
 
+// A view that lists the table's rows one to one, with their rowid as Id, searches through the
+// table's index.
+TEST_F(Trigramas, UnaVistaDeLaTablaUsaSuIndice) {
+    for (const char* t : {"V_MA_ARTICULOS", "V_COPIA"})
+        cn.Execute(QStringLiteral("CREATE VIEW %1 AS SELECT a.rowid AS Id, a.*, 1 AS Stock FROM %2 a")
+                       .arg(QString(t) == "V_COPIA" ? "VT_COPIA" : "VT_MA_ARTICULOS", t));
+    for (const char* p : kPatrones) {
+        const QString q = QString::fromUtf8(p).replace("'", "''");
+        const QString sql = "SELECT TOP 5 VT_MA_ARTICULOS.DESCRIPCION, VT_MA_ARTICULOS.IDARTICULO FROM VT_MA_ARTICULOS "
+                            "with(nolock) WHERE VT_MA_ARTICULOS.DESCRIPCION LIKE '" + q + "' ";
+        QString copia = sql;
+        copia.replace("VT_MA_ARTICULOS", "VT_COPIA");
+        EXPECT_EQ(Filas(sql), Filas(copia)) << sql.toStdString();
+        EXPECT_EQ(cn.Errors().Count(), 0) << sql.toStdString();
+    }
+    EXPECT_TRUE(PorTrigramas("SELECT TOP 100 v.IDARTICULO FROM VT_MA_ARTICULOS v WHERE v.DESCRIPCION LIKE '%arroz%fin%'"));
+    EXPECT_FALSE(PorTrigramas("SELECT TOP 100 IDARTICULO FROM VT_COPIA WHERE VT_COPIA.DESCRIPCION LIKE '%arroz%fin%'"));
+}
+
 TEST_F(Trigramas, ElIndiceSigueLosCambiosDeLaTabla) {
     for (const char* t : {"V_MA_ARTICULOS", "V_COPIA"}) {
         cn.Execute(QStringLiteral("UPDATE %1 SET DESCRIPCION = 'ARROZ QUEMADO' WHERE IDARTICULO = 'B6'").arg(t));

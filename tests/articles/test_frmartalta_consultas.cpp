@@ -6,9 +6,11 @@
 #include "lookup/Lib_FrmCons3.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -80,4 +82,36 @@ TEST_F(ConsultasArtAlta, RubroListedByItsTable) {
     EXPECT_TRUE(f.Marca("Pesable")->isChecked());
     EXPECT_EQ(QApplication::focusWidget(), rubro);
     EXPECT_EQ(guion.Mostrados().size(), 2u);  // the two lists, no message
+}
+
+// The barcode box's F5 opens the incremental article lookup: an article found by typing part of
+// its description in the list puts its barcode in the box and is shown as an existing one; a
+// cancelled list changes nothing.
+TEST_F(ConsultasArtAlta, ArticleChosenFromTheBarcodeBox) {
+    FrmArtAlta& f = Abrir();
+    QLineEdit* codigo = f.Campo("Codigo");
+    ASSERT_EQ(QApplication::focusWidget(), codigo);
+    EnLaLista([](Lib_FrmCons3& l) {
+        QTest::keyClicks(l.CmbSearch[0], "FIDEOS");
+        QApplication::processEvents();
+        ASSERT_NE(l.Seleccionada(), nullptr);
+        EXPECT_TRUE(l.Seleccionada()->text(0).contains("FIDEOS")) << l.Seleccionada()->text(0).toStdString();
+        QTest::keyClick(l.CmbSearch[0], Qt::Key_Return);
+    });
+    Tecla(Qt::Key_F5);
+    ASSERT_EQ(guion.Pendientes(), 0);
+    EXPECT_FALSE(filas.isEmpty());
+    EXPECT_EQ(codigo->text(), "7790001000035");
+    EXPECT_TRUE(f.ArticuloExistente);
+    EXPECT_FALSE(f.ArticuloNuevo.toBool());
+    EXPECT_EQ(QApplication::focusWidget(), codigo);  // no Enter follows
+
+    codigo->setText("123");
+    f.ArticuloExistente = false;
+    EnLaLista([](Lib_FrmCons3& l) { l.CmdCancelar->click(); });
+    Tecla(Qt::Key_F5);
+    ASSERT_EQ(guion.Pendientes(), 0);
+    EXPECT_EQ(codigo->text(), "123");
+    EXPECT_FALSE(f.ArticuloExistente);
+    EXPECT_EQ(guion.Mostrados().size(), 2u);
 }

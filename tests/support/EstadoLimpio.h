@@ -10,6 +10,7 @@
 // here when it is added to src.
 #include "app/Cableado.h"
 #include "articles/BuscarArticulo.h"
+#include "articles/JSON.h"
 #include "articles/ProgramaCompras.h"
 #include "costcentres/ClsCCosto.h"
 #include "costcentres/DialogoCCosto.h"
@@ -17,6 +18,7 @@
 #include "data/ModGlobal.h"
 #include "formkit/Dll_Display.h"
 #include "lookup/Lib_ClsCons3.h"
+#include "lookup/SubConsultaLike.h"
 #include "platform/Dialogos.h"
 #include "platform/Ini.h"
 #include "platform/Regional.h"
@@ -109,10 +111,12 @@ public:
         if (gCartel().Forma()) gCartel().CartelCerrar();
         Lib_ClsCons3::InstalarManejador(nullptr);
         gConsultas() = Lib_ClsCons3();
+        gTopConsArt = 0;
 
-        // Articles: no program of the suite named for the code resolution.
+        // Articles: no program of the suite named for the code resolution, no JSON messages.
         RegistrarProgramasBuscarArticulo({}, {});
         RegistrarProgramasCompras({});
+        JsonParseErrors.clear();
     }
 
 private:

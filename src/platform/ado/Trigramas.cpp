@@ -21,6 +21,23 @@ const Entrada kCatalogo[] = {
     {"V_MA_ARTICULOS", "IDARTICULO"},
 };
 
+// Views that list the rows of a catalogued table one to one (plus computed columns), with the
+// table's rowid under a column of their own: a search through the view uses the table's index.
+struct Vista {
+    const char* vista;
+    const char* tabla;
+    const char* clave;
+};
+const Vista kVistas[] = {
+    {"VT_MA_ARTICULOS", "V_MA_ARTICULOS", "Id"},
+};
+
+const Vista* VistaDe(const QString& tabla) {
+    for (const Vista& v : kVistas)
+        if (tabla.compare(QLatin1String(v.vista), Qt::CaseInsensitive) == 0) return &v;
+    return nullptr;
+}
+
 QString NombreDe(const Entrada& e) {
     return QStringLiteral("tsql_tri_%1_%2").arg(QString::fromLatin1(e.tabla), QString::fromLatin1(e.columna)).toLower();
 }
@@ -164,11 +181,17 @@ void FnTrigramas(sqlite3_context* c, int, sqlite3_value** a) {
 }  // namespace
 
 QString Indice(const QString& tabla, const QString& columna) {
+    if (const Vista* v = VistaDe(tabla)) return Indice(QString::fromLatin1(v->tabla), columna);
     for (const Entrada& e : kCatalogo)
         if (tabla.compare(QLatin1String(e.tabla), Qt::CaseInsensitive) == 0 &&
             columna.compare(QLatin1String(e.columna), Qt::CaseInsensitive) == 0)
             return NombreDe(e);
     return QString();
+}
+
+QString ClaveFila(const QString& tabla) {
+    const Vista* v = VistaDe(tabla);
+    return v ? QString::fromLatin1(v->clave) : QStringLiteral("rowid");
 }
 
 void Asegura(sqlite3* db) {

@@ -15,8 +15,12 @@ struct Literal;
 
 namespace ado::trigramas {
 
-// The trigram index of a table's column ("" when the column has none). Case-insensitive names.
+// The trigram index of a table's column ("" when the column has none), also through a view that
+// lists the table's rows one to one. Case-insensitive names.
 QString Indice(const QString& tabla, const QString& columna);
+
+// The column of a table (or of a view over one, see Indice) that holds the indexed row's rowid.
+QString ClaveFila(const QString& tabla);
 
 // Creates the missing indexes (and their triggers) of the catalogue's columns, filling them from
 // the rows already there. Errors leave the database as it was: searches then go without them.

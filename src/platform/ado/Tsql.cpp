@@ -1047,8 +1047,8 @@ private:
         if (b.param < 0) b.literal = SinComillas(v_[i + 1].t);
         b.indice = indice;
         const QString patron = b.param >= 0 ? QLatin1Char('?') + QString::number(b.param + 1) : v_[i + 1].t.toString();
-        marcas_ << QStringLiteral(" AND %1.rowid IN (SELECT rowid FROM %2 WHERE %2 MATCH tsql_trigramas('%2', %3))")
-                       .arg(nombre, indice, patron);
+        marcas_ << QStringLiteral(" AND %1.%4 IN (SELECT rowid FROM %2 WHERE %2 MATCH tsql_trigramas('%2', %3))")
+                       .arg(nombre, indice, patron, trigramas::ClaveFila(tabla));
         busquedas_.push_back(std::move(b));
         antes_[ini] = "(" + antes_[ini];
         despues_[i + 1].prepend(QStringLiteral("\x1f%1\x1f)").arg(marcas_.size() - 1));
