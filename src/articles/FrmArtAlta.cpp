@@ -553,6 +553,9 @@ void FrmArtAlta::UtilQuim1_click(const QString& Key) {
 }
 
 void FrmArtAlta::CmdAlta_Click() {
+    // A save waiting on events (a message, the id search) starts no second one.
+    if (enGrabacion_) return;
+    enGrabacion_ = true;
     pAceptar = true;
     Grabando = true;
     if (!Campo(QStringLiteral("Descripcion"))->text().trimmed().isEmpty()) {
@@ -566,6 +569,7 @@ void FrmArtAlta::CmdAlta_Click() {
     // Whatever the outcome, the save has ended: the calculator runs again.
     Grabando = false;
     CodArtNuevo = Tag(Label9).trimmed();
+    enGrabacion_ = false;
     if (!DesdeConsulta) hide();
 }
 
@@ -678,10 +682,6 @@ void FrmArtAlta::txtFields_Validate(int Index) {
 
 // ---- The article services the form calls. Each does no more yet than this form needs of it:
 // nothing is shown, saved, fetched or drawn.
-
-void FrmArtAlta::AltaArticulos() {}
-
-void FrmArtAlta::ActualizarDatos() {}
 
 QString FrmArtAlta::ObtenerDescMaestra(const QString& codigo, bool& pError, QString& mensaje) {
     Q_UNUSED(codigo);

@@ -15,6 +15,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class EventosFoco;
 class ListView;
@@ -182,6 +183,12 @@ private:
     int IndiceDe(const QObject* w) const;
 
     QLabel* lblUtilidad_ = nullptr;  // the utility's caption, shown in retail mode
+    // The save (FrmArtAltaGrabar.cpp): the statements of the last save and its price list, and
+    // whether a save is running (a second one must not start inside it).
+    std::vector<QString> Sentencias;
+    QString IdListaActual;
+    bool enGrabacion_ = false;
+
     class FiltroCampos;
     FiltroCampos* filtroCampos_ = nullptr;
     EventosFoco* eventosFoco_ = nullptr;
