@@ -4,13 +4,13 @@
 // article is shown when it exists or filled in from the services when it does not, and F2
 // saves it. No screen of this program opens it.
 #include "formkit/ArregloControles.h"
+#include "formkit/VistaPreviaTeclas.h"
 #include "platform/Currency.h"
 #include "platform/Variant.h"
 #include "support/Q2FileDialog.h"
 
 #include <QDialog>
 #include <QPixmap>
-#include <QPointer>
 #include <QString>
 #include <array>
 #include <memory>
@@ -198,8 +198,5 @@ private:
     // refused. Buscar's open-file dialog, kept from its first use.
     QString ClaseVenta;
     std::optional<Q2FileDialog> dialogoImagen_;
-    // The key press the form saw last: its way up the parents is not seen again.
-    const QEvent* teclaVista_ = nullptr;
-    quint64 momentoTeclaVista_ = 0;
-    QPointer<QWidget> receptorTeclaVista_;
+    VistaPreviaTeclas vistaPrevia_;
 };
