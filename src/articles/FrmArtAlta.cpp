@@ -425,28 +425,8 @@ void FrmArtAlta::reject() {
 }
 
 bool FrmArtAlta::eventFilter(QObject* objeto, QEvent* evento) {
-    const QEvent::Type tipo = evento->type();
-    if ((tipo != QEvent::KeyPress && tipo != QEvent::KeyRelease) || !objeto->isWidgetType()) return false;
-    auto* w = static_cast<QWidget*>(objeto);
-    if (w->window() != this) return false;
-    if (tipo == QEvent::KeyRelease) {
-        teclaVista_ = nullptr;
-        return false;
-    }
-    // An unhandled key travels up to the parents; the form sees it once, at its first receiver,
-    // even when handling it hid the form or moved the focus.
-    const auto* tecla = static_cast<QKeyEvent*>(evento);
-    if (teclaVista_ == evento && momentoTeclaVista_ == tecla->timestamp() && receptorTeclaVista_ &&
-        w != receptorTeclaVista_ && w->isAncestorOf(receptorTeclaVista_))
-        return false;
-    QWidget* receptor = QApplication::focusWidget();
-    if (!receptor || receptor->window() != this) receptor = this;
-    if (w != receptor) return false;
-    teclaVista_ = evento;
-    momentoTeclaVista_ = tecla->timestamp();
-    receptorTeclaVista_ = w;
-    const int codigo = CodigoTecla(tecla);
-    if (codigo != 0) Form_KeyDown(codigo, EstadoShift(tecla->modifiers()));
+    const auto tecla = vistaPrevia_.Ver(this, objeto, evento);
+    if (tecla.Codigo != 0) Form_KeyDown(tecla.Codigo, tecla.Shift);
     return false;  // the key goes on to the control
 }
 
@@ -554,6 +534,9 @@ void FrmArtAlta::UtilQuim1_click(const QString& Key) {
 }
 
 void FrmArtAlta::CmdAlta_Click() {
+    // A save waiting on events (a message, the id search) starts no second one.
+    if (enGrabacion_) return;
+    enGrabacion_ = true;
     pAceptar = true;
     Grabando = true;
     if (!Campo(QStringLiteral("Descripcion"))->text().trimmed().isEmpty()) {
@@ -567,6 +550,7 @@ void FrmArtAlta::CmdAlta_Click() {
     // Whatever the outcome, the save has ended: the calculator runs again.
     Grabando = false;
     CodArtNuevo = Tag(Label9).trimmed();
+    enGrabacion_ = false;
     if (!DesdeConsulta) hide();
 }
 
@@ -687,27 +671,3 @@ void FrmArtAlta::txtFields_Validate(int Index) {
     QLineEdit* c = txtFields(Index);
     if (CausesValidation(c) && Index != 1) ValidarUnaVez(c, [&] { CampoValida(c); });
 }
-
-// ---- The article services the form calls. Each does no more yet than this form needs of it:
-// nothing is shown, saved, fetched or drawn.
-
-void FrmArtAlta::AsignarDatos() {}
-
-void FrmArtAlta::AltaArticulos() {}
-
-void FrmArtAlta::ActualizarDatos() {}
-
-void FrmArtAlta::DescargarImagen() {}
-
-void FrmArtAlta::AsignarFoto(const QString& Imagen) { Q_UNUSED(Imagen); }
-
-void FrmArtAlta::Escalar_Imagen(const QPixmap& Img1, QLabel* Destino) {
-    Q_UNUSED(Img1);
-    Q_UNUSED(Destino);
-}
-
-void FrmArtAlta::CmdPegar_Click() {}
-
-void FrmArtAlta::CmdBuscar1_Click() {}
-
-void FrmArtAlta::CmdQuitar1_Click() {}

@@ -5,12 +5,13 @@
 // saves it. No screen of this program opens it.
 #include "articles/ProductInfo.h"
 #include "formkit/ArregloControles.h"
+#include "formkit/VistaPreviaTeclas.h"
 #include "platform/Currency.h"
 #include "platform/Variant.h"
+#include "support/Q2FileDialog.h"
 
 #include <QDialog>
 #include <QPixmap>
-#include <QPointer>
 #include <QString>
 #include <array>
 #include <memory>
@@ -201,13 +202,20 @@ private:
     int IndiceDe(const QObject* w) const;
 
     QLabel* lblUtilidad_ = nullptr;  // the utility's caption, shown in retail mode
+    // The save (FrmArtAltaGrabar.cpp): the statements of the last save and its price list, and
+    // whether a save is running (a second one must not start inside it).
+    std::vector<QString> Sentencias;
+    QString IdListaActual;
+    bool enGrabacion_ = false;
+
     class FiltroCampos;
     FiltroCampos* filtroCampos_ = nullptr;
     EventosFoco* eventosFoco_ = nullptr;
     bool cargado_ = false;
     bool descargado_ = false;
-    // The key press the form saw last: its way up the parents is not seen again.
-    const QEvent* teclaVista_ = nullptr;
-    quint64 momentoTeclaVista_ = 0;
-    QPointer<QWidget> receptorTeclaVista_;
+    // The sale price class of the article shown (also set by a save); "" when the setting is
+    // refused. Buscar's open-file dialog, kept from its first use.
+    QString ClaseVenta;
+    std::optional<Q2FileDialog> dialogoImagen_;
+    VistaPreviaTeclas vistaPrevia_;
 };

@@ -3,6 +3,7 @@
 // kind in the tree, fills the header, types the lines in the grid and saves with the toolbar.
 #include "costcentres/ClsCCosto.h"
 #include "formkit/ArregloControles.h"
+#include "formkit/VistaPreviaTeclas.h"
 #include "movements/Grabacion.h"
 #include "movements/Movimiento.h"
 #include "movements/ReglasCampo.h"
@@ -277,10 +278,7 @@ private:
     bool cargado_ = false;
     bool activado_ = false;
     bool descargando_ = false;
-    // The key press the form saw last, and where: its way up the parents is not seen again.
-    const QEvent* teclaVista_ = nullptr;
-    quint64 momentoTeclaVista_ = 0;
-    QPointer<QWidget> receptorTeclaVista_;
+    VistaPreviaTeclas vistaPrevia_;
     class ActivarTrasModal;
     std::unique_ptr<ActivarTrasModal> activarTrasModal_;
 };

@@ -164,29 +164,8 @@ void FrmFdx::showEvent(QShowEvent* e) {
 }
 
 bool FrmFdx::eventFilter(QObject* objeto, QEvent* evento) {
-    const QEvent::Type tipo = evento->type();
-    if ((tipo != QEvent::KeyPress && tipo != QEvent::KeyRelease) || !objeto->isWidgetType()) return false;
-    auto* w = static_cast<QWidget*>(objeto);
-    if (w->window() != this) return false;
-    const auto* tecla = static_cast<QKeyEvent*>(evento);
-    // The key seen last has ended by the time its release reaches the form.
-    if (tipo == QEvent::KeyRelease) {
-        teclaVista_ = nullptr;
-        return false;
-    }
-    // An unhandled key travels up to the parents; the form sees it once, at its first receiver,
-    // even when handling it took the focus away from that control (a reset that disables it).
-    if (teclaVista_ == evento && momentoTeclaVista_ == tecla->timestamp() && receptorTeclaVista_ &&
-        w != receptorTeclaVista_ && w->isAncestorOf(receptorTeclaVista_))
-        return false;
-    QWidget* receptor = QApplication::focusWidget();
-    if (!receptor || receptor->window() != this) receptor = this;
-    if (w != receptor) return false;
-    teclaVista_ = evento;
-    momentoTeclaVista_ = tecla->timestamp();
-    receptorTeclaVista_ = w;
-    const int codigo = CodigoTecla(tecla);
-    if (codigo != 0) Form_KeyDown(codigo, EstadoShift(tecla->modifiers()));
+    const auto tecla = vistaPrevia_.Ver(this, objeto, evento);
+    if (tecla.Codigo != 0) Form_KeyDown(tecla.Codigo, tecla.Shift);
     return false;  // the key goes on to the control
 }
 

@@ -238,7 +238,7 @@ TEST_F(CamposArtAlta, KeysFromAnyBox) {
     Ir(f.Campo("Costo"));
     Tecla(Qt::Key_F7);
     EXPECT_EQ(f.Campo("Codigo")->text(), "7790001000035");
-    EXPECT_EQ(f.Campo("CodigoArtProveedor")->text(), "");
+    EXPECT_EQ(f.Campo("CodigoArtProveedor")->text(), "PRV-102");  // the article's own, shown again
     EXPECT_TRUE(f.ArticuloExistente);
     EXPECT_EQ(QApplication::focusWidget(), f.Campo("Precio"));
     Ir(f.Campo("IdTipo"));

@@ -78,8 +78,8 @@ std::optional<QString> DialogosGuion::InputBox(const QString& prompt, const QStr
     return Siguiente("InputBox", prompt, titulo).textoRespuesta;
 }
 
-QString DialogosGuion::AbrirArchivo(const QString& titulo, const QString&, const QString&) {
-    mostrados_.push_back({"AbrirArchivo", QString(), titulo, 0});
+QString DialogosGuion::AbrirArchivo(const QString& titulo, const QString& filtro, const QString&) {
+    mostrados_.push_back({"AbrirArchivo", filtro, titulo, 0});
     if (guion_.empty()) {
         ADD_FAILURE() << "unexpected open-file dialog";
         return QString();

@@ -14,7 +14,7 @@ class DialogosGuion final : public ServicioDialogos {
 public:
     struct Mostrado {
         QString clase;   // "MsgBox", "InputBox", "AbrirArchivo" or the form's objectName
-        QString texto;   // prompt
+        QString texto;   // prompt; the filter of an open-file dialog
         QString titulo;
         int botones = 0; // MsgBox style (buttons + icon + default)
     };
