@@ -5,6 +5,7 @@
 
 #include "articles/ArticuloMaestro.h"
 #include "articles/ListView.h"
+#include "formkit/PictureBox.h"
 #include "platform/ColorVb.h"
 #include "platform/Ini.h"
 #include "platform/Reloj.h"
@@ -329,4 +330,82 @@ TEST_F(FormaWeb, AnHtmlPageFromTheMasterServiceGoesToTheErrorDialog) {
     EXPECT_FALSE(error);
     // Only the master service was asked.
     EXPECT_EQ(s.pedidos.size(), 1u);
+}
+
+// ---- End to end: the form opened by a caller, the barcode scanned and F2 pressed.
+
+namespace {
+const QString kPuntoDeVentaSinConexion = QStringLiteral("No se pudo conectar al Punto de ventas LOCAL SIN CONEXION");
+}  // namespace
+
+TEST_F(FormaWeb, AnUnknownBarcodeFilledFromTheServicesIsRegistered) {
+    const QByteArray codigo = "7790055000019";
+    s.Responder("/articulos/" + codigo, {200, R"([{"descripcion": "GASEOSA COLA 2L", "descRubro": "BEBIDAS",
+                "descMarca": "COLA X", "descFamilia": "", "descUnidad": "BOTELLA"}])", "application/json", 0, true});
+    Producir(codigo, Producto("Gaseosa", R"("gaseosa.png")"));
+    FrmArtAlta& f = Crear();
+    QString rubro, marca, unidad;
+    MostrarComoLlamador(f, [&](FrmArtAlta& g) {
+        g.ChkBaseMaestra->setChecked(true);
+        Confirmar(g.Campo("Codigo"), codigo);
+        EXPECT_EQ(g.Campo("Descripcion")->text(), "GASEOSA COLA 2L");
+        rubro = g.Campo("IdRubro")->text();
+        marca = g.Campo("IdTipo")->text();
+        unidad = g.Campo("IdUnidad")->text();
+        EXPECT_EQ(g.EtiquetaDesc("IdUnidad")->text(), "BOTELLA");
+        EXPECT_EQ(g.ListView1->topLevelItemCount(), 2);
+        EXPECT_EQ(g.Campo("RutaImagen")->text(), temp.Archivo("gaseosa.png"));
+        EXPECT_FALSE(g.PicLogo->pixmap().isNull());
+        Confirmar(g.Campo("Precio"), "1500");
+        guion.EsperaMsgBox(vbOK, kPuntoDeVentaSinConexion);
+        Tecla(Qt::Key_F2);
+    });
+    ASSERT_EQ(guion.Pendientes(), 0);
+    // The master service was asked once, and the prices and picture of the same barcode.
+    EXPECT_EQ(Rutas().filter("/articulos/").size(), 1);
+    EXPECT_EQ(Rutas().filter("/ProductImage/").size(), 1);
+    ASSERT_FALSE(rubro.isEmpty());
+    DB_Dll& db = gDbPrincipal();
+    const QString id = db.DatosTabla("V_MA_ARTICULOS", QString::fromLatin1(codigo), "IDARTICULO", "CODIGOBARRA");
+    ASSERT_FALSE(id.trimmed().isEmpty());
+    EXPECT_EQ(db.DatosTabla("V_MA_ARTICULOS", id, "DESCRIPCION", "IDARTICULO"), "GASEOSA COLA 2L");
+    EXPECT_EQ(db.DatosTabla("V_MA_ARTICULOS", id, "IDRUBRO", "IDARTICULO").trimmed(), rubro.trimmed());
+    EXPECT_EQ(db.DatosTabla("V_MA_ARTICULOS", id, "IDTIPO", "IDARTICULO").trimmed(), marca.trimmed());
+    EXPECT_EQ(db.DatosTabla("V_MA_ARTICULOS", id, "IDUNIDAD", "IDARTICULO").trimmed(), unidad.trimmed());
+    EXPECT_EQ(db.DatosTabla("V_TA_RUBROS", rubro, "DESCRIPCION", "IDRUBRO"), "BEBIDAS");
+    EXPECT_EQ(db.DatosTabla("V_MA_PRECIOS", id, "PRECIO1", "IDARTICULO"), "1500");
+}
+
+TEST_F(FormaWeb, AKnownBarcodeShowsTheArticleWithItsReferencePrices) {
+    Producir("7790001000011", Producto("Arroz", "null"));
+    FrmArtAlta& f = Crear();
+    MostrarComoLlamador(f, [&](FrmArtAlta& g) {
+        Confirmar(g.Campo("Codigo"), "7790001000011");
+        EXPECT_TRUE(g.ArticuloExistente);
+        EXPECT_EQ(g.Campo("Descripcion")->text(), "ARROZ LARGO FINO 1KG");
+        ASSERT_EQ(g.ListView1->topLevelItemCount(), 2);
+        EXPECT_EQ(Fila(g, 0)[0], "Super Uno");
+        EXPECT_EQ(g.LblProceso->text(), kConsultando);
+        Tecla(Qt::Key_Escape);
+    });
+    EXPECT_EQ(Rutas().filter("/articulos/").size(), 0);
+    EXPECT_EQ(Rutas().filter("/ProductInfo/7790001000011").size(), 1);
+}
+
+TEST_F(FormaWeb, WithTheServersStoppedAnArticleTypedByHandRegisters) {
+    s.Cerrar();
+    FrmArtAlta& f = Crear();
+    MostrarComoLlamador(f, [&](FrmArtAlta& g) {
+        Confirmar(g.Campo("Codigo"), "7790066000012");
+        EXPECT_TRUE(g.LblProceso->text().startsWith(kFallo));
+        Confirmar(g.Campo("Descripcion"), "ARTICULO A MANO");
+        Confirmar(g.Campo("Precio"), "100");
+        Tecla(Qt::Key_F2);
+        EXPECT_TRUE(g.LblProceso->text().startsWith("Se ha grabado correctamente el articulo "));
+    });
+    DB_Dll& db = gDbPrincipal();
+    const QString id = db.DatosTabla("V_MA_ARTICULOS", "7790066000012", "IDARTICULO", "CODIGOBARRA");
+    ASSERT_FALSE(id.trimmed().isEmpty());
+    EXPECT_EQ(db.DatosTabla("V_MA_ARTICULOS", id, "DESCRIPCION", "IDARTICULO"), "ARTICULO A MANO");
+    EXPECT_EQ(db.DatosTabla("V_MA_PRECIOS", id, "PRECIO1", "IDARTICULO"), "100");
 }
