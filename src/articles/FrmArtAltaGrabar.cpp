@@ -58,6 +58,14 @@ QString TextoDescripcion(const QLineEdit* caja) {
 
 bool TieneImagen(const QLabel* imagen) { return imagen && !imagen->pixmap().isNull(); }
 
+// The price classes of a save; a setting that is no class is told, and gives none.
+std::optional<GA::Clases> ClasesOAviso(bool retail) {
+    QString mala;
+    auto clases = GA::LeerClases(retail, mala);
+    if (!clases) MsgBox(GA::MensajeClaseMala(mala), vbCritical, QStringLiteral("Aviso al operador"));
+    return clases;
+}
+
 }  // namespace
 
 // The saved row opened for a change through the recordset.
@@ -117,12 +125,8 @@ void FrmArtAlta::AltaArticulos() {
 
     std::optional<GA::Clases> clases;
     if (!paso([&] {
-            QString mala;
-            clases = GA::LeerClases(ModoRetail, mala);
-            if (!clases) {
-                MsgBox(GA::MensajeClaseMala(mala), vbCritical, QStringLiteral("Aviso al operador"));
-                parar();
-            }
+            clases = ClasesOAviso(ModoRetail);
+            if (!clases) parar();
         }))
         return;
 
@@ -280,14 +284,11 @@ void FrmArtAlta::ActualizarDatos() {
 
     std::optional<GA::Clases> clases;
     if (!paso([&] {
-            QString mala;
-            clases = GA::LeerClases(ModoRetail, mala);
-            if (!clases) {
-                MsgBox(GA::MensajeClaseMala(mala), vbCritical, QStringLiteral("Aviso al operador"));
-                parar();
-            } else {
+            clases = ClasesOAviso(ModoRetail);
+            if (clases)
                 ClaseVenta = clases->venta;
-            }
+            else
+                parar();
         }))
         return;
     const QString id = Campo(QStringLiteral("IdArticulo"))->text().trimmed();

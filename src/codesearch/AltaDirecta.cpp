@@ -1,6 +1,7 @@
 #include "codesearch/AltaDirecta.h"
 
 #include "data/DB_Dll.h"
+#include "platform/Nombres.h"
 #include "platform/Reloj.h"
 #include "support/Q2Util.h"
 
@@ -8,8 +9,6 @@
 #include <limits>
 
 namespace {
-
-bool Es(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 // A value inside a SQL text literal: its quotes doubled.
 QString Literal(QString s) { return s.replace(u'\'', QStringLiteral("''")); }

@@ -7,22 +7,13 @@
 #include "formkit/Controles.h"
 #include "formkit/PictureBox.h"
 #include "platform/Dialogos.h"
+#include "platform/Nombres.h"
 
 #include <QFrame>
 #include <QLineEdit>
 #include <initializer_list>
 
 namespace {
-
-bool Es(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
-
-bool EsUno(const QString& a, std::initializer_list<const char*> nombres) {
-    for (const char* n : nombres)
-        if (Es(a, n)) return true;
-    return false;
-}
-
-bool Empieza(const QString& a, const char* prefijo) { return a.startsWith(QLatin1String(prefijo), Qt::CaseInsensitive); }
 
 QString SinSFinal(QString s) {
     if (s.endsWith(u'S', Qt::CaseInsensitive)) s.chop(1);

@@ -4,14 +4,13 @@
 #include "data/ModGlobal.h"
 #include "formkit/Controles.h"
 #include "platform/Dialogos.h"
+#include "platform/Nombres.h"
 #include "platform/Teclas.h"
 #include "platform/Twips.h"
 
 #include <QLineEdit>
 
 namespace {
-
-bool Es(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 // Tags that never open the control.
 bool Excluida(const QString& tag) {

@@ -2,6 +2,7 @@
 
 #include "lookup/Lib_ClsCons3.h"
 #include "lookup/MascarasConsulta.h"
+#include "platform/Nombres.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -9,14 +10,6 @@
 #include <optional>
 
 namespace {
-bool Es(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
-bool EsUno(const QString& a, std::initializer_list<const char*> nombres) {
-    for (const char* n : nombres)
-        if (Es(a, n)) return true;
-    return false;
-}
-bool Empieza(const QString& a, const char* prefijo) { return a.startsWith(QLatin1String(prefijo), Qt::CaseInsensitive); }
-
 // "ID" and the table name from `desde` (0-based) on, without a final S or s: the key column of
 // the code tables, in the letters the caller used.
 QString Derivada(const QString& tabla, int desde, bool sinS = true) {

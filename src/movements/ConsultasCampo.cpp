@@ -2,9 +2,9 @@
 
 #include "data/Citado.h"
 #include "platform/Conversiones.h"
+#include "platform/Nombres.h"
 
 namespace {
-bool Es(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 bool EsModoCaja(ModoMovimiento m) {
     return m == ModoMovimiento::CreditoCaja || m == ModoMovimiento::DebitoCaja || m == ModoMovimiento::DepositoCheques;

@@ -27,16 +27,6 @@ protected:
         QConsulta(r.tabla, r.campos, r.clave, r.segundo, ejecutar, r.condicion);
         return r;
     }
-    static QStringList Titulos(const Lib_FrmCons3& f) {
-        QStringList r;
-        for (int i = 0; i < f.ListView1->columnCount(); ++i) r << f.ListView1->headerItem()->text(i);
-        return r;
-    }
-    static QStringList Columna(const Lib_FrmCons3& f, int c) {
-        QStringList r;
-        for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i) r << f.ListView1->topLevelItem(i)->text(c);
-        return r;
-    }
 };
 
 // With no masks file and the run flag off nothing is shown: the arguments carry the definition.

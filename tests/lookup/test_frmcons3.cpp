@@ -34,16 +34,6 @@ protected:
     static double Equis(const Lib_FrmCons3& f, int n) {
         return TwipsDePixeles(int(std::ceil(QFontMetricsF(f.font()).horizontalAdvance(QString(n, u'X')))));
     }
-    static QStringList Titulos(const Lib_FrmCons3& f) {
-        QStringList r;
-        for (int i = 0; i < f.ListView1->columnCount(); ++i) r << f.ListView1->headerItem()->text(i);
-        return r;
-    }
-    static QStringList Columna(const Lib_FrmCons3& f, int c) {
-        QStringList r;
-        for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i) r << f.ListView1->topLevelItem(i)->text(c);
-        return r;
-    }
 };
 
 TEST_F(FrmCons3, LaListaDeUnaMascaraYLoQueElMotorLee) {

@@ -35,11 +35,6 @@ protected:
         Ejecutar("INSERT INTO T_L VALUES ('2', 'Banco', '2024-02-01T00:00:00', '0.00')");
         Ejecutar("INSERT INTO T_L VALUES ('124', 'O''Hara', NULL, '0.00')");
     }
-    static QStringList Columna(const Lib_FrmCons3& f, int c) {
-        QStringList r;
-        for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i) r << f.ListView1->topLevelItem(i)->text(c);
-        return r;
-    }
     static QString Elegida(const Lib_FrmCons3& f) { return f.Seleccionada() ? f.Seleccionada()->text(0) : "-"; }
     static int Filas(const QString& sql) {
         ado::Recordset rs;
