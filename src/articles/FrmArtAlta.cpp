@@ -562,13 +562,27 @@ void FrmArtAlta::CmdCancelar_Click() {
 
 void FrmArtAlta::CmdConsultar_Click() { Consultar(); }
 
+namespace {
+// A box's rules run once at a time: a rule that moves the focus itself (a web lookup resets the
+// form, the barcode sends the focus to the price) does not validate the same box again meanwhile.
+void ValidarUnaVez(QLineEdit* c, const std::function<void()>& validar) {
+    if (c->property("EnValidacion").toBool()) return;
+    c->setProperty("EnValidacion", true);
+    const auto fin = qScopeGuard([c] { c->setProperty("EnValidacion", false); });
+    validar();
+}
+}  // namespace
+
 void FrmArtAlta::CmdMaestro_Click() {
     QString codigo;
     SinErrores({
         [&] { codigo = Campo(QStringLiteral("Codigo"))->text(); },
         [this] { Inicializa(); },
         [&] { Campo(QStringLiteral("Codigo"))->setText(codigo); },
-        [this] { CampoValida(Campo(QStringLiteral("Codigo"))); },
+        [this] {
+            QLineEdit* caja = Campo(QStringLiteral("Codigo"));
+            ValidarUnaVez(caja, [&] { CampoValida(caja); });
+        },
     });
 }
 
@@ -634,17 +648,6 @@ void FrmArtAlta::txtFields_LostFocus(int Index) {
     SetBackColor(c, vbWhite);
     SetForeColor(c, vbBlack);
 }
-
-namespace {
-// A box's rules run once at a time: a rule that moves the focus itself (a web lookup resets the
-// form, the barcode sends the focus to the price) does not validate the same box again meanwhile.
-void ValidarUnaVez(QLineEdit* c, const std::function<void()>& validar) {
-    if (c->property("EnValidacion").toBool()) return;
-    c->setProperty("EnValidacion", true);
-    const auto fin = qScopeGuard([c] { c->setProperty("EnValidacion", false); });
-    validar();
-}
-}  // namespace
 
 void FrmArtAlta::txtFields_KeyDown(int Index, int KeyCode, int Shift) {
     Q_UNUSED(Shift);

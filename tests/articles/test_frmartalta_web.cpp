@@ -409,3 +409,21 @@ TEST_F(FormaWeb, WithTheServersStoppedAnArticleTypedByHandRegisters) {
     EXPECT_EQ(db.DatosTabla("V_MA_ARTICULOS", id, "DESCRIPCION", "IDARTICULO"), "ARTICULO A MANO");
     EXPECT_EQ(db.DatosTabla("V_MA_PRECIOS", id, "PRECIO1", "IDARTICULO"), "100");
 }
+
+// F7 asks the master service again for the barcode in its box.
+TEST_F(FormaWeb, F7LooksTheBarcodeUpAgain) {
+    s.Responder("/articulos/7790077000015", {200, R"([{"descripcion": "TE VERDE", "descRubro": "INFUSIONES",
+                "descMarca": "HOJAS", "descUnidad": "CAJA"}])", "application/json", 0, true});
+    Producir("7790077000015", Producto("Te", "null"), false);
+    s.Responder("/pi/ProductImage/7790077000015", {404, "", "text/plain", 0, true});
+    FrmArtAlta& f = Abrir();
+    f.ChkBaseMaestra->setChecked(true);
+    f.Campo("Codigo")->setText("7790077000015");
+    Enfocar(f.Campo("Descripcion"));
+    s.pedidos.clear();
+    f.Campo("Descripcion")->setText("OTRA COSA");
+    Tecla(Qt::Key_F7);
+    EXPECT_EQ(f.Campo("Descripcion")->text(), "TE VERDE");
+    EXPECT_EQ(f.EtiquetaDesc("idRubro")->text(), "INFUSIONES");
+    EXPECT_EQ(Rutas().filter("/articulos/7790077000015").size(), 1);
+}
