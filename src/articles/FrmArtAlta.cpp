@@ -35,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTreeWidgetItem>
 #include <functional>
 #include <initializer_list>
@@ -561,13 +562,27 @@ void FrmArtAlta::CmdCancelar_Click() {
 
 void FrmArtAlta::CmdConsultar_Click() { Consultar(); }
 
+namespace {
+// A box's rules run once at a time: a rule that moves the focus itself (a web lookup resets the
+// form, the barcode sends the focus to the price) does not validate the same box again meanwhile.
+void ValidarUnaVez(QLineEdit* c, const std::function<void()>& validar) {
+    if (c->property("EnValidacion").toBool()) return;
+    c->setProperty("EnValidacion", true);
+    const auto fin = qScopeGuard([c] { c->setProperty("EnValidacion", false); });
+    validar();
+}
+}  // namespace
+
 void FrmArtAlta::CmdMaestro_Click() {
     QString codigo;
     SinErrores({
         [&] { codigo = Campo(QStringLiteral("Codigo"))->text(); },
         [this] { Inicializa(); },
         [&] { Campo(QStringLiteral("Codigo"))->setText(codigo); },
-        [this] { CampoValida(Campo(QStringLiteral("Codigo"))); },
+        [this] {
+            QLineEdit* caja = Campo(QStringLiteral("Codigo"));
+            ValidarUnaVez(caja, [&] { CampoValida(caja); });
+        },
     });
 }
 
@@ -639,7 +654,7 @@ void FrmArtAlta::txtFields_KeyDown(int Index, int KeyCode, int Shift) {
     if (!gTextos().ClsValidar(KeyCode)) return;
     QLineEdit* c = txtFields(Index);
     QWidget* antes = QApplication::focusWidget();
-    CampoValida(c);
+    ValidarUnaVez(c, [&] { CampoValida(c); });
     // Validated by the key: leaving the box does not validate it again.
     SetCausesValidation(c, false);
     if (HayError) return;
@@ -657,23 +672,5 @@ void FrmArtAlta::txtFields_KeyPress(int Index, int& KeyAscii) {
 // Leaving a box validates it; the move always completes.
 void FrmArtAlta::txtFields_Validate(int Index) {
     QLineEdit* c = txtFields(Index);
-    if (CausesValidation(c) && Index != 1) CampoValida(c);
-}
-
-// ---- The article services the form calls. Each does no more yet than this form needs of it:
-// nothing is shown, saved, fetched or drawn.
-
-QString FrmArtAlta::ObtenerDescMaestra(const QString& codigo, bool& pError, QString& mensaje) {
-    Q_UNUSED(codigo);
-    Q_UNUSED(pError);
-    Q_UNUSED(mensaje);
-    return QString();
-}
-
-QString FrmArtAlta::ObtenerDescMaestra2025(const QString& codigo, bool& pError, QString& mensaje, bool llenarList) {
-    Q_UNUSED(codigo);
-    Q_UNUSED(pError);
-    Q_UNUSED(mensaje);
-    Q_UNUSED(llenarList);
-    return QString();
+    if (CausesValidation(c) && Index != 1) ValidarUnaVez(c, [&] { CampoValida(c); });
 }

@@ -3,6 +3,7 @@
 // it modally and reads back pAceptar and CodArtNuevo. The user scans or types a barcode, the
 // article is shown when it exists or filled in from the services when it does not, and F2
 // saves it. No screen of this program opens it.
+#include "articles/ProductInfo.h"
 #include "formkit/ArregloControles.h"
 #include "formkit/VistaPreviaTeclas.h"
 #include "platform/Currency.h"
@@ -142,6 +143,24 @@ public:
     void ActualizarDatos();
     QString ObtenerDescMaestra(const QString& codigo, bool& pError, QString& mensaje);
     QString ObtenerDescMaestra2025(const QString& codigo, bool& pError, QString& mensaje, bool llenarList);
+    // The product-information client's procedures (FrmArtAltaWeb.cpp). A Format, whatever its
+    // value, asks the service for its picture or icon format.
+    bool GetProductInfo(const QString& ean);
+    bool DownloadProductImage(const QString& ean, const QString& Filename, QString& Mensaje,
+                              const std::optional<QString>& Format = std::nullopt);
+    bool DownloadCommerceFavIcon(const QString& commerce, const QString& Filename, QString& Mensaje,
+                                 const std::optional<QString>& Format = std::nullopt);
+    bool TryGetFavIconCommerce(const QString& commerce, const QString& iconFile);
+    void AddGetPriceListItem(ListView* lista, const PrecioReferencia& precio);
+    void PaintListviewItem(QTreeWidgetItem* listviewItem, long Color, bool bold);
+    short IndiceIcono(const QString& key);
+    QString CarpetaTemporal();
+    void PerformSearch(const QString& ean);
+
+private:
+    std::vector<PrecioReferencia> PreciosReferencia;  // the last answer's prices, from 0
+
+public:
     void DescargarImagen();
     void AsignarFoto(const QString& Imagen);
     void Escalar_Imagen(const QPixmap& Img1, QLabel* Destino);

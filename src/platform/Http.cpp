@@ -67,6 +67,7 @@ Respuesta Intercambio(const std::function<QNetworkReply*(QNetworkAccessManager&)
         r.Error = reply->errorString();
     } else if (!st.isValid()) {
         r.SinConexion = FallaDeConexion(reply->error());
+        r.NombreDesconocido = reply->error() == QNetworkReply::HostNotFoundError;
         r.Error = reply->errorString();
     } else {
         r.Status = st.toInt();

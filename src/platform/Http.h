@@ -24,6 +24,7 @@ struct Respuesta {
     QByteArray Cuerpo;
     bool Vencido = false;      // a time-out ended the exchange
     bool SinConexion = false;  // no connection was made: refused, unknown host, unreachable network
+    bool NombreDesconocido = false;  // of those, the host's name could not be resolved
     QString Error;             // why the exchange failed ("" when an answer came)
 };
 

@@ -82,6 +82,12 @@ InstalacionEstadisticas LeerInstalacionEstadisticas() {
     return d;
 }
 
+InstalacionProductInfo LeerInstalacionProductInfo() {
+    const QString s = QStringLiteral("EstadisticasInstalacion");
+    return {Leer(s, QStringLiteral("ProductInfoURL"), QString()).trimmed(),
+            Leer(s, QStringLiteral("ProductInfoClave"), QString()).trimmed()};
+}
+
 QString LeerPathSistema(const QString& carpetaPrograma) {
     return Leer(QStringLiteral("Larvento"), QStringLiteral("PathSistema"), carpetaPrograma);
 }

@@ -55,6 +55,13 @@ struct InstalacionEstadisticas {
     QStringList ServidoresRetirados;
 };
 InstalacionEstadisticas LeerInstalacionEstadisticas();
+// The product-information service's defaults, in the same section: ProductInfoURL (base
+// address) and ProductInfoClave (access key, stored encoded, returned as stored). Trimmed; no
+// built-in value.
+struct InstalacionProductInfo {
+    QString Url, Clave;
+};
+InstalacionProductInfo LeerInstalacionProductInfo();
 
 // The suite's system folder (section "Larvento"); default the program folder.
 QString LeerPathSistema(const QString& carpetaPrograma);

@@ -111,7 +111,8 @@ TEST_F(FormaArtAlta, GrabarWithoutDescriptionSavesNothing) {
     });
     EXPECT_FALSE(visibleTrasGrabar);
     EXPECT_TRUE(f.pAceptar);
-    EXPECT_TRUE(f.CodArtNuevo.isEmpty());
+    // Leaving the barcode box looked the barcode up: it is the barcode last searched.
+    EXPECT_EQ(f.CodArtNuevo, "7790001");
     EXPECT_FALSE(f.Grabando);
     EXPECT_EQ(Contar("V_MA_ARTICULOS"), articulos);
     EXPECT_EQ(guion.Mostrados().size(), 1u);  // the form itself, no message

@@ -55,7 +55,8 @@ TEST_F(MostrarArticulo, LasCajasLasMarcasYElPrecioDeLaLista) {
     for (const auto& [campo, esperado] : cajas) EXPECT_EQ(Texto(campo), esperado) << campo;
     EXPECT_FALSE(f.Marca("Exento")->isChecked());  // Null
     EXPECT_TRUE(f.Marca("Pesable")->isChecked());
-    EXPECT_EQ(f.LblProceso->text(), "EL PRODUCTO YA EXISTE EN LA BASE DE DATOS");
+    // The reference prices are looked up last and leave their caption (no product service here).
+    EXPECT_TRUE(f.LblProceso->text().startsWith("No se ha podido consultar el EAN en el webservice"));
     EXPECT_TRUE(f.ArticuloExistente);
     EXPECT_EQ(f.CodArtNuevo, "101");
     EXPECT_EQ(f.pIdLista, "   1");
@@ -130,7 +131,8 @@ TEST_F(MostrarArticulo, SinFilaNadaFallaAlUsuario) {
     f.Campo("Descripcion")->setText("antes");
     Ver("7790009999999", false);
     EXPECT_TRUE(f.ArticuloExistente);
-    EXPECT_EQ(f.LblProceso->text(), "EL PRODUCTO YA EXISTE EN LA BASE DE DATOS");
+    // The reference prices are looked up last and leave their caption (no product service here).
+    EXPECT_TRUE(f.LblProceso->text().startsWith("No se ha podido consultar el EAN en el webservice"));
     EXPECT_EQ(Texto("Descripcion"), "antes");
     EXPECT_EQ(f.pIdLista, "   1");
     EXPECT_TRUE(guion.Mostrados().empty());
@@ -208,7 +210,8 @@ TEST_F(MostrarArticulo, DesdeElCodigoDeBarrasYDesdeF5) {
         EXPECT_EQ(f.imglogo->toolTip(), fotos.Ruta() + "/101.jpg");
         EXPECT_FALSE(f.PicLogo->pixmap().isNull());
         EXPECT_FALSE(f.Marca("Exento")->isChecked());
-        EXPECT_EQ(f.LblProceso->text(), "EL PRODUCTO YA EXISTE EN LA BASE DE DATOS");
+        // The reference prices are looked up last and leave their caption (no product service here).
+    EXPECT_TRUE(f.LblProceso->text().startsWith("No se ha podido consultar el EAN en el webservice"));
         EXPECT_TRUE(f.ArticuloExistente);
         EXPECT_FALSE(f.ArticuloNuevo.toBool());
     };

@@ -499,7 +499,7 @@ TEST_F(Grabar, EndToEnd) {
     });
     ASSERT_EQ(guion.Pendientes(), 0);
     EXPECT_TRUE(f.pAceptar);
-    EXPECT_EQ(f.CodArtNuevo, "");  // no product-information lookup ran
+    EXPECT_EQ(f.CodArtNuevo, "7799999000017");  // the barcode last looked up (the services refused)
     DB_Dll& db = gDbPrincipal();
     const QString id = Id25("107");
     EXPECT_EQ(db.DatosTabla("V_MA_ARTICULOS", "7799999000017", "IDARTICULO", "CODIGOBARRA"), id);

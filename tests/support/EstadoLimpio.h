@@ -126,5 +126,5 @@ private:
     // Also read by the program; tests change them, the guard gives them back.
     static constexpr const char* kVariablesGuardadas[] = {"FONDERO_ODBC_SQLSERVER", "FONDERO_ODBC_ORACLE", "TMPDIR",
                                                           "USERNAME", "USER", "LOGNAME", "COMPUTERNAME",
-                                                          "ZKT_DBNAME", "GDBNAME", "DBNAME"};
+                                                          "ZKT_DBNAME", "GDBNAME", "DBNAME", "Temp"};
 };
