@@ -219,11 +219,7 @@ class ElCodigoCarrera : public ElCodigoDemo {
 protected:
     void SetUp() override {
         ElCodigoDemo::SetUp();
-        otra.gServidor = "sqlite";
-        otra.gDBName = BaseDemo::kPrincipal;
-        otra.gUsuario = "sa";
-        otra.OpenServerADODB(false, ado::adUseClient, QString(), false, false);
-        ASSERT_TRUE(otra.gOpenFlag);
+        ASSERT_TRUE(AbrirDemo(otra, "sa"));
     }
     DB_Dll otra;
 };

@@ -417,12 +417,7 @@ TEST_F(Grabar, TwoStationsAtOnce) {
 // list rolled back.
 TEST_F(Grabar, TwoStationsNeverShareAnId) {
     DB_Dll otra;
-    otra.gServidor = gDbPrincipal().gServidor;
-    otra.gDBName = gDbPrincipal().gDBName;
-    otra.gUsuario = gDbPrincipal().gUsuario;
-    otra.gUserPassWord = gDbPrincipal().gUserPassWord;
-    otra.OpenServerADODB(false, ado::adUseClient, QString(), false, false);
-    ASSERT_TRUE(otra.gOpenFlag);
+    ASSERT_TRUE(AbrirDemo(otra, gDbPrincipal().gUsuario));
     const QString id = GrabarArticulo::NuevoIdArticulo(gDbPrincipal());
     ASSERT_EQ(GrabarArticulo::NuevoIdArticulo(otra), id);
     GrabarArticulo::DatosAlta d;

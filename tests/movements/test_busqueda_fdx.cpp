@@ -43,6 +43,18 @@ protected:
         for (int i = 1; i <= 5; ++i) f->txtFields(i)->setEnabled(true);
         f->QuitaValidacion();
     }
+    // As `usuario`, a cash income's cheque line with a bank the demo lacks typed into its bank
+    // cell: the pop-up is open over it, with nothing listed.
+    void BancoNuevoEnUnCheque(const QString& usuario, const QString& clave) {
+        forma.reset();
+        ReiniciarInstanciasDB();
+        ASSERT_TRUE(ConectarDemo(usuario, clave, "2"));
+        f = &Mostrar();
+        TeclearMovimiento(*f, "Debito Caja [E]", "Cheque banco nuevo", {{"CHEQ"}});
+        ASSERT_EQ(f->MSFlexGrid2->Col(), Banco);
+        Escribir("BANCO DEL OESTE");
+        ASSERT_FALSE(f->BusquedaCodigo2->isHidden());
+    }
     void EscribirEn(QLineEdit* caja, const QString& texto) {
         Clic(caja);
         ASSERT_EQ(QApplication::focusWidget(), caja);
@@ -195,16 +207,9 @@ TEST_F(BusquedaFdx, TheHeaderDateIsChosenInTheCalendar) {
 // The cashier, in a cash income, types a bank that is not there into a cheque line: Enter and
 // Yes add it, its new code goes to the cell, and the movement saved with F2 carries it.
 TEST_F(BusquedaFdx, TheCashierAddsABankFromALine) {
-    forma.reset();
-    ReiniciarInstanciasDB();
-    ASSERT_TRUE(ConectarDemo("CAJERO", "cajero", "2"));
-    f = &Mostrar();
+    ASSERT_NO_FATAL_FAILURE(BancoNuevoEnUnCheque("CAJERO", "cajero"));
     FlexGrid* g = f->MSFlexGrid2;
-    TeclearMovimiento(*f, "Debito Caja [E]", "Cheque banco nuevo", {{"CHEQ"}});
-    ASSERT_EQ(g->Col(), Banco);
-    Escribir("BANCO DEL OESTE");
     BusquedaCodigo* p = f->BusquedaCodigo2;
-    ASSERT_FALSE(p->isHidden());
     ASSERT_FALSE(p->imgMas->isHidden());
     EXPECT_EQ(p->LstBusqueda->count(), 0);
     guion.EsperaMsgBox(vbYes, "BANCOS\r\nDesea dar de alta un registro nuevo?", "Aviso al operador");
@@ -239,16 +244,8 @@ TEST_F(BusquedaFdx, TheCashierAddsABankFromALine) {
 
 // The supervisor holds no task: no plus image, and Enter takes the typed text with no question.
 TEST_F(BusquedaFdx, TheSupervisorIsOfferedNoQuickAdd) {
-    forma.reset();
-    ReiniciarInstanciasDB();
-    ASSERT_TRUE(ConectarDemo("SUPERVISOR", "super", "2"));
-    f = &Mostrar();
-    FlexGrid* g = f->MSFlexGrid2;
-    TeclearMovimiento(*f, "Debito Caja [E]", "Cheque banco nuevo", {{"CHEQ"}});
-    ASSERT_EQ(g->Col(), Banco);
-    Escribir("BANCO DEL OESTE");
+    ASSERT_NO_FATAL_FAILURE(BancoNuevoEnUnCheque("SUPERVISOR", "super"));
     BusquedaCodigo* p = f->BusquedaCodigo2;
-    ASSERT_FALSE(p->isHidden());
     EXPECT_TRUE(p->imgMas->isHidden());
     guion.ResponderSiempre(vbOK);
     Enter();

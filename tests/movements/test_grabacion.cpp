@@ -192,12 +192,7 @@ TEST_F(Grabacion, AMovementWithoutLinesUsesNoNumber) {
 // the number taken, rolls back whole and is told to renumber, without a message.
 TEST_F(Grabacion, TwoStationsPostingOneVoucher) {
     DB_Dll otra;
-    otra.gServidor = "sqlite";
-    otra.gDBName = QString::fromLatin1(BaseDemo::kPrincipal);
-    otra.gUsuario = "sa";
-    otra.gLogErr = carpeta.Archivo("VLERR2.LOG");
-    otra.OpenServerADODB(false, 3, QString(), false, false);
-    ASSERT_TRUE(otra.gOpenFlag);
+    ASSERT_TRUE(AbrirDemo(otra, "sa", carpeta.Archivo("VLERR2.LOG")));
 
     const std::optional<ArmadoGrabacion> primera = grabacion.Armar(Ingreso(), Contexto());
     Movimiento m = Ingreso("123.45");
@@ -225,12 +220,7 @@ TEST_F(Grabacion, TwoStationsPostingOneVoucher) {
 // global moves.
 TEST_F(Grabacion, TwoContextsPostSideBySideOnTheirConnections) {
     DB_Dll otra;
-    otra.gServidor = "sqlite";
-    otra.gDBName = QString::fromLatin1(BaseDemo::kPrincipal);
-    otra.gUsuario = "sa";
-    otra.gLogErr = carpeta.Archivo("VLERR2.LOG");
-    otra.OpenServerADODB(false, 3, QString(), false, false);
-    ASSERT_TRUE(otra.gOpenFlag);
+    ASSERT_TRUE(AbrirDemo(otra, "sa", carpeta.Archivo("VLERR2.LOG")));
 
     ContextoGrabacion uno{nullptr, "   1", "   3", "ANA", "PUESTO3"};
     ContextoGrabacion dos{&otra, "   1", "   4", "LUIS", "PUESTO4"};

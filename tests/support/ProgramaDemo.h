@@ -36,14 +36,18 @@ inline bool ConectarDemo(const QString& usuario, const QString& clave, const QSt
     return gDbPrincipal().gOpenFlag;
 }
 
-// The demo database opened straight on the main connection, with no sign-in; the user and the
-// error log are set only when given. True when the connection is open.
-inline bool AbrirDemo(const QString& usuario = QString(), const QString& logErr = QString()) {
-    DB_Dll& db = gDbPrincipal();
+// The demo database opened straight on a connection (another station's, in tests of two at once),
+// with no sign-in; the user and the error log are set only when given. True when it is open.
+inline bool AbrirDemo(DB_Dll& db, const QString& usuario = QString(), const QString& logErr = QString()) {
     db.gServidor = QStringLiteral("sqlite");
     db.gDBName = QString::fromLatin1(BaseDemo::kPrincipal);
     if (!usuario.isEmpty()) db.gUsuario = usuario;
     if (!logErr.isEmpty()) db.gLogErr = logErr;
     db.OpenServerADODB(false, ado::adUseClient, QString(), false, false);
     return db.gOpenFlag;
+}
+
+// The same on the main connection.
+inline bool AbrirDemo(const QString& usuario = QString(), const QString& logErr = QString()) {
+    return AbrirDemo(gDbPrincipal(), usuario, logErr);
 }

@@ -3,6 +3,7 @@
 #include "BaseTalonarios.h"
 
 #include "data/ModGlobal.h"
+#include "support/ProgramaDemo.h"
 #include "vouchers/NumerosEnUso.h"
 
 #include <memory>
@@ -352,10 +353,7 @@ TEST_F(BaseTalonarios, ColisionDeECSeResuelve) {
 // told, and gets the next free one.
 TEST_F(BaseTalonarios, DosConexiones) {
     DB_Dll otra;
-    otra.gServidor = "sqlite";
-    otra.gDBName = QString::fromLatin1(BaseDemo::kPrincipal);
-    otra.OpenServerADODB(false, ado::adUseClient, QString(), false, false);
-    ASSERT_TRUE(otra.gOpenFlag);
+    ASSERT_TRUE(AbrirDemo(otra));
 
     const Numero primera = Asignar("IC", false);
     const Numero segunda = Asignar("IC", false);
