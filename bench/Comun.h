@@ -1,16 +1,30 @@
 #pragma once
 // What the benchmarks share: the median of a run's times, the process's processor time, a
 // dialog service that counts (a message box means a run did not go as measured), and the
-// 20-line cash income they post.
+// 20-line cash income they post, and the demo databases in a temporary folder.
+#include "demo/BaseDemo.h"
 #include "movements/Movimiento.h"
 #include "platform/Dialogos.h"
 
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <vector>
 
 namespace bench {
+
+// The demo databases made in `dir`, where the program looks for them (FONDERO_DATOS); false, and
+// why on the error stream, when they could not be made.
+inline bool DemoEn(const QTemporaryDir& dir) {
+    QString error;
+    if (!dir.isValid() || !CrearBasesDemo(dir.path(), &error)) {
+        std::fprintf(stderr, "no demo database: %s\n", qPrintable(error));
+        return false;
+    }
+    qputenv("FONDERO_DATOS", dir.path().toLocal8Bit());
+    return true;
+}
 
 inline double Mediana(std::vector<double> v) {
     std::sort(v.begin(), v.end());

@@ -110,12 +110,7 @@ int main(int argc, char** argv) {
     const int mayor = argc > 1 ? std::max(1000, std::atoi(argv[1])) : 1000000;
     const int tamanos[] = {mayor / 100, mayor / 10, mayor};
     QTemporaryDir dir;
-    QString error;
-    if (!dir.isValid() || !CrearBasesDemo(dir.path(), &error)) {
-        std::fprintf(stderr, "no demo database: %s\n", qPrintable(error));
-        return 1;
-    }
-    qputenv("FONDERO_DATOS", dir.path().toLocal8Bit());
+    if (!bench::DemoEn(dir)) return 1;
     const QString archivo = dir.filePath(QStringLiteral("DEMO.sqlite"));
     SinDialogos dialogos;
     ServicioDialogos::Instalar(&dialogos);

@@ -326,12 +326,7 @@ int main(int argc, char** argv) {
     const int rondas = argc > 2 ? std::max(5, std::atoi(argv[2])) : 7;
     const int total = 1 + porRonda * rondas;  // the first posting warms both sides up, untimed
     QTemporaryDir dir;
-    QString error;
-    if (!dir.isValid() || !CrearBasesDemo(dir.path(), &error)) {
-        std::fprintf(stderr, "no demo database: %s\n", qPrintable(error));
-        return 1;
-    }
-    qputenv("FONDERO_DATOS", dir.path().toLocal8Bit());
+    if (!bench::DemoEn(dir)) return 1;
     const QString programa = dir.filePath(QStringLiteral("DEMO.sqlite"));
     const QString crudo = dir.filePath(QStringLiteral("CRUDO.sqlite"));
     const QString captura = dir.filePath(QStringLiteral("CAPTURA.sqlite"));
