@@ -16,9 +16,11 @@ VistaPreviaTeclas::Tecla VistaPreviaTeclas::Ver(const QWidget* forma, QObject* o
         return {};
     }
     const auto* tecla = static_cast<const QKeyEvent*>(evento);
-    // The same event object may be reused for a later key: its time tells them apart.
-    if (vista_ == evento && momento_ == tecla->timestamp() && receptor_ && w != receptor_ &&
-        w->isAncestorOf(receptor_))
+    // The same event object may be reused for a later key: its time tells them apart, and the
+    // release that ends a key. Seen again at its receiver (an application filter installed while
+    // the filters run shows it twice) or on its way up the parents, it is the same key.
+    if (vista_ == evento && momento_ == tecla->timestamp() && receptor_ &&
+        (w == receptor_ || w->isAncestorOf(receptor_)))
         return {};
     const QWidget* receptor = QApplication::focusWidget();
     if (!receptor || receptor->window() != forma) receptor = forma;

@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTreeWidget>
@@ -837,4 +838,9 @@ bool Lib_FrmCons3::eventFilter(QObject* o, QEvent* e) {
         return true;
     }
     return QDialog::eventFilter(o, e);
+}
+
+void Lib_FrmCons3::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (!e->spontaneous() && !CmbSearch.empty()) CmbSearch[0]->setFocus(Qt::OtherFocusReason);
 }
