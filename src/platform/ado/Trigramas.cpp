@@ -250,14 +250,20 @@ QString Construccion(const Entrada& e) {
         return QStringLiteral("(SELECT k FROM $F_orden WHERE fila = (SELECT p.rowid FROM $T p WHERE %1 ORDER BY %2 LIMIT 1))")
             .arg(condicion, orden);
     };
+    // Each lookup is one range of the table's (description, code) index; the rowid orders rows
+    // equal in both (a table with a unique code has none).
     const QString previo =
-        QStringLiteral("CASE WHEN new.$D IS NULL THEN %1 ELSE coalesce(%2, %3) END")
-            .arg(vecino("p.$D IS NULL AND (p.$C, p.rowid) < (new.$C, new.rowid)", true),
-                 vecino("(p.$D, p.$C, p.rowid) < (new.$D, new.$C, new.rowid)", true), vecino("p.$D IS NULL", true));
+        QStringLiteral("CASE WHEN new.$D IS NULL THEN coalesce(%1, %2) ELSE coalesce(%3, %4, %5) END")
+            .arg(vecino("p.$D IS NULL AND p.$C = new.$C AND p.rowid < new.rowid", true),
+                 vecino("p.$D IS NULL AND p.$C < new.$C", true),
+                 vecino("p.$D = new.$D AND p.$C = new.$C AND p.rowid < new.rowid", true),
+                 vecino("(p.$D, p.$C) < (new.$D, new.$C)", true), vecino("p.$D IS NULL", true));
     const QString siguiente =
-        QStringLiteral("CASE WHEN new.$D IS NULL THEN coalesce(%1, %2) ELSE %3 END")
-            .arg(vecino("p.$D IS NULL AND (p.$C, p.rowid) > (new.$C, new.rowid)", false),
-                 vecino("p.$D IS NOT NULL", false), vecino("(p.$D, p.$C, p.rowid) > (new.$D, new.$C, new.rowid)", false));
+        QStringLiteral("CASE WHEN new.$D IS NULL THEN coalesce(%1, %2, %3) ELSE coalesce(%4, %5) END")
+            .arg(vecino("p.$D IS NULL AND p.$C = new.$C AND p.rowid > new.rowid", false),
+                 vecino("p.$D IS NULL AND p.$C > new.$C", false), vecino("p.$D IS NOT NULL", false),
+                 vecino("p.$D = new.$D AND p.$C = new.$C AND p.rowid > new.rowid", false),
+                 vecino("(p.$D, p.$C) > (new.$D, new.$C)", false));
     auto fin = [](int w) {
         return QStringLiteral("(SELECT k FROM $F_orden WHERE k >= hi ORDER BY k LIMIT 1 OFFSET %1)").arg(w);
     };
@@ -277,11 +283,11 @@ QString Construccion(const Entrada& e) {
             "INSERT INTO $F_mueve(fila, k) SELECT fila, (SELECT lo + paso FROM $F_hueco) + (SELECT paso FROM $F_hueco) * "
             "(row_number() OVER (ORDER BY k) - 1) FROM (SELECT fila, k FROM $F_orden WHERE k >= (SELECT hi FROM $F_hueco "
             "WHERE w IS NOT NULL) ORDER BY k LIMIT (SELECT coalesce(w, 0) FROM $F_hueco));"
-            "INSERT INTO $F($F, rowid, d, c) SELECT 'delete', o.k, %4 FROM $F_mueve m JOIN $F_orden o ON o.fila = m.fila "
-            "JOIN $T a ON a.rowid = m.fila;"
+            "INSERT INTO $F($F, rowid, d, c) SELECT 'delete', o.k, %4 FROM $F_mueve m CROSS JOIN $F_orden o ON o.fila = m.fila "
+            "CROSS JOIN $T a ON a.rowid = m.fila;"
             "DELETE FROM $F_orden WHERE fila IN (SELECT fila FROM $F_mueve);"
             "INSERT INTO $F_orden(k, fila) SELECT k, fila FROM $F_mueve;"
-            "INSERT INTO $F(rowid, d, c) SELECT m.k, %4 FROM $F_mueve m JOIN $T a ON a.rowid = m.fila;"
+            "INSERT INTO $F(rowid, d, c) SELECT m.k, %4 FROM $F_mueve m CROSS JOIN $T a ON a.rowid = m.fila;"
             "DELETE FROM $F_mueve;"
             "UPDATE $F_hueco SET hi = lo + paso WHERE w IS NOT NULL;"
             "INSERT INTO $F_orden(k, fila) SELECT lo + (hi - lo) / 2, new.rowid FROM $F_hueco;"
@@ -302,7 +308,7 @@ QString Construccion(const Entrada& e) {
             "CREATE VIRTUAL TABLE $F USING fts5(d, c, content='', detail=none, columnsize=0, "
             "tokenize='trigram case_sensitive 1');"
             "CREATE VIRTUAL TABLE $F_v USING fts5vocab($F, 'row');"
-            "INSERT INTO $F(rowid, d, c) SELECT o.k, %1 FROM $F_orden o JOIN $T a ON a.rowid = o.fila ORDER BY o.k;"
+            "INSERT INTO $F(rowid, d, c) SELECT o.k, %1 FROM $F_orden o CROSS JOIN $T a ON a.rowid = o.fila ORDER BY o.k;"
             "INSERT INTO $F($F) VALUES ('optimize');"
             "CREATE TRIGGER $F_i AFTER INSERT ON $T BEGIN %2 END;"
             "CREATE TRIGGER $F_d AFTER DELETE ON $T BEGIN %3 END;"

@@ -1048,7 +1048,7 @@ private:
         if (b.param < 0) b.literal = SinComillas(v_[i + 1].t);
         b.indice = indice;
         const QString patron = b.param >= 0 ? QLatin1Char('?') + QString::number(b.param + 1) : v_[i + 1].t.toString();
-        marcas_ << QStringLiteral(" AND %1.%4 IN (SELECT tsql_o.fila FROM %2 JOIN %5 AS tsql_o ON tsql_o.k = %2.rowid "
+        marcas_ << QStringLiteral(" AND %1.%4 IN (SELECT tsql_o.fila FROM %2 CROSS JOIN %5 AS tsql_o ON tsql_o.k = %2.rowid "
                                   "WHERE %2 MATCH tsql_trigramas('%2', %3))")
                        .arg(nombre, indice, patron, trigramas::ClaveFila(tabla), trigramas::TablaDeOrden(indice));
         busquedas_.push_back(std::move(b));
