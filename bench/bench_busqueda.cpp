@@ -41,6 +41,7 @@ void Cargar(const QString& archivo, int filas) {
     sqlite3* db = nullptr;
     sqlite3_open(QFile::encodeName(archivo).constData(), &db);
     ado::RegistraFuncionesTsql(db);
+    ado::trigramas::Quita(db);  // the engine builds it when it opens the file
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* art = nullptr;
     sqlite3_stmt* precio = nullptr;

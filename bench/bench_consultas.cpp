@@ -80,6 +80,8 @@ bool CrearArticulos(const QString& archivo, int n) {
     sqlite3* db = nullptr;
     if (sqlite3_open(QFile::encodeName(archivo).constData(), &db) != SQLITE_OK) return false;
     ado::RegistraFuncionesTsql(db);
+    // Loaded without the trigram index: the engine builds it once when it opens the file.
+    ado::trigramas::Quita(db);
     sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* art = nullptr;
     sqlite3_stmt* stk = nullptr;
@@ -172,7 +174,14 @@ int main(int argc, char** argv) {
     db.gServidor = QStringLiteral("sqlite");
     db.gDBName = QString::fromLatin1(BaseDemo::kPrincipal);
     db.gUsuario = QStringLiteral("ADMIN");
-    db.OpenServerADODB(false, ado::adUseClient, QString(), false, false);
+    {
+        const double c0 = bench::Procesador();
+        QElapsedTimer r;
+        r.start();
+        db.OpenServerADODB(false, ado::adUseClient, QString(), false, false);
+        std::printf("first open, the trigram index built: %.1f s (processor %.1f s)\n", Ms(r) / 1000,
+                    (bench::Procesador() - c0) / 1000);
+    }
     if (!db.gOpenFlag) return 1;
     db.gEsAdmin = true;
     Lib_ClsCons3& c = gConsultas();
@@ -412,6 +421,38 @@ int main(int argc, char** argv) {
         sqlite3_close(cruda);
     }
     teclear(false, peorSin, nadaSin);
+
+    // ---- 5d. The cost of an article insert (raw connection, a transaction of 2,000): without the
+    // index (baseline), then with it.
+    double porArticulo[2] = {0, 0};
+    {
+        sqlite3* cruda = nullptr;
+        sqlite3_open(QFile::encodeName(archivo).constData(), &cruda);
+        ado::RegistraFuncionesTsql(cruda);
+        for (int con = 0; con < 2; ++con) {
+            if (con == 1) ado::trigramas::Asegura(cruda);
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(cruda, "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES (?1, ?2)", -1, &st,
+                               nullptr);
+            sqlite3_exec(cruda, "BEGIN", nullptr, nullptr, nullptr);
+            const double c0 = bench::Procesador();
+            for (int i = 0; i < 2000; ++i) {
+                const QByteArray id = "N" + QByteArray::number(con * 10000 + i);
+                const QByteArray d = QByteArray(kComunes[i % 16]) + ' ' + kCalificativos[i % 14] + " NUEVO " +
+                                     QByteArray::number(i);
+                sqlite3_bind_text(st, 1, id.constData(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_text(st, 2, d.constData(), -1, SQLITE_TRANSIENT);
+                sqlite3_step(st);
+                sqlite3_reset(st);
+            }
+            sqlite3_exec(cruda, "COMMIT", nullptr, nullptr, nullptr);
+            porArticulo[con] = (bench::Procesador() - c0) / 2000;
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(cruda);
+    }
+    std::printf("article insert: processor %.3f ms with the trigram index, %.3f ms without it (+%.3f ms)\n",
+                porArticulo[1], porArticulo[0], porArticulo[1] - porArticulo[0]);
 
     // ---- 5b. The list dialog itself over the first page: find as you type, a key at a time, in
     // the description box, and F5 in that box (prefix and contains), until the rows show.
