@@ -33,6 +33,7 @@ struct Medida {
     int teclas = 0;
     int filas = 0;
     QString donde;  // the worst key's text
+    QStringList lista;  // what the list shows after the last key
 };
 
 // Every article through the schema's table (its checks and defaults); every tenth one with a
@@ -97,6 +98,7 @@ Medida Teclear(BusquedaCodigo& c, const QString& texto, bool pegado) {
         ++m.teclas;
         m.filas = c.LstBusqueda->count();
     }
+    for (int i = 0; i < c.LstBusqueda->count(); ++i) m.lista << c.LstBusqueda->item(i)->text();
     return m;
 }
 
@@ -193,13 +195,22 @@ int main(int argc, char** argv) {
     };
     // Each case with the engine's trigram index of the contains-searches, then without it (its
     // tables dropped: the engine goes the plain way, as before the index).
+    std::vector<QStringList> listas;  // each case's rows with the index
+    int distintas = 0;
     auto correr = [&](const char* prefijo, Peores& p, double& sinCoincidencia) {
-        for (const Caso& c : casos) {
+        for (size_t k = 0; k < std::size(casos); ++k) {
+            const Caso& c = casos[k];
             control.idLista = c.lista ? QString::fromLatin1(c.lista).trimmed() : QString();
             Teclear(control, c.texto.left(64), false);  // warm: the statement prepared, the pages read
             const Medida m = Teclear(control, c.texto, c.pegado);
             const Medida b = Base(db, c.texto, c.lista, c.pegado);
             Linea((QByteArray(prefijo) + c.nombre).constData(), m, b);
+            // End to end: without the index the control shows the same rows, in the same order.
+            if (listas.size() < std::size(casos)) listas.push_back(m.lista);
+            else if (listas[k] != m.lista) {
+                ++distintas;
+                std::printf("  different rows without the index: %s\n", c.nombre);
+            }
             anota(!c.lista ? p.sin : QByteArray(c.lista) == "   1" ? p.decimo : p.centesimo, m, c.nombre);
             if (QByteArray(c.nombre) == "no match") sinCoincidencia = m.peor;
         }
@@ -219,6 +230,8 @@ int main(int argc, char** argv) {
     peor("price list of a tenth", con.decimo, sin.decimo);
     peor("price list of a hundredth", con.centesimo, sin.centesimo);
     std::printf("no match: worst key %.2f ms, without the index %.2f ms\n", sinCoincidencia, nadaSin);
+    std::printf("typed text finds the same rows with and without the index: %s (%zu cases)\n",
+                distintas == 0 ? "yes" : "NO", std::size(casos));
     std::printf("code search on 1M articles: keystroke worst %.0f ms, with price list %.0f ms\n", con.sin.peor,
                 con.decimo.peor);
     std::printf("code search on 1M articles, price list of a hundredth: keystroke worst %.0f ms\n", con.centesimo.peor);

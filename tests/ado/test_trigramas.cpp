@@ -153,6 +153,8 @@ TEST_F(Trigramas, CadaPatronDaLasMismasFilasYOrden) {
           "SELECT TOP 3 IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%fino%' OR IDARTICULO = 'B6' "
           "ORDER BY DESCRIPCION",
           "SELECT TOP 3 p.IDARTICULO FROM V_MA_PRECIOS p JOIN V_MA_ARTICULOS a ON a.IDARTICULO = p.IDARTICULO "
+          "WHERE a.DESCRIPCION LIKE '%fino%' ORDER BY a.DESCRIPCION",
+          "SELECT TOP 3 a.IDARTICULO FROM V_MA_ARTICULOS a INNER JOIN V_MA_PRECIOS p ON a.IDARTICULO = p.IDARTICULO "
           "WHERE a.DESCRIPCION LIKE '%fino%' ORDER BY a.DESCRIPCION"})
         EXPECT_FALSE(PorGuia(sql)) << sql;
     // Too short for the index and found in many trigrams, or no column of the catalogue.

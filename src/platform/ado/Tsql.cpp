@@ -1057,8 +1057,8 @@ private:
         despues_[i + 1].prepend(QStringLiteral("\x1f%1\x1f)").arg(marcas_.size() - 1));
     }
 
-    // The walk of a table's index in key order (Sentencia::sqlGuia): a single SELECT whose FROM
-    // starts with a catalogued table and whose WHERE has, as one of its AND terms, a search of
+    // The walk of a table's index in key order (Sentencia::sqlGuia): a single SELECT from a
+    // catalogued table alone whose WHERE has, as one of its AND terms, a search of
     // that table (a LIKE, or a parenthesis of LIKEs joined by OR); ordered by the index's own
     // order (description [, code]). The index comes first in FROM, joined to the
     // table by its key table, and the order becomes the key's.
@@ -1094,6 +1094,10 @@ private:
         QString nombre = tabla;
         if (j < n && v_[j].es("AS")) ++j;
         if (j < n && (v_[j].k == K::Ident || (v_[j].k == K::Palabra && !EsPalabraClave(v_[j])))) nombre = v_[j].nombre();
+        // The table alone: a joined table that keeps few of its rows (a price list) would make the
+        // walk read many matches for each row it keeps, where reading the joined rows is cheaper.
+        for (int k = from + 1; k < where; ++k)
+            if (v_[k].prof == 0 && (v_[k].es("JOIN") || v_[k].k == K::Coma)) return;
         const QString indice = trigramas::Indice(tabla, trigramas::ColumnaDeOrden(tabla, 0));
         if (indice.isEmpty()) return;
         auto terminoAnd = [&](int a, int b) {  // [a, b] stands alone between AND/WHERE and AND/the end
