@@ -427,7 +427,7 @@ QString Consulta(sqlite3* db, const QString& indice, const QString& patron) {
             if (t.size() >= 3) continue;
             // A common character starts too many trigrams to be worth reading them all; a rare
             // one (or one that no row holds) is found here.
-            const auto terminos = Empiezan(db, indice, t, t.size() == 1 ? 64 : 200);
+            const auto terminos = Empiezan(db, indice, t, t.size() == 1 ? 16 : 200);
             if (!terminos) continue;
             // No indexed trigram starts so: no row holds the run.
             if (terminos->isEmpty()) return QStringLiteral("\"\x01\x01\x01\"");
