@@ -344,7 +344,7 @@ int main(int argc, char** argv) {
                                           k.texto.left(12).toUtf8() + "'";
                 informe(nombre.constData(), m);
                 std::printf("%-58s processor worst %8.2f ms, worst key '%s'%s\n", "", cpuPeor, qPrintable(peorTexto),
-                            agotado ? "; a query failed (time-out): its figure is a lower bound" : "");
+                            agotado ? "; a query failed (its message above): the figure is a lower bound" : "");
             }
         }
     };
@@ -444,6 +444,11 @@ int main(int argc, char** argv) {
         ado::trigramas::Quita(cruda);
         sqlite3_close(cruda);
     }
+    // The main connection learns the index is gone from its first statement's failure: that one is
+    // not timed.
+    cargarF5(QStringLiteral("QQQ"));
+    contiene(QStringLiteral("QQQ"));
+    dialogos.mensajes = 0;
     teclear(false, peorSin, nadaSin);
     teclearIncremental(false, peorIncrementalSin);
 
