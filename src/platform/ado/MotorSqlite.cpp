@@ -945,6 +945,15 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
         if (s.esquema) olvidaEsquema();
         return c;
     }
+    case T::Varias: {
+        Clase c = Clase::Ninguna;
+        for (const QString& parte : s.sql.split(QChar(0x1e))) {
+            c = correSql(parte, err, salida);
+            if (c != Clase::Ninguna) break;
+        }
+        olvidaEsquema();
+        return c;
+    }
     case T::CreaTabla: {
         Clase c = Clase::Ninguna;
         for (const QString& parte : s.sql.split(QChar(0x1e))) {
