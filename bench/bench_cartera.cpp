@@ -42,6 +42,8 @@ sqlite3* Abrir(const QString& archivo) {
     sqlite3_open_v2(QFile::encodeName(archivo).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     ado::RegistraFuncionesTsql(db);
     sqlite3_busy_timeout(db, 30000);
+    // As the engine opens a file: the triggers' passing tables in memory.
+    sqlite3_exec(db, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
     return db;
 }
 

@@ -436,24 +436,23 @@ WHERE a.[DEBE-HABER] = 'D' AND c.MedioDePago = 'CH' AND a.NroComprobanteBancario
                   WHERE h.[DEBE-HABER] = 'H' AND h.Cuenta = a.Cuenta AND h.IdBanco = a.IdBanco
                     AND h.NroComprobanteBancario = a.NroComprobanteBancario AND h.Importe = a.Importe)
 GO
-CREATE INDEX IX_MV_CHEQUESCARTERA_NRO ON MV_CHEQUESCARTERA (NroComprobanteBancario, Cuenta)
+CREATE INDEX IX_MV_CHEQUESCARTERA_NRO ON MV_CHEQUESCARTERA (NroComprobanteBancario)
 GO
 
--- Every line written, changed or removed: its cheque (number and account) is worked out again.
+-- Every line written, changed or removed: the lines of its cheque number are worked out again
+-- (found by number alone, the most selective of the cheque's columns).
 CREATE TRIGGER TR_MV_ASIENTOS_CARTERA ON MV_ASIENTOS AFTER INSERT, UPDATE, DELETE AS
 BEGIN
     SET NOCOUNT ON
     DELETE FROM MV_CHEQUESCARTERA
     WHERE NroComprobanteBancario IN (SELECT i.NroComprobanteBancario FROM inserted i
                                      UNION SELECT d.NroComprobanteBancario FROM deleted d)
-      AND Cuenta IN (SELECT i.Cuenta FROM inserted i UNION SELECT d.Cuenta FROM deleted d)
     INSERT INTO MV_CHEQUESCARTERA (Cuenta, Secuencia, TC, Sucursal, Numero, Letra, [NUMERO ASIENTO], MES_OPERATIVO, NroComprobanteBancario)
     SELECT a.Cuenta, a.Secuencia, a.TC, a.Sucursal, a.Numero, a.Letra, a.[NUMERO ASIENTO], a.MES_OPERATIVO, a.NroComprobanteBancario
     FROM MV_ASIENTOS a
     INNER JOIN MA_CUENTAS c ON c.CODIGO = a.Cuenta
     WHERE a.NroComprobanteBancario IN (SELECT i.NroComprobanteBancario FROM inserted i
                                        UNION SELECT d.NroComprobanteBancario FROM deleted d)
-      AND a.Cuenta IN (SELECT i.Cuenta FROM inserted i UNION SELECT d.Cuenta FROM deleted d)
       AND a.[DEBE-HABER] = 'D' AND c.MedioDePago = 'CH' AND a.NroComprobanteBancario <> ''
       AND NOT EXISTS (SELECT 1 FROM MV_ASIENTOS h
                       WHERE h.[DEBE-HABER] = 'H' AND h.Cuenta = a.Cuenta AND h.IdBanco = a.IdBanco
@@ -979,14 +978,15 @@ GO
 
 -- Cheques received (debit lines on a cheque account) that no credit line of the
 -- same account, bank, number and amount has taken out of the box yet: read through the lines
--- MV_CHEQUESCARTERA keeps, the conditions checked again on each.
+-- MV_CHEQUESCARTERA keeps, the conditions checked again on each. "o.Cuenta + ''" keeps an
+-- optimizer without statistics from reading the entry lines first: the portfolio leads.
 CREATE VIEW V_ChequesEnCartera AS
 SELECT a.Vencimiento AS VENCIMIENTO, a.NroComprobanteBancario, a.Importe AS IMPORTE, a.IdBanco,
        b.DESCRIPCION AS BANCO_DESCRIPCION, a.Clearing, a.Cuenta AS CUENTA, a.CuentaOrigen, a.ChPropio,
        a.TC, a.Sucursal AS SUCURSAL, a.Numero AS NUMERO, a.Letra AS LETRA, a.[NUMERO ASIENTO],
        a.Secuencia AS SECUENCIA, a.MES_OPERATIVO
 FROM MV_CHEQUESCARTERA o
-INNER JOIN MV_ASIENTOS a ON a.Cuenta = o.Cuenta AND a.Secuencia = o.Secuencia AND a.TC = o.TC
+INNER JOIN MV_ASIENTOS a ON a.Cuenta = o.Cuenta + '' AND a.Secuencia = o.Secuencia AND a.TC = o.TC
        AND a.Sucursal = o.Sucursal AND a.Numero = o.Numero AND a.Letra = o.Letra
        AND a.[NUMERO ASIENTO] = o.[NUMERO ASIENTO] AND a.MES_OPERATIVO = o.MES_OPERATIVO
 INNER JOIN MA_CUENTAS c ON c.CODIGO = a.Cuenta
