@@ -1,9 +1,9 @@
 #include "lookup/Lib_ClsCons3.h"
 
 #include "data/DB_Dll.h"
+#include "lookup/ArchivoMascaras.h"
 #include "lookup/Lib_FrmCons3.h"
 #include "lookup/Lib_FrmCons3Tree.h"
-#include "lookup/MascarasConsulta.h"
 #include "platform/Conversiones.h"
 #include "platform/Dialogos.h"
 #include "platform/Salida.h"
