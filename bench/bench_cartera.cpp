@@ -60,8 +60,8 @@ QByteArray Cheques(int desde, int hasta, bool depositados) {
                "SELECT '2023-01-02T00:00:00', '2023-01-02T00:00:00', '   1', 1, %d + i, '1101002', 1, 100, '%s', "
                "100 + i %% 900, 1, '%s', '0002', printf('%%08d', i), 'X', 'CAJA', 'Relleno', '   1', 1, '   1', "
                "'   7', printf('R-%%08d', i), 48, 0, date('2023-01-02', '+' || (i %% 700) || ' days') || 'T00:00:00', "
-               "'1201001', 'CAJERO', '2023-01-02T10:00:00' FROM n",
-               desde, hasta, depositados ? 2000000 : 100000, depositados ? "H" : "D", depositados ? "DEP" : "IC")
+               "'1201001', 'CAJERO', '2023-01-02T10:00:00' FROM n WHERE i < %d",
+               desde, hasta, depositados ? 2000000 : 100000, depositados ? "H" : "D", depositados ? "DEP" : "IC", hasta)
         .toUtf8();
 }
 
@@ -188,6 +188,7 @@ int main(int argc, char** argv) {
                 ++n;
                 rs.MoveNext();
             }
+            if (n != kEnCartera) std::fprintf(stderr, "list: %d rows\n", n);
             return n == kEnCartera && !dialogos.mostrados;
         };
         // A cheque in the middle of those in the box.
