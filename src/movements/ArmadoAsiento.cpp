@@ -13,8 +13,6 @@ using Conv::Trim;
 
 const QString kTabla = QStringLiteral("MV_ASIENTOS");
 const QString kTexto = QStringLiteral("'");
-// A literal already made (the dates): the builder takes it as it stands.
-const QString kLiteral;
 
 const QString kSinCuentaCaja = QStringLiteral(
     "No se ha informado la Cuenta Caja Efectivo, corrija esto desde configuración y vuelva a intentarlo");
@@ -224,8 +222,8 @@ void ArmadoAsiento::Linea(const QString& cuenta, const QString& lado, ListaSente
         cotizacion = cotizacionFila_;
     }
 
-    Par(QStringLiteral("Fecha"), fecha_, kLiteral, true);
-    Par(QStringLiteral("FechaSubDiario"), fecha_, kLiteral);
+    AgregarCampoFecha(pares_, QStringLiteral("Fecha"), fecha_, true);
+    AgregarCampoFecha(pares_, QStringLiteral("FechaSubDiario"), fecha_, false);
     Par(QStringLiteral("UNegocio"), v_.Unegocio, kTexto);
     Par(QStringLiteral("MES_OPERATIVO"), int64_t(v_.Mes));
     Par(QStringLiteral("[NUMERO ASIENTO]"), int64_t(v_.NumeroAsiento));
@@ -250,14 +248,14 @@ void ArmadoAsiento::Linea(const QString& cuenta, const QString& lado, ListaSente
         Par(QStringLiteral("NroComprobanteBancario"), nroBancario_, kTexto);
         Par(QStringLiteral("Clearing"), int64_t(clearing_));
         Par(QStringLiteral("ChPropio"), int64_t(propio_ ? 1 : 0));
-        if (EsFechaNula(vencimiento_)) Par(QStringLiteral("Vencimiento"), fecha_, kLiteral);
+        if (EsFechaNula(vencimiento_)) AgregarCampoFecha(pares_, QStringLiteral("Vencimiento"), fecha_, false);
         else Par(QStringLiteral("Vencimiento"), vencimiento_);
         Par(QStringLiteral("CuentaOrigen"), Trim(origen_), kTexto);
         Par(QStringLiteral("CuentaDestino"), Trim(destino_), kTexto);
     } else {
-        Par(QStringLiteral("Vencimiento"), fecha_, kLiteral);
+        AgregarCampoFecha(pares_, QStringLiteral("Vencimiento"), fecha_, false);
     }
     Par(QStringLiteral("USUARIO_LOGEADO"), v_.Usuario, kTexto);
-    Par(QStringLiteral("Fechahora_Grabacion"), grabacion_, kLiteral);
+    AgregarCampoFecha(pares_, QStringLiteral("Fechahora_Grabacion"), grabacion_, false);
     ArmarSentenciaSQL(pares_, lista, kTabla);
 }
