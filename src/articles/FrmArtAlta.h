@@ -4,6 +4,7 @@
 // article is shown when it exists or filled in from the services when it does not, and F2
 // saves it. No screen of this program opens it.
 #include "articles/ProductInfo.h"
+#include "data/ModGlobal.h"
 #include "formkit/ArregloControles.h"
 #include "formkit/VistaPreviaTeclas.h"
 #include "platform/Currency.h"
@@ -204,7 +205,7 @@ private:
     QLabel* lblUtilidad_ = nullptr;  // the utility's caption, shown in retail mode
     // The save (FrmArtAltaGrabar.cpp): the statements of the last save and its price list, and
     // whether a save is running (a second one must not start inside it).
-    std::vector<QString> Sentencias;
+    ListaSentencias Sentencias;
     QString IdListaActual;
     bool enGrabacion_ = false;
 

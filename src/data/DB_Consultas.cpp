@@ -18,7 +18,10 @@ bool Contiene(const QString& s, const QString& t) { return s.contains(t, Qt::Cas
 int32_t Num32(long n) { return int32_t(uint32_t(uint64_t(n))); }
 
 // "@Admin_" marks a read of the real table; the server never sees it. A literal keeps it.
-void QuitarAdmin(QString& s) { s = QuitarMarcaAdmin(s); }
+// A text without the marker anywhere has none outside its literals either.
+void QuitarAdmin(QString& s) {
+    if (Contiene(s, QStringLiteral("@ADMIN_"))) s = QuitarMarcaAdmin(s);
+}
 
 }  // namespace
 
@@ -107,6 +110,12 @@ namespace {
 // Prepares the text of a statement for the server (step shared by both executors).
 // The words and the marker count in the statement's own text, not in the values it carries.
 void PrepararSentencia(DB_Dll& db, QString& s) {
+    // A word the whole text lacks is not in its own part either: most statements need not be
+    // copied without their literals.
+    if (!Contiene(s, QStringLiteral("CREATE")) || !Contiene(s, QStringLiteral("DROP"))) {
+        QuitarAdmin(s);
+        return;
+    }
     const QString propio = TextoSinLiterales(s);
     const bool createDrop = Contiene(propio, QStringLiteral("CREATE")) && Contiene(propio, QStringLiteral("DROP"));
     if (!createDrop) {
@@ -122,6 +131,15 @@ void PrepararSentencia(DB_Dll& db, QString& s) {
 }  // namespace
 
 void DB_Dll::EjecutaConsultaSQL(QString& SentenciaSQL, long& RecordsAffected, std::unique_ptr<ado::Recordset>* LRCS) {
+    Ejecuta(SentenciaSQL, RecordsAffected, LRCS, nullptr);
+}
+
+void DB_Dll::EjecutaConsultaSQL(QString& SentenciaSQL, long& RecordsAffected, const ado::LoteLigado& ligado) {
+    Ejecuta(SentenciaSQL, RecordsAffected, nullptr, &ligado);
+}
+
+void DB_Dll::Ejecuta(QString& SentenciaSQL, long& RecordsAffected, std::unique_ptr<ado::Recordset>* LRCS,
+                     const ado::LoteLigado* ligado) {
     PrepararSentencia(*this, SentenciaSQL);
     int intentos = 0;
     for (;;) {
@@ -130,6 +148,9 @@ void DB_Dll::EjecutaConsultaSQL(QString& SentenciaSQL, long& RecordsAffected, st
                 EjecutaLoteOracle(SentenciaSQL, RecordsAffected);
             } else if (LRCS) {
                 *LRCS = Cnn().ExecuteRecordset(SentenciaSQL);
+            } else if (ligado) {
+                // The engine checks that the parts are still the text's own.
+                Cnn().Execute(SentenciaSQL, &RecordsAffected, *ligado);
             } else {
                 Cnn().Execute(SentenciaSQL, &RecordsAffected);
             }

@@ -77,6 +77,9 @@ public:
     void EjecutaConsultaSQL(QString& SentenciaSQL, long& RecordsAffected,
                             std::unique_ptr<ado::Recordset>* LRCS = nullptr);
     void EjecutaConsultaSQL(const QString& SentenciaSQL);
+    // The same for a batch with parts built with their literals as values (the engine may bind
+    // them rather than read them from the text; the text is what a server receives).
+    void EjecutaConsultaSQL(QString& SentenciaSQL, long& RecordsAffected, const ado::LoteLigado& ligado);
     // Variant of the executor that reports errors itself.
     void EjecutaConsultaRSQL(QString& SentenciaSQL, long& RecordsAffected,
                              std::unique_ptr<ado::Recordset>* LRCS = nullptr);
@@ -168,6 +171,8 @@ private:
     QString RutaLogErrores() const;
     void MostrarDialogoAcceso(const QString& usuarioDb, const QString& claveDb);
     void EjecutaLoteOracle(QString& SentenciaSQL, long& RecordsAffected);
+    void Ejecuta(QString& SentenciaSQL, long& RecordsAffected, std::unique_ptr<ado::Recordset>* LRCS,
+                 const ado::LoteLigado* ligado);
     QString QuitaSentenciasNoOracle(QString& SentenciaSQL);
     bool EsOracle();
     // The support library's error dialog.

@@ -38,6 +38,8 @@ void GActualizarDatoScript(DB_Dll& db, const ListaSentencias& ListaDeSentencias,
     Fallo = false;
     QString unido;
     QString lote;
+    // The statements built with their values, at their offsets in `unido`.
+    ado::LoteLigado ligado;
     QString mensaje;
     long nativo = 0;
     bool terminar = false;
@@ -64,23 +66,28 @@ void GActualizarDatoScript(DB_Dll& db, const ListaSentencias& ListaDeSentencias,
         [&] {
             if (ListaDeSentencias.empty()) FueraDeIntervalo();
             unido.clear();
-            for (const QString& s : ListaDeSentencias) {
+            ligado.clear();
+            for (const SentenciaLista& s : ListaDeSentencias) {
                 // Only blanks count as empty.
                 qsizetype i = 0;
                 while (i < s.size() && s[i] == u' ') ++i;
                 if (i == s.size()) continue;
-                unido += u'\r' + s;
+                unido += u'\r';
+                if (const ado::SentenciaLigada* l = s.Ligada()) ligado.push_back({unido.size(), l});
+                unido += s;
             }
             if (unido.isEmpty()) terminar = true;
         },
         [&] {
-            lote = QStringLiteral("BEGIN TRANSACTION ") + QStringLiteral("\r\r") + unido + u'\r';
+            const QString inicio = QStringLiteral("BEGIN TRANSACTION ") + QStringLiteral("\r\r");
+            lote = inicio + unido + u'\r';
+            for (ado::TramoLigado& t : ligado) t.inicio += inicio.size();
             TextoEjecutado = lote;
         },
         [&] {
             long n = 0;
             try {
-                db.EjecutaConsultaSQL(lote, n, nullptr);
+                db.EjecutaConsultaSQL(lote, n, ligado);
             } catch (const FinDelPrograma&) {
                 throw;
             } catch (...) {
@@ -188,8 +195,8 @@ CamposValores& gCamposValores() {
 }
 
 namespace {
-// Adds one finished literal to the list.
-void AgregarLiteral(CamposValores& pares, const QString& campo, const QString& literal, bool inicio) {
+// Adds one finished literal to the list; its value is left unknown.
+CampoValor& AgregarLiteral(CamposValores& pares, const QString& campo, const QString& literal, bool inicio) {
     if (inicio) {
         pares.assign(1, CampoValor{});
     } else {
@@ -198,6 +205,33 @@ void AgregarLiteral(CamposValores& pares, const QString& campo, const QString& l
     }
     pares.back().Campo = campo;
     pares.back().Valor = literal;
+    return pares.back();
+}
+
+// Whether `literal` is `valor` quoted, its quotes doubled.
+bool CitaDe(QStringView literal, QStringView valor) {
+    if (literal.size() < 2 + valor.size() || literal.front() != u'\'' || literal.back() != u'\'') return false;
+    qsizetype j = 1;
+    for (const QChar c : valor) {
+        if (j >= literal.size() - 1 || literal[j] != c) return false;
+        ++j;
+        if (c == u'\'') {
+            if (j >= literal.size() - 1 || literal[j] != c) return false;
+            ++j;
+        }
+    }
+    return j == literal.size() - 1;
+}
+
+// A date made by the one date function: its text, or the keyword NULL.
+void TipoDeFecha(CampoValor& par) {
+    const QString& l = par.Valor;
+    if (l.size() >= 2 && l.front() == u'\'' && l.back() == u'\'' && !QStringView(l).mid(1, l.size() - 2).contains(u'\'')) {
+        par.Tipo = CampoValor::Clase::Texto;
+        par.Texto = l.mid(1, l.size() - 2);
+    } else if (l.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) {
+        par.Tipo = CampoValor::Clase::Escrito;
+    }
 }
 
 // Yes/no words: with a true default only a false word gives false, and the reverse.
@@ -213,11 +247,17 @@ bool ValorLogicoDatos(const QString& texto, bool defecto) {
 void AgregarCampoValor(DB_Dll& db, CamposValores& pares, const QString& campo, const QString& valor,
                        const QString& tipo, bool inicio) {
     // Quotes stay in the value: the literal doubles them, so O'Neil is stored as O'Neil.
-    if (valor.toUpper() == u"NULL") {
-        AgregarLiteral(pares, campo, QStringLiteral("Null"), inicio);
+    if (valor.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) {
+        AgregarLiteral(pares, campo, QStringLiteral("Null"), inicio).Tipo = CampoValor::Clase::Escrito;
         return;
     }
-    AgregarLiteral(pares, campo, db.SQLValue(Variant(valor), tipo), inicio);
+    CampoValor& par = AgregarLiteral(pares, campo, db.SQLValue(Variant(valor), tipo), inicio);
+    if (tipo == u"@") {
+        par.Tipo = CampoValor::Clase::Cifras;
+    } else if (tipo == u"'" && CitaDe(par.Valor, valor)) {
+        par.Tipo = CampoValor::Clase::Texto;
+        par.Texto = valor;
+    }
 }
 
 void AgregaCampoTipado(DB_Dll& db, CamposValores& pares, ado::Recordset& rs, QString& campo, const QString& valor,
@@ -240,22 +280,32 @@ void AgregaCampoTipado(DB_Dll& db, CamposValores& pares, ado::Recordset& rs, QSt
     } else if (DB_Dll::adodate(t)) {
         // A date goes in through the one date literal; what does not read as a date is Null.
         const auto fecha = Conv::LeerFecha(valor);
-        AgregarLiteral(pares, campo, fecha ? DB_Dll::adodate(*fecha) : QStringLiteral("Null"), inicio);
+        TipoDeFecha(AgregarLiteral(pares, campo, fecha ? DB_Dll::adodate(*fecha) : QStringLiteral("Null"), inicio));
     } else {
         agregar(valor, QStringLiteral("'"));
     }
 }
 
 void AgregarCampoValor(CamposValores& pares, const QString& campo, Currency valor, bool inicio) {
-    AgregarLiteral(pares, campo, valor.ToString().replace(u',', u'.'), inicio);
+    CampoValor& par = AgregarLiteral(pares, campo, valor.ToString().replace(u',', u'.'), inicio);
+    par.Tipo = CampoValor::Clase::Escalado;
+    par.Numero = valor.Scaled();
 }
 
 void AgregarCampoValor(CamposValores& pares, const QString& campo, int64_t valor, bool inicio) {
-    AgregarLiteral(pares, campo, QString::number(valor), inicio);
+    CampoValor& par = AgregarLiteral(pares, campo, QString::number(valor), inicio);
+    par.Tipo = CampoValor::Clase::Entero;
+    par.Numero = valor;
 }
 
 void AgregarCampoValor(CamposValores& pares, const QString& campo, const QDate& valor, bool inicio) {
-    AgregarLiteral(pares, campo, DB_Dll::adodate(valor), inicio);
+    TipoDeFecha(AgregarLiteral(pares, campo, DB_Dll::adodate(valor), inicio));
+}
+
+void AgregarCampoFecha(CamposValores& pares, const QString& campo, const QString& literalFecha, bool inicio) {
+    // As a literal handed to the text builder: the word NULL is written Null.
+    const bool nulo = literalFecha.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0;
+    TipoDeFecha(AgregarLiteral(pares, campo, nulo ? QStringLiteral("Null") : literalFecha, inicio));
 }
 
 void AgregarCampoValor(const QString& campo, const QString& valor, const QString& tipo, bool inicio) {
@@ -275,9 +325,71 @@ static QString Unir(const std::vector<CampoValor>& pares, bool campos) {
     return r;
 }
 
+namespace {
+// The statement with its literals as values, when every pair knows its value and the condition
+// of an update holds no literal; null otherwise (the statement then goes as text).
+std::shared_ptr<ado::SentenciaLigada> Ligar(const std::vector<CampoValor>& pares, const QString& tabla,
+                                            bool actualizar, const QString& condicion) {
+    for (const CampoValor& p : pares)
+        if (p.Tipo == CampoValor::Clase::Desconocida) return nullptr;
+    if (actualizar)
+        for (const QChar c : condicion)
+            if (c == u'\'' || c.isDigit() || c == u'"' || c == u'[') return nullptr;
+    auto l = std::make_shared<ado::SentenciaLigada>();
+    qsizetype largo = tabla.size() + condicion.size() + 32;
+    for (const CampoValor& p : pares) largo += p.Campo.size() + p.Valor.size() + 4;
+    l->Reserva(largo, pares.size());
+    const auto valor = [&l](const CampoValor& p) {
+        switch (p.Tipo) {
+        case CampoValor::Clase::Texto: l->Texto(p.Valor, p.Texto); return true;
+        case CampoValor::Clase::Entero: l->Entero(p.Valor, p.Numero); return true;
+        case CampoValor::Clase::Escalado: l->Escalado(p.Valor, p.Numero, Currency::Escala); return true;
+        case CampoValor::Clase::Cifras: return l->Numero(p.Valor);
+        default: l->Sql(p.Valor); return true;
+        }
+    };
+    if (!actualizar) {
+        l->Sql(u"INSERT INTO ");
+        l->Sql(tabla);
+        l->Sql(u" (");
+        for (size_t i = 0; i < pares.size(); ++i) {
+            if (i) l->Sql(u",");
+            l->Sql(pares[i].Campo);
+        }
+        l->Sql(u") VALUES (");
+        for (size_t i = 0; i < pares.size(); ++i) {
+            if (i) l->Sql(u",");
+            if (!valor(pares[i])) return nullptr;
+        }
+        l->Sql(u")");
+    } else {
+        l->Sql(u"UPDATE ");
+        l->Sql(tabla);
+        l->Sql(u" SET ");
+        for (size_t i = 0; i < pares.size(); ++i) {
+            if (i) l->Sql(u",");
+            l->Sql(pares[i].Campo);
+            l->Sql(u" = ");
+            if (!valor(pares[i])) return nullptr;
+        }
+        l->Sql(u" ");
+        l->Sql(condicion);
+    }
+    return l;
+}
+}  // namespace
+
 void ArmarSentenciaSQL(std::vector<CampoValor>& pares, ListaSentencias& lista, const QString& tabla, bool actualizar,
                        QString& condicion, bool mantener) {
     if (pares.empty() || lista.empty()) FueraDeIntervalo();
+    if (actualizar && !condicion.contains(QStringLiteral("WHERE"), Qt::CaseInsensitive))
+        condicion = QStringLiteral(" WHERE ") + condicion;
+    if (auto ligada = Ligar(pares, tabla, actualizar, condicion)) {
+        lista.emplace_back(std::move(ligada));
+        lista.emplace_back();
+        if (!mantener) pares.assign(1, CampoValor{});
+        return;
+    }
     QString sentencia;
     if (!actualizar) {
         sentencia = QStringLiteral("INSERT INTO ") + tabla + u' ' + u'(' + Unir(pares, true) + u')' +
@@ -288,8 +400,6 @@ void ArmarSentenciaSQL(std::vector<CampoValor>& pares, ListaSentencias& lista, c
             if (i) asignaciones += u',';
             asignaciones += pares[i].Campo + QStringLiteral(" = ") + pares[i].Valor;
         }
-        if (!condicion.contains(QStringLiteral("WHERE"), Qt::CaseInsensitive))
-            condicion = QStringLiteral(" WHERE ") + condicion;
         sentencia = QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET ") + asignaciones + u' ' + condicion;
     }
     lista.push_back(sentencia);

@@ -4,12 +4,14 @@
 #include "platform/Currency.h"
 #include "platform/Variant.h"
 #include "platform/ado/Ado.h"
+#include "platform/ado/SentenciaLigada.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -45,9 +47,39 @@ short ErrorActualizarDatos(const ado::Error& error, const QString& columna);
 short ErrorActualizarDatos(DB_Dll& db, const ado::Error& error, const QString& columna);
 
 // ---- Statement-list runner ----
+// A statement of a list: its text and, when a builder made it, the same statement with its
+// literals as values, for an engine that binds them. The values go with the text only while the
+// text is the one they were built with: a statement changed as a text runs as a text.
+class SentenciaLista : public QString {
+public:
+    using QString::QString;
+    SentenciaLista() = default;
+    SentenciaLista(const QString& s) : QString(s) {}
+    SentenciaLista(QString&& s) : QString(std::move(s)) {}
+    explicit SentenciaLista(std::shared_ptr<const ado::SentenciaLigada> ligada)
+        : QString(ligada->texto()), ligada_(std::move(ligada)) {}
+    SentenciaLista& operator=(const QString& s) {
+        QString::operator=(s);
+        ligada_.reset();
+        return *this;
+    }
+    SentenciaLista& operator=(QString&& s) {
+        QString::operator=(std::move(s));
+        ligada_.reset();
+        return *this;
+    }
+    // The values, when the text is still theirs; null otherwise.
+    const ado::SentenciaLigada* Ligada() const {
+        return ligada_ && ligada_->texto() == static_cast<const QString&>(*this) ? ligada_.get() : nullptr;
+    }
+
+private:
+    std::shared_ptr<const ado::SentenciaLigada> ligada_;
+};
+
 // Lower bound 0; empty or blank elements carry no statement. An empty vector is a list that
 // was never dimensioned.
-using ListaSentencias = std::vector<QString>;
+using ListaSentencias = std::vector<SentenciaLista>;
 
 struct ResultadoScript {
     bool Fallo = false;          // the batch failed (and was rolled back)
@@ -79,6 +111,12 @@ void RegistrarGrabaErrorAux(GrabaErrorAuxFn fn);
 struct CampoValor {
     QString Campo;
     QString Valor;   // the finished SQL literal
+    // How the literal reaches an engine that binds: unknown (the statement goes as text), written
+    // as it stands (Null), or as the value beside it: a text, a whole number, an amount, or a
+    // number literal as the engine reads its digits.
+    enum class Clase : unsigned char { Desconocida, Escrito, Texto, Entero, Escalado, Cifras } Tipo = Clase::Desconocida;
+    QString Texto;       // Texto: the text the literal quotes
+    int64_t Numero = 0;  // Entero: the number; Escalado: the amount in ten-thousandths
 };
 using CamposValores = std::vector<CampoValor>;
 // The program's shared field/value list (empty = never dimensioned).
@@ -97,6 +135,9 @@ void AgregaCampoTipado(DB_Dll& db, CamposValores& pares, ado::Recordset& rs, QSt
 void AgregarCampoValor(CamposValores& pares, const QString& campo, Currency valor, bool inicio);
 void AgregarCampoValor(CamposValores& pares, const QString& campo, int64_t valor, bool inicio);
 void AgregarCampoValor(CamposValores& pares, const QString& campo, const QDate& valor, bool inicio);
+// A date literal made by the one date function, kept to be added to many statements (the same
+// literal as AgregarCampoValor with a kind that is neither "@" nor "'").
+void AgregarCampoFecha(CamposValores& pares, const QString& campo, const QString& literalFecha, bool inicio);
 // The same on gDbPrincipal() and gCamposValores().
 void AgregarCampoValor(const QString& campo, const QString& valor, const QString& tipo, bool inicio);
 void AgregaCampoTipado(ado::Recordset& rs, QString& campo, const QString& valor, bool inicio);

@@ -13,8 +13,6 @@ using Conv::Trim;
 
 const QString kTabla = QStringLiteral("MV_ASIENTOS");
 const QString kTexto = QStringLiteral("'");
-// A literal already made (the dates): the builder takes it as it stands.
-const QString kLiteral;
 
 const QString kSinCuentaCaja = QStringLiteral(
     "No se ha informado la Cuenta Caja Efectivo, corrija esto desde configuración y vuelva a intentarlo");
@@ -58,7 +56,16 @@ void ArmadoAsiento::Par(const QString& campo, const QString& valor, const QStrin
 }
 
 ArmadoAsiento::ArmadoAsiento(const Movimiento& movimiento, const ValoresAsiento& valores)
-    : m_(movimiento), v_(valores), fecha_(Literal(valores.Fecha)), grabacion_(DB_Dll::adodate(valores.Grabacion)) {}
+    : m_(movimiento),
+      v_(valores),
+      fecha_(Literal(valores.Fecha)),
+      grabacion_(DB_Dll::adodate(valores.Grabacion)),
+      caja_(gUtil().FormatoCodigo(Trim(valores.Caja), 4)),
+      tc_(Trim(movimiento.TC)),
+      sucursal_(Trim(movimiento.Sucursal)),
+      numero_(Trim(movimiento.Numero)),
+      letra_(Trim(movimiento.Letra)),
+      periodo_(QString::number(valores.Periodo)) {}
 
 QString ArmadoAsiento::Armar(ListaSentencias& lista) {
     try {
@@ -180,16 +187,16 @@ ArmadoAsiento::CuentaMedio ArmadoAsiento::BuscarCuentaMedio(const QString& tipea
     return c;
 }
 
-QString ArmadoAsiento::MonedaDeCuenta(const QString& cuenta) {
-    if (const auto h = monedas_.constFind(cuenta); h != monedas_.constEnd()) return *h;
-    const QString moneda = gUtil()
-                               .LeerCampo(Variant(Db().DatosTabla(QStringLiteral("ma_cuentas"), cuenta,
-                                                                            QStringLiteral("moneda"),
-                                                                            QStringLiteral("Codigo"))))
+bool ArmadoAsiento::EnOtraMoneda(const QString& cuenta) {
+    if (const auto h = otraMoneda_.constFind(cuenta); h != otraMoneda_.constEnd()) return *h;
+    Q2Util& u = gUtil();
+    const QString moneda = u.LeerCampo(Variant(Db().DatosTabla(QStringLiteral("ma_cuentas"), cuenta,
+                                                               QStringLiteral("moneda"), QStringLiteral("Codigo"))))
                                .toString();
     LanzaErrorPendiente();
-    monedas_.insert(cuenta, moneda);
-    return moneda;
+    const bool otra = u.ValorNumero(Variant(moneda)) > Currency(1);
+    otraMoneda_.insert(cuenta, otra);
+    return otra;
 }
 
 void ArmadoAsiento::LeerCheque(const LineaMovimiento& l) {
@@ -219,13 +226,13 @@ void ArmadoAsiento::Linea(const QString& cuenta, const QString& lado, ListaSente
     // The line's currency: that of a foreign-currency account comes from the row (its rate too).
     QString moneda = QStringLiteral("   1");
     Currency cotizacion = 1;
-    if (u.ValorNumero(Variant(MonedaDeCuenta(Trim(cuenta)))) > Currency(1) && !monedaFila_.isEmpty()) {
+    if (EnOtraMoneda(Trim(cuenta)) && !monedaFila_.isEmpty()) {
         moneda = u.FormatoCodigo(monedaFila_, 4);
         cotizacion = cotizacionFila_;
     }
 
-    Par(QStringLiteral("Fecha"), fecha_, kLiteral, true);
-    Par(QStringLiteral("FechaSubDiario"), fecha_, kLiteral);
+    AgregarCampoFecha(pares_, QStringLiteral("Fecha"), fecha_, true);
+    AgregarCampoFecha(pares_, QStringLiteral("FechaSubDiario"), fecha_, false);
     Par(QStringLiteral("UNegocio"), v_.Unegocio, kTexto);
     Par(QStringLiteral("MES_OPERATIVO"), int64_t(v_.Mes));
     Par(QStringLiteral("[NUMERO ASIENTO]"), int64_t(v_.NumeroAsiento));
@@ -234,30 +241,30 @@ void ArmadoAsiento::Linea(const QString& cuenta, const QString& lado, ListaSente
     Par(QStringLiteral("CabImporte"), v_.Total);
     Par(QStringLiteral("[DEBE-HABER]"), lado, kTexto);
     Par(QStringLiteral("Importe"), importe_);
-    Par(QStringLiteral("Periodo"), QString::number(v_.Periodo), kTexto);
-    Par(QStringLiteral("TC"), Trim(m_.TC), kTexto);
-    Par(QStringLiteral("Sucursal"), Trim(m_.Sucursal), kTexto);
-    Par(QStringLiteral("Numero"), Trim(m_.Numero), kTexto);
-    Par(QStringLiteral("Letra"), Trim(m_.Letra), kTexto);
+    Par(QStringLiteral("Periodo"), periodo_, kTexto);
+    Par(QStringLiteral("TC"), tc_, kTexto);
+    Par(QStringLiteral("Sucursal"), sucursal_, kTexto);
+    Par(QStringLiteral("Numero"), numero_, kTexto);
+    Par(QStringLiteral("Letra"), letra_, kTexto);
     Par(QStringLiteral("Tipo_Reg"), v_.TipoReg, kTexto);
     Par(QStringLiteral("DETALLE"), concepto_, kTexto);
     Par(QStringLiteral("Moneda"), moneda, kTexto);
     Par(QStringLiteral("Cotizacion"), cotizacion);
-    Par(QStringLiteral("IdCajas"), u.FormatoCodigo(Trim(v_.Caja), 4), kTexto);
+    Par(QStringLiteral("IdCajas"), caja_, kTexto);
     if (!Trim(banco_).isEmpty()) {
         // A bank value longer than a bank code (an account without chequebook) is left out.
         if (Trim(banco_).size() <= 4) Par(QStringLiteral("IdBanco"), u.FormatoCodigo(banco_, 4), kTexto);
         Par(QStringLiteral("NroComprobanteBancario"), nroBancario_, kTexto);
         Par(QStringLiteral("Clearing"), int64_t(clearing_));
         Par(QStringLiteral("ChPropio"), int64_t(propio_ ? 1 : 0));
-        if (EsFechaNula(vencimiento_)) Par(QStringLiteral("Vencimiento"), fecha_, kLiteral);
+        if (EsFechaNula(vencimiento_)) AgregarCampoFecha(pares_, QStringLiteral("Vencimiento"), fecha_, false);
         else Par(QStringLiteral("Vencimiento"), vencimiento_);
         Par(QStringLiteral("CuentaOrigen"), Trim(origen_), kTexto);
         Par(QStringLiteral("CuentaDestino"), Trim(destino_), kTexto);
     } else {
-        Par(QStringLiteral("Vencimiento"), fecha_, kLiteral);
+        AgregarCampoFecha(pares_, QStringLiteral("Vencimiento"), fecha_, false);
     }
     Par(QStringLiteral("USUARIO_LOGEADO"), v_.Usuario, kTexto);
-    Par(QStringLiteral("Fechahora_Grabacion"), grabacion_, kLiteral);
+    AgregarCampoFecha(pares_, QStringLiteral("Fechahora_Grabacion"), grabacion_, false);
     ArmarSentenciaSQL(pares_, lista, kTabla);
 }

@@ -69,6 +69,10 @@ private:
     // The date literals every line carries, made once.
     const QString fecha_;
     const QString grabacion_;
+    // The texts every line carries, made once: cash box, voucher, period.
+    const QString caja_;
+    const QString tc_, sucursal_, numero_, letra_;
+    const QString periodo_;
     int lineas_ = 0;
     // Per row.
     Currency importe_;
@@ -86,9 +90,10 @@ private:
         QString codigo;
     };
     CuentaMedio BuscarCuentaMedio(const QString& tipeada, const QString& banco);
-    QString MonedaDeCuenta(const QString& cuenta);
+    // Whether the account keeps a currency other than the local one (its currency above 1).
+    bool EnOtraMoneda(const QString& cuenta);
     QHash<QString, CuentaMedio> cuentasMedio_;
-    QHash<QString, QString> monedas_;
+    QHash<QString, bool> otraMoneda_;
     // Per posting, set only by cheque rows.
     QDate vencimiento_;
     QString origen_;

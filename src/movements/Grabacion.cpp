@@ -103,7 +103,7 @@ std::optional<ArmadoGrabacion> ArmarUnaVez(const Movimiento& m, const ContextoGr
     Par(QStringLiteral("IdComprobante"), id, QStringLiteral("'"));
     Par(QStringLiteral("IdComplemento"), QStringLiteral("0"), QStringLiteral("@"));
     Par(QStringLiteral("Tipo_accion"), QStringLiteral("A"), QStringLiteral("'"));
-    Par(QStringLiteral("FECHAHORA"), DB_Dll::adodate(v.Grabacion), QString());
+    AgregarCampoFecha(pares, QStringLiteral("FECHAHORA"), DB_Dll::adodate(v.Grabacion), false);
     Par(QStringLiteral("Usuario"), ctx.Usuario, QStringLiteral("'"));
     Par(QStringLiteral("PC"), gSistema().NombreEquipo(), QStringLiteral("'"));
     Par(QStringLiteral("SYSTEMUSER"), ctx.Estacion, QStringLiteral("'"));

@@ -112,6 +112,14 @@ void Connection::Execute(const QString& sql, long* recordsAffected) {
     LanzaSiHayErrores();
 }
 
+void Connection::Execute(const QString& sql, long* recordsAffected, const LoteLigado& ligado) {
+    Motor& m = IniciaComando();
+    long afectadas = 0;
+    m.ejecutar(sql, ligado, errores_, &afectadas);
+    if (recordsAffected) *recordsAffected = afectadas;
+    LanzaSiHayErrores();
+}
+
 std::unique_ptr<Recordset> Connection::ExecuteRecordset(const QString& sql) {
     auto rs = std::make_unique<Recordset>();
     rs->Open(sql, *this);

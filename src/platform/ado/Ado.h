@@ -3,6 +3,7 @@
 // Command with parameters, Stream. Which database engine serves a connection is decided
 // inside this folder only (see Motores.h); nothing above it knows.
 #include "platform/Variant.h"
+#include "platform/ado/SentenciaLigada.h"
 
 #include <QByteArray>
 #include <QString>
@@ -114,6 +115,8 @@ public:
     // Runs a statement or a batch; raises AdoError with the first error when the list is not empty.
     // recordsAffected: the rows changed by the last statement that changed rows.
     void Execute(const QString& sql, long* recordsAffected = nullptr);
+    // The same with parts of the text built with their literals as values (SentenciaLigada.h).
+    void Execute(const QString& sql, long* recordsAffected, const LoteLigado& ligado);
     // Runs a query and returns its rows as a client-side recordset.
     std::unique_ptr<Recordset> ExecuteRecordset(const QString& sql);
 

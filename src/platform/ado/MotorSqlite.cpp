@@ -1127,9 +1127,68 @@ MotorSqlite::Clase MotorSqlite::correLote(const tsql::Lote& l, Errors& err, Sali
 
 bool MotorSqlite::ejecutar(const QString& sql, Errors& err, long* afectadas) {
     empiezaComando();
-    bool repetido = false;
     std::vector<tsql::Literal> literales;
-    const auto l = lote(tsql::Normaliza(sql, literales), sql, repetido);
+    const QString clave = tsql::Normaliza(sql, literales);
+    return ejecutaLote(clave, sql, literales, err, afectadas);
+}
+
+namespace {
+
+// The shape of a batch (tsql::Normaliza's key) and its literals, from the parts built with their
+// values and, between them, the text read by the tokenizer. False when a part is not the text at
+// its offset (the text was changed on its way here).
+bool FormaLigada(const QString& sql, const LoteLigado& ligado, QString& forma, std::vector<tsql::Literal>& literales) {
+    forma.clear();
+    forma.reserve(sql.size());
+    literales.clear();
+    std::vector<tsql::Literal> leidos;
+    const auto entre = [&](qsizetype desde, qsizetype hasta) {
+        const QStringView tramo = QStringView(sql).mid(desde, hasta - desde);
+        bool blanco = true;
+        for (const QChar c : tramo) blanco = blanco && c.isSpace();
+        if (blanco) {
+            forma += tramo;
+            return;
+        }
+        forma += tsql::Normaliza(tramo.toString(), leidos);
+        for (tsql::Literal& l : leidos) literales.push_back(std::move(l));
+    };
+    qsizetype desde = 0;
+    for (const TramoLigado& t : ligado) {
+        if (!t.sentencia) return false;
+        const QString& texto = t.sentencia->texto();
+        if (t.inicio < desde || t.inicio + texto.size() > sql.size() ||
+            QStringView(sql).mid(t.inicio, texto.size()) != texto)
+            return false;
+        entre(desde, t.inicio);
+        forma += t.sentencia->forma();
+        for (const Literal& v : t.sentencia->valores()) literales.push_back(tsql::Literal{v});
+        desde = t.inicio + texto.size();
+    }
+    entre(desde, sql.size());
+    return true;
+}
+
+}  // namespace
+
+bool MotorSqlite::ejecutar(const QString& sql, const LoteLigado& ligado, Errors& err, long* afectadas) {
+    std::vector<tsql::Literal> literales;
+    QString clave;
+    if (ligado.empty() || !FormaLigada(sql, ligado, clave, literales)) return ejecutar(sql, err, afectadas);
+    if (!lotes_.contains(clave)) {
+        // A shape met for the first time is checked against the tokenizer's reading of the whole
+        // text: the same shape later differs only in its values.
+        std::vector<tsql::Literal> leidos;
+        if (tsql::Normaliza(sql, leidos) != clave || leidos != literales) return ejecutar(sql, err, afectadas);
+    }
+    empiezaComando();
+    return ejecutaLote(clave, sql, literales, err, afectadas);
+}
+
+bool MotorSqlite::ejecutaLote(const QString& clave, const QString& sql, const std::vector<tsql::Literal>& literales,
+                              Errors& err, long* afectadas) {
+    bool repetido = false;
+    const auto l = lote(clave, sql, repetido);
     guardar_ = repetido;
     Salida salida;
     salida.literales = &literales;

@@ -56,6 +56,7 @@ public:
     bool soloLectura() const override { return soloLectura_; }
 
     bool ejecutar(const QString& sql, Errors& err, long* afectadas) override;
+    bool ejecutar(const QString& sql, const LoteLigado& ligado, Errors& err, long* afectadas) override;
     std::unique_ptr<Recordset::Datos> consultar(const QString& sql, bool actualizable, Errors& err) override;
 
     long iniciaTransaccion(Errors& err) override;
@@ -87,6 +88,9 @@ private:
     Clase correSql(const QString& sql, Errors& err, Salida& salida, const QStringList* tipos = nullptr,
                   int primero = 1);
     Clase correLote(const tsql::Lote& l, Errors& err, Salida& salida);
+    // Runs a batch of the given shape (the translation's cache key) with its literals.
+    bool ejecutaLote(const QString& clave, const QString& sql, const std::vector<tsql::Literal>& literales, Errors& err,
+                     long* afectadas);
     Clase fallo(int rc, Errors& err);
     // `fechaIlegible`, when given, is set when a datetime column held a text that is no date.
     int leeFilas(sqlite3_stmt* st, Recordset::Datos& d, int primera, bool hayFila, const QStringList* tipos = nullptr,

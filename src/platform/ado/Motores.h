@@ -10,6 +10,7 @@
 //  - Anything else (another server text, the Oracle form): the ODBC engine, registered by that
 //    engine through RegistraMotorOdbc. Without it the connection fails with a connection error.
 #include "platform/ado/Ado.h"
+#include "platform/ado/SentenciaLigada.h"
 
 #include <QHash>
 #include <QString>
@@ -95,6 +96,12 @@ public:
 
     // A statement or a batch. afectadas: rows changed by the last statement that changed rows.
     virtual bool ejecutar(const QString& sql, Errors& err, long* afectadas) = 0;
+    // The same with parts of the text whose literals come as values: an engine that binds may
+    // take them as they are; one that does not runs the text.
+    virtual bool ejecutar(const QString& sql, const LoteLigado& ligado, Errors& err, long* afectadas) {
+        (void)ligado;
+        return ejecutar(sql, err, afectadas);
+    }
     // A query into recordset rows; nullptr on failure. actualizable: the form over one base table.
     virtual std::unique_ptr<Recordset::Datos> consultar(const QString& sql, bool actualizable, Errors& err) = 0;
 

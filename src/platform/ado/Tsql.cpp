@@ -1648,38 +1648,6 @@ bool MarcaParametros(std::vector<Tok>& tk) {
 
 }  // namespace
 
-namespace {
-
-// A number token of digits alone that fits in 64 bits.
-bool LeeEntero(QStringView t, qint64& v) {
-    if (t.isEmpty() || t.size() > 18) {
-        bool ok = false;
-        if (!t.isEmpty() && t.size() <= 19) v = t.toLongLong(&ok);
-        return ok;
-    }
-    qint64 r = 0;
-    for (const QChar c : t) {
-        if (c < u'0' || c > u'9') return false;
-        r = r * 10 + (c.unicode() - u'0');
-    }
-    v = r;
-    return true;
-}
-
-// A number token with a point or an exponent (ASCII only, never the locale's decimal symbol).
-double LeeReal(QStringView t) {
-    char b[64];
-    if (t.size() < qsizetype(sizeof b)) {
-        for (qsizetype i = 0; i < t.size(); ++i) b[i] = char(t[i].unicode() < 128 ? t[i].unicode() : '?');
-        double d = 0;
-        const auto r = std::from_chars(b, b + t.size(), d);
-        if (r.ec == std::errc() && r.ptr == b + t.size()) return d;
-    }
-    return t.toDouble();
-}
-
-}  // namespace
-
 QString Normaliza(const QString& texto, std::vector<Literal>& literales) {
     literales.clear();
     // Every statement passes here: one token buffer per thread serves them all.
@@ -1704,11 +1672,11 @@ QString Normaliza(const QString& texto, std::vector<Literal>& literales) {
             l.texto = SinComillas(t.t);
         } else {
             clave += QLatin1String("\x02");
-            if (LeeEntero(t.t, l.entero)) {
+            if (LeeEnteroLiteral(t.t, l.entero)) {
                 l.tipo = Literal::Tipo::Entero;
             } else {
                 l.tipo = Literal::Tipo::Real;
-                l.real = LeeReal(t.t);
+                l.real = LeeRealLiteral(t.t);
             }
         }
         literales.push_back(std::move(l));

@@ -1,6 +1,8 @@
 #pragma once
 // The suite's T-SQL turned into SQLite statements: a batch is tokenized once, split into
 // statements (without ";" as the server does), and each statement rewritten.
+#include "platform/ado/SentenciaLigada.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -82,12 +84,7 @@ struct Contexto {
 };
 
 // A literal taken out of a statement, bound as parameter ?(index+1) when it runs.
-struct Literal {
-    enum class Tipo { Texto, Entero, Real } tipo = Tipo::Texto;
-    QString texto;
-    qint64 entero = 0;
-    double real = 0;
-};
+struct Literal : ado::Literal {};
 
 // The text with its literals replaced by markers (the cache key of the translation) and the
 // literals in order. Statements whose literals must stay in the text (definitions, EXEC,

@@ -1,0 +1,189 @@
+// Statements built with their literals as values: the text stays the builder's, the shape and
+// values are the engine's own reading of that text, and the runner hands them to the engine.
+#include "BaseDePrueba.h"
+
+#include "platform/ado/Tsql.h"
+
+#include <QDate>
+#include <QDateTime>
+
+namespace {
+
+// The list's one statement, built from the pairs `armar` adds.
+SentenciaLista Armada(const std::function<void(CamposValores&)>& armar, bool actualizar = false,
+                      const QString& condicion = QString()) {
+    CamposValores pares;
+    armar(pares);
+    ListaSentencias lista(1);
+    ArmarSentenciaSQL(pares, lista, QStringLiteral("T"), actualizar, condicion);
+    return lista.size() > 1 ? lista[1] : SentenciaLista();
+}
+
+}  // namespace
+
+// Each case: the builder's text as it always was, and, where every literal is known, a shape and
+// values equal to what the engine's tokenizer reads out of that text.
+TEST(SentenciasLigadas, FormaYValoresSonLosDelTokenizador) {
+    DB_Dll& db = gDbPrincipal();
+    struct Caso {
+        const char* nombre;
+        std::function<void(CamposValores&)> armar;
+        bool actualizar;
+        QString condicion;
+        QString texto;
+        bool ligada;
+    };
+    const Caso casos[] = {
+        {"texto, comillas, Null",
+         [&](CamposValores& p) {
+             AgregarCampoValor(db, p, "A", "O'Neil", "'", true);
+             AgregarCampoValor(db, p, "B", "null", "'", false);
+             AgregarCampoValor(db, p, "C", "", "'", false);
+         },
+         false, "", "INSERT INTO T (A,B,C) VALUES ('O''Neil',Null,'')", true},
+        {"importes enteros, con decimales y negativos",
+         [](CamposValores& p) {
+             AgregarCampoValor(p, "A", Currency(1500), true);
+             AgregarCampoValor(p, "B", Currency::FromScaled(-123456), false);
+             AgregarCampoValor(p, "C", Currency::FromScaled(-5), false);
+             AgregarCampoValor(p, "D", Currency(0), false);
+         },
+         false, "", "INSERT INTO T (A,B,C,D) VALUES (1500,-12.3456,-0.0005,0)", true},
+        {"enteros y fechas",
+         [](CamposValores& p) {
+             AgregarCampoValor(p, "A", int64_t(-7), true);
+             AgregarCampoValor(p, "B", QDate(2024, 3, 5), false);
+             AgregarCampoValor(p, "C", QDate(), false);
+             AgregarCampoFecha(p, "D", DB_Dll::adodate(QDateTime(QDate(2024, 3, 5), QTime(8, 9, 10, 11))), false);
+             AgregarCampoFecha(p, "E", DB_Dll::adodate(QDateTime()), false);
+         },
+         false, "",
+         "INSERT INTO T (A,B,C,D,E) VALUES (-7,'2024-03-05T00:00:00',NULL,'2024-03-05T08:09:10.011',Null)", true},
+        {"números como texto",
+         [&](CamposValores& p) {
+             AgregarCampoValor(db, p, "A", "-1.5", "@", true);
+             AgregarCampoValor(db, p, "B", "abc", "@", false);
+         },
+         false, "", "INSERT INTO T (A,B) VALUES (-1.5,0)", true},
+        {"actualización sin literales en la condición",
+         [&](CamposValores& p) { AgregarCampoValor(db, p, "A", "x", "'", true); }, true, "ID = @ID",
+         "UPDATE T SET A = 'x'  WHERE ID = @ID", true},
+        {"la condición con un literal va como texto",
+         [&](CamposValores& p) { AgregarCampoValor(db, p, "A", "x", "'", true); }, true, "WHERE ID = 5",
+         "UPDATE T SET A = 'x' WHERE ID = 5", false},
+        {"un literal de otra clase va como texto",
+         [&](CamposValores& p) {
+             AgregarCampoValor(db, p, "A", "x", "'", true);
+             AgregarCampoValor(db, p, "B", "GETDATE()", "", false);
+         },
+         false, "", "INSERT INTO T (A,B) VALUES ('x',GETDATE())", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const SentenciaLista s = Armada(c.armar, c.actualizar, c.condicion);
+        EXPECT_EQ(static_cast<const QString&>(s), c.texto);
+        const ado::SentenciaLigada* l = s.Ligada();
+        ASSERT_EQ(l != nullptr, c.ligada);
+        if (!l) continue;
+        std::vector<ado::tsql::Literal> leidos;
+        EXPECT_EQ(l->forma(), ado::tsql::Normaliza(c.texto, leidos));
+        ASSERT_EQ(l->valores().size(), leidos.size());
+        for (size_t i = 0; i < leidos.size(); ++i) EXPECT_TRUE(l->valores()[i] == leidos[i]) << i;
+    }
+}
+
+TEST(SentenciasLigadas, UnTextoCambiadoPierdeSusValores) {
+    SentenciaLista s = Armada([](CamposValores& p) { AgregarCampoValor(p, "A", int64_t(1), true); });
+    ASSERT_NE(s.Ligada(), nullptr);
+    const SentenciaLista copia = s;
+    EXPECT_NE(copia.Ligada(), nullptr);
+    QString& texto = s;
+    texto.replace("1", "2");
+    EXPECT_EQ(s.Ligada(), nullptr);
+    s = QStringLiteral("INSERT INTO T (A) VALUES (1)");
+    EXPECT_EQ(s.Ligada(), nullptr);
+}
+
+class LoteLigadoTest : public BaseDePrueba {
+protected:
+    void SetUp() override {
+        BaseDePrueba::SetUp();
+        gDbPrincipal().gEsAdmin = true;
+        Sql("CREATE TABLE T (ID int PRIMARY KEY, NOMBRE char(6), IMPORTE money, FECHA datetime)");
+    }
+    static SentenciaLista Fila(int64_t id, const QString& nombre, Currency importe, const QDate& fecha) {
+        return Armada([&](CamposValores& p) {
+            AgregarCampoValor(p, "ID", id, true);
+            AgregarCampoValor(gDbPrincipal(), p, "NOMBRE", nombre, "'", false);
+            AgregarCampoValor(p, "IMPORTE", importe, false);
+            AgregarCampoValor(p, "FECHA", fecha, false);
+        });
+    }
+    QString Filas() {
+        auto rs = gDbPrincipal().Cnn().ExecuteRecordset("SELECT ID, NOMBRE, IMPORTE, FECHA FROM T ORDER BY ID");
+        QString r;
+        for (; !rs->Eof(); rs->MoveNext())
+            r += rs->Fields().Item(0).Value().toString() + "|" + rs->Fields().Item(1).Value().toString() + "|" +
+                 rs->Fields().Item(2).Value().toString() + "|" +
+                 rs->Fields().Item(3).Value().toDateTime().toString("yyyy-MM-dd") + ";";
+        return r;
+    }
+};
+
+// The runner sends the same text as ever, and the rows are the ones the text says, whether the
+// statements come with values, as plain text, or both in one batch; the same shape again runs
+// from its values.
+TEST_F(LoteLigadoTest, ElLoteEscribeLasFilasDelTexto) {
+    for (int vuelta = 0; vuelta < 3; ++vuelta) {
+        SCOPED_TRACE(vuelta);
+        Sql("DELETE FROM T");
+        const int b = vuelta * 10;
+        ListaSentencias l(1);
+        l.push_back(Fila(b + 1, "O'N", Currency::FromScaled(-123456), QDate(2024, 2, 29)));
+        l.push_back(QString("INSERT INTO T (ID,NOMBRE,IMPORTE,FECHA) VALUES (%1,'txt',2.5,'2024-01-02T00:00:00')")
+                        .arg(b + 2));
+        l.push_back(Fila(b + 3, "", Currency(7), QDate(2023, 12, 31)));
+        const ResultadoScript r = GActualizarDatoScript(l);
+        ASSERT_FALSE(r.Fallo) << r.TextoError.toStdString();
+        EXPECT_TRUE(r.TextoEjecutado.startsWith("BEGIN TRANSACTION \r\r\rINSERT INTO T (ID,NOMBRE,IMPORTE,FECHA) "));
+        EXPECT_EQ(Filas(), QString("%1|O'N   |-12.3456|2024-02-29;%2|txt   |2.5|2024-01-02;%3|      |7|2023-12-31;")
+                               .arg(b + 1)
+                               .arg(b + 2)
+                               .arg(b + 3));
+    }
+}
+
+// A batch whose text was changed on its way (here a part no longer at its offset) runs as text.
+TEST_F(LoteLigadoTest, UnTramoQueNoEsElTextoSeLeeDelTexto) {
+    const SentenciaLista s = Fila(1, "a", Currency(1), QDate(2024, 1, 1));
+    ASSERT_NE(s.Ligada(), nullptr);
+    QString lote = "INSERT INTO T (ID,NOMBRE,IMPORTE,FECHA) VALUES (2,'b',2,'2024-01-02T00:00:00')";
+    long n = 0;
+    gDbPrincipal().EjecutaConsultaSQL(lote, n, ado::LoteLigado{{0, s.Ligada()}});
+    EXPECT_EQ(gDbPrincipal().Cnn().Errors().Count(), 0);
+    EXPECT_EQ(Filas(), "2|b     |2|2024-01-02;");
+}
+
+// Once a shape was checked against the text, later batches of that shape bind the values they
+// bring, without reading the text for them.
+TEST_F(LoteLigadoTest, UnaFormaConocidaLigaSusValores) {
+    GActualizarDatoScript({"", Fila(1, "a", Currency(1), QDate(2024, 1, 1))});
+    ado::SentenciaLigada propia;
+    const SentenciaLista otra = Fila(2, "b", Currency(2), QDate(2024, 1, 2));
+    // The same text, but the values of row 3.
+    propia.Sql(u"INSERT INTO T (ID,NOMBRE,IMPORTE,FECHA) VALUES (");
+    propia.Entero(u"2", 3);
+    propia.Sql(u",");
+    propia.Texto(u"'b'", "c");
+    propia.Sql(u",");
+    propia.Entero(u"2", 3);
+    propia.Sql(u",");
+    propia.Texto(u"'2024-01-02T00:00:00'", "2024-01-03T00:00:00");
+    propia.Sql(u")");
+    ASSERT_EQ(propia.texto(), static_cast<const QString&>(otra));
+    QString lote = "BEGIN TRANSACTION \r\r\r" + propia.texto() + "\r";
+    long n = 0;
+    gDbPrincipal().EjecutaConsultaSQL(lote, n, ado::LoteLigado{{21, &propia}});
+    gDbPrincipal().EjecutaConsultaSQL("COMMIT TRANSACTION");
+    EXPECT_EQ(Filas(), "1|a     |1|2024-01-01;3|c     |3|2024-01-03;");
+}
