@@ -207,12 +207,16 @@ public:
     bool Sigue(QStringView palabra) const {
         return Dentro() && QStringView(t_).mid(pos - 1).startsWith(palabra);
     }
-    // A long answer full of bad members must not grow the text without end: past the cap the
-    // messages are dropped, and each quotes only a short excerpt of what follows.
+    // A long answer full of bad members must not grow the text without end: each message quotes
+    // only a short excerpt of what follows, and past the cap only the latest message is kept
+    // after the first ones.
     static void Anotar(const QString& mensaje) {
-        if (JsonParseErrors.size() + mensaje.size() > kMaxErrores) return;
+        if (corteErrores_ < 0 && JsonParseErrors.size() + mensaje.size() > kMaxErrores)
+            corteErrores_ = JsonParseErrors.size();
+        if (corteErrores_ >= 0) JsonParseErrors.truncate(corteErrores_);
         JsonParseErrors += mensaje + kFinLinea;
     }
+    static inline qsizetype corteErrores_ = -1;
     QString Extracto() const { return Siguientes(kExtracto); }
 
     // Blanks, tabs, line breaks, "(" and ")" and comments; a lone "/" or "*" too.
@@ -466,6 +470,7 @@ private:
 
 JsonValor JsonParse(const QString& texto) {
     JsonParseErrors.clear();
+    Lector::corteErrores_ = -1;
     Lector lector(texto);
     lector.SkipBlanks();
     if (lector.Actual() == u'{') return lector.ReadObject();

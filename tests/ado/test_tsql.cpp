@@ -560,10 +560,10 @@ TEST_F(Tsql, DineroYDecimalFueraDeRango) {
     EXPECT_EQ(cn.Errors()[0].Description, "Arithmetic overflow error converting numeric to data type numeric.");
     // Nothing of the refused statements stayed; the kept values are rounded to the scale and
     // the top of money's range comes back positive.
-    EXPECT_EQ(Filas("SELECT ID FROM T_RANGO ORDER BY ID", ',', '|'), "1|2|3|7|9|13");
-    EXPECT_EQ(Filas("SELECT M, D FROM T_RANGO WHERE ID = 1", ',', '|'), "10,5");
-    EXPECT_EQ(Filas("SELECT D FROM T_RANGO WHERE ID = 9", ',', '|'), "999.9999");
-    EXPECT_EQ(Filas("SELECT E FROM T_RANGO WHERE ID = 13", ',', '|'), "99999");
+    EXPECT_EQ(Filas("SELECT ID FROM T_RANGO ORDER BY ID"), "1|2|3|7|9|13");
+    EXPECT_EQ(Filas("SELECT M, D FROM T_RANGO WHERE ID = 1"), "10,5");
+    EXPECT_EQ(Filas("SELECT D FROM T_RANGO WHERE ID = 9"), "999.9999");
+    EXPECT_EQ(Filas("SELECT E FROM T_RANGO WHERE ID = 13"), "99999");
     Recordset rs;
     rs.Open("SELECT M FROM T_RANGO WHERE ID IN (2, 3) ORDER BY ID", cn);
     ASSERT_FALSE(rs.Eof());

@@ -605,10 +605,11 @@ TEST_F(Grabar, EndToEnd) {
     const int maximo = Valor("SELECT MAX(Id) FROM V_MA_ARTICULOS").toInt();
     for (const char* base : {BaseDemo::kPuntoDeVenta, BaseDemo::kGrupo})
         for (int i = 1; i <= 3; ++i)
-            EnEjecutar(base, QStringLiteral("SET IDENTITY_INSERT V_MA_ARTICULOS ON\n"
-                                            "INSERT INTO V_MA_ARTICULOS (Id, IDARTICULO, DESCRIPCION) VALUES (%1, 'OCUPA%2', 'X')")
+            EnEjecutar(base, QStringLiteral("INSERT INTO V_MA_ARTICULOS (Id, IDARTICULO, DESCRIPCION) VALUES (%1, 'OCUPA%2', 'X')")
                                  .arg(maximo + i)
                                  .arg(i));
+    for (const char* base : {BaseDemo::kPuntoDeVenta, BaseDemo::kGrupo})
+        ASSERT_EQ(En(base, "SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE IDARTICULO LIKE 'OCUPA%'"), "3") << base;
     FrmArtAlta& f = Crear();
     // Typed over the box's text and confirmed with Enter, which validates it and moves on.
     auto escribir = [](QLineEdit* c, const QString& t) {

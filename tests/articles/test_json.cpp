@@ -125,10 +125,10 @@ TEST(JsonParse, ManyBadWordsKeepTheErrorTextBounded) {
     for (int i = 0; i < 16000; ++i) texto += QStringLiteral("\"k%1\":nx,").arg(i);
     texto += u'}';
     (void)JsonParse(texto);
-    EXPECT_LE(JsonParseErrors.size(), 64 * 1024 + 2);
+    EXPECT_LE(JsonParseErrors.size(), 64 * 1024 + 200);
     const QStringList lineas = JsonParseErrors.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_FALSE(lineas.isEmpty());
-    EXPECT_EQ(lineas[0], "Invalid null value at position 7 : nx,\"k1\":nx,\"k2\":nx,\"k3\":nx,\"k4\":nx,");
+    EXPECT_EQ(lineas[0], "Invalid null value at position 7 : " + texto.mid(6, 40));
     for (const QString& l : lineas) EXPECT_LE(l.size(), 100) << l.left(120).toStdString();
 }
 
