@@ -318,19 +318,25 @@ TEST_F(FormaWeb, MasterWithoutDescriptionOrServerFallsBackToProductInformation) 
 }
 
 TEST_F(FormaWeb, AnHtmlPageFromTheMasterServiceGoesToTheErrorDialog) {
+    // An error status is a failed request; a page served as 200 fails on its reading.
     s.Responder("/articulos/779", {502, "<html><body>Bad Gateway</body></html>", "text/html", 0, true});
+    s.Responder("/articulos/780", {200, "<html><body>Mantenimiento</body></html>", "text/html", 0, true});
     FrmArtAlta& f = Abrir();
     f.ChkBaseMaestra->setChecked(true);
-    guion.EsperaMsgBoxCon(vbAbort, "Object required");
-    bool error = false;
-    QString mensaje;
-    EXPECT_EQ(f.ObtenerDescMaestra("779", error, mensaje), "");
-    ASSERT_FALSE(guion.Mostrados().empty());
-    EXPECT_TRUE(guion.Mostrados().back().titulo.contains("AltaArticulos"));
-    EXPECT_EQ(f.LblProceso->text(), "NO SE PUDO CONECTAR AL WEB SERVICE DE ARTICULOS");
-    EXPECT_FALSE(error);
+    const std::pair<const char*, const char*> casos[] = {{"779", "HTTP Status = 502"}, {"780", "Object required"}};
+    for (const auto& [codigo, texto] : casos) {
+        SCOPED_TRACE(codigo);
+        guion.EsperaMsgBoxCon(vbAbort, texto);
+        bool error = false;
+        QString mensaje;
+        EXPECT_EQ(f.ObtenerDescMaestra(codigo, error, mensaje), "");
+        ASSERT_EQ(guion.Pendientes(), 0);
+        EXPECT_TRUE(guion.Mostrados().back().titulo.contains("AltaArticulos"));
+        EXPECT_EQ(f.LblProceso->text(), "NO SE PUDO CONECTAR AL WEB SERVICE DE ARTICULOS");
+        EXPECT_FALSE(error);
+    }
     // Only the master service was asked.
-    EXPECT_EQ(s.pedidos.size(), 1u);
+    EXPECT_EQ(s.pedidos.size(), 2u);
 }
 
 // ---- End to end: the form opened by a caller, the barcode scanned and F2 pressed.
