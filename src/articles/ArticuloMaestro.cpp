@@ -15,6 +15,12 @@ QString PedirArticuloMaestro(const QString& prefijo, const QString& codigo, cons
         else if (r.SinConexion) numero = kErrorSinConexionWeb;
         throw ado::AdoError(ado::Error{numero, 0, {}, r.Error, QStringLiteral("Http")});
     }
+    // Another status is no answer of the service (a redirect, an error page): a failed request,
+    // never "no data".
+    if (r.Status != 200)
+        throw ado::AdoError(ado::Error{kErrorRespuestaWeb, 0, {},
+                                       QStringLiteral("HTTP Status = ") + QString::number(r.Status),
+                                       QStringLiteral("Http")});
     return QString::fromUtf8(r.Cuerpo);
 }
 

@@ -14,8 +14,9 @@ constexpr long kErrorTiempoWeb = long(0x80072EE2);    // the time-out ended the 
 constexpr long kErrorRespuestaWeb = long(0x80072EFE); // the exchange broke off
 
 // GET of `prefijo` followed by the trimmed code, percent-encoded as one path segment. The
-// answer's text (UTF-8) whatever its status. A failed exchange raises ado::AdoError with one
-// of the numbers above and the platform's description.
+// answer's text (UTF-8) on a whole answer of status 200. A failed exchange (also a cut or
+// oversized answer, or another status: "HTTP Status = " and the number) raises ado::AdoError
+// with one of the numbers above.
 QString PedirArticuloMaestro(const QString& prefijo, const QString& codigo, const Http::Tiempos& tiempos = {});
 
 struct ArticuloMaestro {

@@ -105,6 +105,8 @@ FrmArtAlta::FrmArtAlta(QWidget* padre) : QDialog(padre) {
 }
 
 FrmArtAlta::~FrmArtAlta() {
+    // A caller may destroy the form that a save has hidden: it unloads all the same.
+    if (cargado_) Form_Unload();
     qApp->removeEventFilter(this);
     delete eventosFoco_;
     eventosFoco_ = nullptr;

@@ -53,6 +53,8 @@ public:
     QString URL_SERVICE, API_KEY;
     QString Description, ImageLinkToDownload, ImageName, DescriptionBrand, DescriptionUnitOfMeasurement;
     QString ErrMessage;
+    // The time-outs of the form's web requests (the platform's by default).
+    Http::Tiempos TiemposWeb;
 
     // ---- Controls ----
     UtilQuim* UtilQuim1 = nullptr;
@@ -208,6 +210,13 @@ private:
     ListaSentencias Sentencias;
     QString IdListaActual;
     bool enGrabacion_ = false;
+    // The existing article's IdArticulo exactly as the hand-over read it: the key of its update
+    // (an id such as "ABC-01" is not in the 25-character form).
+    QString claveEntregada_;
+    // The article's key: the id as read when the hand-over read this one, else its 25-character form.
+    QString ClaveArticulo(const QString& id) const;
+    // A box whose amount money cannot hold: told, focused, and the save refused.
+    bool ImportesFueraDeRango();
 
     class FiltroCampos;
     FiltroCampos* filtroCampos_ = nullptr;

@@ -8,6 +8,7 @@
 #include "articles/GrabarArticulo.h"
 #include "articles/ModGruposEmp.h"
 #include "articles/PreciosVenta.h"
+#include "articles/ReglasArticulo.h"
 #include "articles/ProgramaCompras.h"
 #include "articles/Rt_ImgThumbs.h"
 #include "data/DB_Dll.h"
@@ -69,22 +70,22 @@ std::optional<GA::Clases> ClasesOAviso(bool retail) {
 }  // namespace
 
 // The saved row opened for a change through the recordset.
-static bool AbrirFila(FrmArtAlta& f, DB_Dll& db, const QString& id) {
-    db.AbrirRecordset(QStringLiteral("SELECT * FROM v_ma_articulos WHERE IDARTICULO = ") + db.SQLValue(Variant(Id25(id))),
+static bool AbrirFila(FrmArtAlta& f, DB_Dll& db, const QString& clave) {
+    db.AbrirRecordset(QStringLiteral("SELECT * FROM v_ma_articulos WHERE IDARTICULO = ") + db.SQLValue(Variant(clave)),
                       *f.RsArticulo, nullptr, ado::adOpenDynamic, ado::adLockOptimistic, -1, true);
     return f.RsArticulo->State() != ado::adStateClosed && !f.RsArticulo->Eof();
 }
 
-static void Replicar(FrmArtAlta& f, DB_Dll& db) {
+static void Replicar(DB_Dll& db, const QString& clave) {
     QString tabla = kArticulos;
-    ActualizaGEmpresas(tabla, 2, db.SQLValue(Variant(Id25(f.Campo(QStringLiteral("IdArticulo"))->text()))));
+    ActualizaGEmpresas(tabla, 2, db.SQLValue(Variant(clave)));
 }
 
 // With a picture on the form: the picture stored (or the article's files deleted for an empty
 // path), the row's picture columns set, the row saved and copied to the points of sale.
-static void PasoImagen(FrmArtAlta& f, DB_Dll& db, const QString& id) {
+static void PasoImagen(FrmArtAlta& f, DB_Dll& db, const QString& id, const QString& clave) {
     if (!TieneImagen(f.imglogo)) return;
-    if (AbrirFila(f, db, id)) {
+    if (AbrirFila(f, db, clave)) {
         ado::Recordset& rs = *f.RsArticulo;
         const QString ruta = f.Campo(QStringLiteral("RutaImagen"))->text().trimmed();
         if (!ruta.isEmpty()) {
@@ -99,9 +100,27 @@ static void PasoImagen(FrmArtAlta& f, DB_Dll& db, const QString& id) {
             BorrarImagenesArticulo(f.RutaImagenes, id.trimmed(), 0);
         }
         rs.Update();
-        Replicar(f, db);
+        Replicar(db, clave);
     }
     db.CierraRecordset(*f.RsArticulo);
+}
+
+QString FrmArtAlta::ClaveArticulo(const QString& id) const {
+    if (!claveEntregada_.isEmpty() && claveEntregada_.trimmed() == id.trimmed()) return claveEntregada_;
+    return Id25(id);
+}
+
+bool FrmArtAlta::ImportesFueraDeRango() {
+    for (const ReglasArticulo::CajaImporte& c : ReglasArticulo::CajasImporte()) {
+        QLineEdit* caja = Campo(QString::fromLatin1(c.campo));
+        if (!caja) continue;
+        if (const auto mensaje = ReglasArticulo::ValidarImporte(QString::fromLatin1(c.nombre), caja->text())) {
+            MsgBox(*mensaje, vbCritical, QStringLiteral("Aviso al operador..."));
+            caja->setFocus();
+            return true;
+        }
+    }
+    return false;
 }
 
 void FrmArtAlta::AltaArticulos() {
@@ -122,6 +141,13 @@ void FrmArtAlta::AltaArticulos() {
         HayError = true;
         fin = true;
     };
+
+    claveEntregada_.clear();
+    // An amount money cannot hold would be written as 0: refused before anything is written.
+    if (ImportesFueraDeRango()) {
+        HayError = true;
+        return;
+    }
 
     std::optional<GA::Clases> clases;
     if (!paso([&] {
@@ -155,6 +181,7 @@ void FrmArtAlta::AltaArticulos() {
             ArticuloNuevo = Variant(false);
             ArticuloExistente = true;
             Campo(QStringLiteral("IdArticulo"))->setText(id.trimmed());
+            claveEntregada_ = id;
             entregado = true;
         }))
         return;
@@ -241,7 +268,7 @@ void FrmArtAlta::AltaArticulos() {
         return;
     CodArtNuevo = id25;
 
-    paso([&] { PasoImagen(*this, db, id); });
+    paso([&] { PasoImagen(*this, db, id, id25); });
     if (fin) return;
 
     // A weighed item without a barcode gets its id as one.
@@ -249,12 +276,12 @@ void FrmArtAlta::AltaArticulos() {
         QLineEdit* codigo = Campo(QStringLiteral("Codigo"));
         if (!Marca(QStringLiteral("PESABLE"))->isChecked() || !codigo->text().trimmed().isEmpty()) return;
         codigo->setText(GA::CodigoPesable(id, DigitosCodigo));
-        if (AbrirFila(*this, db, id)) {
+        if (AbrirFila(*this, db, id25)) {
             ado::Recordset& rs = *RsArticulo;
             rs[QStringLiteral("desdetrigger")].SetValue(Variant(1));
             rs[QStringLiteral("codigobarra")].SetValue(Variant(Id25(codigo->text())));
             rs.Update();
-            Replicar(*this, db);
+            Replicar(db, id25);
         }
         db.CierraRecordset(*RsArticulo);
     });
@@ -292,6 +319,24 @@ void FrmArtAlta::ActualizarDatos() {
         }))
         return;
     const QString id = Campo(QStringLiteral("IdArticulo"))->text().trimmed();
+    const QString clave = ClaveArticulo(id);
+
+    // An update that would touch no article row is refused before anything is written: it would
+    // otherwise add a price row for an id no article has, and tell it as saved.
+    if (!paso([&] {
+            ado::Recordset rs;
+            db.AbrirRecordset(QStringLiteral("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE IDARTICULO = ") +
+                                  db.SQLValue(Variant(clave)),
+                              rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
+            const bool hay = rs.State() != ado::adStateClosed && !rs.Eof();
+            db.CierraRecordset(rs);
+            if (!hay) {
+                MsgBox(QStringLiteral("No se ha grabado: no existe el articulo ") + id, vbCritical,
+                       QStringLiteral("Aviso al operador"));
+                parar();
+            }
+        }))
+        return;
 
     // Codes from the descriptions on the form; a blank description leaves the code as stored.
     struct Consulta {
@@ -318,7 +363,7 @@ void FrmArtAlta::ActualizarDatos() {
                 }
                 QString alta = desc;
                 if (&c.tabla == &GA::Unidades() && codigo.isEmpty() &&
-                    db.DatosTabla(kArticulos, Id25(id), QStringLiteral("IDUNIDAD"), QStringLiteral("IDARTICULO"))
+                    db.DatosTabla(kArticulos, clave, QStringLiteral("IDUNIDAD"), QStringLiteral("IDARTICULO"))
                         .trimmed()
                         .isEmpty()) {
                     codigo = Cod4(QStringLiteral("UD"));
@@ -342,6 +387,7 @@ void FrmArtAlta::ActualizarDatos() {
     if (!paso([&] {
             GA::DatosActualizacion d;
             d.id = id;
+            d.clave = clave;
             const QList<int> indices = txtFields.Indices();
             for (int i : indices) d.cajas.push_back({DataField(txtFields(i)), txtFields(i)->text()});
             for (QCheckBox* m : ChkFields)
@@ -354,7 +400,7 @@ void FrmArtAlta::ActualizarDatos() {
                 ado::Recordset rs;
                 db.AbrirRecordset(QStringLiteral("SELECT * FROM V_MA_PRECIOS WHERE IDLISTA = ") +
                                       db.SQLValue(Variant(d.lista)) + QStringLiteral(" AND IDARTICULO = ") +
-                                      db.SQLValue(Variant(Id25(id))) + QStringLiteral(" AND TIPOLISTA = 'V'"),
+                                      db.SQLValue(Variant(clave)) + QStringLiteral(" AND TIPOLISTA = 'V'"),
                                   rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
                 d.filaPrecio = rs.State() != ado::adStateClosed && !rs.Eof();
                 db.CierraRecordset(rs);
@@ -371,14 +417,14 @@ void FrmArtAlta::ActualizarDatos() {
         return;
     if (fin) return;
 
-    paso([&] { PasoImagen(*this, db, id); });
+    paso([&] { PasoImagen(*this, db, id, clave); });
     if (fin) return;
 
     // The automatic barcode: the row's internal Id.
     paso([&] {
         if (Cfg(QStringLiteral("CodigoBarraAutomatico")).trimmed().compare(QStringLiteral("SI"), Qt::CaseInsensitive) != 0)
             return;
-        if (AbrirFila(*this, db, id)) {
+        if (AbrirFila(*this, db, clave)) {
             ado::Recordset& rs = *RsArticulo;
             rs[QStringLiteral("codigobarra")].SetValue(
                 Variant(Id25(gUtil().LeerCampo(rs[QStringLiteral("Id")]).toString())));

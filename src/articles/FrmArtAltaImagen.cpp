@@ -160,7 +160,7 @@ void FrmArtAlta::DescargarImagen() {
     bool descargada = false;
     if (direccion.isValid()) {
         const RelojDeArena reloj;
-        descargada = Http::Descargar(direccion, archivo);
+        descargada = Http::Descargar(direccion, archivo, TiemposWeb);
     }
     if (!descargada || !ExisteArchivo(archivo)) {
         lblMensaje->setText(QStringLiteral("No se encontro la imagen para el Codigo ") + barra);

@@ -116,7 +116,10 @@ QString FrmArtAlta::ObtenerDescMaestra2025(const QString& codigo, bool& pError, 
     if (ChkBaseMaestra->isChecked()) {
         if (!paso([&] {
                 const QString carpeta = usarCache ? carpetaCache : CarpetaTemporal();
-                const QString nombre = NombreImagenProducto(ImageName, codigo, !llenarList);
+                // A full lookup has named the file already: cutting it again at its first "."
+                // would give barcodes 12.5 and 12.7 one file.
+                const QString nombre =
+                    llenarList ? NombreImagenProducto(ImageName, codigo, false) : NombreArchivoSeguro(ImageName);
                 archivo = nombre.isEmpty() ? QString() : gUtil().ConBarraFinal(carpeta) + nombre;
             }))
             return QString();
@@ -151,7 +154,7 @@ QString FrmArtAlta::ObtenerDescMaestra2025(const QString& codigo, bool& pError, 
 
 bool FrmArtAlta::GetProductInfo(const QString& ean) {
     ProductInfo info;
-    const bool ok = ClienteProductInfo(URL_SERVICE, API_KEY).GetProductInfo(ean, info, ErrMessage);
+    const bool ok = ClienteProductInfo(URL_SERVICE, API_KEY, TiemposWeb).GetProductInfo(ean, info, ErrMessage);
     if (!ok) return false;
     Description = info.Description;
     ImageLinkToDownload = info.ImageLinkToDownload;
@@ -164,12 +167,12 @@ bool FrmArtAlta::GetProductInfo(const QString& ean) {
 
 bool FrmArtAlta::DownloadProductImage(const QString& ean, const QString& Filename, QString& Mensaje,
                                       const std::optional<QString>& Format) {
-    return ClienteProductInfo(URL_SERVICE, API_KEY).DownloadProductImage(ean, Filename, Mensaje, Format.has_value());
+    return ClienteProductInfo(URL_SERVICE, API_KEY, TiemposWeb).DownloadProductImage(ean, Filename, Mensaje, Format.has_value());
 }
 
 bool FrmArtAlta::DownloadCommerceFavIcon(const QString& commerce, const QString& Filename, QString& Mensaje,
                                          const std::optional<QString>& Format) {
-    return ClienteProductInfo(URL_SERVICE, API_KEY)
+    return ClienteProductInfo(URL_SERVICE, API_KEY, TiemposWeb)
         .DownloadCommerceFavIcon(commerce, Filename, Mensaje, Format.has_value());
 }
 
@@ -260,7 +263,7 @@ QString FrmArtAlta::ObtenerDescMaestra(const QString& codigo, bool& pError, QStr
 
     QString texto;
     std::optional<ArticuloMaestro> articulo;
-    const bool sigue = paso([&] { texto = PedirArticuloMaestro(servicio, codigo); }) &&
+    const bool sigue = paso([&] { texto = PedirArticuloMaestro(servicio, codigo, TiemposWeb); }) &&
                        paso([&] { articulo = LeerArticuloMaestro(texto); });
     if (!sigue) return sinConexion ? productInfoCompleto() : resultado;
 

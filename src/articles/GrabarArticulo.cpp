@@ -247,7 +247,7 @@ ListaSentencias SentenciasAlta(DB_Dll& db, const DatosAlta& d, const Clases& c) 
 ListaSentencias SentenciasActualizacion(DB_Dll& db, const DatosActualizacion& d, const Clases& c) {
     ListaSentencias lista(1);  // a list starts dimensioned, with one empty element
     CamposValores p;
-    const QString id = Id25(d.id);
+    const QString id = d.clave.isEmpty() ? Id25(d.id) : d.clave;
     QString costo, precio, utilidad, descripcion, rubro, unidad;
     Agregar(db, p, QStringLiteral("IdArticulo"), id, "'", true);
     for (const Caja& caja : d.cajas) {

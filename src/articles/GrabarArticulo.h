@@ -94,6 +94,7 @@ struct Caja {
 };
 struct DatosActualizacion {
     QString id;                      // trimmed
+    QString clave;                   // the id as stored, the row's key; empty: the 25-character form
     std::vector<Caja> cajas;         // every data box, lowest index first
     std::vector<std::pair<QString, bool>> marcas;  // every check box with a DataField
     QString lista;                   // price list in its 4-character form; empty: no price row

@@ -189,6 +189,8 @@ struct FalloValor {
 };
 
 const QString kFinLinea = QStringLiteral("\r\n");
+const qsizetype kMaxErrores = 64 * 1024;
+const qsizetype kExtracto = 40;
 
 // The readers share the text, the 1-based position (which may run past the end: that is the
 // end of the text) and the depth of the object or array being read.
@@ -200,13 +202,22 @@ public:
 
     bool Dentro() const { return pos >= 1 && pos <= t_.size(); }
     QChar Actual() const { return Dentro() ? t_[pos - 1] : QChar(); }
-    QString Resto() const { return Dentro() ? t_.mid(pos - 1) : QString(); }
     QString Siguientes(qsizetype n) const { return Dentro() ? t_.mid(pos - 1, n) : QString(); }
     QString Ultimos(qsizetype n) const { return t_.right(n); }
     bool Sigue(QStringView palabra) const {
         return Dentro() && QStringView(t_).mid(pos - 1).startsWith(palabra);
     }
-    static void Anotar(const QString& mensaje) { JsonParseErrors += mensaje + kFinLinea; }
+    // A long answer full of bad members must not grow the text without end: each message quotes
+    // only a short excerpt of what follows, and past the cap only the latest message is kept
+    // after the first ones.
+    static void Anotar(const QString& mensaje) {
+        if (corteErrores_ < 0 && JsonParseErrors.size() + mensaje.size() > kMaxErrores)
+            corteErrores_ = JsonParseErrors.size();
+        if (corteErrores_ >= 0) JsonParseErrors.truncate(corteErrores_);
+        JsonParseErrors += mensaje + kFinLinea;
+    }
+    static inline qsizetype corteErrores_ = -1;
+    QString Extracto() const { return Siguientes(kExtracto); }
 
     // Blanks, tabs, line breaks, "(" and ")" and comments; a lone "/" or "*" too.
     void SkipBlanks() {
@@ -259,7 +270,7 @@ public:
         JsonValor dic = JsonValor::NuevoDiccionario();
         SkipBlanks();
         if (Actual() != u'{') {
-            Anotar(QStringLiteral("Invalid Object at position %1 : %2").arg(pos).arg(Resto()));
+            Anotar(QStringLiteral("Invalid Object at position %1 : %2").arg(pos).arg(Extracto()));
             return dic;
         }
         ++pos;
@@ -421,7 +432,7 @@ public:
             pos += 5;
             return false;
         }
-        Anotar(QStringLiteral("Invalid Boolean at position %1 : %2").arg(pos).arg(Resto()));
+        Anotar(QStringLiteral("Invalid Boolean at position %1 : %2").arg(pos).arg(Extracto()));
         if (palabraInvalida) *palabraInvalida = true;
         return false;
     }
@@ -432,7 +443,7 @@ public:
             pos += 4;
             return JsonValor::Nulo();
         }
-        Anotar(QStringLiteral("Invalid null value at position %1 : %2").arg(pos).arg(Resto()));
+        Anotar(QStringLiteral("Invalid null value at position %1 : %2").arg(pos).arg(Extracto()));
         if (palabraInvalida) *palabraInvalida = true;
         return JsonValor();
     }
@@ -459,6 +470,7 @@ private:
 
 JsonValor JsonParse(const QString& texto) {
     JsonParseErrors.clear();
+    Lector::corteErrores_ = -1;
     Lector lector(texto);
     lector.SkipBlanks();
     if (lector.Actual() == u'{') return lector.ReadObject();

@@ -287,7 +287,7 @@ QString VerificaCampos(const QString& Tabla, DB_Dll& Conexion, const QString& Ex
             [&] {
                 const QString nombre = gUtil().LeerCampo(rs->Fields().Item(QStringLiteral("COLUMN_NAME"))).toString();
                 for (const QString& x : excluidos)
-                    if (nombre == x) return;
+                    if (!x.isEmpty() && nombre.compare(x, Qt::CaseInsensitive) == 0) return;
                 if (!resultado.trimmed().isEmpty()) resultado += u',';
                 resultado += ConCorchetes ? u'[' + nombre + u']' : nombre;
                 if (!TiposDatos.isEmpty()) TiposDatos += u',';

@@ -9,6 +9,7 @@
 #include "startup/IniEstacion.h"
 #include "support/Q2Util.h"
 
+#include <QRegularExpression>
 #include <QUrl>
 #include <limits>
 #include <utility>
@@ -65,16 +66,29 @@ ClienteProductInfo::ClienteProductInfo(QString urlServicio, QString apiKey, Http
 
 QString ClienteProductInfo::SinClave(const QString& texto) const {
     if (clave_.isEmpty()) return texto;
+    // The key goes only where it stands as the key, raw or encoded: a key "4" leaves
+    // "HTTP Status = 404" alone. Whatever else follows "ApiKey=" up to the next delimiter goes
+    // too, so that no other spelling of it stays.
     QString t = texto;
-    t.remove(clave_, Qt::CaseInsensitive);
+    for (const QString& forma : {clave_, Segmento(clave_)})
+        t.replace(QRegularExpression(QStringLiteral("(ApiKey=)") + QRegularExpression::escape(forma),
+                                     QRegularExpression::CaseInsensitiveOption),
+                  QStringLiteral("\\1"));
+    static const QRegularExpression resto(QStringLiteral("(ApiKey=)[^&#\\s\"'<>]+"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    t.replace(resto, QStringLiteral("\\1"));
     return t;
 }
+
+// The query that carries the key, the key encoded: a "+" or "&" in it reaches the service as
+// typed.
+QString ClienteProductInfo::ConClave() const { return QStringLiteral("?ApiKey=") + Segmento(clave_); }
 
 bool ClienteProductInfo::GetProductInfo(const QString& ean, ProductInfo& info, QString& ErrMessage) const {
     ErrMessage.clear();
     bool ok = false;
     try {
-        const QUrl url(url_ + QStringLiteral("/ProductInfo/") + Segmento(ean) + QStringLiteral("?ApiKey=") + clave_);
+        const QUrl url(url_ + QStringLiteral("/ProductInfo/") + Segmento(ean) + ConClave());
         const Http::Respuesta r = Http::Get(url, tiempos_);
         if (r.Status == 0) ErrMessage = r.Error;
         else if (r.Status != 200) ErrMessage = QStringLiteral("HTTP Status = ") + QString::number(r.Status);
@@ -160,14 +174,14 @@ bool Descargar(const QString& direccion, const QString& Filename, QString& ErrMe
 
 bool ClienteProductInfo::DownloadProductImage(const QString& ean, const QString& Filename, QString& ErrMessage,
                                               bool conFormato) const {
-    QString direccion = url_ + QStringLiteral("/ProductImage/") + Segmento(ean) + QStringLiteral("?ApiKey=") + clave_;
+    QString direccion = url_ + QStringLiteral("/ProductImage/") + Segmento(ean) + ConClave();
     if (conFormato) direccion += QStringLiteral("&format=JPG");
     return Descargar(direccion, Filename, ErrMessage, tiempos_, *this);
 }
 
 bool ClienteProductInfo::DownloadCommerceFavIcon(const QString& commerce, const QString& Filename,
                                                  QString& ErrMessage, bool conFormato) const {
-    QString direccion = url_ + QStringLiteral("/CommerceFavIcon/") + commerce + QStringLiteral("?ApiKey=") + clave_;
+    QString direccion = url_ + QStringLiteral("/CommerceFavIcon/") + commerce + ConClave();
     if (conFormato) direccion += QStringLiteral("&format=ICO");
     try {
         direccion = URLEncode(direccion, true);

@@ -53,6 +53,7 @@ public:
     QString SinClave(const QString& texto) const;
 
 private:
+    QString ConClave() const;
     QString url_, clave_;
     Http::Tiempos tiempos_;
 };

@@ -1,5 +1,6 @@
 #include "articles/ReglasArticulo.h"
 
+#include "platform/Conversiones.h"
 #include "platform/Variant.h"
 #include "support/Q2Util.h"
 
@@ -46,6 +47,24 @@ std::optional<QString> ValidarLargo(Regla regla, const QString& texto) {
     if (regla == Regla::Costo) return QStringLiteral("Verifique el campo COSTO, limite 10 caracteres");
     if (regla == Regla::Precio) return QStringLiteral("Verifique el campo precio, limite 10 caracteres");
     return std::nullopt;
+}
+
+const std::vector<CajaImporte>& CajasImporte() {
+    static const std::vector<CajaImporte> cajas = {
+        {"TasaIVA", "Alicuota de IVA"}, {"Costo", "Costo"}, {"Utl_P1", "Utilidad"}, {"Precio", "Precio"}};
+    return cajas;
+}
+
+std::optional<QString> ValidarImporte(const QString& nombre, const QString& texto) {
+    const Variant v(texto.trimmed());
+    if (!Conv::IsNumeric(v)) return std::nullopt;
+    try {
+        (void)Conv::CCur(v);
+        return std::nullopt;
+    } catch (const ErrVb&) {
+        return QStringLiteral("Campo ") + nombre +
+               QStringLiteral(": El importe excede el maximo admitido (922337203685477.5807)");
+    }
 }
 
 bool EsProveedor(const QString& tipoVista) {

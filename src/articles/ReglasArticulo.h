@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace ReglasArticulo {
 
@@ -37,6 +38,17 @@ std::optional<QString> ValidarTasaIva(const QString& texto, const std::function<
 
 // Cost and price hold at most 10 characters: the message of the box when the text is longer.
 std::optional<QString> ValidarLargo(Regla regla, const QString& texto);
+
+// The amount boxes a save reads as money (cost, utility, VAT rate, price), each with the name
+// its message gives it.
+struct CajaImporte {
+    const char* campo;   // DataField
+    const char* nombre;
+};
+const std::vector<CajaImporte>& CajasImporte();
+// A number money cannot hold (about 922 million million, four decimals): the message that
+// refuses the save, naming the box. Text that is no number is left to the other rules.
+std::optional<QString> ValidarImporte(const QString& nombre, const QString& texto);
 
 // Whether an account's TipoVista is one a supplier box takes (PR or CL, case ignored).
 bool EsProveedor(const QString& tipoVista);

@@ -54,13 +54,14 @@ bool GuardarBmp(const QImage& imagen, const QString& archivo) {
 
 QString ResolverRutaImagen(const QString& ruta) {
     if (ruta.size() < 3) return QString();
-    // Only the last name decides: a dot after its first character makes the path a file.
+    // Only the last name decides: a dot after its first character makes the path a file, unless
+    // a folder of that name exists (".fotos.2024").
     const QString ultimo = ruta.mid(ruta.lastIndexOf(u'/') + 1);
-    const bool carpeta = ultimo.indexOf(u'.', 1) < 0;
     const bool absoluta = ruta.startsWith(u'/');
     const QString programa = gUtil().ConBarraFinal(Sistema::CarpetaPrograma());
-    if (carpeta) return gUtil().ConBarraFinal(absoluta ? ruta : programa + ruta);
-    return absoluta ? ruta : programa + ruta;
+    const QString completa = absoluta ? ruta : programa + ruta;
+    const bool carpeta = ultimo.indexOf(u'.', 1) < 0 || QFileInfo(completa).isDir();
+    return carpeta ? gUtil().ConBarraFinal(completa) : completa;
 }
 
 bool CarpetaExiste(const QString& ruta) { return !ruta.isEmpty() && QFileInfo(ruta).isDir(); }

@@ -6,7 +6,8 @@
 
 // The folder or file `ruta` made absolute against the program folder; a folder ends in "/".
 // A path beginning with "/" is absolute; a last name with a dot after its first character is a
-// file (nothing appended); a path of fewer than 3 characters gives "".
+// file (nothing appended) unless a folder of that name exists; a path of fewer than 3
+// characters gives "".
 QString ResolverRutaImagen(const QString& ruta);
 bool CarpetaExiste(const QString& ruta);
 bool CrearCarpeta(const QString& ruta);

@@ -20,6 +20,10 @@ int64_t DivPar(__int128 num, __int128 den) {
 
 Currency Currency::FromDouble(double d) {
     double escalado = d * Escala;
+    // Past the range the nearest end: a cast of it would wrap the sign.
+    if (std::isnan(escalado)) return Currency();
+    if (escalado >= 9223372036854775807.0) return FromScaled(INT64_MAX);
+    if (escalado <= -9223372036854775808.0) return FromScaled(INT64_MIN);
     double redondo = std::nearbyint(escalado);  // default mode: half to even
     // Values like 0.125 are not exact in binary: decide with the nearest decimal text.
     if (std::fabs(escalado - redondo) != 0.5 && std::fabs(std::fabs(escalado - std::trunc(escalado)) - 0.5) < 1e-7) {

@@ -571,6 +571,50 @@ TEST_F(Tsql, UnCodigoRecortadoUsaElIndiceDeLaColumna) {
 
 }  // namespace
 
+// Money and decimal(p,s) hold what the server holds: past the range once rounded to the column's
+// scale an INSERT or UPDATE answers 8115 and writes nothing; the ends themselves are kept.
+TEST_F(Tsql, DineroYDecimalFueraDeRango) {
+    cn.Execute("CREATE TABLE T_RANGO (ID int NOT NULL, M money NULL, S smallmoney NULL, D decimal(7,4) NULL, "
+               "E decimal(5,0) NULL)\n"
+               "INSERT INTO T_RANGO (ID, M, D) VALUES (1, 10, 5)");
+    const CasoError casos[] = {
+        {"INSERT INTO T_RANGO (ID, M) VALUES (2, 922337203685477.58)", {}},
+        {"INSERT INTO T_RANGO (ID, M) VALUES (3, -922337203685477.5808)", {}},
+        {"INSERT INTO T_RANGO (ID, M) VALUES (4, 922337203685478)", {8115, 3621}},
+        {"INSERT INTO T_RANGO (ID, M) VALUES (5, 1e16)", {8115, 3621}},
+        {"INSERT INTO T_RANGO (ID, M) VALUES (6, -99999999999999999)", {8115, 3621}},
+        {"INSERT INTO T_RANGO (ID, S) VALUES (7, 214748.3647)", {}},
+        {"INSERT INTO T_RANGO (ID, S) VALUES (8, 214748.36476)", {8115, 3621}},
+        {"INSERT INTO T_RANGO (ID, D) VALUES (9, 999.99994)", {}},
+        {"INSERT INTO T_RANGO (ID, D) VALUES (10, 999.99995)", {8115, 3621}},
+        {"INSERT INTO T_RANGO (ID, D) VALUES (11, 5000)", {8115, 3621}},
+        {"INSERT INTO T_RANGO (ID, D) VALUES (12, -1000)", {8115, 3621}},
+        {"INSERT INTO T_RANGO (ID, E) VALUES (13, 99999.4)", {}},
+        {"INSERT INTO T_RANGO (ID, E) VALUES (14, 99999.5)", {8115, 3621}},
+        {"UPDATE T_RANGO SET D = 5000 WHERE ID = 1", {8115, 3621}},
+        {"UPDATE T_RANGO SET M = M * 1e15 WHERE ID = 1", {8115, 3621}},
+        {"INSERT INTO T_RANGO (ID, D) VALUES (15, 'x')", {8114}},
+    };
+    for (const CasoError& c : casos) EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
+    EXPECT_THROW(cn.Execute("INSERT INTO T_RANGO (ID, M) VALUES (16, 1e16)"), AdoError);
+    EXPECT_EQ(cn.Errors()[0].Description, "Arithmetic overflow error converting numeric to data type money.");
+    EXPECT_THROW(cn.Execute("UPDATE T_RANGO SET D = 5000"), AdoError);
+    EXPECT_EQ(cn.Errors()[0].Description, "Arithmetic overflow error converting numeric to data type numeric.");
+    // Nothing of the refused statements stayed; the kept values are rounded to the scale and
+    // the top of money's range comes back positive.
+    EXPECT_EQ(Filas("SELECT ID FROM T_RANGO ORDER BY ID"), "1|2|3|7|9|13");
+    EXPECT_EQ(Filas("SELECT M, D FROM T_RANGO WHERE ID = 1"), "10,5");
+    EXPECT_EQ(Filas("SELECT D FROM T_RANGO WHERE ID = 9"), "999.9999");
+    EXPECT_EQ(Filas("SELECT E FROM T_RANGO WHERE ID = 13"), "99999");
+    Recordset rs;
+    rs.Open("SELECT M FROM T_RANGO WHERE ID IN (2, 3) ORDER BY ID", cn);
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs[0].Value().toCurrency(), Currency::FromScaled(INT64_MAX));
+    rs.MoveNext();
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs[0].Value().toCurrency(), Currency::FromScaled(INT64_MIN));
+}
+
 // A T-SQL trigger of several events: one row trigger per event, the pseudo-tables read as the
 // row written (or no rows where the event has none); the body's statements rewritten as any.
 TEST_F(Tsql, TriggerDeVariosEventosConInsertedYDeleted) {

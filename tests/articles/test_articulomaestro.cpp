@@ -8,10 +8,41 @@
 
 TEST(ArticuloMaestro, RequestAppendsTheTrimmedEncodedCode) {
     ServidorHttpPrueba s;
-    s.respuestas.push_back({404, "[]", "application/json", 0, true});
-    EXPECT_EQ(PedirArticuloMaestro(s.Base() + "/articulos?codigo=", "  77 9/1 "), "[]");  // whatever the status
+    s.respuestas.push_back({200, "[]", "application/json", 0, true});
+    EXPECT_EQ(PedirArticuloMaestro(s.Base() + "/articulos?codigo=", "  77 9/1 "), "[]");
     ASSERT_EQ(s.pedidos.size(), 1u);
     EXPECT_EQ(s.pedidos[0].ruta, "/articulos?codigo=77%209%2F1");
+}
+
+// Only a whole answer of status 200 is the service's: another status, a cut body or one past the
+// cap is a failed request, never "no data".
+TEST(ArticuloMaestro, OnlyAWholeAnswerOf200IsRead) {
+    ServidorHttpPrueba s;
+    ServidorHttpPrueba::Respuesta cortada{200, "[{\"descr", "application/json"};
+    cortada.largoDeclarado = 1000;
+    struct Caso {
+        ServidorHttpPrueba::Respuesta respuesta;
+        const char* texto;
+    };
+    const Caso casos[] = {
+        {{302, ""}, ""},
+        {{404, "[]"}, "HTTP Status = 404"},
+        {{500, "<html>Object required</html>", "text/html"}, "HTTP Status = 500"},
+        {cortada, ""},
+        {{200, QByteArray(Http::kMaximoTexto + 1, ' ')}, ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.respuesta.status);
+        s.respuestas.push_back(c.respuesta);
+        try {
+            PedirArticuloMaestro(s.Base() + "/a/", "1");
+            ADD_FAILURE() << "no error raised";
+        } catch (const ado::AdoError& e) {
+            EXPECT_EQ(e.Number(), kErrorRespuestaWeb);
+            if (*c.texto) EXPECT_EQ(e.Description(), QString::fromLatin1(c.texto));
+            else EXPECT_FALSE(e.Description().isEmpty());
+        }
+    }
 }
 
 TEST(ArticuloMaestro, AClosedPortIsTheConnectionError) {

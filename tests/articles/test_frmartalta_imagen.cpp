@@ -239,6 +239,19 @@ TEST_F(DescargaImagen, NoEncontrada) {
     EXPECT_TRUE(guion.Mostrados().empty());
 }
 
+// A picture cut short by the server is no picture: nothing is written or shown.
+TEST_F(DescargaImagen, CortadaNoSeGuarda) {
+    ServidorHttpPrueba::Respuesta cortada{200, Png(400, 300).left(30), "image/png"};
+    cortada.largoDeclarado = 5000;
+    servidor.Responder("/UPC/7790001000011.png", cortada);
+    f().Campo("Codigo")->setText("7790001000011");
+    f().DescargarImagen();
+    EXPECT_EQ(Mensaje(), "No se encontro la imagen para el Codigo 7790001000011");
+    EXPECT_FALSE(QFile::exists(Foto("TMP_101.jpg")));
+    EXPECT_TRUE(Vacia(f().PicLogo));
+    EXPECT_TRUE(guion.Mostrados().empty());
+}
+
 TEST_F(DescargaImagen, SinCodigoOSinServidorNoPideNada) {
     guion.EsperaInputBox(std::nullopt, "Ingrese el codigo de barras", "Codigo de Barra");
     f().Campo("Codigo")->setText("   ");

@@ -16,6 +16,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QTreeWidgetItem>
@@ -317,19 +318,25 @@ TEST_F(FormaWeb, MasterWithoutDescriptionOrServerFallsBackToProductInformation) 
 }
 
 TEST_F(FormaWeb, AnHtmlPageFromTheMasterServiceGoesToTheErrorDialog) {
+    // An error status is a failed request; a page served as 200 fails on its reading.
     s.Responder("/articulos/779", {502, "<html><body>Bad Gateway</body></html>", "text/html", 0, true});
+    s.Responder("/articulos/780", {200, "<html><body>Mantenimiento</body></html>", "text/html", 0, true});
     FrmArtAlta& f = Abrir();
     f.ChkBaseMaestra->setChecked(true);
-    guion.EsperaMsgBoxCon(vbAbort, "Object required");
-    bool error = false;
-    QString mensaje;
-    EXPECT_EQ(f.ObtenerDescMaestra("779", error, mensaje), "");
-    ASSERT_FALSE(guion.Mostrados().empty());
-    EXPECT_TRUE(guion.Mostrados().back().titulo.contains("AltaArticulos"));
-    EXPECT_EQ(f.LblProceso->text(), "NO SE PUDO CONECTAR AL WEB SERVICE DE ARTICULOS");
-    EXPECT_FALSE(error);
+    const std::pair<const char*, const char*> casos[] = {{"779", "HTTP Status = 502"}, {"780", "Object required"}};
+    for (const auto& [codigo, texto] : casos) {
+        SCOPED_TRACE(codigo);
+        guion.EsperaMsgBoxCon(vbAbort, texto);
+        bool error = false;
+        QString mensaje;
+        EXPECT_EQ(f.ObtenerDescMaestra(codigo, error, mensaje), "");
+        ASSERT_EQ(guion.Pendientes(), 0);
+        EXPECT_TRUE(guion.Mostrados().back().titulo.contains("AltaArticulos"));
+        EXPECT_EQ(f.LblProceso->text(), "NO SE PUDO CONECTAR AL WEB SERVICE DE ARTICULOS");
+        EXPECT_FALSE(error);
+    }
     // Only the master service was asked.
-    EXPECT_EQ(s.pedidos.size(), 1u);
+    EXPECT_EQ(s.pedidos.size(), 2u);
 }
 
 // ---- End to end: the form opened by a caller, the barcode scanned and F2 pressed.
@@ -426,4 +433,53 @@ TEST_F(FormaWeb, F7LooksTheBarcodeUpAgain) {
     EXPECT_EQ(f.Campo("Descripcion")->text(), "TE VERDE");
     EXPECT_EQ(f.EtiquetaDesc("idRubro")->text(), "INFUSIONES");
     EXPECT_EQ(Rutas().filter("/articulos/7790077000015").size(), 1);
+}
+
+// Answers that trickle, run past the cap or are cut end the lookup as a failure within the
+// form's time-outs; no cut picture is kept, and the form takes keys and saves afterwards.
+TEST_F(FormaWeb, SlowOversizedOrCutAnswersEndAndTheFormStaysUsable) {
+    ServidorHttpPrueba::Respuesta goteo{200, Producto("Lento", "null"), "application/json"};
+    goteo.goteoMs = 40;  // about 20 s for the whole answer
+    s.Responder("/pi/ProductInfo/1", goteo);
+    s.Responder("/pi/ProductInfo/2", {200, QByteArray(Http::kMaximoTexto + 1, ' '), "application/json"});
+    Producir("3", Producto("Cortada", R"("cortada.png")"), false);
+    ServidorHttpPrueba::Respuesta cortada{200, Png().left(20), "image/png"};
+    cortada.largoDeclarado = 1000;
+    s.Responder("/pi/ProductImage/3", cortada);
+
+    FrmArtAlta& f = Crear();
+    f.DesdeConsulta = true;
+    Mostrar(f);
+    f.TiemposWeb = {500, 500, 500, 800};
+    f.ChkBaseMaestra->setChecked(true);
+    auto usable = [&](const char* descripcion) {
+        f.Campo("Codigo")->clear();
+        Ir(f.Campo("Descripcion"));
+        f.Campo("Descripcion")->clear();
+        QTest::keyClicks(f.Campo("Descripcion"), descripcion);
+        EXPECT_EQ(f.Campo("Descripcion")->text(), descripcion);
+        f.Campo("Precio")->setText("5");
+        Ir(f.Campo("Descripcion"));
+        Tecla(Qt::Key_F2);
+        EXPECT_TRUE(f.LblProceso->text().startsWith("Se ha grabado correctamente el articulo ")) << descripcion;
+    };
+
+    QElapsedTimer reloj;
+    reloj.start();
+    EXPECT_EQ(Lookup(f, "1", false), "");
+    EXPECT_LT(reloj.elapsed(), 5000);
+    EXPECT_TRUE(f.LblProceso->text().startsWith(kFallo));
+    EXPECT_GT(f.LblProceso->text().size(), kFallo.size());
+    usable("DESPUES DEL GOTEO");
+
+    EXPECT_EQ(Lookup(f, "2", false), "");
+    EXPECT_TRUE(f.LblProceso->text().startsWith(kFallo + "La respuesta excede el tama"));
+    usable("DESPUES DE LA GRANDE");
+
+    EXPECT_EQ(Lookup(f, "3", false), "CORTADA");
+    EXPECT_FALSE(QFile::exists(temp.Archivo("cortada.jpg")));
+    EXPECT_EQ(f.Campo("RutaImagen")->text(), "");
+    EXPECT_TRUE(f.imglogo->pixmap().isNull());
+    usable("DESPUES DE LA CORTADA");
+    EXPECT_EQ(guion.Mostrados().size(), 0u);
 }

@@ -62,6 +62,11 @@ protected:
         }
         return r.join(u'|');
     }
+    void EnEjecutar(const char* base, const QString& sql) {
+        ado::Connection c;
+        c.Open(BaseDemo::Conexion(demo.Carpeta(), QString::fromLatin1(base)));
+        c.Execute(sql);
+    }
     // Straight on the main file, past the data layer (triggers).
     void EnArchivo(const char* sql) {
         sqlite3* db = nullptr;
@@ -469,11 +474,142 @@ TEST_F(Grabar, PictureAndAutomaticBarcode) {
     EXPECT_FALSE(QFile::exists(carpeta + "/thumbs0/102.bmp"));
 }
 
+// An amount money cannot hold is refused before anything is written, naming its box, for a
+// new article and for an existing one; the entry stays.
+TEST_F(Grabar, AmountPastMoneysRangeIsRefused) {
+    struct Caso {
+        const char* campo;
+        const char* texto;
+        const char* nombre;
+    };
+    const Caso casos[] = {{"Costo", "99999999999999999", "Costo"},
+                          {"Precio", "1e16", "Precio"},
+                          {"Utl_P1", "-1e17", "Utilidad"},
+                          {"TasaIVA", "922337203685478", "Alicuota de IVA"}};
+    const QString antes = Articulo("102", "*");
+    const int articulos = Contar("V_MA_ARTICULOS"), precios = Contar("V_MA_PRECIOS"), rubros = Contar("V_TA_RUBROS");
+    for (const char* codigo : {"", "7790001000035"}) {
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(std::string(c.campo) + " " + codigo);
+            FrmArtAlta& f = Llenar({{"Codigo", codigo}, {"Descripcion", "NUEVO"}, {"Precio", "10"}});
+            f.Descripcion("IdRubro")->setText("RUBRO QUE NO EXISTE");
+            f.Campo(c.campo)->setText(c.texto);
+            guion.EsperaMsgBox(vbOK,
+                               QStringLiteral("Campo %1: El importe excede el maximo admitido (922337203685477.5807)")
+                                   .arg(c.nombre),
+                               "Aviso al operador...");
+            F2(f);
+            ASSERT_EQ(guion.Pendientes(), 0);
+            EXPECT_EQ(guion.Mostrados().back().botones & 0x70, int(vbCritical));
+            EXPECT_TRUE(f.HayError);
+            EXPECT_EQ(f.Campo(c.campo)->text(), c.texto);
+            EXPECT_FALSE(f.LblProceso->text().startsWith(kGrabado));
+        }
+    }
+    EXPECT_EQ(Contar("V_MA_ARTICULOS"), articulos);
+    EXPECT_EQ(Contar("V_MA_PRECIOS"), precios);
+    EXPECT_EQ(Contar("V_TA_RUBROS"), rubros);
+    EXPECT_EQ(Articulo("102", "*"), antes);
+}
+
+// An article whose id is not in the 25-character form ("ABC-01"), found by its description, is
+// updated under its own id: its price changes and no price row is left without an article.
+TEST_F(Grabar, LetterIdIsUpdatedUnderItsOwnId) {
+    const int articulos = Contar("V_MA_ARTICULOS");
+    FrmArtAlta& f = Llenar({{"Descripcion", "ARTICULO CON LETRAS"}, {"Precio", "777"}});
+    F2(f);
+    ASSERT_EQ(guion.Mostrados().size(), 0u);
+    EXPECT_FALSE(f.HayError);
+    EXPECT_TRUE(f.LblProceso->text().startsWith(kGrabado));
+    EXPECT_EQ(Fila("SELECT PRECIO1, DESCRIPCION FROM V_MA_ARTICULOS WHERE IDARTICULO = 'ABC-01'"),
+              "777|ARTICULO CON LETRAS");
+    EXPECT_EQ(Fila("SELECT PRECIO1 FROM V_MA_PRECIOS WHERE IDLISTA = '   1' AND IDARTICULO = 'ABC-01'"), "777");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MA_PRECIOS p WHERE NOT EXISTS "
+                    "(SELECT 1 FROM V_MA_ARTICULOS a WHERE a.IDARTICULO = p.IDARTICULO)"),
+              "0");
+    EXPECT_EQ(Contar("V_MA_ARTICULOS"), articulos);
+}
+
+// An update whose article statement would touch no row is refused, and writes nothing.
+TEST_F(Grabar, UpdateOfNoArticleIsRefused) {
+    const int precios = Contar("V_MA_PRECIOS"), rubros = Contar("V_TA_RUBROS");
+    FrmArtAlta& f = Llenar({{"IdArticulo", "NO-EXISTE"}, {"Descripcion", "FANTASMA"}, {"Precio", "5"}});
+    f.Descripcion("IdRubro")->setText("RUBRO FANTASMA");
+    f.ArticuloExistente = true;
+    guion.EsperaMsgBox(vbOK, "No se ha grabado: no existe el articulo NO-EXISTE", "Aviso al operador");
+    f.ActualizarDatos();
+    ASSERT_EQ(guion.Pendientes(), 0);
+    EXPECT_TRUE(f.HayError);
+    EXPECT_EQ(Contar("V_MA_PRECIOS"), precios);
+    EXPECT_EQ(Contar("V_TA_RUBROS"), rubros);
+}
+
+// The sale class decides the price column of a new article and of its price row.
+TEST_F(Grabar, SaleClassOfANewArticle) {
+    Config("ClasePrecioVenta", "2");
+    FrmArtAlta& f = Llenar({{"Descripcion", "CLASE DOS"}, {"Costo", "40"}, {"Precio", "55"}});
+    F2(f);
+    ASSERT_FALSE(f.HayError);
+    EXPECT_EQ(Articulo("107", "PRECIO1, PRECIO2"), "<NULL>|55");
+    EXPECT_EQ(Precio("107", "PRECIO1, PRECIO2"), "<NULL>|55");
+}
+
+// The update of a price row keeps to its list: the article's row in another sale list stays.
+TEST_F(Grabar, PriceUpdateKeepsToItsList) {
+    Sql("INSERT INTO V_MA_PRECIOSCAB (IDLISTA, TIPOLISTA, NOMBRE) VALUES ('   2', 'V', 'MAYORISTA')");
+    Sql("INSERT INTO V_MA_PRECIOS (IDLISTA, TIPOLISTA, IDARTICULO, NOMBRE, PRECIO1) VALUES ('   2', 'V', '" +
+        Id25("102") + "', 'MAYORISTA', 111)");
+    FrmArtAlta& f = Llenar({{"Codigo", "7790001000035"}, {"Descripcion", "FIDEOS TIRABUZON 500G"}, {"Precio", "560"}});
+    F2(f);
+    ASSERT_FALSE(f.HayError);
+    EXPECT_EQ(Precio("102", "PRECIO1"), "560");
+    EXPECT_EQ(Fila("SELECT PRECIO1, NOMBRE FROM V_MA_PRECIOS WHERE IDLISTA = '   2' AND IDARTICULO = '" + Id25("102") + "'"),
+              "111|MAYORISTA");
+}
+
+// A lookup-row statement the database refuses is told in a plain box under the program's title;
+// the save goes on.
+TEST_F(Grabar, LookupRowErrorBox) {
+    EnArchivo("CREATE TRIGGER NO_UNIDADES BEFORE UPDATE ON V_TA_UNIDAD BEGIN SELECT RAISE(ABORT, 'sin cambios'); END;");
+    FrmArtAlta& f = Llenar({{"Descripcion", "CON UNIDAD"}, {"Precio", "5"}});
+    f.Descripcion("IdUnidad")->setText("UNIDAD");
+    ASSERT_FALSE(QCoreApplication::applicationName().isEmpty());
+    guion.EsperaMsgBoxCon(vbOK, "sin cambios", QCoreApplication::applicationName());
+    F2(f);
+    ASSERT_EQ(guion.Pendientes(), 0);
+    EXPECT_EQ(guion.Mostrados().back().botones, int(vbOKOnly));
+    EXPECT_FALSE(f.HayError);
+    EXPECT_EQ(Articulo("107", "DESCRIPCION"), "CON UNIDAD");
+}
+
+// The calculator does not run during a save: F2 from the utility box keeps the typed price,
+// in the row and, with the values kept, on the form.
+TEST_F(Grabar, NoCalculatorDuringASave) {
+    FrmArtAlta& f = Llenar({{"Descripcion", "PRECIO A MANO"}, {"TasaIVA", "0"}, {"Costo", "100"}, {"Precio", "200"}});
+    f.ChkLimpiar->setChecked(true);
+    Ir(f.Campo("Utl_P1"));
+    f.Campo("Utl_P1")->setText("50");
+    Tecla(Qt::Key_F2);
+    ASSERT_FALSE(f.HayError);
+    EXPECT_EQ(Articulo("107", "PRECIO1"), "200");
+    EXPECT_EQ(f.Campo("Precio")->text(), "200");
+}
+
 // End to end: a caller opens the form, the user types a new article with a picture and saves;
 // then changes article 102's price. Both reach the point of sale and the group company.
 TEST_F(Grabar, EndToEnd) {
     const QString carpeta = CarpetaImagenes();
     Config("GRP_Deshabilitado", "0");
+    // The identity values the new row will take here are taken there: a copy that carried its
+    // Id would be refused.
+    const int maximo = Valor("SELECT MAX(Id) FROM V_MA_ARTICULOS").toInt();
+    for (const char* base : {BaseDemo::kPuntoDeVenta, BaseDemo::kGrupo})
+        for (int i = 1; i <= 3; ++i)
+            EnEjecutar(base, QStringLiteral("INSERT INTO V_MA_ARTICULOS (Id, IDARTICULO, DESCRIPCION) VALUES (%1, 'OCUPA%2', 'X')")
+                                 .arg(maximo + i)
+                                 .arg(i));
+    for (const char* base : {BaseDemo::kPuntoDeVenta, BaseDemo::kGrupo})
+        ASSERT_EQ(En(base, "SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE IDARTICULO LIKE 'OCUPA%'"), "3") << base;
     FrmArtAlta& f = Crear();
     // Typed over the box's text and confirmed with Enter, which validates it and moves on.
     auto escribir = [](QLineEdit* c, const QString& t) {
@@ -507,6 +643,10 @@ TEST_F(Grabar, EndToEnd) {
     const QString local = Articulo("107", columnas);
     EXPECT_EQ(En(BaseDemo::kPuntoDeVenta, "SELECT " + columnas + " FROM V_MA_ARTICULOS WHERE IDARTICULO = '" + id + "'"), local);
     EXPECT_EQ(En(BaseDemo::kGrupo, "SELECT " + columnas + " FROM V_MA_ARTICULOS WHERE IDARTICULO = '" + id + "'"), local);
+    const int idFila = Articulo("107", "Id").toInt();
+    EXPECT_LE(idFila, maximo + 3);
+    for (const char* base : {BaseDemo::kPuntoDeVenta, BaseDemo::kGrupo})
+        EXPECT_GT(En(base, "SELECT Id FROM V_MA_ARTICULOS WHERE IDARTICULO = '" + id + "'").toInt(), maximo + 3) << base;
 
     // Article 102 changed in place.
     const int articulos = Contar("V_MA_ARTICULOS");

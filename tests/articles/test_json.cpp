@@ -119,6 +119,19 @@ TEST(JsonParse, AFailedMemberEndsOnlyTheInnermostReader) {
     }
 }
 
+// An answer full of bare words: each message quotes a short excerpt and the whole text has a cap.
+TEST(JsonParse, ManyBadWordsKeepTheErrorTextBounded) {
+    QString texto = QStringLiteral("{");
+    for (int i = 0; i < 16000; ++i) texto += QStringLiteral("\"k%1\":nx,").arg(i);
+    texto += u'}';
+    (void)JsonParse(texto);
+    EXPECT_LE(JsonParseErrors.size(), 64 * 1024 + 200);
+    const QStringList lineas = JsonParseErrors.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_FALSE(lineas.isEmpty());
+    EXPECT_EQ(lineas[0], "Invalid null value at position 7 : " + texto.mid(6, 40));
+    for (const QString& l : lineas) EXPECT_LE(l.size(), 100) << l.left(120).toStdString();
+}
+
 TEST(JsonParse, NestingPastTheBoundFailsTheInnermostReaderAndNeverCrashes) {
     const auto anidado = [](int n) { return QString(n, u'[') + QString(n, u']'); };
     JsonValor v = JsonParse(anidado(kJsonProfundidadMaxima));

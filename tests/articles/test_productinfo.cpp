@@ -165,6 +165,55 @@ TEST_F(ClienteProductInfoPrueba, TheKeyStaysOutOfFailureTexts) {
     EXPECT_FALSE(error.contains(kClave, Qt::CaseInsensitive));
 }
 
+// A key with characters the address gives meaning to reaches the service as typed; masking
+// takes it out raw or encoded, and only where it stands as the key.
+TEST_F(ClienteProductInfoPrueba, TheKeyIsEncodedAndMaskedWhereItStands) {
+    const ClienteProductInfo cliente(s.Base(), "a+b&c#d 4", {2000, 2000, 2000, 2000});
+    Responder(200, kRespuestaCompleta);
+    ProductInfo info;
+    QString error;
+    EXPECT_TRUE(cliente.GetProductInfo("1", info, error)) << error.toStdString();
+    ASSERT_EQ(s.pedidos.size(), 1u);
+    EXPECT_EQ(s.pedidos[0].ruta, "/ProductInfo/1?ApiKey=a%2Bb%26c%23d%204");
+    CarpetaTemporal dir;
+    Responder(200, "ICO");
+    EXPECT_TRUE(cliente.DownloadCommerceFavIcon("Uno", dir.Archivo("c.ico"), error, true));
+    ASSERT_EQ(s.pedidos.size(), 2u);
+    EXPECT_EQ(s.pedidos[1].ruta, "/CommerceFavIcon/Uno?ApiKey=a%2Bb%26c%23d%204&format=ICO");
+
+    struct Caso {
+        const char* clave;
+        const char* texto;
+        const char* enmascarado;
+    };
+    const Caso casos[] = {
+        {"4", "HTTP Status = 404", "HTTP Status = 404"},
+        {"4", "Error en http://x/ProductInfo/4?ApiKey=4&format=JPG", "Error en http://x/ProductInfo/4?ApiKey=&format=JPG"},
+        {"a+b&c", "url ?ApiKey=a+b&c - fallo", "url ?ApiKey= - fallo"},
+        {"a+b&c", "url ?apikey=a%2Bb%26c - fallo", "url ?apikey= - fallo"},
+        {"a+b&c", "url ?ApiKey=a%2bb%26c&format=ICO", "url ?ApiKey=&format=ICO"},
+        {"K3y", "sin clave aqui", "sin clave aqui"},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(ClienteProductInfo(s.Base(), c.clave).SinClave(c.texto), QString::fromUtf8(c.enmascarado)) << c.texto;
+}
+
+// A cut or oversized answer fails the request: no data read, no picture written.
+TEST_F(ClienteProductInfoPrueba, CutOrOversizedAnswersFail) {
+    ServidorHttpPrueba::Respuesta cortada{200, "JPGJPG", "image/jpeg"};
+    cortada.largoDeclarado = 1000;
+    s.respuestas.push_back(cortada);
+    CarpetaTemporal dir;
+    QString error;
+    EXPECT_FALSE(Cliente().DownloadProductImage("1", dir.Archivo("a.jpg"), error, true));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFile::exists(dir.Archivo("a.jpg")));
+    Responder(200, QByteArray(Http::kMaximoTexto + 1, ' '));
+    ProductInfo info;
+    EXPECT_FALSE(Cliente().GetProductInfo("1", info, error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
 TEST_F(ClienteProductInfoPrueba, ABlankAddressFailsAtOnce) {
     QElapsedTimer reloj;
     reloj.start();

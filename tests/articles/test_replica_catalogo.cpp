@@ -112,7 +112,8 @@ TEST_F(ReplicaCatalogoDemo, TablaReplicaGrupoSegunLosAjustes) {
 TEST_F(ReplicaCatalogoDemo, VerificaCamposListaLasColumnasDeLaBase) {
     DialogosGuion guion;
     En(BaseDemo::kPuntoDeVenta,
-       QStringLiteral("CREATE TABLE TA_PRUEBACAMPOS (IDARTICULO varchar(25) NULL, ID int NULL, DESCRIPCION varchar(50) NULL)"));
+       QStringLiteral("CREATE TABLE TA_PRUEBACAMPOS (IDARTICULO varchar(25) NULL, Id int NULL, Imagen image NULL, "
+                      "DESCRIPCION varchar(50) NULL)"));
     ConectarGrupoEmpresa(QStringLiteral("sqlite"), QString::fromLatin1(BaseDemo::kPuntoDeVenta), QStringLiteral("tpv"),
                          QStringLiteral("tpv"));
     ASSERT_TRUE(gDbGrupo().gOpenFlag);
@@ -122,8 +123,8 @@ TEST_F(ReplicaCatalogoDemo, VerificaCamposListaLasColumnasDeLaBase) {
               "IDARTICULO,DESCRIPCION");
     EXPECT_EQ(tipos, QStringLiteral("%1,%1").arg(int(ado::adVarChar)));
     EXPECT_EQ(VerificaCampos(QStringLiteral("ta_pruebacampos"), gDbGrupo(), "", "", "", "", true, tipos),
-              "[IDARTICULO],[ID],[DESCRIPCION]");
-    EXPECT_EQ(tipos.split(u',').size(), 3);
+              "[IDARTICULO],[Id],[Imagen],[DESCRIPCION]");
+    EXPECT_EQ(tipos.split(u',').size(), 4);
     EXPECT_EQ(VerificaCampos(QStringLiteral("NO_EXISTE"), gDbGrupo(), "", "", "", "", false, tipos), "");
     EXPECT_EQ(tipos, "");
     EXPECT_TRUE(guion.Mostrados().empty());

@@ -184,3 +184,31 @@ TEST_F(ReplicaRemota, EstadisticasSinValoresDeInstalacionFallaLimpio) {
 }
 
 }  // namespace
+
+// What a failure on a connection shows never holds its password nor its connection text.
+TEST(OcultarSecretos, ElTextoDeUnFalloSinLaClave) {
+    struct Caso {
+        const char* conexion;
+        const char* clave;
+        const char* texto;
+        const char* oculto;
+    };
+    const char* cadena = "PROVIDER=SQLOLEDB;Server=tpv1;Database =DEMO;UId=sa;Pwd=Cl4ve;";
+    const Caso casos[] = {
+        {"", "Cl4ve", "Login failed for user 'sa' (Cl4ve)", "Login failed for user 'sa' (****)"},
+        {cadena, "Cl4ve", "No se pudo abrir PROVIDER=SQLOLEDB;Server=tpv1;Database =DEMO;UId=sa;Pwd=Cl4ve;",
+         "No se pudo abrir ****"},
+        {cadena, "Cl4ve", "Pwd=Cl4ve; rechazada", "Pwd=****; rechazada"},
+        {"", "", "Login failed for user 'sa'", "Login failed for user 'sa'"},
+        {"", "  ", "Login failed for user 'sa'", "Login failed for user 'sa'"},
+    };
+    for (const Caso& c : casos) {
+        DB_Dll db;
+        db.gConnString = QString::fromLatin1(c.conexion);
+        db.gUserPassWord = QString::fromLatin1(c.clave);
+        EXPECT_EQ(OcultarSecretos(QString::fromLatin1(c.texto), db), QString::fromLatin1(c.oculto)) << c.texto;
+        ado::Error e;
+        e.Description = QString::fromLatin1(c.texto);
+        EXPECT_EQ(OcultarSecretos(e, db).Description, QString::fromLatin1(c.oculto)) << c.texto;
+    }
+}

@@ -138,6 +138,55 @@ TEST(Http, PuertoCerradoNoEsTiempoVencido) {
     EXPECT_TRUE(p.Vencido);
 }
 
+// The receive time-out bounds the whole answer: one that trickles in is not waited for.
+TEST(Http, UnaRespuestaQueGoteaTerminaEnElPlazo) {
+    ServidorHttpPrueba s;
+    ServidorHttpPrueba::Respuesta goteo{200, QByteArray(200, 'x')};
+    goteo.goteoMs = 40;  // 8 s in all
+    s.Responder("/goteo", goteo);
+    QElapsedTimer reloj;
+    reloj.start();
+    const Http::Respuesta r = Http::Get(s.Url("/goteo"), {500, 500, 500, 600});
+    EXPECT_TRUE(r.Vencido);
+    EXPECT_EQ(r.Status, 0);
+    EXPECT_TRUE(r.Cuerpo.isEmpty());
+    EXPECT_LT(reloj.elapsed(), 4000);
+}
+
+// A body longer than the call takes, or shorter than the one declared, is no answer: no status,
+// no body, no file.
+TEST(Http, RespuestasExcedidasOCortadasFallan) {
+    CarpetaTemporal dir;
+    const QString archivo = dir.Archivo("a.png");
+    ServidorHttpPrueba s;
+    s.Responder("/grande", {200, QByteArray(5000, 'x')});
+    ServidorHttpPrueba::Respuesta cortada{200, QByteArray(10, 'y'), "image/png"};
+    cortada.largoDeclarado = 1000;
+    s.Responder("/cortada", cortada);
+    s.Responder("/justa", {200, QByteArray(1000, 'z')});
+
+    const Http::Respuesta g = Http::Get(s.Url("/grande"), {}, 1000);
+    EXPECT_TRUE(g.Excedido);
+    EXPECT_EQ(g.Status, 0);
+    EXPECT_TRUE(g.Cuerpo.isEmpty());
+    EXPECT_FALSE(g.Error.isEmpty());
+    Http::Respuesta d;
+    EXPECT_FALSE(Http::Descargar(s.Url("/grande"), archivo, {}, &d, 1000));
+    EXPECT_TRUE(d.Excedido);
+    EXPECT_FALSE(QFile::exists(archivo));
+
+    const Http::Respuesta c = Http::Get(s.Url("/cortada"));
+    EXPECT_EQ(c.Status, 0);
+    EXPECT_TRUE(c.Cuerpo.isEmpty());
+    EXPECT_FALSE(c.Error.isEmpty());
+    EXPECT_FALSE(Http::Descargar(s.Url("/cortada"), archivo));
+    EXPECT_FALSE(QFile::exists(archivo));
+
+    // Up to the cap, whole: taken.
+    EXPECT_EQ(Http::Get(s.Url("/justa"), {}, 1000).Cuerpo.size(), 1000);
+    EXPECT_TRUE(Http::Descargar(s.Url("/justa"), archivo, {}, nullptr, 1000));
+}
+
 TEST(Http, UnaTeclaDuranteLaEsperaNoLlegaANingunControl) {
     QLineEdit caja;
     caja.show();

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <memory>
 
 ServidorHttpPrueba::ServidorHttpPrueba() {
     servidor_.listen(QHostAddress::LocalHost, 0);
@@ -61,7 +62,26 @@ void ServidorHttpPrueba::Leer(QTcpSocket* s) {
 }
 
 void ServidorHttpPrueba::Contestar(QTcpSocket* s, const Respuesta& r) {
+    const qint64 largo = r.largoDeclarado >= 0 ? r.largoDeclarado : r.cuerpo.size();
     s->write("HTTP/1.1 " + QByteArray::number(r.status) + " X\r\nContent-Type: " + r.tipo +
-             "\r\nContent-Length: " + QByteArray::number(r.cuerpo.size()) + "\r\nConnection: close\r\n\r\n" + r.cuerpo);
-    s->disconnectFromHost();
+             "\r\nContent-Length: " + QByteArray::number(largo) + "\r\nConnection: close\r\n\r\n");
+    if (r.goteoMs <= 0) {
+        s->write(r.cuerpo);
+        s->disconnectFromHost();
+        return;
+    }
+    // One byte per tick, until the body ends or the client goes.
+    QPointer<QTcpSocket> guardado(s);
+    auto* reloj = new QTimer(this);
+    auto enviados = std::make_shared<qsizetype>(0);
+    connect(reloj, &QTimer::timeout, this, [reloj, guardado, enviados, cuerpo = r.cuerpo] {
+        if (!guardado || guardado->state() != QAbstractSocket::ConnectedState || *enviados >= cuerpo.size()) {
+            if (guardado) guardado->disconnectFromHost();
+            reloj->deleteLater();
+            reloj->stop();
+            return;
+        }
+        guardado->write(cuerpo.mid((*enviados)++, 1));
+    });
+    reloj->start(r.goteoMs);
 }

@@ -30,6 +30,8 @@ public:
         QByteArray tipo = "text/plain";       // Content-Type
         int demoraMs = 0;                     // waits this long before answering
         bool responde = true;                 // false: never answers
+        int goteoMs = 0;                      // > 0: the body one byte at a time, this far apart
+        qint64 largoDeclarado = -1;           // >= 0: the Content-Length sent, whatever the body
     };
 
     ServidorHttpPrueba();

@@ -17,15 +17,18 @@
 //   - datetime columns: CHECK "dt_<col>" for the stored form 'YYYY-MM-DDTHH:MM:SS[.mmm]' -> 241
 //     (242 for a date that does not exist); the statements' literals reach it already converted;
 //   - int types: CHECK "int_<col>" (no text) -> 245; money/decimal/float: "num_<col>" -> 8114;
+//     money and decimal(p,s) past their range after rounding to their scale: "mny_<col>" or
+//     "dec_<col>" -> 8115;
 //     bit: "bit_<col>" (0 or 1) -> 245;
 //   - IDENTITY: INTEGER PRIMARY KEY AUTOINCREMENT (a table's other primary key becomes UNIQUE);
 //   - other CHECK and FOREIGN KEY failures -> 547; PRIMARY KEY / UNIQUE duplicates -> 2627.
-//   Check names starting len_, dt_, int_, num_ or bit_ are reserved for these.
+//   Check names starting len_, dt_, int_, num_, mny_, dec_ or bit_ are reserved for these.
 #include "platform/ado/Tsql.h"
 
 #include "platform/ado/TsqlLexico.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <climits>
 
 namespace ado::tsql {
@@ -64,6 +67,28 @@ struct Columna {
 };
 
 // One column definition [a, b) of the token list.
+// What a money or decimal(p,s) column holds: a value past its range once rounded to the column's
+// scale is refused as the server refuses it (mny_ / dec_ -> 8115). A text is left to num_.
+QString RangoNumerico(const TipoAdo& t, const QString& nombre, const QString& n) {
+    const QString cita = Cita((t.tipo == 6 ? "mny_" : "dec_") + nombre);
+    if (t.tipo == 6 && t.tamano == 8)
+        // A real this large is exact only to an eighth: the ends themselves are the bounds.
+        return QString(" CONSTRAINT %1 CHECK (typeof(%2) = 'text' OR (%2 >= -922337203685477.5808 AND %2 <= "
+                       "922337203685477.5807))")
+            .arg(cita, n);
+    // Half a unit of the last decimal below the next whole power: decimal(7,4) holds less than
+    // 999.99995, which would round to 1000.0000; smallmoney less than 214748.36475.
+    QString maximo;
+    if (t.tipo == 6) {
+        maximo = QStringLiteral("214748.36475");
+    } else {
+        const int enteros = std::max(0, t.precision - t.escala);
+        maximo = (enteros > 0 ? QString(enteros, u'9') : QStringLiteral("0")) + u'.' + QString(t.escala, u'9') + u'5';
+    }
+    const QString minimo = t.tipo == 6 ? QStringLiteral("-214748.36485") : u'-' + maximo;
+    return QString(" CONSTRAINT %1 CHECK (typeof(%2) = 'text' OR (%2 > %3 AND %2 < %4))").arg(cita, n, minimo, maximo);
+}
+
 Columna TraduceColumna(const std::vector<Tok>& v, int a, int b, QString& error) {
     Columna c;
     c.nombre = v[a].nombre();
@@ -161,6 +186,7 @@ Columna TraduceColumna(const std::vector<Tok>& v, int a, int b, QString& error) 
         break;
     case 4: case 5: case 6: case 131:
         c.sqlite += QString(" CONSTRAINT %1 CHECK (typeof(%2) <> 'text')").arg(Cita("num_" + nombreCheck), n);
+        if (t.tipo == 6 || t.tipo == 131) c.sqlite += RangoNumerico(t, nombreCheck, n);
         break;
     case 11:
         c.sqlite += QString(" CONSTRAINT %1 CHECK (%2 IN (0,1))").arg(Cita("bit_" + nombreCheck), n);

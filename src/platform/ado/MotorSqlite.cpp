@@ -128,8 +128,12 @@ Variant LeeValor(sqlite3_stmt* st, int i, Cat cat, int escala, bool* ilegible = 
         break;
     case Cat::Moneda: {
         Currency c;
-        if (t == SQLITE_INTEGER) c = Currency::FromScaled(int64_t(sqlite3_column_int64(st, i)) * Currency::Escala);
-        else if (t == SQLITE_FLOAT) c = Currency::FromDouble(sqlite3_column_double(st, i));
+        // Past money's range (written by another program) the nearest end, never a wrapped sign.
+        if (t == SQLITE_INTEGER) {
+            const int64_t n = sqlite3_column_int64(st, i);
+            c = n > 922337203685477LL || n < -922337203685477LL ? Currency::FromDouble(double(n))
+                                                                : Currency::FromScaled(n * Currency::Escala);
+        } else if (t == SQLITE_FLOAT) c = Currency::FromDouble(sqlite3_column_double(st, i));
         else break;
         if (escala >= 0 && escala < 4) c = c.Round(escala);
         return Variant(c);
@@ -709,6 +713,10 @@ MotorSqlite::Clase MotorSqlite::fallo(int rc, Errors& err) {
                                        .arg(prefijo == "bit" ? "bit" : "int")));
                 return Clase::AbortaLote;
             }
+            if (prefijo == "mny" || prefijo == "dec")
+                return termina(kConversion, 8115, "22003",
+                               QString("Arithmetic overflow error converting numeric to data type %1.")
+                                   .arg(prefijo == "mny" ? "money" : "numeric"));
             if (prefijo == "num") {
                 err.Append(Entrada(kConversion, 8114, "42000", "Error converting data type varchar to numeric."));
                 return Clase::AbortaLote;
