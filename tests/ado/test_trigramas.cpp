@@ -27,8 +27,10 @@ protected:
     void SetUp() override {
         BaseSqlite::SetUp();
         for (const char* t : {"V_MA_ARTICULOS", "V_COPIA"}) {
+            // Wider than its (description, code) index, as the articles are: SQLite reads that index
+            // for a search over those two columns.
             cn.Execute(QStringLiteral("CREATE TABLE %1 (IDARTICULO varchar(25) NOT NULL, DESCRIPCION varchar(150) NULL, "
-                                      "CONSTRAINT UQ_%1 UNIQUE (IDARTICULO))").arg(t));
+                                      "NOTAS varchar(2000) NULL, CONSTRAINT UQ_%1 UNIQUE (IDARTICULO))").arg(t));
             cn.Execute(QStringLiteral("CREATE INDEX IX_%1 ON %1 (DESCRIPCION, IDARTICULO)").arg(t));
         }
         cn.Execute("CREATE TABLE V_MA_PRECIOS (IDARTICULO varchar(25) NOT NULL, PRECIO money NULL)");
@@ -58,6 +60,7 @@ protected:
     int Forma(const QString& sql) {
         sqlite3* db = nullptr;
         EXPECT_EQ(sqlite3_open(QFile::encodeName(archivo_).constData(), &db), SQLITE_OK);
+        RegistraFuncionesTsql(db);
         trigramas::Registra(db);
         std::map<QString, QHash<QString, QString>> columnas;
         tsql::Contexto ctx;
@@ -108,6 +111,12 @@ protected:
                     "') ORDER BY DESCRIPCION DESC",
                 "SELECT TOP 4 IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '" + q + "' OR IDARTICULO = 'B6' "
                 "ORDER BY DESCRIPCION",
+                // No order: the rows the plain plan meets first.
+                "SELECT TOP 3 DESCRIPCION,IDARTICULO FROM V_MA_ARTICULOS with(nolock) WHERE DESCRIPCION LIKE '" + q + "'",
+                "SELECT TOP 2 IDARTICULO FROM V_MA_ARTICULOS WHERE (DESCRIPCION LIKE '" + q + "' OR IDARTICULO LIKE '" +
+                    q + "') AND IDARTICULO <> 'A2'",
+                "SELECT TOP 2 IDARTICULO FROM V_MA_ARTICULOS WHERE IDARTICULO IN ('B6', 'A2', 'B5') AND DESCRIPCION "
+                "LIKE '" + q + "'",
             };
             for (const QString& s : sqls) {
                 Igual(s);
@@ -144,14 +153,19 @@ TEST_F(Trigramas, CadaPatronDaLasMismasFilasYOrden) {
          {"SELECT TOP 100 DESCRIPCION, IDARTICULO FROM V_MA_ARTICULOS WHERE (DESCRIPCION LIKE '%fino%' OR "
           "IDARTICULO LIKE '%fino%') ORDER BY DESCRIPCION",
           "SELECT TOP 3 a.IDARTICULO FROM V_MA_ARTICULOS AS a WHERE a.IDARTICULO <> 'x' AND a.DESCRIPCION LIKE '%ar%' "
-          "ORDER BY a.DESCRIPCION ASC, a.IDARTICULO"})
+          "ORDER BY a.DESCRIPCION ASC, a.IDARTICULO",
+          // No order, and the plain plan reads the (description, code) index from its start.
+          "SELECT TOP 3 DESCRIPCION,IDARTICULO FROM V_MA_ARTICULOS with(nolock) WHERE DESCRIPCION LIKE '%fino%'",
+          "SELECT TOP 3 IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%fino%' AND IDARTICULO <> 'B6'"})
         EXPECT_TRUE(PorGuia(sql)) << sql;
     for (const char* sql :
          {"SELECT TOP 3 IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%fino%' ORDER BY IDARTICULO",
           "SELECT TOP 3 IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%fino%' ORDER BY DESCRIPCION DESC",
-          "SELECT TOP 3 IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%fino%'",
           "SELECT TOP 3 IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%fino%' OR IDARTICULO = 'B6' "
           "ORDER BY DESCRIPCION",
+          // No order: without TOP, or a plain plan that reads another index.
+          "SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%fino%'",
+          "SELECT TOP 3 IDARTICULO FROM V_MA_ARTICULOS WHERE IDARTICULO IN ('B6', 'A2') AND DESCRIPCION LIKE '%fino%'",
           "SELECT TOP 3 p.IDARTICULO FROM V_MA_PRECIOS p JOIN V_MA_ARTICULOS a ON a.IDARTICULO = p.IDARTICULO "
           "WHERE a.DESCRIPCION LIKE '%fino%' ORDER BY a.DESCRIPCION",
           "SELECT TOP 3 a.IDARTICULO FROM V_MA_ARTICULOS a INNER JOIN V_MA_PRECIOS p ON a.IDARTICULO = p.IDARTICULO "
@@ -193,7 +207,7 @@ TEST_F(Trigramas, ElIndiceSigueLosCambiosDeLaTabla) {
     ASSERT_EQ(sqlite3_open(QFile::encodeName(archivo_).constData(), &db), SQLITE_OK);
     RegistraFuncionesTsql(db);
     for (const char* t : {"V_MA_ARTICULOS", "V_COPIA"}) {
-        const QByteArray q = QStringLiteral("INSERT INTO %1 VALUES ('N2', 'jamón serrano'); "
+        const QByteArray q = QStringLiteral("INSERT INTO %1 (IDARTICULO, DESCRIPCION) VALUES ('N2', 'jamón serrano'); "
                                             "UPDATE %1 SET DESCRIPCION = 'fideos' WHERE IDARTICULO = 'A2'; "
                                             "DELETE FROM %1 WHERE IDARTICULO = 'B2';").arg(t).toUtf8();
         EXPECT_EQ(sqlite3_exec(db, q.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
@@ -212,8 +226,10 @@ TEST_F(Trigramas, UnaBaseQueNoLoTeniaLoGanaAlAbrirse) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(otro).constData(), &db), SQLITE_OK);
     sqlite3_exec(db,
-                 "CREATE TABLE V_MA_ARTICULOS (IDARTICULO varchar(25) NOT NULL, DESCRIPCION varchar(150) NULL);"
-                 "INSERT INTO V_MA_ARTICULOS VALUES ('1', 'Yerba suave'), ('2', 'YERBA MATE'), ('3', 'Azúcar');",
+                 "CREATE TABLE V_MA_ARTICULOS (IDARTICULO varchar(25) NOT NULL, DESCRIPCION varchar(150) NULL, NOTAS "
+                 "varchar(2000) NULL);"
+                 "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('1', 'Yerba suave'), ('2', 'YERBA MATE'), "
+                 "('3', 'Azúcar');",
                  nullptr, nullptr, nullptr);
     sqlite3_close(db);
     archivo_ = otro;
@@ -223,6 +239,25 @@ TEST_F(Trigramas, UnaBaseQueNoLoTeniaLoGanaAlAbrirse) {
     EXPECT_EQ(Orden(), OrdenDeLaTabla());
     EXPECT_EQ(Filas("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%erba%' ORDER BY IDARTICULO"), "1|2");
     EXPECT_TRUE(PorTrigramas("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%erba%'"));
+    // Without an order, TOP takes the rows the plain plan meets first: the table's order until a
+    // (description, code) index is there, and again once another connection drops it.
+    const char* sinOrden = "SELECT TOP 2 IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%erba%'";
+    EXPECT_FALSE(PorGuia(sinOrden));
+    EXPECT_EQ(Filas(sinOrden), "1|2");
+    cn.Execute("CREATE INDEX IX ON V_MA_ARTICULOS (DESCRIPCION DESC, IDARTICULO)");
+    EXPECT_FALSE(PorGuia(sinOrden));
+    EXPECT_EQ(Filas(sinOrden), Filas("SELECT TOP 2 IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%erba%' ORDER "
+                                     "BY DESCRIPCION DESC"));
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(otro).constData(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "DROP INDEX IX; CREATE INDEX IX ON V_MA_ARTICULOS (DESCRIPCION, IDARTICULO)", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    EXPECT_TRUE(PorGuia(sinOrden));
+    EXPECT_EQ(Filas(sinOrden), "2|1");
+    EXPECT_EQ(sqlite3_exec(db, "DROP INDEX IX", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    EXPECT_EQ(Filas(sinOrden), "1|2");
     // The index is the engine's own: the schema the program reads does not list it.
     auto rs = cn.OpenSchema(adSchemaTables);
     ASSERT_TRUE(rs);
@@ -241,11 +276,11 @@ TEST_F(Trigramas, LasClavesSiguenElOrdenAunqueSeInserteSiempreEnElMismoLugar) {
         QString q;
         // Before every row (NULL descriptions sort first), between two of them, and a move.
         for (int i = 1; i <= 40; ++i)
-            q += QStringLiteral("INSERT INTO %1 VALUES ('R%2', %3);")
+            q += QStringLiteral("INSERT INTO %1 (IDARTICULO, DESCRIPCION) VALUES ('R%2', %3);")
                      .arg(t)
                      .arg(i)
                      .arg(i % 4 == 0 ? QStringLiteral("NULL") : QStringLiteral("'AAA %1'").arg(100 - i));
-        q += QStringLiteral("INSERT INTO %1 SELECT 'S' || IDARTICULO, DESCRIPCION || ' B' FROM %1 WHERE IDARTICULO LIKE 'M%';"
+        q += QStringLiteral("INSERT INTO %1 (IDARTICULO, DESCRIPCION) SELECT 'S' || IDARTICULO, DESCRIPCION || ' B' FROM %1 WHERE IDARTICULO LIKE 'M%';"
                             "UPDATE %1 SET DESCRIPCION = 'jamon ' || IDARTICULO WHERE IDARTICULO LIKE 'M1%';"
                             "UPDATE %1 SET IDARTICULO = 'a' || IDARTICULO WHERE IDARTICULO LIKE 'R1%';"
                             "DELETE FROM %1 WHERE IDARTICULO LIKE 'SM2%';")

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QStringList>
+#include <cstring>
 #include <optional>
 #include <sqlite3.h>
 
@@ -439,9 +440,95 @@ QString Consulta(sqlite3* db, const QString& indice, const QString& patron) {
     return partes.join(QLatin1String(" AND "));
 }
 
+namespace {
+
+QString Texto(sqlite3_stmt* st, int col) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, col)), sqlite3_column_bytes(st, col));
+}
+
+// Whether SQLite's plan for the plain statement is one scan, in ascending order, of an index of
+// the catalogued table whose first columns are the key's (description, code) under their own
+// collations: that scan meets the rows in the key's order (ties of both by rowid, as the key).
+bool PlanEnOrden(sqlite3* db, const QString& sql, const Entrada& e) {
+    sqlite3_stmt* st = nullptr;
+    const QByteArray q = ("EXPLAIN QUERY PLAN " + sql).toUtf8();
+    if (sqlite3_prepare_v2(db, q.constData(), int(q.size()), &st, nullptr) != SQLITE_OK || !st) {
+        sqlite3_finalize(st);
+        return false;
+    }
+    QStringList pasos;
+    while (sqlite3_step(st) == SQLITE_ROW) pasos << Texto(st, 3);
+    sqlite3_finalize(st);
+    if (pasos.size() != 1 || !pasos.front().startsWith(QLatin1String("SCAN "))) return false;
+    QString indiceSql;
+    for (const char* usa : {" USING COVERING INDEX ", " USING INDEX "}) {
+        const qsizetype p = pasos.front().indexOf(QLatin1String(usa));
+        if (p >= 0) {
+            indiceSql = pasos.front().mid(p + qsizetype(strlen(usa)));
+            break;
+        }
+    }
+    if (indiceSql.isEmpty() || indiceSql.contains(u' ')) return false;
+    bool ok = false;
+    const QByteArray ix = indiceSql.toUtf8();
+    if (sqlite3_prepare_v2(db, "SELECT tbl_name FROM sqlite_master WHERE type = 'index' AND name = ?1", -1, &st,
+                           nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, ix.constData(), int(ix.size()), SQLITE_TRANSIENT);
+        ok = sqlite3_step(st) == SQLITE_ROW && Texto(st, 0).compare(QLatin1String(e.tabla), Qt::CaseInsensitive) == 0;
+    }
+    sqlite3_finalize(st);
+    st = nullptr;
+    if (!ok) return false;
+    int columnas = 0;
+    if (sqlite3_prepare_v2(db, "SELECT name, desc, coll FROM pragma_index_xinfo(?1) WHERE key ORDER BY seqno LIMIT 2",
+                           -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, ix.constData(), int(ix.size()), SQLITE_TRANSIENT);
+        for (const char* col : {e.orden, e.codigo}) {
+            if (sqlite3_step(st) != SQLITE_ROW || sqlite3_column_type(st, 0) == SQLITE_NULL) break;
+            const char* propia = nullptr;
+            const QByteArray tabla(e.tabla);
+            if (Texto(st, 0).compare(QLatin1String(col), Qt::CaseInsensitive) != 0 || sqlite3_column_int(st, 1) != 0 ||
+                sqlite3_table_column_metadata(db, "main", tabla.constData(), col, nullptr, &propia, nullptr, nullptr,
+                                              nullptr) != SQLITE_OK ||
+                !propia || Texto(st, 2).compare(QLatin1String(propia), Qt::CaseInsensitive) != 0)
+                break;
+            ++columnas;
+        }
+    }
+    sqlite3_finalize(st);
+    return columnas == 2;
+}
+
+// PlanEnOrden for the statement, checked again when the schema changes; never while unordered
+// scans go backwards (PRAGMA reverse_unordered_selects).
+bool PlanEnOrden(sqlite3* db, const tsql::Sentencia& s, const QString& indice) {
+    sqlite3_stmt* st = nullptr;
+    long long version = -1;
+    bool alReves = true;
+    if (sqlite3_prepare_v2(db, "SELECT * FROM pragma_schema_version, pragma_reverse_unordered_selects", -1, &st,
+                           nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW) {
+        version = sqlite3_column_int64(st, 0);
+        alReves = sqlite3_column_int(st, 1) != 0;
+    }
+    sqlite3_finalize(st);
+    if (version < 0 || alReves) return false;
+    if (s.planVersion != version) {
+        const Entrada* e = nullptr;
+        for (const Entrada& x : kCatalogo)
+            if (NombreDe(x) == indice) e = &x;
+        s.planEnOrden = e && PlanEnOrden(db, s.sql, *e);
+        s.planVersion = version;
+    }
+    return s.planEnOrden;
+}
+
+}  // namespace
+
 const QString& Elige(sqlite3* db, const tsql::Sentencia& s, const std::vector<tsql::Literal>* literales) {
     if (s.sqlTri.isEmpty()) return s.sql;
-    if (!s.sqlGuia.isEmpty() && !s.guia.empty() && size_t(s.guia.front()) < s.busquedas.size()) {
+    if (!s.sqlGuia.isEmpty() && !s.guia.empty() && size_t(s.guia.front()) < s.busquedas.size() &&
+        (!s.guiaSegunPlan || PlanEnOrden(db, s, s.busquedas[size_t(s.guia.front())].indice))) {
         // The key table is there (a program may have dropped the index since the statement was
         // translated) and each pattern of the walk has an index query.
         const QByteArray orden = TablaDeOrden(s.busquedas[size_t(s.guia.front())].indice).toUtf8();

@@ -1086,8 +1086,11 @@ private:
                 return;  // the WHERE is not a chain of AND terms
             }
         }
-        // Without an order the rows a plan meets first are the answer: it stays the plain plan's.
-        if (from < 0 || where < 0 || orden < where) return;
+        // Without an order the rows a plan meets first are the answer: only a TOP of the outer
+        // SELECT is walked, and only while the plain plan reads in the key's order (Elige).
+        if (from < 0 || where < 0 || (orden >= 0 && orden < where)) return;
+        const bool sinOrden = orden < 0;
+        if (sinOrden && !(n > 1 && v_[1].es("TOP") && despues_[n - 1].lastIndexOf(QLatin1String(" LIMIT ")) >= 0)) return;
         // The first table of FROM and the name the statement gives it.
         int j = from + 1;
         const int primera = j;
@@ -1146,7 +1149,7 @@ private:
         if (grupo.empty()) return;
         // The order: the index's columns of this table, ascending.
         int ordenIni = -1, ordenFin = -1;
-        {
+        if (!sinOrden) {
             int k = orden + 2;
             ordenIni = k;
             for (int pos = 0; k < n; ++pos) {
@@ -1183,6 +1186,12 @@ private:
             despues_[ordenFin].prepend(QChar(0x1d));
             ordenGuia_ = indice + QLatin1String(".rowid");
         }
+        if (sinOrden) {
+            guias_ << QStringLiteral(" ORDER BY %1.rowid").arg(indice);
+            QString& ultimo = despues_[n - 1];
+            ultimo.insert(ultimo.lastIndexOf(QLatin1String(" LIMIT ")), QStringLiteral("\x1e%1\x1e").arg(2));
+            guiaSegunPlan_ = true;
+        }
         for (int x : grupo) grupo_.push_back(likes_[size_t(x)].busqueda);
     }
 
@@ -1207,9 +1216,10 @@ public:
     // The plain text, the one with the index's candidates (empty without searches) and the one
     // that walks the index in key order (empty without that form).
     void formas(QString& texto, QString& conTri, QString& guia, std::vector<Sentencia::Busqueda>& busquedas,
-                std::vector<int>& grupo) const {
+                std::vector<int>& grupo, bool& segunPlan) const {
         busquedas = busquedas_;
         grupo = grupo_;
+        segunPlan = guiaSegunPlan_;
         if (marcas_.isEmpty()) return;
         conTri = texto;
         if (!guias_.isEmpty()) guia = texto;
@@ -1367,6 +1377,7 @@ private:
     std::vector<Like> likes_;
     QStringList guias_;   // the walk in key order: the FROM's start, the WHERE's condition
     QString ordenGuia_;   // and its ORDER BY
+    bool guiaSegunPlan_ = false;
     std::vector<int> grupo_;
     long nativo_ = 0;
     QString mensaje_;
@@ -1579,7 +1590,7 @@ Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int
     long nat = 0, cmp = 0;
     QString m, mc;
     s.sql = r.texto(nat, m, cmp, mc);
-    r.formas(s.sql, s.sqlTri, s.sqlGuia, s.busquedas, s.guia);
+    r.formas(s.sql, s.sqlTri, s.sqlGuia, s.busquedas, s.guia, s.guiaSegunPlan);
     Anota(l, r);
     if (cmp) compila(cmp, mc);
     if (nat) {

@@ -52,6 +52,12 @@ struct Sentencia {
     // its key order, which is the statement's own order; empty when the statement has no such form.
     QString sqlGuia;
     std::vector<int> guia;
+    // The statement has no ORDER BY: its rows are the ones its plan meets first, so the walk gives
+    // them only while SQLite's plan for `sql` reads the table in the key's order. That plan is
+    // checked once for each schema version and kept here.
+    bool guiaSegunPlan = false;
+    mutable long long planVersion = -1;
+    mutable bool planEnOrden = false;
     // The lowest parameter number of `sql`: a batch numbers its literals across the whole batch,
     // so the 40th statement may hold ?905..?927 and numbers below this one are not its own.
     int primerParametro = 1;
