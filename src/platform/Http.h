@@ -44,4 +44,7 @@ Respuesta Get(const QUrl& url, const Tiempos& tiempos = {});
 // failed write.
 bool Descargar(const QUrl& url, const QString& archivo, const Tiempos& tiempos = {}, Respuesta* respuesta = nullptr);
 
+// Whether a URL's host is an address of this machine's loopback (127.0.0.0/8, ::1).
+bool DireccionLoopback(const QString& host);
+
 }  // namespace Http
