@@ -105,9 +105,16 @@ QString DescripcionAlta(const QString& detalle) {
 ResultadoAlta AltaDirecta::Armar(ado::Connection& cn, const DatosAlta& d, PlanAlta& plan) {
     ResultadoAlta r;
     try {
-        auto dup = cn.ExecuteRecordset(QStringLiteral("SELECT ") + d.CampoDescripcion + QStringLiteral(" FROM ") + d.Tabla +
-                                       QStringLiteral(" where ltrim(rtrim(") + d.CampoDescripcion +
-                                       QStringLiteral(")) = '") + Literal(d.Detalle) + QStringLiteral("' "));
+        // The typed text, and the text as it will be stored when that differs (commas, quotes,
+        // length), so that a second try never stores it again. Read as the search reads the
+        // table: a row the user's own view hides is not one the list could offer.
+        const QString desc = DescripcionAlta(d.Detalle);
+        const QString campo = QStringLiteral("ltrim(rtrim(") + d.CampoDescripcion + QStringLiteral("))");
+        QString donde = campo + QStringLiteral(" = '") + Literal(d.Detalle) + QStringLiteral("' ");
+        if (desc.trimmed() != d.Detalle)
+            donde += QStringLiteral("or ") + campo + QStringLiteral(" = '") + Literal(desc.trimmed()) + QStringLiteral("' ");
+        auto dup = cn.ExecuteRecordset(gDbPrincipal().SS_TSinonimos(
+            QStringLiteral("SELECT ") + d.CampoDescripcion + QStringLiteral(" FROM ") + d.Tabla + QStringLiteral(" where ") + donde));
         if (!dup->Eof()) {
             r.estado = ResultadoAlta::Estado::Duplicado;
             return r;
@@ -117,7 +124,6 @@ ResultadoAlta AltaDirecta::Armar(ado::Connection& cn, const DatosAlta& d, PlanAl
                                        QStringLiteral(" FROM ") + d.Tabla + QStringLiteral(" where (left(") + cod +
                                        QStringLiteral(",1) = ' ' or left(") + cod + QStringLiteral(",1) = '9') "));
         plan.Codigo = CodigoSiguiente(max->Eof() ? Variant() : (*max)[0].Value(), d.Largo);
-        const QString desc = DescripcionAlta(d.Detalle);
         const QString cabeza = QStringLiteral("INSERT INTO ") + d.Tabla + u'(' + cod + u',' + d.CampoDescripcion;
         const QString valores = QStringLiteral(" VALUES ('") + Literal(plan.Codigo) + QStringLiteral("','") +
                                 Literal(desc) + u'\'';

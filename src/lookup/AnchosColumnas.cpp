@@ -4,11 +4,14 @@
 #include "platform/Regional.h"
 #include "platform/Sistema.h"
 #include "platform/Texto1252.h"
+#include "platform/Twips.h"
 #include "support/Q2Util.h"
 
 #include <QFile>
+#include <QWidget>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace {
 QString Carpeta() { return gUtil().ConBarraFinal(Sistema::CarpetaPrograma()); }
@@ -31,13 +34,17 @@ QString LeerCampoLinea(const QString& linea, qsizetype& p) {
     return r;
 }
 
-// A width entry: "." or "," as the decimal sign, blanks around; anything else is 0.
-double NumeroAncho(const QString& texto) {
+// A width entry: "." or "," as the decimal sign, blanks around; anything else is 0. A number
+// that no width can be (negative, past the fixed-point range or wider than a window can be) is
+// an error: nullopt.
+std::optional<double> NumeroAncho(const QString& texto) {
     QString t = texto.trimmed();
     t.replace(u',', u'.');
     bool ok = false;
     const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return 0;
+    if (!ok) return 0.0;
+    constexpr double kMaximo = double(QWIDGETSIZE_MAX) * kTwipsPorPixel;
+    if (!std::isfinite(v) || v < 0 || v > kMaximo) return std::nullopt;
     return std::round(v * 10000.0) / 10000.0;
 }
 
@@ -59,6 +66,7 @@ QList<LineaAnchos> LeerLineasAnchos() {
         LineaAnchos a;
         a.Tabla = LeerCampoLinea(l, p);
         a.Anchos = LeerCampoLinea(l, p);
+        a.Texto = l;
         r << a;
     }
     return r;
@@ -73,7 +81,10 @@ bool AplicarAnchos(const QString& tabla, QList<double>& anchos) {
             const qsizetype barra = resto.indexOf(u'|');
             // A short line ends the reading: later lines are not applied.
             if (barra < 0) return aplicada;
-            anchos[i] = NumeroAncho(resto.left(barra));
+            // So does a width that cannot be: the widths read so far stay.
+            const std::optional<double> ancho = NumeroAncho(resto.left(barra));
+            if (!ancho) return aplicada;
+            anchos[i] = *ancho;
             aplicada = true;
             resto.remove(0, barra + 1);
         }
@@ -92,7 +103,7 @@ bool GrabarLineaAnchos(const QString& tabla, const QString& anchos) {
     QStringList lineas;
     if (QFile::exists(RutaAnchosColumnas())) {
         for (const LineaAnchos& l : LeerLineasAnchos())
-            if (l.Tabla.compare(tabla, Qt::CaseInsensitive) != 0) lineas << Linea(l.Tabla, l.Anchos);
+            if (l.Tabla.compare(tabla, Qt::CaseInsensitive) != 0) lineas << l.Texto;
     }
     lineas << Linea(tabla, anchos);
     QByteArray bytes;

@@ -9,6 +9,7 @@
 struct LineaAnchos {
     QString Tabla;
     QString Anchos;  // "w1|w2|...|"
+    QString Texto;   // the line as read, which a rewrite of another table copies unchanged
 };
 
 QString RutaAnchosColumnas();     // <program folder>/CONSULTASLEN.VKZ
@@ -20,8 +21,9 @@ QList<LineaAnchos> LeerLineasAnchos();
 
 // The widths of `tabla` laid over `anchos` (twips, column order): every line of that table in
 // file order, each entry before its "|" read as a number ("." or "," as the decimal sign; a
-// text that is no number gives 0) kept to four decimals. A line with fewer entries than columns
-// sets those it has and stops the reading there. False when no line applied.
+// text that is no number gives 0) kept to four decimals. A line with fewer entries than columns,
+// or an entry that no width can be (negative, past the fixed-point range), sets those before it
+// and stops the reading there. False when no line applied.
 bool AplicarAnchos(const QString& tabla, QList<double>& anchos);
 
 // A width as the widths text writes it: seven significant digits at most, no decimals for a

@@ -1,9 +1,9 @@
 #include "lookup/Lib_ClsCons3.h"
 
 #include "data/DB_Dll.h"
+#include "lookup/ArchivoMascaras.h"
 #include "lookup/Lib_FrmCons3.h"
 #include "lookup/Lib_FrmCons3Tree.h"
-#include "lookup/MascarasConsulta.h"
 #include "platform/Conversiones.h"
 #include "platform/Dialogos.h"
 #include "platform/Salida.h"
@@ -69,9 +69,9 @@ Lib_ClsCons3::Lib_ClsCons3() : Valores(QList<Variant>()) {}
 void Lib_ClsCons3::InstalarManejador(Manejador manejador) { ManejadorListas() = std::move(manejador); }
 
 void Lib_ClsCons3::Class_Initialize() {
+    // The collections are made with the engine: the settings are read at its first lookup, when
+    // a caller may already have named the columns it wants back.
     iniciado_ = true;
-    CmpsDevueltos.clear();
-    Valores = QList<Variant>();
     Paso([&] { MuestraStock = Cfg(QStringLiteral("MostrarStockenConsultas"), QStringLiteral("DATOS")); });
     Variant* niveles[] = {&StkNivel1, &StkNivel2, &StkNivel3, &StkNivel4};
     for (int i = 0; i < 4; ++i)

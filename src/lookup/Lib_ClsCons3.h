@@ -67,7 +67,8 @@ public:
     static constexpr int kLargoRegistroMascara = 1202;
 
     // Reads the settings (stock colours, stock display, LIKE search). Runs before the first
-    // lookup of the instance, on the open main connection; a step that fails is skipped.
+    // lookup of the instance, on the open main connection; a step that fails is skipped. Leaves
+    // CmpsDevueltos and the results as they are.
     void Class_Initialize();
 
     // Shows the lookup. `sql` is a complete SELECT or a table name. `CmpsDevueltos` (may be

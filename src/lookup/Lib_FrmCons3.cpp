@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
@@ -87,6 +88,53 @@ qsizetype PosicionExterna(const QString& s, const QString& palabra) {
         if (nivel == 0 && QStringView(s).mid(i).startsWith(palabra, Qt::CaseInsensitive)) return i;
     }
     return -1;
+}
+
+// The expression that the outer select list names `campo` ("expr AS campo"); empty when the
+// column is no alias. A WHERE cannot name an alias, so the filter is put on what it stands for.
+QString ExpresionDeAlias(const QString& s, const QString& campo) {
+    const auto palabra = [&](qsizetype i, QLatin1String p) {
+        const auto letra = [&](qsizetype k) { return k >= 0 && k < s.size() && (s[k].isLetterOrNumber() || s[k] == u'_'); };
+        return QStringView(s).mid(i).startsWith(p, Qt::CaseInsensitive) && !letra(i - 1) && !letra(i + p.size());
+    };
+    QStringList elementos;
+    qsizetype inicio = -1;
+    int nivel = 0;
+    QChar comilla;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (!comilla.isNull()) {
+            if (c == comilla) comilla = QChar();
+            continue;
+        }
+        if (c == u'\'' || c == u'"') { comilla = c; continue; }
+        if (c == u'[') { comilla = u']'; continue; }
+        if (c == u'(') { ++nivel; continue; }
+        if (c == u')') { if (nivel > 0) --nivel; continue; }
+        if (nivel != 0) continue;
+        if (inicio < 0) {
+            if (palabra(i, QLatin1String("select"))) inicio = i + 6;
+            continue;
+        }
+        if (c == u',' || palabra(i, QLatin1String("from"))) {
+            elementos << s.mid(inicio, i - inicio);
+            inicio = i + 1;
+            if (c != u',') break;
+        }
+    }
+    for (const QString& e : elementos) {
+        const qsizetype as = PosicionExterna(e, QStringLiteral(" as "));
+        if (as < 0) continue;
+        QString nombre = e.mid(as + 4).trimmed();
+        if (nombre.size() > 1 && (nombre.startsWith(u'[') || nombre.startsWith(u'"'))) nombre = nombre.mid(1, nombre.size() - 2);
+        if (nombre.compare(campo.trimmed(), Qt::CaseInsensitive) != 0) continue;
+        QString expresion = e.left(as).trimmed();
+        static const QRegularExpression cabeza(QStringLiteral("^(distinct\\s+)?(top\\s*(\\(\\s*\\d+\\s*\\)|\\d+)\\s+)?"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        if (&e == &elementos.constFirst()) expresion.remove(cabeza);
+        return expresion.trimmed();
+    }
+    return QString();
 }
 
 int DialogoRutina(const ado::Error& e, const QString& rutina) {
@@ -297,6 +345,10 @@ void Lib_FrmCons3::Encolumnar() {
             QComboBox* combo = CmbSearch[size_t(f)];
             if (f > 0) setTabOrder(CmbSearch[size_t(f) - 1], combo);
             combo->setProperty("DataField", campo.Name());
+            // The most characters a value of a text column can hold; 0 for any other column.
+            const auto tipo = campo.Type();
+            const bool texto = tipo == ado::adChar || tipo == ado::adWChar || tipo == ado::adVarChar || tipo == ado::adVarWChar;
+            combo->setProperty("LargoTexto", texto && campo.DefinedSize() > 0 ? qlonglong(campo.DefinedSize()) : 0);
             combo->setVisible(true);
             if (n >= 60) n = 60;
             QString titulo = campo.Name();
@@ -347,7 +399,9 @@ void Lib_FrmCons3::Leer(int, int) {
                 if (CheckBoxes) {
                     const QString clave =
                         iClave >= 0 ? gUtil().LeerCampo(rs_.Valor(iClave)).toString().trimmed() : QString();
-                    const bool marcada = iClave >= 0 && ValoresDefault.contains(clave, Qt::CaseInsensitive);
+                    // No default keys check nothing, not even a row without a key.
+                    const bool marcada = iClave >= 0 && !ValoresDefault.isEmpty() &&
+                                         ValoresDefault.contains(clave, Qt::CaseInsensitive);
                     fila->setCheckState(0, marcada ? Qt::Checked : Qt::Unchecked);
                 }
                 const std::optional<QColor> color =
@@ -420,10 +474,25 @@ void Lib_FrmCons3::Form_Resize() {
     const double altoScroll = TwipsDePixeles(HScroll1->height());
     fija(HScroll1, 0, altoTira - altoScroll - 120, ancho - 120, altoScroll);
     fija(Frame1, 0, alto - altoBarra - 520, ancho, altoBarra);
-    const double anchoCancelar = TwipsDePixeles(CmdCancelar->width());
-    fija(CmdAceptar, 100, 0, TwipsDePixeles(CmdAceptar->width()), altoBarra);
-    fija(CmdCancelar, (ancho - anchoCancelar) / 2, 0, anchoCancelar, altoBarra);
-    fija(CmdNueva, ancho - (anchoCancelar + 150), 0, TwipsDePixeles(CmdNueva->width()), altoBarra);
+    // The buttons' widths as designed: a bar narrowed again and again keeps its halves.
+    constexpr double kAnchoBoton = 1695;
+    double anchoAceptar = kAnchoBoton, anchoCancelar = kAnchoBoton;
+    double izqCancelar = (ancho - anchoCancelar) / 2;
+    double izqNueva = ancho - (anchoCancelar + 150);
+    if (CmdNueva->isHidden()) {
+        // Cancelar takes the hidden button's place; a narrow bar halves both.
+        if (anchoAceptar + anchoCancelar + 400 > ancho) {
+            anchoAceptar /= 2;
+            anchoCancelar = anchoAceptar;
+            izqCancelar = ancho - (anchoCancelar + 150);
+            izqNueva = izqCancelar;
+        } else {
+            izqCancelar = izqNueva;
+        }
+    }
+    fija(CmdAceptar, 100, 0, anchoAceptar, altoBarra);
+    fija(CmdCancelar, izqCancelar, 0, anchoCancelar, altoBarra);
+    fija(CmdNueva, izqNueva, 0, kAnchoBoton, altoBarra);
     fija(Label1, TwipsDePixeles(Label1->x()), 0, TwipsDePixeles(ListView1->width()) - TwipsDePixeles(CmdNuevo->width()),
          TwipsDePixeles(Label1->height()));
 }
@@ -548,13 +617,18 @@ QString Lib_FrmCons3::SqlFiltrado(const QString& sql, const QString& campo, cons
         calificador = QStringLiteral("v_ma_articulos.");
     const QString union_ = PosicionExterna(sql, QStringLiteral("where")) >= 0 ? QStringLiteral(" and ")
                                                                               : QStringLiteral(" where ");
+    QString columna = campo;
+    if (const QString expresion = ExpresionDeAlias(base, campo); !expresion.isEmpty()) {
+        columna = expresion;
+        calificador.clear();
+    }
     QString t = texto;
     t.replace(u'\'', QLatin1String("''"));
     if (contiene) {
         t.replace(u' ', u'%');
-        return base + union_ + calificador + campo + QStringLiteral(" like '%") + t + QStringLiteral("%' ") + cola;
+        return base + union_ + calificador + columna + QStringLiteral(" like '%") + t + QStringLiteral("%' ") + cola;
     }
-    return base + union_ + calificador + campo + QStringLiteral(" like '") + t + QStringLiteral("%' ") + cola;
+    return base + union_ + calificador + columna + QStringLiteral(" like '") + t + QStringLiteral("%' ") + cola;
 }
 
 void Lib_FrmCons3::CmbSearch_KeyDown(int Index, int KeyCode, int) {
@@ -578,6 +652,7 @@ void Lib_FrmCons3::CmbSearch_KeyDown(int Index, int KeyCode, int) {
         } catch (...) {
         }
     };
+    bool imposible = false;
     paso([&] {
         const QString campo = caja->property("DataField").toString();
         QString texto = caja->currentText();
@@ -586,10 +661,38 @@ void Lib_FrmCons3::CmbSearch_KeyDown(int Index, int KeyCode, int) {
             caja->setEditText(texto);
         }
         nueva = SqlFiltrado(sql, campo, texto, CfgUsaConsultaLIKE);
+        const qlonglong largo = caja->property("LargoTexto").toLongLong();
+        imposible = largo > 0 && LargoMinimoLike(CfgUsaConsultaLIKE ? QString(texto).replace(u' ', u'%') : texto) > largo;
     });
     paso([&] { caja->setEditText(QString()); });
     paso([&] { sql = nueva; });
+    if (imposible) {
+        // A text longer than any value of the column finds nothing: no need to ask the database.
+        paso([&] {
+            ListView1->clear();
+            Valores = QList<Variant>();
+            Cantidades = QList<Variant>();
+            sql += u' ';
+        });
+        return;
+    }
     paso([&] { Form_Load(); });
+}
+
+qsizetype Lib_FrmCons3::LargoMinimoLike(const QString& patron) {
+    qsizetype n = 0;
+    // Trailing blanks may or may not count: leave them out.
+    qsizetype fin = patron.size();
+    while (fin > 0 && patron[fin - 1] == u' ') --fin;
+    for (qsizetype i = 0; i < fin; ++i) {
+        if (patron[i] == u'%') continue;
+        if (patron[i] == u'[') {
+            const qsizetype cierre = patron.indexOf(u']', i + 1);
+            if (cierre > i) i = cierre;
+        }
+        ++n;
+    }
+    return n;
 }
 
 void Lib_FrmCons3::ListView1_ColumnClick(int columna) {
@@ -760,6 +863,8 @@ void Lib_FrmCons3::CmdNuevo_Click() {
 }
 
 void Lib_FrmCons3::CmdTodos_Click() {
+    // A list without check boxes has no checks to show or return.
+    if (!CheckBoxes) return;
     const int n = ListView1->topLevelItemCount();
     for (int i = 0; i < n; ++i) {
         QTreeWidgetItem* f = ListView1->topLevelItem(i);

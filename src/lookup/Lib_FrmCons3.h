@@ -111,6 +111,9 @@ public:
     // GROUP BY. Clauses are looked for in the outer statement only, outside literals, brackets
     // and parentheses, so a filter text or a sub-query never moves them.
     static QString SqlFiltrado(const QString& sql, const QString& campo, const QString& texto, bool contiene);
+    // The fewest characters a value must have to match a LIKE pattern ("%" none, "_" and a
+    // "[...]" set one each); trailing blanks are not counted.
+    static qsizetype LargoMinimoLike(const QString& patron);
     // Where `palabra` first starts in the outer statement (outside literals, brackets and
     // parentheses), in any case; -1 when it does not.
     static qsizetype PosicionExterna(const QString& sql, const QString& palabra);

@@ -3,6 +3,10 @@
 // clicks and the host's shortcut keys into the `click` signal with the item's key.
 // Lengths are twips (1440 to the inch) and colours the platform's RGB integers; both become
 // pixels and QColor only when the layout hands its result to the paint code.
+// The routines are split by concern: UtilQuim.cpp (construction, slots), UtilQuimItems.cpp,
+// UtilQuimComandos.cpp (keys, mouse, clicks), UtilQuimDisposicion.cpp (layout and painting),
+// UtilQuimColores.cpp (themes), UtilQuimIconos.cpp, UtilQuimPropiedades.cpp (designer properties,
+// load and save) and UtilQuimParesClave.cpp (the keyed Enabled / Visible pairs).
 #include "platform/Variant.h"
 #include "toolbar/AlmacenPropiedades.h"
 
@@ -209,7 +213,7 @@ public:
     UTILQUIM_PAR(Caus, "CAUS")
 #undef UTILQUIM_PAR
 
-    // Colour arithmetic and conversions.
+    // Colour arithmetic.
     static int ClampColorByte(int v);
     static int AdjustColor(int color, int delta);
     static bool IsLightColor(int color);
@@ -219,6 +223,8 @@ public:
     int EffectiveNormalBackColor() const;
     int EffectiveActiveBackColor() const;
     int LineColor() const;
+
+    // Twips and pixels at the screen's factor.
     static double TwipsPorPixel();  // the screen's; 0 when there is no screen
     static float PixelsToTwips(int pixeles);
     static int TwipsToPixels(float twips);
@@ -311,6 +317,11 @@ private:
     bool KeyVisibleGet(const QString& clave);
     bool KeyEnabledLet(const QString& clave, const Variant& v, const QString& nombre);
     bool KeyVisibleLet(const QString& clave, const Variant& v, const QString& nombre);
+    // The keyed pairs under their names in the host's settings.
+    void LeerParesClave(const AlmacenPropiedades& almacen);
+    void EscribirParesClave(AlmacenPropiedades& almacen) const;
+    // The platform's Boolean conversion of a variant; false when it has none (type mismatch).
+    static bool ABooleano(const Variant& v, bool* resultado);
 
     void ApplyCaptionFont();
     void LayoutItems();

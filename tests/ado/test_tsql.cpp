@@ -196,6 +196,12 @@ TEST_F(Tsql, ErroresConSusNumerosNativos) {
         {"INSERT INTO V_MA_ARTICULOS (IDARTICULO, CANTIDAD) VALUES ('Z4', '')", {8114}},
         {"SELECT * FROM NO_EXISTE", {208}},
         {"SELECT NADA FROM MA_CUENTAS", {207}},
+        // a select-list alias is no column of the WHERE; a real column of that name is
+        {"SELECT DESCRIPCION AS D FROM MA_CUENTAS WHERE D = 'x'", {207}},
+        {"SELECT TOP 5 CODIGO, ISNULL(DESCRIPCION, '') AS Detalle FROM MA_CUENTAS M  WHERE  (Detalle like '%a%') ", {207}},
+        {"SELECT CODIGO AS Descripcion FROM MA_CUENTAS WHERE Descripcion = 'nandu' ORDER BY Descripcion", {}},
+        {"SELECT X.D FROM (SELECT DESCRIPCION AS D FROM MA_CUENTAS) X WHERE D = 'nandu'", {}},
+        {"SELECT CODIGO AS C FROM MA_CUENTAS WHERE CODIGO IN (SELECT IdFamilia AS C FROM V_TA_FAMILIAS WHERE C = '1')", {}},
         {"SELECT CODIGO FROM MA_CUENTAS, V_TA_FAMILIAS, ma_destinatarios WHERE Descripcion = 'x'", {209}},
         {"SELECT FROM WHERE", {102}},
         {"COMMIT TRANSACTION", {3902}},
@@ -214,6 +220,8 @@ TEST_F(Tsql, ErroresConSusNumerosNativos) {
         {"SELECT ?", {102}},
     };
     for (const CasoError& c : casos) EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
+    EXPECT_EQ(Nativos("SELECT DESCRIPCION AS D FROM MA_CUENTAS WHERE D = 'x'"), std::vector<long>{207});
+    EXPECT_EQ(cn.Errors()[0].Description, "Invalid column name 'D'.");
     // The message names the key as the table declares it.
     struct Clave { const char* sql; const char* texto; };
     const Clave claves[] = {
@@ -281,6 +289,40 @@ TEST_F(Tsql, TiposYFormasQueElServidorDecide) {
     cn.Execute("DELETE V_ChequesEnCartera WHERE VENCIMIENTO >= '2024-04-01T00:00:00'");
     EXPECT_EQ(Filas("SELECT COUNT(*) FROM V_ChequesEnCartera"), "0");
     EXPECT_EQ(Nativos("DELETE V_ChequesEnCartera WHERE VENCIMIENTO < 'pronto'"), (std::vector<long>{241}));
+}
+
+// An IDENTITY value once handed out is never handed out again: not after a rollback, not after
+// a failed INSERT, not to another program on the file.
+TEST_F(Tsql, UnValorIdentityNoSeEntregaDosVeces) {
+    cn.Execute("CREATE TABLE T_ID (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, C varchar(3) NOT NULL CONSTRAINT UQ_T_ID UNIQUE)");
+    ado::Connection otra;
+    otra.Open(Texto());
+    struct Paso {
+        const char* sql;
+        ado::Connection* cn;
+        std::vector<long> nativos;
+    };
+    const Paso pasos[] = {
+        {"INSERT INTO T_ID (C) VALUES ('a')", &cn, {}},                                 // 1
+        {"BEGIN TRAN INSERT INTO T_ID (C) VALUES ('b') ROLLBACK TRAN", &cn, {}},       // 2, undone
+        {"INSERT INTO T_ID (C) VALUES ('c')", &cn, {}},                                 // 3
+        {"INSERT INTO T_ID (C) VALUES ('c')", &cn, {2627, 3621}},                       // 4, failed
+        {"INSERT INTO T_ID (C) VALUES ('d')", &otra, {}},                               // 5
+        {"BEGIN TRAN INSERT INTO T_ID (C) VALUES ('e'), ('f')", &cn, {}},              // 6, 7
+        {"INSERT INTO T_ID (C) VALUES ('a')", &cn, {2627, 3621}},                       // 8, failed
+        {"ROLLBACK", &cn, {}},
+        {"INSERT INTO T_ID (C) VALUES ('g')", &otra, {}},                               // 9
+        {"INSERT INTO T_ID (C) SELECT 'h' UNION ALL SELECT 'a'", &cn, {2627, 3621}},    // 10, 11 failed
+        {"INSERT INTO T_ID (C) VALUES ('i')", &cn, {}},                                 // 12
+    };
+    for (const Paso& p : pasos) EXPECT_EQ(Nativos(p.sql, p.cn), p.nativos) << p.sql;
+    EXPECT_EQ(Filas("SELECT ID, C FROM T_ID ORDER BY ID"), "1,a|3,c|5,d|9,g|12,i");
+    // Through the connection's own transaction calls too.
+    cn.BeginTrans();
+    cn.Execute("INSERT INTO T_ID (C) VALUES ('j')");
+    cn.RollbackTrans();
+    otra.Execute("INSERT INTO T_ID (C) VALUES ('k')");
+    EXPECT_EQ(Filas("SELECT ID FROM T_ID WHERE C = 'k'"), "14");
 }
 
 TEST_F(Tsql, LoteSinPuntoYComaSigueTrasUnErrorComoElServidor) {

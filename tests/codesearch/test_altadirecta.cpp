@@ -117,7 +117,8 @@ TEST_F(Alta, MaintenanceCodesAreTwentyFiveWide) {
     EXPECT_EQ(Filas("SELECT CUENTA FROM V_MA_MANTENIMIENTOS WHERE DESCRIPCION LIKE 'FILTROS%'"), QStringList({"5101001"}));
 }
 
-// Stored fitted to fifty characters without commas and quotes; compared as typed.
+// Stored fitted to fifty characters without commas and quotes; compared as typed and as stored,
+// so a second try adds nothing.
 TEST_F(Alta, TheStoredDescription) {
     struct Caso {
         QString tecleado;
@@ -134,10 +135,37 @@ TEST_F(Alta, TheStoredDescription) {
         Agregar("TA_ESTADOS", c.tecleado);
         EXPECT_EQ(Filas("SELECT DESCRIPCION FROM TA_ESTADOS"), QStringList({c.guardado}));
     }
-    // A quote typed is compared doubled in the query: the stored ABC is not that text.
-    Agregar("TA_ESTADOS", "A,B'C");
-    EXPECT_EQ(Filas("SELECT CODIGO FROM TA_ESTADOS ORDER BY CODIGO"), QStringList({"   1", "   2"}));
     EXPECT_TRUE(guion.Mostrados().empty());
+    for (const QString& tecleado : {QString("A,B'C"), QString("ABC"), QString(" A'B,C ")}) {
+        SCOPED_TRACE(tecleado.toStdString());
+        guion.EsperaMsgBox(vbOK, "El detalle ingresado ya existe, seleccionelo de la lista", "");
+        Agregar("TA_ESTADOS", tecleado);
+        ASSERT_EQ(guion.Pendientes(), 0);
+    }
+    Sql("DELETE FROM TA_ESTADOS");
+    Agregar("TA_ESTADOS", QString(60, 'X'));
+    guion.EsperaMsgBox(vbOK, "El detalle ingresado ya existe, seleccionelo de la lista", "");
+    Agregar("TA_ESTADOS", QString(55, 'X'));
+    ASSERT_EQ(guion.Pendientes(), 0);
+    EXPECT_EQ(Filas("SELECT CODIGO FROM TA_ESTADOS ORDER BY CODIGO"), QStringList({"   1"}));
+}
+
+// The check reads what the search reads: a row the user's own view hides is no duplicate.
+TEST_F(Alta, TheCheckReadsTheUsersView) {
+    Sql("DROP VIEW SS_V_TA_CAJAS");
+    Sql("CREATE VIEW SS_V_TA_CAJAS AS SELECT * FROM V_TA_CAJAS WHERE DESCRIPCION NOT LIKE 'CAJA OCULTA%'");
+    Sql("INSERT INTO V_TA_CAJAS (IDCajas, DESCRIPCION) VALUES ('  40', 'CAJA OCULTA')");
+    ASSERT_TRUE(Buscar("V_Ta_Cajas", "OCULTA"));
+    EXPECT_TRUE(Codigos().isEmpty());
+    Agregar("V_Ta_Cajas", "CAJA OCULTA");
+    EXPECT_EQ(elegidos.size(), 1);
+    EXPECT_TRUE(guion.Mostrados().empty());
+    // An administrator reads the table itself.
+    gDbPrincipal().gEsAdmin = true;
+    guion.EsperaMsgBox(vbOK, "El detalle ingresado ya existe, seleccionelo de la lista", "");
+    Agregar("V_Ta_Cajas", "CAJA OCULTA");
+    ASSERT_EQ(guion.Pendientes(), 0);
+    EXPECT_EQ(elegidos.size(), 1);
 }
 
 // A description equal but for blanks is already there: said, nothing written, no code.

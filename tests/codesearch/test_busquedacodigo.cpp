@@ -160,6 +160,12 @@ TEST_F(Busqueda, EnterAsksForTheQuickAddUnderTheShortTableName) {
     control->TxtBusqueda->setText("NUEV");
     QTest::keyClick(control->TxtBusqueda, Qt::Key_Return);
     EXPECT_EQ(elegidos, QStringList({"NUEVO RUBRO", "NUEV"}));
+    control->TxtBusqueda->setText("ALMACEN");
+    ASSERT_GT(control->LstBusqueda->count(), 0);
+    ASSERT_FALSE(control->imgMas->isHidden());
+    QTest::keyClick(control->TxtBusqueda, Qt::Key_Return);
+    EXPECT_EQ(guion.Mostrados().size(), 1u);
+    EXPECT_EQ(elegidos, QStringList({"NUEVO RUBRO", "NUEV", "ALMACEN"}));
 }
 
 TEST_F(Busqueda, TheSearchBoxTakesFiftyCharacters) {

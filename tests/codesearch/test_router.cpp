@@ -59,7 +59,11 @@ TEST_F(Router, KeysThatOpen) {
 }
 
 TEST_F(Router, ExcludedAndUnknownTagsOpenNothing) {
-    for (const char* tag : {"NO_EXISTE", "ZONA ", "zona", "TA_CODIGOSPOSTALES", "V_MA_PRECIOSCAB", "rec", "MA_CUENTASSUC"}) {
+    const std::pair<const char*, bool> casos[] = {
+        {"NO_EXISTE", false}, {"ZONA ", true}, {" zona", true}, {"TA_CODIGOSPOSTALES ", true},
+        {"V_MA_PRECIOSCAB", true}, {"rec", true}, {"MA_CUENTASSUC", true},
+    };
+    for (const auto& [tag, excluida] : casos) {
         SCOPED_TRACE(tag);
         SetTag(caja, tag);
         SetTag(control->TxtBusqueda, "antes");
@@ -68,9 +72,10 @@ TEST_F(Router, ExcludedAndUnknownTagsOpenNothing) {
         EXPECT_TRUE(control->isHidden());
         EXPECT_EQ(caja->text(), "12/03/2024");
         EXPECT_EQ(Tag(caja), tag);
+        // Excluded: the catalogue is not asked; an unknown name is.
+        EXPECT_EQ(Tag(control->TxtBusqueda) == "antes", excluida);
     }
-    // Excluded: the catalogue was not asked (after the unknown name, first). "REC " with a blank is not excluded, only unknown.
-    EXPECT_EQ(Tag(control->TxtBusqueda), "antes");
+    // "REC " with a blank is not excluded, only unknown.
     SetTag(caja, "REC ");
     Tecla('1');
     EXPECT_EQ(Tag(control->TxtBusqueda), "REC ");

@@ -3,8 +3,11 @@
 #include "lookup/ConsultaArticulosStock.h"
 #include "startup/ContextoUsuario.h"
 #include "BaseConsultas.h"
+#include "support/DialogosGuion.h"
 
+#include <QComboBox>
 #include <QMap>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -106,5 +109,44 @@ TEST_F(ConsultaStockDemo, LaSentenciaCorreEnLaBaseYElDepositoVaEnElJoin) {
     EXPECT_EQ(filas["101"], "   1|5|10");
     EXPECT_EQ(filas["106"], "   1|12.5|2");
     EXPECT_EQ(filas["104"], "|0|5");  // no stock row in the depot
+}
+
+// The depot and the stock are names the select list gives: the server refuses them in a WHERE
+// (207), and F5 in their boxes filters on what they stand for.
+TEST_F(ConsultaStockDemo, F5EnDepositoYStockFiltraLaExpresion) {
+    UsarMascaras();
+    gMostrarStockenConsultas = true;
+    QString columnas, primera;
+    CamposMascara("STK_MA_ARTICULOS", columnas, primera);
+    const QString sql = ArmarConsultaArticulosStock(1000, columnas, "", primera, "", "(Deposito = '   1')", false);
+    try {
+        gDbPrincipal().Cnn().Execute(sql + " AND Deposito like '%1%'");
+        ADD_FAILURE() << "an alias in WHERE was accepted";
+    } catch (const ado::AdoError& e) {
+        EXPECT_EQ(e.error().NativeError, 207);
+        EXPECT_EQ(e.Description().toStdString(), "Invalid column name 'Deposito'.");
+    }
+    DialogosGuion guion;  // no error box
+    Lib_FrmCons3 f;
+    f.sql = sql;
+    f.CfgUsaConsultaLIKE = true;
+    f.Load();
+    f.show();
+    const int deposito = f.IndiceColumna("Deposito") - 1, stock = f.IndiceColumna("Stock") - 1;
+    const int articulo = f.IndiceColumna("IDARTICULO") - 1;
+    ASSERT_GE(deposito, 0);
+    ASSERT_GE(stock, 0);
+    ASSERT_GE(articulo, 0);
+    ASSERT_EQ(f.ListView1->topLevelItemCount(), 7);
+    f.CmbSearch[size_t(deposito)]->setEditText("1");
+    QTest::keyClick(f.CmbSearch[size_t(deposito)], Qt::Key_F5);
+    EXPECT_TRUE(f.sql.contains("and S.IdDeposito like '%1%'")) << f.sql.toStdString();
+    const int conDeposito = f.ListView1->topLevelItemCount();
+    EXPECT_GT(conDeposito, 0);
+    EXPECT_LT(conDeposito, 7);
+    f.CmbSearch[size_t(stock)]->setEditText("12");
+    QTest::keyClick(f.CmbSearch[size_t(stock)], Qt::Key_F5);
+    EXPECT_EQ(Columna(f, articulo).join('|').trimmed().toStdString(), "106");
+    EXPECT_TRUE(guion.Mostrados().empty());
 }
 }  // namespace

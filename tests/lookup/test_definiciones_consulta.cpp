@@ -226,6 +226,9 @@ TEST_F(DefinicionesConsulta, ConElArchivoDeMascarasLaListaReal) {
         const char* tabla_, *campos, *clave, *segundo, *condicion_;
     };
     const Caso casos[] = {
+        // The first lookup of a fresh engine, which reads its settings then, keeps the second column.
+        {"MA_CUENTAS", "", "SELECT TOP 1000 DESCRIPCION,CODIGO FROM MA_CUENTAS  with(nolock)  ORDER BY DESCRIPCION",
+         "1102012", "MA_CUENTAS", "Descripcion", "1102012", "BANCO CIUDAD CHEQUES PROPIOS", ""},
         {"vt_clientes", "",
          "SELECT TOP 1000 RAZON_SOCIAL,CODIGO,CONTACTO FROM VT_CLIENTES  with(nolock)  WHERE Dada_De_Baja = 0 ORDER BY "
          "RAZON_SOCIAL",

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QFontMetricsF>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest/QTest>
 #include <cmath>
@@ -212,17 +213,46 @@ TEST_F(FrmCons3, ColoresDeStock) {
 
 TEST_F(FrmCons3, FilasMarcadasPorValoresDefault) {
     Ejecutar("CREATE TABLE T_MARCAS (K varchar(4), D varchar(10))");
-    Ejecutar("INSERT INTO T_MARCAS VALUES ('12','a'), ('1','b'), ('56','c'), ('', 'd')");
-    Lib_FrmCons3 f;
-    f.sql = "SELECT D, K FROM T_MARCAS ORDER BY D";
-    f.CheckBoxes = true;
-    f.CampoDevuelto = "K";
-    f.ValoresDefault = "|12|34|";
-    f.Load();
-    QList<bool> marcadas;
-    for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i)
-        marcadas << (f.ListView1->topLevelItem(i)->checkState(0) == Qt::Checked);
-    EXPECT_EQ(marcadas, (QList<bool>{true, true, false, true}));
+    Ejecutar("INSERT INTO T_MARCAS VALUES ('12','a'), ('1','b'), ('56','c'), ('', 'd'), ('AB', 'e')");
+    const auto marcadas = [](const Lib_FrmCons3& f) {
+        QList<bool> r;
+        for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i)
+            r << (f.ListView1->topLevelItem(i)->checkState(0) == Qt::Checked);
+        return r;
+    };
+    struct Caso {
+        const char* valores;
+        QList<bool> marcadas;
+    };
+    const Caso casos[] = {
+        {"|12|34|", {true, true, false, true, false}},  // a substring: 1 and the empty key too
+        {"|ab|", {false, false, false, true, true}},    // letter case aside
+        {"", {false, false, false, false, false}},      // no keys: none, not even the empty one
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.valores);
+        Lib_FrmCons3 f;
+        f.sql = "SELECT D, K FROM T_MARCAS ORDER BY D";
+        f.CheckBoxes = true;
+        f.CampoDevuelto = "K";
+        f.ValoresDefault = k.valores;
+        f.Load();
+        EXPECT_EQ(marcadas(f), k.marcadas);
+        // A reload applies them again: Nueva Busqueda after Marcar.
+        f.CmdTodos->click();
+        f.CmdNueva->click();
+        EXPECT_EQ(marcadas(f), k.marcadas);
+    }
+    // Marcar in a list without check boxes shows none.
+    {
+        Lib_FrmCons3 f;
+        f.sql = "SELECT D, K FROM T_MARCAS ORDER BY D";
+        f.Load();
+        f.CmdTodos->click();
+        ASSERT_GT(f.ListView1->topLevelItemCount(), 0);
+        for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i)
+            EXPECT_FALSE(f.ListView1->topLevelItem(i)->data(0, Qt::CheckStateRole).isValid());
+    }
 
     // The engine's check mode starts with none checked; Checks is off afterwards.
     DialogosGuion d;

@@ -76,6 +76,16 @@ TEST(FiltroF5, SentenciasDelFiltro) {
         {"SELECT a FROM (SELECT a FROM T WHERE a > 1) x ORDER BY a", "a", "1", false,
          "SELECT a FROM (SELECT a FROM T WHERE a > 1) x  where a like '1%' ORDER BY a"},
         {"SELECT [order by] FROM T", "D", "", false, "SELECT [order by] FROM T where D like '%' "},
+        // A column that the select list names: the filter is on what the name stands for.
+        {"SELECT TOP 10 S.IdDeposito AS Deposito, ISNULL(CAST(S.CantidadUD AS decimal(15,2)),0) AS Stock FROM A "
+         "WHERE A.X = 1 ORDER BY Deposito",
+         "stock", "1", true,
+         "SELECT TOP 10 S.IdDeposito AS Deposito, ISNULL(CAST(S.CantidadUD AS decimal(15,2)),0) AS Stock FROM A "
+         "WHERE A.X = 1  and ISNULL(CAST(S.CantidadUD AS decimal(15,2)),0) like '%1%' ORDER BY Deposito"},
+        {"SELECT TOP 10 S.IdDeposito AS [Deposito] FROM v_ma_articulos.A", "Deposito", "1", false,
+         "SELECT TOP 10 S.IdDeposito AS [Deposito] FROM v_ma_articulos.A where S.IdDeposito like '1%' "},
+        {"SELECT (SELECT 1 AS D FROM U) AS E, D FROM T", "D", "x", false,
+         "SELECT (SELECT 1 AS D FROM U) AS E, D FROM T where D like 'x%' "},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(Lib_FrmCons3::SqlFiltrado(c.sql, c.campo, c.texto, c.contiene), c.esperado) << c.sql.toStdString();
@@ -138,6 +148,33 @@ TEST_F(ListaBusqueda, F5FiltraEnElServidor) {
     Tecla(f.CmbSearch[1], Qt::Key_F5);  // a second F5 after a text holding "order by"
     EXPECT_TRUE(f.sql.contains("%'  and Descripcion like '%%' ORDER BY Descripcion ")) << f.sql.toStdString();
     EXPECT_EQ(f.ListView1->topLevelItemCount(), 0);
+}
+
+// A text longer than any value of its column (varchar(30)) finds nothing, without asking the
+// database: the statement still takes the condition, the columns stay. One character less asks.
+TEST_F(ListaBusqueda, F5ConUnTextoMasLargoQueLaColumna) {
+    EXPECT_EQ(Lib_FrmCons3::LargoMinimoLike("ab%c_[xyz]d  "), 6);
+    EXPECT_EQ(Lib_FrmCons3::LargoMinimoLike("%%"), 0);
+    for (bool contiene : {false, true}) {
+        SCOPED_TRACE(contiene ? "contains" : "prefix");
+        Lib_FrmCons3 f;
+        f.CfgUsaConsultaLIKE = contiene;
+        Abrir(f);
+        DialogosGuion d;  // no error box
+        f.CmbSearch[1]->setEditText(QString(20000, u'x'));
+        Tecla(f.CmbSearch[1], Qt::Key_F5);
+        EXPECT_EQ(f.ListView1->topLevelItemCount(), 0);
+        EXPECT_EQ(f.ListView1->columnCount(), 4);
+        EXPECT_TRUE(f.sql.contains(QString(20000, u'x'))) << f.sql.left(120).toStdString();
+        f.CmdNueva->click();
+        // Thirty characters, blanks between words, could still match: the database answers.
+        Ejecutar("INSERT INTO T_L VALUES ('77', '" + QString(15, u'y') + QString(15, u'z') + "', NULL, '0.00')");
+        f.CmdNueva->click();
+        f.CmbSearch[1]->setEditText(QString(15, u'y') + (contiene ? "   " : "") + QString(15, u'z'));
+        Tecla(f.CmbSearch[1], Qt::Key_F5);
+        EXPECT_EQ(Columna(f, 0), QStringList{"77"});
+        Ejecutar("DELETE FROM T_L WHERE Codigo = '77'");
+    }
 }
 
 TEST_F(ListaBusqueda, OrdenPorEncabezadosYFechas) {
@@ -333,6 +370,19 @@ TEST_F(ListaBusqueda, FaltanteDeStockConF12) {
     EXPECT_EQ(Filas("SELECT COUNT(*) FROM V_MV_FALTANTES WHERE Usuario = 'ANA' AND FechaHora IS NOT NULL "
                     "AND LTRIM(IdArticulo) = '" + codigo + "'"),
               1);
+    {  // no application user: the database login user
+        gUsuarioActual.clear();
+        const QString login = gDbPrincipal().gUsuario;
+        ASSERT_FALSE(login.isEmpty());
+        Lib_FrmCons3 f;
+        Abrir(f, sql);
+        DialogosGuion d;
+        d.EsperaMsgBoxCon(vbYes, "como un faltante de stock?", "Atención!");
+        Tecla(f.ListView1, Qt::Key_F12);
+        ASSERT_EQ(d.Pendientes(), 0);
+        EXPECT_EQ(Filas("SELECT COUNT(*) FROM V_MV_FALTANTES WHERE Usuario = '" + login + "'"), 1);
+        gUsuarioActual = "ANA";
+    }
     {  // a refused INSERT is told; Retry runs it again, Abort leaves, nothing is recorded
         Ejecutar("DROP TABLE V_MV_FALTANTES");
         Ejecutar("CREATE TABLE V_MV_FALTANTES (FechaHora datetime NULL, IdArticulo varchar(25) NULL, "

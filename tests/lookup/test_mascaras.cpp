@@ -175,6 +175,32 @@ TEST_F(Anchos, LecturaDeAnchos) {
     QList<double> c{7};
     EXPECT_FALSE(AplicarAnchos("OTRA", c));
     EXPECT_EQ(c, QList<double>{7});
+
+    // A width that cannot be ends the reading there, as a short line does.
+    struct Caso {
+        const char* anchos;
+        QList<double> esperados;
+    };
+    const Caso casos[] = {
+        {"1e30|20|30|", {1, 1, 1}},
+        {"10|-500|30|", {10, 1, 1}},
+        {"10|20|1e9|", {10, 20, 1}},
+        {"10|1E3|30|", {5, 5, 5}},  // all good: the next line is read too
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.anchos);
+        Texto1252::EscribirLineas(RutaAnchosColumnas(), {QString("\"T\",\"%1\"").arg(k.anchos), "\"T\",\"5|5|5|\""});
+        QList<double> d(k.esperados.size(), 1);
+        AplicarAnchos("T", d);
+        EXPECT_EQ(d, k.esperados);
+    }
+}
+
+// Another table's line is copied as it was read, even when written without quotes.
+TEST_F(Anchos, ReescrituraCopiaLasOtrasLineasComoSeLeyeron) {
+    Texto1252::EscribirLineas(RutaAnchosColumnas(), {"VT_CLIENTES,100|200|", "\"MA_CUENTAS\" , \"3|\""});
+    EXPECT_TRUE(GrabarLineaAnchos("V_TA_DEPOSITO", "1|"));
+    EXPECT_EQ(Lineas(), (QStringList{"VT_CLIENTES,100|200|", "\"MA_CUENTAS\" , \"3|\"", "\"V_TA_DEPOSITO\",\"1|\""}));
 }
 
 TEST_F(Anchos, TextoDeUnAncho) {

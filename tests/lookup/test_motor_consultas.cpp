@@ -77,6 +77,7 @@ TEST_F(MotorConsultas, LasSentenciasAlCaracter) {
          "RAZON_SOCIAL", " (CODIGO > '1') "},
         // One character, or one opening parenthesis: not wrapped; a WHERE given is not doubled.
         {"SELECT 1 FROM MA_CUENTAS", "1", "SELECT 1 FROM MA_CUENTAS WHERE 1", "", " WHERE 1"},
+        {"SELECT 1 FROM MA_CUENTAS", "ab", "SELECT 1 FROM MA_CUENTAS WHERE  (ab) ", "", " WHERE  (ab) "},
         {"SELECT 1 FROM MA_CUENTAS", " WHERE X=1", "SELECT 1 FROM MA_CUENTAS ( WHERE X=1) ", "", " ( WHERE X=1) "},
         {"SELECT 1 FROM V_MA_ARTICULOS, Stk_Stock_UDKG", "", "SELECT 1 FROM V_MA_ARTICULOS, Stk_Stock_UDKG", "", ""},
         {"v_mv_mutuales", "",

@@ -20,6 +20,7 @@ struct Vista {
     QString titulo, encabezado;
     bool nueva = true;
     int ancho = 0;
+    QRect aceptar, cancelar;
 };
 
 // The dialog seen, then left by `fin` ("aceptar", "cancelar") after selecting row `fila`.
@@ -35,6 +36,8 @@ void Esperar(DialogosGuion& d, Vista& v, const QString& fin, int fila = 0) {
         v.nueva = f.CmdNueva->isVisible() || !f.CmdNueva->isHidden();
         v.ancho = f.width();
         f.show();
+        v.aceptar = f.CmdAceptar->geometry();
+        v.cancelar = f.CmdCancelar->geometry();
         if (fin == "aceptar") {
             if (f.ListView1->topLevelItemCount() > fila) f.ListView1->setCurrentItem(f.ListView1->topLevelItem(fila));
             for (int i = 0; i < f.ListView1->topLevelItemCount() && f.CheckBoxes; ++i)
@@ -82,6 +85,11 @@ TEST(Opciones, MenuYAncho) {
         Esperar(d, v, "aceptar", 1);
         EXPECT_EQ(c.MenuOpciones("Elija una opcion de la lista", {"uno", "dos"}), "dos");
         EXPECT_EQ(v.ancho, PixelesDeTwips(28 * 120));  // the title is the longest text
+        // Too narrow for both buttons: each half as wide, Cancelar where Nueva Busqueda stood.
+        const double ancho = TwipsDePixeles(v.ancho);
+        EXPECT_EQ(v.aceptar, QRect(PixelesDeTwips(100), 0, PixelesDeTwips(1695 / 2.0), v.aceptar.height()));
+        EXPECT_EQ(v.cancelar,
+                  QRect(PixelesDeTwips(ancho - (1695 / 2.0 + 150)), 0, PixelesDeTwips(1695 / 2.0), v.cancelar.height()));
     }
     {
         DialogosGuion d;
@@ -89,6 +97,10 @@ TEST(Opciones, MenuYAncho) {
         Esperar(d, v, "cancelar");
         EXPECT_EQ(c.MenuOpciones("T", {"uno", QString(4000, u'x')}), "");
         EXPECT_LE(v.ancho, QGuiApplication::primaryScreen()->availableGeometry().width());
+        // Wide enough: Cancelar in Nueva Busqueda's place, full width.
+        const double ancho = TwipsDePixeles(v.ancho);
+        EXPECT_EQ(v.cancelar, QRect(PixelesDeTwips(ancho - (1695 + 150)), 0, PixelesDeTwips(1695), v.cancelar.height()));
+        EXPECT_EQ(v.aceptar.width(), PixelesDeTwips(1695));
     }
 }
 

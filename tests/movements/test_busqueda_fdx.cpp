@@ -45,14 +45,14 @@ protected:
     }
     // As `usuario`, a cash income's cheque line with a bank the demo lacks typed into its bank
     // cell: the pop-up is open over it, with nothing listed.
-    void BancoNuevoEnUnCheque(const QString& usuario, const QString& clave) {
+    void BancoNuevoEnUnCheque(const QString& usuario, const QString& clave, const QString& banco = "BANCO DEL OESTE") {
         forma.reset();
         ReiniciarInstanciasDB();
         ASSERT_TRUE(ConectarDemo(usuario, clave, "2"));
         f = &Mostrar();
         TeclearMovimiento(*f, "Debito Caja [E]", "Cheque banco nuevo", {{"CHEQ"}});
         ASSERT_EQ(f->MSFlexGrid2->Col(), Banco);
-        Escribir("BANCO DEL OESTE");
+        Escribir(banco);
         ASSERT_FALSE(f->BusquedaCodigo2->isHidden());
     }
     void EscribirEn(QLineEdit* caja, const QString& texto) {
@@ -240,6 +240,24 @@ TEST_F(BusquedaFdx, TheCashierAddsABankFromALine) {
     for (; !rs->Eof(); rs->MoveNext())
         filas << rs->Valor(0).toString() + "|" + rs->Valor(1).toString() + "|" + rs->Valor(2).toString();
     EXPECT_EQ(filas, QStringList({"1101002|  13|300", "4101001||300"}));
+}
+
+// A bank whose name holds a comma, added twice from a new movement: the second time the name is
+// found as it was stored (without the comma), so there is one row.
+TEST_F(BusquedaFdx, ABankWithACommaIsAddedOnce) {
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        ASSERT_NO_FATAL_FAILURE(BancoNuevoEnUnCheque("CAJERO", "cajero", "BANCO SUR, S.A."));
+        BusquedaCodigo* p = f->BusquedaCodigo2;
+        ASSERT_FALSE(p->imgMas->isHidden());
+        ASSERT_EQ(p->LstBusqueda->count(), 0);
+        guion.EsperaMsgBox(vbYes, "BANCOS\r\nDesea dar de alta un registro nuevo?", "Aviso al operador");
+        if (vez == 1) guion.EsperaMsgBox(vbOK, "El detalle ingresado ya existe, seleccionelo de la lista", "");
+        Enter();
+        ASSERT_EQ(guion.Pendientes(), 0);
+        EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, Banco).trimmed(), vez == 0 ? "13" : "");
+    }
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM V_TA_BANCOS WHERE DESCRIPCION LIKE 'BANCO SUR%'"), 1);
 }
 
 // The supervisor holds no task: no plus image, and Enter takes the typed text with no question.

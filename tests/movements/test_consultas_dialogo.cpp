@@ -78,6 +78,40 @@ TEST_F(ConsultaReal, ElBancoDeUnaLineaDeCajaElegidoPorSuNombre) {
               QStringList({"1101002|12", "4101001|"}));
 }
 
+// The counter account of a cash line by its lookup: F5 on the cell, the description typed in the
+// list's first search box, F5 there filtering on the server, Enter; saved and read back.
+TEST_F(ConsultaReal, LaContracuentaDeUnaLineaElegidaEnLaLista) {
+    FrmFdx& f = Mostrar();
+    FlexGrid* g = f.MSFlexGrid2;
+    ClicNodo(f, "Debito Caja [E]");
+    Escribir("Venta de mostrador");
+    Enter();
+    ASSERT_EQ(QApplication::focusWidget(), g);
+    for (const char* t : {"CAJA", "45"}) {
+        Escribir(t);
+        Enter();
+    }
+    ASSERT_EQ(g->Col(), Imputacion);
+    QStringList vistas;
+    EnLaLista([&](Lib_FrmCons3& l) {
+        QTest::keyClicks(l.CmbSearch[0], "vent");
+        QTest::keyClick(l.CmbSearch[0], Qt::Key_F5);
+        for (int i = 0; i < l.ListView1->topLevelItemCount(); ++i) vistas << l.ListView1->topLevelItem(i)->text(0);
+        QTest::keyClick(l.ListView1, Qt::Key_Return);
+    });
+    Tecla(Qt::Key_F5);
+    ASSERT_EQ(guion.Pendientes(), 0);
+    EXPECT_EQ(vistas, QStringList({"VENTAS"}));
+    EXPECT_EQ(g->TextMatrix(1, Imputacion).trimmed(), "4101001");
+    const size_t mostrados = guion.Mostrados().size();
+    Tecla(Qt::Key_F2);
+    EXPECT_EQ(guion.Mostrados().size(), mostrados);
+    EXPECT_EQ(f.Campo("TC")->text(), "");
+    EXPECT_EQ(FilasComoTexto("SELECT Cuenta, [DEBE-HABER], Importe FROM MV_ASIENTOS WHERE TC = 'IC' AND "
+                             "Numero = '00000006' ORDER BY Secuencia"),
+              QStringList({"1101001|D|45", "4101001|H|45"}));
+}
+
 TEST_F(ConsultaReal, DosChequesMarcadosEnLaCartera) {
     FrmFdx& f = Mostrar();
     FlexGrid* g = f.MSFlexGrid2;

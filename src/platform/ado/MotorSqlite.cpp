@@ -1,4 +1,6 @@
 #include "platform/ado/MotorSqlite.h"
+
+#include "platform/ado/AliasEnWhere.h"
 #include "platform/ado/Trigramas.h"
 
 #include "platform/ado/MotorComun.h"
@@ -428,6 +430,7 @@ bool MotorSqlite::abreArchivo(const QString& archivo, bool local, Errors& err) {
     trigramas::Registra(db_);
     if (!soloLectura_) trigramas::Asegura(db_);
     sqlite3_extended_result_codes(db_, 1);
+    identidades_.Instala(db_);
     sqlite3_progress_handler(db_, 20000, &ProgresoSqlite, this);
     sqlite3_create_function(db_, "tsql_trancount", 0, SQLITE_UTF8, this, &TrancountSqlite, nullptr, nullptr);
     tiempoComando(tiempoComando_);
@@ -447,6 +450,7 @@ void MotorSqlite::cerrar() {
     columnas_.clear();
     sqlite3_close_v2(db_);
     db_ = nullptr;
+    identidades_.Instala(nullptr);
     nivel_ = 0;
     condenada_ = false;
 }
@@ -533,6 +537,7 @@ const MotorSqlite::ColumnasTabla& MotorSqlite::columnasDe(const QString& tabla) 
 }
 
 void MotorSqlite::olvidaEsquema() {
+    identidades_.EsquemaCambiado();
     lotes_.clear();
     metas_.clear();
     columnas_.clear();
@@ -633,6 +638,12 @@ sqlite3_stmt* MotorSqlite::prepara(const QString& sql, Errors& err, Clase& clase
     }
     if (!st) {  // only blanks or comments
         clase = Clase::Ninguna;
+        return nullptr;
+    }
+    if (const QString alias = AliasSinColumna(db_, sql); !alias.isEmpty()) {
+        sqlite3_finalize(st);
+        err.Append(Entrada(kComando, 207, "42S22", QString("Invalid column name '%1'.").arg(alias)));
+        clase = Clase::AbortaAmbito;
         return nullptr;
     }
     // A text seen once (literals differ every time) is not worth keeping prepared.
@@ -924,9 +935,16 @@ MotorSqlite::Clase MotorSqlite::correSql(const QString& sql, Errors& err, Salida
     }
     if (rc != SQLITE_DONE) {
         rc = sqlite3_reset(st);
+        const bool escribe = !sqlite3_stmt_readonly(st);
         clase = fallo(rc, err);
         termina(st);
         sincronizaNivel();
+        if (escribe) {
+            // The rows undone keep their IDENTITY values, and so does the row that failed.
+            if ((rc & 0xff) == SQLITE_CONSTRAINT) identidades_.FilaFallida(sql);
+            if (identidades_.Pendientes()) identidades_.Guarda();
+            if (nivel_ == 0) identidades_.Olvida();
+        }
         return clase;
     }
     if (!sqlite3_stmt_readonly(st)) salida.afectadas = long(sqlite3_changes(db_));
@@ -977,6 +995,10 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
                 nivel_ = 1;
             } else if (!exec("BEGIN IMMEDIATE", err)) {
                 return Clase::AbortaAmbito;
+            } else {
+                Errors descarte;
+                puntoIdentidad_ = exec("SAVEPOINT tsql_identidad", descarte);
+                identidades_.Olvida();
             }
         }
         ++nivel_;
@@ -994,6 +1016,8 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
                 sincronizaNivel();
                 return Clase::AbortaAmbito;
             }
+            puntoIdentidad_ = false;
+            identidades_.Olvida();
         }
         --nivel_;
         return Clase::Ninguna;
@@ -1004,9 +1028,7 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
                                "The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION."));
             return Clase::Termina;
         }
-        if (!condenada_) exec("ROLLBACK", err);
-        nivel_ = 0;
-        condenada_ = false;
+        deshace(err);
         return Clase::Ninguna;
     case T::SiExiste: {
         Clase clase = Clase::Ninguna;
@@ -1083,9 +1105,7 @@ MotorSqlite::Clase MotorSqlite::correLote(const tsql::Lote& l, Errors& err, Sali
             sincronizaNivel();
             if (nivel_ > 0) {
                 Errors descarte;
-                if (!condenada_) exec("ROLLBACK", descarte);
-                nivel_ = 0;
-                condenada_ = false;
+                deshace(descarte);
             }
         }
         break;
@@ -1145,10 +1165,27 @@ bool MotorSqlite::confirmaTransaccion(Errors& err) {
 bool MotorSqlite::deshaceTransaccion(Errors& err) {
     sincronizaNivel();
     if (nivel_ == 0) return true;  // nothing open: nothing to undo
-    if (!condenada_) exec("ROLLBACK", err);
+    deshace(err);
+    return err.Count() == 0;
+}
+
+void MotorSqlite::deshace(Errors& err) {
+    const bool pendientes = identidades_.Pendientes();
+    if (condenada_) {
+        // SQLite has already undone it and let the file go.
+        if (pendientes) identidades_.Guarda();
+    } else if (pendientes && puntoIdentidad_ && exec("ROLLBACK TO tsql_identidad", err)) {
+        // Still holding the write lock: the counters go back up before another program can insert.
+        identidades_.Guarda();
+        if (!exec("COMMIT", err)) exec("ROLLBACK", err);
+    } else {
+        exec("ROLLBACK", err);
+        if (pendientes) identidades_.Guarda();
+    }
+    identidades_.Olvida();
+    puntoIdentidad_ = false;
     nivel_ = 0;
     condenada_ = false;
-    return err.Count() == 0;
 }
 
 // ---------------------------------------------------------------- schema rowsets

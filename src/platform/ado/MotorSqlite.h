@@ -1,6 +1,7 @@
 #pragma once
 // The embedded engine: one SQLite file per database, the suite's T-SQL rewritten (Tsql.h),
 // SQL Server's batch semantics and native error numbers.
+#include "platform/ado/Identidades.h"
 #include "platform/ado/Motores.h"
 #include "platform/ado/Tsql.h"
 
@@ -101,6 +102,8 @@ private:
     void empiezaComando();
     void sincronizaNivel();
     bool rechazaSiCondenada(Errors& err);
+    // Ends the open transaction, keeping the IDENTITY values it handed out.
+    void deshace(Errors& err);
 
     sqlite3* db_ = nullptr;
     QString archivo_;
@@ -130,6 +133,8 @@ private:
     std::chrono::steady_clock::time_point limite_;
     bool hayLimite_ = false;
     bool guardar_ = true;  // keep this command's prepared statements (its text came before)
+    ContadorIdentidad identidades_;
+    bool puntoIdentidad_ = false;  // the transaction opened with a savepoint to undo back to
 
     friend int ProgresoSqlite(void*);
 };
