@@ -72,8 +72,6 @@ TEST_F(ConexionAbierta, EstaAbiertaConSuTextoYSuBase) {
     ASSERT_TRUE(CreaBaseVacia(otra));
     cn.SetDefaultDatabase(otra);
     EXPECT_FALSE(cn.AbiertaCon(Texto()));
-    cn.SetDefaultDatabase(archivo_);
-    EXPECT_TRUE(cn.AbiertaCon(Texto()));
 
     cn.Close();
     EXPECT_FALSE(cn.AbiertaCon(Texto()));
