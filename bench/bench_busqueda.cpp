@@ -6,6 +6,8 @@
 #include "codesearch/BusquedaCodigo.h"
 #include "demo/BaseDemo.h"
 #include "platform/ado/MotorSqlite.h"
+#include "platform/ado/Trigramas.h"
+#include "Comun.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -19,38 +21,47 @@
 #include <vector>
 
 namespace {
-const char* const kPalabras[] = {"TORNILLO", "TUERCA", "ARANDELA", "CLAVO", "BISAGRA", "CANDADO", "CADENA", "MECHA"};
+// Words from across the alphabet, one of them first in each description; a rare one in every
+// 2,500th.
+const char* const kPalabras[] = {"ARANDELA", "BISAGRA", "CADENA", "CLAVO",   "DISCO",  "ESPATULA", "GRAMPA", "LIJA",
+                                 "MECHA",    "PINZA",   "REMACHE", "SIERRA", "TORNILLO", "TUERCA", "VIRUTA", "YESO"};
 
 struct Medida {
     double peor = 0;
+    double cpu = 0;  // processor time of the worst key
     double total = 0;
     int teclas = 0;
     int filas = 0;
+    QString donde;  // the worst key's text
+    QStringList lista;  // what the list shows after the last key
 };
 
-// Every article through the schema's table (its checks and defaults), every second one with a
-// price in list 1.
+// Every article through the schema's table (its checks and defaults); every tenth one with a
+// price in list 1, every hundredth in list 2.
 void Cargar(const QString& archivo, int filas) {
     sqlite3* db = nullptr;
     sqlite3_open(QFile::encodeName(archivo).constData(), &db);
     ado::RegistraFuncionesTsql(db);
+    ado::trigramas::Quita(db);  // the engine builds it when it opens the file
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* art = nullptr;
     sqlite3_stmt* precio = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, SUSPENDIDO) VALUES (?1, ?2, 0)", -1,
                        &art, nullptr);
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO V_MA_PRECIOS (IDLISTA, TIPOLISTA, IDARTICULO, PRECIO) VALUES ('   1', 'V', ?1, 10)",
+    sqlite3_prepare_v2(db, "INSERT INTO V_MA_PRECIOS (IDLISTA, TIPOLISTA, IDARTICULO, PRECIO) VALUES (?2, 'V', ?1, 10)",
                        -1, &precio, nullptr);
     for (int i = 0; i < filas; ++i) {
         const QByteArray id = QByteArray::number(1000 + i).rightJustified(25, ' ');
-        const QByteArray d = QByteArray(kPalabras[i % 8]) + ' ' + QByteArray::number((i * 7919) % 100000) + " X";
+        const QByteArray d = QByteArray(kPalabras[(i * 7) % 16]) + ' ' + QByteArray::number((i * 7919) % 100000) +
+                             (i % 2500 == 1 ? " ZAFIRO" : " X");
         sqlite3_bind_text(art, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
         sqlite3_bind_text(art, 2, d.constData(), int(d.size()), SQLITE_TRANSIENT);
         sqlite3_step(art);
         sqlite3_reset(art);
-        if (i % 2 == 0) {
+        for (const auto& [cada, lista] : {std::pair{10, "   1"}, std::pair{100, "   2"}}) {
+            if (i % cada != 0) continue;
             sqlite3_bind_text(precio, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(precio, 2, lista, -1, SQLITE_STATIC);
             sqlite3_step(precio);
             sqlite3_reset(precio);
         }
@@ -61,39 +72,53 @@ void Cargar(const QString& archivo, int filas) {
     sqlite3_close(db);
 }
 
-// The text typed a key at a time into the control's search box.
-Medida Teclear(BusquedaCodigo& c, const QString& texto) {
+// The text typed a key at a time into the control's search box (a long text pasted at once):
+// each key's figure is the median of three.
+Medida Teclear(BusquedaCodigo& c, const QString& texto, bool pegado) {
     Medida m;
-    c.TxtBusqueda->clear();
-    for (int n = 1; n <= texto.size(); ++n) {
-        QElapsedTimer r;
-        r.start();
-        c.TxtBusqueda->setText(texto.left(n));
-        const double ms = double(r.nsecsElapsed()) / 1e6;
-        m.peor = std::max(m.peor, ms);
+    for (int n = pegado ? int(texto.size()) : 1; n <= texto.size(); ++n) {
+        std::vector<double> w, p;
+        for (int vez = 0; vez < 3; ++vez) {
+            c.TxtBusqueda->clear();
+            if (n > 1 && !pegado) c.TxtBusqueda->setText(texto.left(n - 1));
+            QElapsedTimer r;
+            const double c0 = bench::Procesador();
+            r.start();
+            c.TxtBusqueda->setText(texto.left(n));
+            w.push_back(double(r.nsecsElapsed()) / 1e6);
+            p.push_back(bench::Procesador() - c0);
+        }
+        const double ms = bench::Mediana(w), cpu = bench::Mediana(p);
+        if (ms > m.peor) {
+            m.peor = ms;
+            m.cpu = cpu;
+            m.donde = texto.left(std::min(n, 16));
+        }
         m.total += ms;
         ++m.teclas;
         m.filas = c.LstBusqueda->count();
     }
+    for (int i = 0; i < c.LstBusqueda->count(); ++i) m.lista << c.LstBusqueda->item(i)->text();
     return m;
 }
 
 // The same keystrokes as one SQLite statement each, with SQLite's own LIKE.
-Medida Base(sqlite3* db, const QString& texto, bool lista) {
+Medida Base(sqlite3* db, const QString& texto, const char* lista, bool pegado) {
     Medida m;
     const char* sql =
         lista ? "SELECT a.DESCRIPCION, a.IDARTICULO FROM V_MA_ARTICULOS a JOIN V_MA_PRECIOS p ON a.IDARTICULO = "
-                "p.IDARTICULO AND p.IDLISTA = '   1' WHERE (a.IDARTICULO LIKE ?1 OR a.DESCRIPCION LIKE ?1) AND "
+                "p.IDARTICULO AND p.IDLISTA = ?2 WHERE (a.IDARTICULO LIKE ?1 OR a.DESCRIPCION LIKE ?1) AND "
                 "a.SUSPENDIDO = 0 ORDER BY a.DESCRIPCION LIMIT 100"
               : "SELECT DESCRIPCION, IDARTICULO FROM V_MA_ARTICULOS WHERE (DESCRIPCION LIKE ?1 OR IDARTICULO LIKE ?1) "
                 "AND SUSPENDIDO = 0 ORDER BY DESCRIPCION LIMIT 100";
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-    for (int n = 1; n <= texto.size(); ++n) {
+    for (int n = pegado ? int(texto.size()) : 1; n <= texto.size(); ++n) {
         const QByteArray patron = ("%" + texto.left(n).replace(' ', '%') + "%").toUtf8();
         QElapsedTimer r;
         r.start();
         sqlite3_bind_text(st, 1, patron.constData(), int(patron.size()), SQLITE_TRANSIENT);
+        if (lista) sqlite3_bind_text(st, 2, lista, -1, SQLITE_STATIC);
         int filas = 0;
         while (sqlite3_step(st) == SQLITE_ROW) ++filas;
         sqlite3_reset(st);
@@ -108,8 +133,10 @@ Medida Base(sqlite3* db, const QString& texto, bool lista) {
 }
 
 void Linea(const char* caso, const Medida& control, const Medida& base) {
-    std::printf("%-34s control: worst %8.2f ms, mean %8.2f ms a key, %3d rows | sqlite alone: worst %8.2f ms, mean %8.2f ms\n",
-                caso, control.peor, control.total / control.teclas, control.filas, base.peor, base.total / base.teclas);
+    std::printf("%-40s control: worst %8.2f ms (processor %7.2f, key '%s'), mean %8.2f ms a key, %3d rows | sqlite "
+                "alone: worst %8.2f ms, mean %8.2f ms\n",
+                caso, control.peor, control.cpu, qPrintable(control.donde), control.total / control.teclas,
+                control.filas, base.peor, base.total / base.teclas);
 }
 }  // namespace
 
@@ -125,7 +152,7 @@ int main(int argc, char** argv) {
     }
     const QString archivo = dir.filePath("DEMO.sqlite");
     Cargar(archivo, filas);
-    std::printf("%d articles, half of them in price list 1\n", filas);
+    std::printf("%d articles, a tenth of them in price list 1, a hundredth in list 2\n", filas);
 
     BusquedaCodigo control;
     control.gConnString = BaseDemo::Conexion(dir.path());
@@ -134,41 +161,79 @@ int main(int argc, char** argv) {
     sqlite3_open(QFile::encodeName(archivo).constData(), &db);
     ado::RegistraFuncionesTsql(db);
 
+    QString largo;
+    for (int i = 0; largo.size() < 20000; ++i) largo += QString::fromLatin1(kPalabras[i % 16]) + u' ';
+    largo.truncate(20000);
     struct Caso {
         const char* nombre;
-        const char* texto;
-        bool lista;
+        QString texto;
+        const char* lista;  // the price list's number in the control, and its code in the table
+        bool pegado = false;
     };
     const Caso casos[] = {
-        {"one word, key by key", "TORNILLO", false},
-        {"one word, price list 1", "TORNILLO", true},
-        {"two words", "TORNILLO 4", false},
-        {"no match", "ZZQW", false},
+        {"common word, alphabet's start", "ARANDELA", nullptr},
+        {"common word, alphabet's end", "YESO", nullptr},
+        {"two words", "TORNILLO 4", nullptr},
+        {"two words, end", "YESO 12", nullptr},
+        {"rare word", "ZAFIRO", nullptr},
+        {"no match", "ZZQW", nullptr},
+        {"20,000 characters", largo, nullptr, true},
+        {"start, list of a tenth", "ARANDELA", "   1"},
+        {"end, list of a tenth", "YESO 12", "   1"},
+        {"rare, list of a tenth", "ZAFIRO", "   1"},
+        {"start, list of a hundredth", "ARANDELA", "   2"},
+        {"end, list of a hundredth", "YESO 12", "   2"},
+        {"rare, list of a hundredth", "ZAFIRO", "   2"},
+    };
+    struct Peores {
+        Medida sin, decimo, centesimo;
+    };
+    auto anota = [](Medida& peor, const Medida& m, const char* caso) {
+        if (m.peor <= peor.peor) return;
+        peor = m;
+        peor.donde = QString::fromLatin1(caso) + QStringLiteral(": '") + m.donde + u'\'';
     };
     // Each case with the engine's trigram index of the contains-searches, then without it (its
     // tables dropped: the engine goes the plain way, as before the index).
-    auto correr = [&](const char* prefijo, double& peor, double& sinCoincidencia) {
-        for (const Caso& c : casos) {
-            control.idLista = c.lista ? "1" : "";
-            Teclear(control, c.texto);  // warm: the statement prepared, the pages read
-            const Medida m = Teclear(control, c.texto);
-            const Medida b = Base(db, c.texto, c.lista);
+    std::vector<QStringList> listas;  // each case's rows with the index
+    int distintas = 0;
+    auto correr = [&](const char* prefijo, Peores& p, double& sinCoincidencia) {
+        for (size_t k = 0; k < std::size(casos); ++k) {
+            const Caso& c = casos[k];
+            control.idLista = c.lista ? QString::fromLatin1(c.lista).trimmed() : QString();
+            Teclear(control, c.texto.left(64), false);  // warm: the statement prepared, the pages read
+            const Medida m = Teclear(control, c.texto, c.pegado);
+            const Medida b = Base(db, c.texto, c.lista, c.pegado);
             Linea((QByteArray(prefijo) + c.nombre).constData(), m, b);
-            peor = std::max(peor, m.peor);
-            if (QByteArray(c.texto) == "ZZQW") sinCoincidencia = m.peor;
+            // End to end: without the index the control shows the same rows, in the same order.
+            if (listas.size() < std::size(casos)) listas.push_back(m.lista);
+            else if (listas[k] != m.lista) {
+                ++distintas;
+                std::printf("  different rows without the index: %s\n", c.nombre);
+            }
+            anota(!c.lista ? p.sin : QByteArray(c.lista) == "   1" ? p.decimo : p.centesimo, m, c.nombre);
+            if (QByteArray(c.nombre) == "no match") sinCoincidencia = m.peor;
         }
     };
-    double peor = 0, sinCoincidencia = 0, peorSin = 0, nadaSin = 0;
-    correr("", peor, sinCoincidencia);
-    sqlite3_exec(db,
-                 "DROP TABLE IF EXISTS tsql_tri_v_ma_articulos_descripcion_v; DROP TABLE IF EXISTS "
-                 "tsql_tri_v_ma_articulos_descripcion; DROP TABLE IF EXISTS tsql_tri_v_ma_articulos_idarticulo_v; "
-                 "DROP TABLE IF EXISTS tsql_tri_v_ma_articulos_idarticulo;",
-                 nullptr, nullptr, nullptr);
-    correr("(no index) ", peorSin, nadaSin);
+    Peores con, sin;
+    double sinCoincidencia = 0, nadaSin = 0;
+    correr("", con, sinCoincidencia);
+    ado::trigramas::Quita(db);
+    correr("(no index) ", sin, nadaSin);
     sqlite3_close(db);
-    std::printf("without the trigram index: worst keystroke %.2f ms, no match %.2f ms\n", peorSin, nadaSin);
-    std::printf("code search: worst keystroke %.2f ms, no match %.2f ms (goal: under 30 ms a keystroke)\n", peor,
-                sinCoincidencia);
+    auto peor = [](const char* que, const Medida& con, const Medida& sin) {
+        std::printf("%s: worst key %.2f ms, processor %.2f ms (%s); without the index (same run) %.2f ms, processor "
+                    "%.2f ms (%s)\n",
+                    que, con.peor, con.cpu, qPrintable(con.donde), sin.peor, sin.cpu, qPrintable(sin.donde));
+    };
+    peor("no price list", con.sin, sin.sin);
+    peor("price list of a tenth", con.decimo, sin.decimo);
+    peor("price list of a hundredth", con.centesimo, sin.centesimo);
+    std::printf("no match: worst key %.2f ms, without the index %.2f ms\n", sinCoincidencia, nadaSin);
+    std::printf("typed text finds the same rows with and without the index: %s (%zu cases)\n",
+                distintas == 0 ? "yes" : "NO", std::size(casos));
+    std::printf("code search on 1M articles: keystroke worst %.0f ms, with price list %.0f ms\n", con.sin.peor,
+                con.decimo.peor);
+    std::printf("code search on 1M articles, price list of a hundredth: keystroke worst %.0f ms\n", con.centesimo.peor);
     return 0;
 }

@@ -19,12 +19,15 @@
 #include "startup/ContextoUsuario.h"
 #include "platform/ado/Ado.h"
 #include "platform/ado/MotorSqlite.h"
+#include "platform/ado/Trigramas.h"
+#include "Comun.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <algorithm>
@@ -77,6 +80,8 @@ bool CrearArticulos(const QString& archivo, int n) {
     sqlite3* db = nullptr;
     if (sqlite3_open(QFile::encodeName(archivo).constData(), &db) != SQLITE_OK) return false;
     ado::RegistraFuncionesTsql(db);
+    // Loaded without the trigram index: the engine builds it once when it opens the file.
+    ado::trigramas::Quita(db);
     sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* art = nullptr;
     sqlite3_stmt* stk = nullptr;
@@ -169,7 +174,14 @@ int main(int argc, char** argv) {
     db.gServidor = QStringLiteral("sqlite");
     db.gDBName = QString::fromLatin1(BaseDemo::kPrincipal);
     db.gUsuario = QStringLiteral("ADMIN");
-    db.OpenServerADODB(false, ado::adUseClient, QString(), false, false);
+    {
+        const double c0 = bench::Procesador();
+        QElapsedTimer r;
+        r.start();
+        db.OpenServerADODB(false, ado::adUseClient, QString(), false, false);
+        std::printf("first open, the trigram index built: %.1f s (processor %.1f s)\n", Ms(r) / 1000,
+                    (bench::Procesador() - c0) / 1000);
+    }
     if (!db.gOpenFlag) return 1;
     db.gEsAdmin = true;
     Lib_ClsCons3& c = gConsultas();
@@ -221,21 +233,23 @@ int main(int argc, char** argv) {
     });
     informe("first page (ConsultaSearch V_MA_ARTICULOS)", pagina);
 
-    // ---- 5. Keystrokes: each typed prefix of the text is one query.
-    // The list's F5: the page's statement narrowed by a prefix LIKE and reloaded into the dialog.
-    const qsizetype orden = primera.indexOf(QLatin1String("ORDER BY"), 0, Qt::CaseInsensitive);
-    auto filtroF5 = [&](const QString& texto) {
-        QString t = texto;
-        t.replace(u'*', u'%');
-        t.replace(QLatin1String("'"), QLatin1String("''"));
-        return primera.left(orden) + QStringLiteral(" and DESCRIPCION like '") + t + QStringLiteral("%' ") +
-               primera.mid(orden);
-    };
+    // ---- 5. Keystrokes: each typed prefix of the text is one query, timed three times (wall and
+    // processor; the keystroke's figure is the median of the three).
+    // The list dialog's F5 with the contains-search on: the page's statement narrowed by
+    // LIKE '%text%' on the description and reloaded into the dialog.
+    Lib_FrmCons3 dialogo;
+    dialogo.sql = primera;
+    dialogo.Load();
+    const int cajaF5 = dialogo.IndiceColumna(QStringLiteral("DESCRIPCION")) - 1;
     auto cargarF5 = [&](const QString& texto) {
-        Lib_FrmCons3 f;
-        f.sql = filtroF5(texto);
-        f.Load();
-        return f.ListView1->topLevelItemCount();
+        dialogo.sql = primera;
+        dialogo.CfgUsaConsultaLIKE = true;
+        {
+            const QSignalBlocker sin(dialogo.CmbSearch[size_t(cajaF5)]);  // no find-as-you-type while typing
+            dialogo.CmbSearch[size_t(cajaF5)]->setEditText(texto);
+        }
+        dialogo.CmbSearch_KeyDown(cajaF5, 116, 0);
+        return dialogo.ListView1->topLevelItemCount();
     };
     // The code search's contains-search over the articles, on a connection of its own.
     ado::Connection propia;
@@ -250,48 +264,74 @@ int main(int argc, char** argv) {
                                           QStringLiteral("%' )   order by DESCRIPCION"));
         return int(rs->RecordCount());
     };
+    // A text of 20,000 characters, pasted at once (one query, not typed key by key).
+    QString largo;
+    for (int i = 0; largo.size() < 20000; ++i) largo += QString::fromLatin1(kComunes[i % 16]) + u' ';
+    largo.truncate(20000);
     struct Caso {
         const char* nombre;
-        QString f5;         // as typed in the list's search box
-        QString contiene;   // as typed in the code search
+        QString texto;
+        bool pegado = false;
     };
     const Caso casos[] = {
-        {"common word", "ARROZ", "ARROZ"},
-        {"rare word", "ARROZ ZAFIRO", "ZAFIRO"},
-        {"two words", "ARROZ*FIN", "ARROZ FIN"},
-        {"no match", "QWXZ", "QWXZ"},
+        {"common word, alphabet's start", "ARROZ"},   {"common word, alphabet's end", "YERBA"},
+        {"two words, start", "ARROZ FIN"},            {"two words, end", "YERBA SUAVE"},
+        {"rare word", "ZAFIRO"},                      {"no match", "QWXZ"},
+        {"20,000 characters", largo, true},
     };
-    // Each case twice: with the engine's trigram index of the contains-searches, then without it
-    // (its tables dropped, so the engine goes the plain way, as before the index).
-    auto teclear = [&](bool conIndice, double& peorTecla, double& peorNada) {
+    struct Peor {
+        double ms = 0, cpu = 0;
+        QString donde;
+        void anota(double m, double c, const QString& d) {
+            if (m > ms) { ms = m; donde = d; }
+            cpu = std::max(cpu, c);
+        }
+    };
+    // Each case with the engine's trigram index, then (after section 5c) without it: its tables
+    // dropped, so the engine goes the plain way, as before the index.
+    auto teclear = [&](bool conIndice, Peor& peorTecla, double& peorNada) {
         for (const Caso& k : casos) {
             for (int forma = 0; forma < 2; ++forma) {
-                const QString texto = forma == 0 ? k.f5 : k.contiene;
-                std::vector<double> todas;
+                std::vector<double> teclas, cpus;
                 int filas = 0;
-                for (qsizetype largo = 1; largo <= texto.size(); ++largo) {
-                    const QString tecleado = texto.left(largo);
+                QString peorTexto;
+                double peorMs = -1;
+                for (qsizetype n = k.pegado ? k.texto.size() : 1; n <= k.texto.size(); ++n) {
+                    const QString tecleado = k.texto.left(n);
+                    std::vector<double> w, c;
                     for (int vez = 0; vez < 3; ++vez) {
                         QElapsedTimer r;
+                        const double c0 = bench::Procesador();
                         r.start();
                         filas = forma == 0 ? cargarF5(tecleado) : contiene(tecleado);
-                        todas.push_back(Ms(r));
-                        if (qEnvironmentVariableIsSet("BENCH_DETALLE"))
-                            std::printf("   %s '%s' %.2f ms %d rows\n", forma == 0 ? "F5" : "contains",
-                                        qPrintable(tecleado), todas.back(), filas);
+                        w.push_back(Ms(r));
+                        c.push_back(bench::Procesador() - c0);
                     }
+                    teclas.push_back(bench::Mediana(w));
+                    cpus.push_back(bench::Mediana(c));
+                    if (teclas.back() > peorMs) {
+                        peorMs = teclas.back();
+                        peorTexto = tecleado.left(24);
+                    }
+                    if (qEnvironmentVariableIsSet("BENCH_DETALLE"))
+                        std::printf("   %s '%s' %.2f ms (processor %.2f) %d rows\n", forma == 0 ? "F5" : "contains",
+                                    qPrintable(tecleado.left(24)), teclas.back(), cpus.back(), filas);
                 }
-                const Medida m = Medir(todas, filas);
-                peorTecla = std::max(peorTecla, m.peor);
+                const Medida m = Medir(teclas, filas);
+                const double cpuPeor = *std::max_element(cpus.begin(), cpus.end());
+                const QString donde = QStringLiteral("%1 '%2'").arg(forma == 0 ? "F5" : "code search", peorTexto);
+                peorTecla.anota(m.peor, cpuPeor, donde);
                 if (QByteArray(k.nombre) == "no match" && forma == 1) peorNada = m.peor;
                 const QByteArray nombre = QByteArray(conIndice ? "" : "(no index) ") +
-                                          (forma == 0 ? "F5 prefix, " : "contains-search, ") + k.nombre + " '" +
-                                          texto.toUtf8() + "'";
+                                          (forma == 0 ? "F5 contains, " : "contains-search, ") + k.nombre + " '" +
+                                          k.texto.left(12).toUtf8() + "'";
                 informe(nombre.constData(), m);
+                std::printf("%-58s processor worst %8.2f ms, worst key '%s'\n", "", cpuPeor, qPrintable(peorTexto));
             }
         }
     };
-    double peorTecla = 0, peorNada = 0, peorSin = 0, nadaSin = 0;
+    Peor peorTecla, peorSin;
+    double peorNada = 0, nadaSin = 0;
     teclear(true, peorTecla, peorNada);
 
     // ---- 5c. (With the trigram index.) The incremental lookup over the articles, until the list
@@ -321,6 +361,8 @@ int main(int argc, char** argv) {
     const Incremental incrementales[] = {
         {"V_MA_ARTICULOS", true, "ARROZ", ""},
         {"V_MA_ARTICULOS", true, "ZAFIRO", ""},
+        {"V_MA_ARTICULOS", true, "YERBA", ""},
+        {"STK_MA_ARTICULOS", true, "YERBA", "(Deposito = '   1')"},
         {"V_MA_ARTICULOS", false, "ARROZ", ""},
         {"V_MA_ARTICULOS", false, "ARROZ FINO Z", ""},
         {"V_MA_ARTICULOS", true, "ARROZ", "IDLISTA = '   1'"},
@@ -339,24 +381,35 @@ int main(int argc, char** argv) {
                                   k.texto + "'" + (*k.condicion ? " + condition" : "");
         informe(nombre.constData(), m);
     }
-    double peorTeclaIncremental = 0;
+    double peorTeclaIncremental = 0, cpuTeclaIncremental = 0;
+    QString dondeIncremental;
     usarLike(true);
     for (const char* tabla : {"V_MA_ARTICULOS", "STK_MA_ARTICULOS"})
-        for (const QString texto : {QStringLiteral("ARROZ FINO"), QStringLiteral("ZAFIRO")}) {
-            std::vector<double> todas;
+        for (const QString texto : {QStringLiteral("ARROZ FINO"), QStringLiteral("YERBA SUAVE"), QStringLiteral("ZAFIRO")}) {
+            std::vector<double> teclas, cpus;
             int filas = 0;
-            for (qsizetype largo = 1; largo <= texto.size(); ++largo)
+            for (qsizetype largo = 1; largo <= texto.size(); ++largo) {
+                std::vector<double> w, c;
                 for (int vez = 0; vez < 3; ++vez) {
                     QElapsedTimer r;
+                    const double c0 = bench::Procesador();
                     r.start();
                     filas = incremental(QString::fromLatin1(tabla), texto.left(largo), QString());
-                    todas.push_back(Ms(r));
-                    if (qEnvironmentVariableIsSet("BENCH_DETALLE"))
-                        std::printf("   %s '%s' %.2f ms %d rows\n", tabla, qPrintable(texto.left(largo)), todas.back(),
-                                    filas);
+                    w.push_back(Ms(r));
+                    c.push_back(bench::Procesador() - c0);
                 }
-            const Medida m = Medir(todas, filas);
-            peorTeclaIncremental = std::max(peorTeclaIncremental, m.peor);
+                teclas.push_back(bench::Mediana(w));
+                cpus.push_back(bench::Mediana(c));
+                if (teclas.back() > peorTeclaIncremental) {
+                    peorTeclaIncremental = teclas.back();
+                    dondeIncremental = QStringLiteral("%1 '%2'").arg(QString::fromLatin1(tabla), texto.left(largo));
+                }
+                cpuTeclaIncremental = std::max(cpuTeclaIncremental, cpus.back());
+                if (qEnvironmentVariableIsSet("BENCH_DETALLE"))
+                    std::printf("   %s '%s' %.2f ms (processor %.2f) %d rows\n", tabla, qPrintable(texto.left(largo)),
+                                teclas.back(), cpus.back(), filas);
+            }
+            const Medida m = Medir(teclas, filas);
             informe((QByteArray("SubConsultaLike keystrokes ") + tabla + " '" + texto.toUtf8() + "'").constData(), m);
         }
 
@@ -364,13 +417,42 @@ int main(int argc, char** argv) {
         sqlite3* cruda = nullptr;
         sqlite3_open(QFile::encodeName(archivo).constData(), &cruda);
         ado::RegistraFuncionesTsql(cruda);
-        for (const char* t : {"tsql_tri_v_ma_articulos_descripcion", "tsql_tri_v_ma_articulos_idarticulo"}) {
-            const QByteArray q = QByteArray("DROP TABLE IF EXISTS ") + t + "_v; DROP TABLE IF EXISTS " + t + ";";
-            sqlite3_exec(cruda, q.constData(), nullptr, nullptr, nullptr);
-        }
+        ado::trigramas::Quita(cruda);
         sqlite3_close(cruda);
     }
     teclear(false, peorSin, nadaSin);
+
+    // ---- 5d. The cost of an article insert (raw connection, a transaction of 2,000): without the
+    // index (baseline), then with it.
+    double porArticulo[2] = {0, 0};
+    {
+        sqlite3* cruda = nullptr;
+        sqlite3_open(QFile::encodeName(archivo).constData(), &cruda);
+        ado::RegistraFuncionesTsql(cruda);
+        for (int con = 0; con < 2; ++con) {
+            if (con == 1) ado::trigramas::Asegura(cruda);
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(cruda, "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES (?1, ?2)", -1, &st,
+                               nullptr);
+            sqlite3_exec(cruda, "BEGIN", nullptr, nullptr, nullptr);
+            const double c0 = bench::Procesador();
+            for (int i = 0; i < 2000; ++i) {
+                const QByteArray id = "N" + QByteArray::number(con * 10000 + i);
+                const QByteArray d = QByteArray(kComunes[i % 16]) + ' ' + kCalificativos[i % 14] + " NUEVO " +
+                                     QByteArray::number(i);
+                sqlite3_bind_text(st, 1, id.constData(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_text(st, 2, d.constData(), -1, SQLITE_TRANSIENT);
+                sqlite3_step(st);
+                sqlite3_reset(st);
+            }
+            sqlite3_exec(cruda, "COMMIT", nullptr, nullptr, nullptr);
+            porArticulo[con] = (bench::Procesador() - c0) / 2000;
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(cruda);
+    }
+    std::printf("article insert: processor %.3f ms with the trigram index, %.3f ms without it (+%.3f ms)\n",
+                porArticulo[1], porArticulo[0], porArticulo[1] - porArticulo[0]);
 
     // ---- 5b. The list dialog itself over the first page: find as you type, a key at a time, in
     // the description box, and F5 in that box (prefix and contains), until the rows show.
@@ -425,11 +507,16 @@ int main(int argc, char** argv) {
     // ---- 6. Summary.
     std::printf("list dialog: find as you type worst %.1f ms a key, F5 worst %.0f ms\n", peorBusqueda, peorDialogoF5);
     std::printf("baseline median %.2f ms\n", base.mediana);
-    std::printf("contains-search no match: worst %.0f ms with the trigram index, %.0f ms without; keystroke worst "
-                "without it %.0f ms\n", peorNada, nadaSin, peorSin);
-    std::printf("lookups on 1M articles: first page %.0f ms, keystroke worst %.0f ms\n", pagina.mediana, peorTecla);
-    std::printf("incremental lookup: worst median %.0f ms until the rows show, LIKE-on keystroke worst %.0f ms\n",
-                peorIncremental, peorTeclaIncremental);
+    std::printf("contains-search no match: worst %.0f ms with the trigram index, %.0f ms without\n", peorNada, nadaSin);
+    std::printf("keystrokes without the trigram index (same run): worst %.0f ms (%s), processor worst %.0f ms\n",
+                peorSin.ms, qPrintable(peorSin.donde), peorSin.cpu);
+    std::printf("keystrokes with it: F5 and code search worst %.1f ms (%s), processor worst %.1f ms; incremental lookup "
+                "LIKE on worst %.1f ms (%s), processor worst %.1f ms\n",
+                peorTecla.ms, qPrintable(peorTecla.donde), peorTecla.cpu, peorTeclaIncremental,
+                qPrintable(dondeIncremental), cpuTeclaIncremental);
+    std::printf("incremental lookup: worst median %.0f ms until the rows show\n", peorIncremental);
+    std::printf("lookups on 1M articles: first page %.0f ms, keystroke worst %.0f ms\n",
+                std::max(pagina.mediana, peorIncremental), std::max(peorTecla.ms, peorTeclaIncremental));
     ServicioDialogos::Instalar(nullptr);
     return 0;
 }

@@ -40,23 +40,34 @@ bool Copia(const QString& origen, const QString& destino) {
     ado::RegistraFuncionesTsql(db);
     bool ok = Exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF;") &&
               Exec(db, "ATTACH DATABASE '" + QFile::encodeName(origen).replace('\'', "''") + "' AS o") && Exec(db, "BEGIN");
-    std::vector<QByteArray> tablas, resto, nombres;
+    // Virtual tables (the engine's trigram index) are made by their statement, which makes their
+    // shadow tables too: those are not made again, only filled with the source's rows.
+    std::vector<QByteArray> tablas, resto, nombres, sombras;
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT type, name, sql FROM o.sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite_%' ORDER BY rowid",
+    sqlite3_prepare_v2(db,
+                       "SELECT m.type, m.name, m.sql, coalesce(l.type, '') FROM o.sqlite_master m LEFT JOIN "
+                       "pragma_table_list l ON l.schema = 'o' AND l.name = m.name WHERE m.sql IS NOT NULL AND m.name "
+                       "NOT LIKE 'sqlite_%' ORDER BY m.rowid",
                        -1, &st, nullptr);
     while (sqlite3_step(st) == SQLITE_ROW) {
         const QByteArray tipo = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        const QByteArray nombre = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
         const QByteArray sql = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
-        if (tipo == "table") {
-            tablas.push_back(sql);
-            nombres.push_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
-        } else {
+        const QByteArray clase = reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
+        if (tipo != "table") {
             resto.push_back(sql);
+        } else if (clase == "shadow") {
+            sombras.push_back(nombre);
+        } else {
+            tablas.push_back(sql);
+            if (clase != "virtual") nombres.push_back(nombre);
         }
     }
     sqlite3_finalize(st);
     for (const QByteArray& s : tablas) ok = ok && Exec(db, s);
     for (const QByteArray& n : nombres) ok = ok && Exec(db, "INSERT INTO main.\"" + n + "\" SELECT * FROM o.\"" + n + "\"");
+    for (const QByteArray& n : sombras)
+        ok = ok && Exec(db, "INSERT OR REPLACE INTO main.\"" + n + "\" SELECT * FROM o.\"" + n + "\"");
     for (const QByteArray& s : resto) ok = ok && Exec(db, s);
     ok = ok && Exec(db, "COMMIT") && Exec(db, "DETACH DATABASE o");
     sqlite3_close(db);

@@ -10,6 +10,8 @@
 
 #include <QLineEdit>
 
+#include <algorithm>
+
 namespace {
 
 // Tags that never open the control.
@@ -31,6 +33,17 @@ bool TeclaDeBusqueda(int k) {
 int Seguir(const ado::Error&) { return vbIgnore; }
 
 int Tw(int pixeles) { return TwipsDePixeles(pixeles); }
+
+// Where the control would cross its window's right or bottom edge, it moves left or up just
+// enough to lie inside: a child widget cannot hang over the edge of its window.
+void DentroDeLaVentana(BusquedaCodigo& control) {
+    const QWidget* ventana = control.parentWidget();
+    if (!ventana) return;
+    QPoint p = control.pos();
+    if (p.x() + control.width() > ventana->width()) p.setX(std::max(0, ventana->width() - control.width()));
+    if (p.y() + control.height() > ventana->height()) p.setY(std::max(0, ventana->height() - control.height()));
+    if (p != control.pos()) control.move(p);
+}
 
 void Abrir(BusquedaCodigo& control, QLineEdit& caja, const QString& tag, const QString& modo) {
     int left = 0, top = 0;
@@ -81,6 +94,8 @@ void Abrir(BusquedaCodigo& control, QLineEdit& caja, const QString& tag, const Q
     control.Busqueda();
     if (!Es(tag.trimmed(), "FECHA")) caja.setText(control.CodigoAnt);
     control.show();
+    // Last: a date field's control has fitted itself to its calendar by now.
+    PasoConErrores([&] { DentroDeLaVentana(control); }, Seguir);
 }
 
 }  // namespace

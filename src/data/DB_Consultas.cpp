@@ -66,9 +66,10 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, ado::Recordset& LRCS, ado::Co
                       ado::LockTypeEnum(LockType));
         },
         [&] {
-            // Pending events may run, but no user input: a second command must not start inside this one.
-            RetenerEntrada retener;
-            DoEvents();
+            // Pending events may run, but user input stays queued until this command has returned:
+            // no second command starts inside it, and keys typed meanwhile reach the box that has
+            // the focus afterwards.
+            DoEventsSinEntrada();
         },
     };
     for (const auto& paso : pasos)

@@ -15,8 +15,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTextEdit>
+#include <QWindow>
+#include <utility>
 
 namespace {
 
@@ -280,14 +283,60 @@ void Dll_Texto::ClsKeyDown(int KeyCode) {
     else if (KeyCode == vbKeyUp) EnviarTecla(vbKeyTab, Qt::ShiftModifier);
 }
 
+namespace {
+// A key the program sends is queued behind the handler that sends it, but the window system hands
+// over every key the user has typed ahead before that queue runs. So the first user input that
+// reaches the window while a sent key waits delivers the sent key first: a typed key then finds
+// the focus where the sent key moved it.
+class TeclasEnviadasPrimero : public QObject {
+public:
+    explicit TeclasEnviadasPrimero(QObject* padre) : QObject(padre) {}
+    void Anotar(QWidget* destino) {
+        destinos_.append(destino);
+        // Watched on the window itself (never as the application's filter: one installed while
+        // the application's filters run would make them see the event being filtered twice).
+        QWindow* ventana = destino->window()->windowHandle();
+        if (!ventana || ventanas_.contains(ventana)) return;
+        ventanas_.append(ventana);
+        ventana->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (destinos_.isEmpty()) return false;
+        switch (e->type()) {
+        case QEvent::KeyPress: case QEvent::KeyRelease: case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease: case QEvent::MouseButtonDblClick:
+            break;
+        default:
+            return false;
+        }
+        const QList<QPointer<QWidget>> destinos = std::exchange(destinos_, {});
+        for (const QPointer<QWidget>& d : destinos)
+            if (d) QCoreApplication::sendPostedEvents(d, 0);
+        return false;
+    }
+
+private:
+    QList<QPointer<QWidget>> destinos_;
+    QList<QPointer<QWindow>> ventanas_;
+};
+
+TeclasEnviadasPrimero* OrdenDeTeclas() {
+    static QPointer<TeclasEnviadasPrimero> orden;
+    if (!orden && qApp) orden = new TeclasEnviadasPrimero(qApp);
+    return orden;
+}
+}  // namespace
+
 void Dll_Texto::EnviarTecla(int teclaVirtual, Qt::KeyboardModifiers modificadores) {
     QWidget* destino = QApplication::focusWidget();
     if (!destino) return;
     int tecla = TeclaQt(teclaVirtual);
     if (tecla == Qt::Key_Tab && modificadores.testFlag(Qt::ShiftModifier)) tecla = Qt::Key_Backtab;
-    // Queued: the focus moves after the current handler has returned.
+    // Queued: the focus moves after the current handler has returned, and before any key typed
+    // after the one being handled.
     QApplication::postEvent(destino, new QKeyEvent(QEvent::KeyPress, tecla, modificadores));
     QApplication::postEvent(destino, new QKeyEvent(QEvent::KeyRelease, tecla, modificadores));
+    if (TeclasEnviadasPrimero* orden = OrdenDeTeclas()) orden->Anotar(destino);
 }
 
 void Dll_Texto::ClsDatosOk(QLineEdit* Textos, int& KeyAscii) {

@@ -1,10 +1,10 @@
 #include "formkit/EdicionGrilla.h"
 
 #include "platform/FlexGrid.h"
+#include "platform/Reloj.h"
 #include "platform/Teclas.h"
 #include "platform/Twips.h"
 
-#include <QApplication>
 #include <QLineEdit>
 
 namespace EdicionGrilla {
@@ -44,7 +44,8 @@ bool Devolver(FlexGrid& grid, QLineEdit& editor) {
 
 void EnfocarGrilla(FlexGrid& grid) {
     grid.setFocus();
-    QApplication::processEvents();
+    // Keys typed ahead wait until the current cell has moved on.
+    DoEventsSinEntrada();
 }
 
 bool MoverConFlecha(FlexGrid& grid, int keyCode, long columnaAlBajar) {

@@ -272,7 +272,8 @@ void AsignaIconoYBarras(QWidget& forma) {
             if (c && c->metaObject()->indexOfProperty("StyleBar") >= 0) c->setProperty("StyleBar", gEstiloBarras);
         }
     }
-    DoEvents();
+    // Keys typed ahead belong to the form being loaded, not to the one behind it.
+    DoEventsSinEntrada();
 }
 
 void AplicaEstilo(QWidget& forma, bool plano, int estilo) {

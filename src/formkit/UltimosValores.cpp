@@ -248,7 +248,7 @@ void Aplicar(QWidget* w, const Diccionario& d, ResumenRecuperacion& r) {
             if (!g) throw std::runtime_error("MsFlexGrid");
             int columna = 0;
             for (const QString& ancho : *v) {
-                DoEvents();
+                DoEventsSinEntrada();
                 if (columna >= g->columnCount()) throw std::out_of_range("ColWidth");
                 g->setColumnWidth(columna++, PixelesDeTwips(Numero(ancho)));
             }

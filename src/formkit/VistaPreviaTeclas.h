@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 class QEvent;
 
 class VistaPreviaTeclas {
@@ -17,8 +19,15 @@ public:
     };
     Tecla Ver(const QWidget* forma, QObject* objeto, const QEvent* evento);
 
+    VistaPreviaTeclas();
+    ~VistaPreviaTeclas();
+
 private:
     const QEvent* vista_ = nullptr;  // the key press seen last, and where
     quint64 momento_ = 0;
     QPointer<QWidget> receptor_;
+    // Set until that key press has passed the application's filters at its receiver: an
+    // application filter installed meanwhile (a tooltip's) makes them run again for it.
+    const QEvent* enFiltros_ = nullptr;
+    std::unique_ptr<QObject> fin_;
 };

@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTreeWidget>
@@ -942,4 +943,9 @@ bool Lib_FrmCons3::eventFilter(QObject* o, QEvent* e) {
         return true;
     }
     return QDialog::eventFilter(o, e);
+}
+
+void Lib_FrmCons3::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (!e->spontaneous() && !CmbSearch.empty()) CmbSearch[0]->setFocus(Qt::OtherFocusReason);
 }

@@ -139,6 +139,8 @@ public:
 protected:
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
+    // Opens with the focus in search box 0: typed text searches, only Enter accepts.
+    void showEvent(QShowEvent* e) override;
 
 private:
     void LeerAnchosColumnas();

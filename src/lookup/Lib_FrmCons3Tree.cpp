@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTreeWidget>
 
 namespace {
@@ -349,4 +350,9 @@ bool Lib_FrmCons3Tree::eventFilter(QObject* o, QEvent* e) {
         return true;
     }
     return false;
+}
+
+void Lib_FrmCons3Tree::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) CmbSearch->setFocus(Qt::OtherFocusReason);
 }

@@ -67,6 +67,8 @@ public:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
+    // Opens with the focus in the search box: typed text searches, only Enter accepts.
+    void showEvent(QShowEvent* e) override;
 
 private:
     void ArmarTreeVFamilias();

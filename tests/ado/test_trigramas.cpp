@@ -50,8 +50,12 @@ protected:
         EXPECT_EQ(Filas(sql), Filas(copia)) << sql.toStdString();
         EXPECT_EQ(cn.Errors().Count(), 0) << sql.toStdString();
     }
-    // Whether the engine runs the statement through the trigram candidates.
-    bool PorTrigramas(const QString& sql) {
+    // Whether the engine runs the statement through the trigram index (its candidates, or its
+    // walk in key order).
+    bool PorTrigramas(const QString& sql) { return Forma(sql) != 0; }
+    bool PorGuia(const QString& sql) { return Forma(sql) == 2; }
+    // 0: the plain statement, 1: through the candidates, 2: walking the index in key order.
+    int Forma(const QString& sql) {
         sqlite3* db = nullptr;
         EXPECT_EQ(sqlite3_open(QFile::encodeName(archivo_).constData(), &db), SQLITE_OK);
         trigramas::Registra(db);
@@ -72,10 +76,13 @@ protected:
         std::vector<tsql::Literal> literales;
         tsql::Normaliza(sql, literales);
         const tsql::Lote l = tsql::Traduce(sql, ctx);
-        const bool tri = !l.sentencias.empty() && !l.sentencias[0].sqlTri.isEmpty() &&
-                         &trigramas::Elige(db, l.sentencias[0], &literales) == &l.sentencias[0].sqlTri;
+        int forma = 0;
+        if (!l.sentencias.empty()) {
+            const QString& elegido = trigramas::Elige(db, l.sentencias[0], &literales);
+            forma = &elegido == &l.sentencias[0].sqlGuia ? 2 : &elegido == &l.sentencias[0].sqlTri ? 1 : 0;
+        }
         sqlite3_close(db);
-        return tri;
+        return forma;
     }
     // Every pattern in the statements that search with it.
     void TodosIguales() {
@@ -94,6 +101,13 @@ protected:
                 "ORDER BY IDARTICULO",
                 "SELECT a.IDARTICULO, p.PRECIO FROM V_MA_ARTICULOS a LEFT JOIN V_MA_PRECIOS p ON p.IDARTICULO = "
                 "a.IDARTICULO WHERE a.DESCRIPCION LIKE '" + q + "' AND 1 = 1 ORDER BY a.DESCRIPCION, a.IDARTICULO",
+                "SELECT TOP 2 DESCRIPCION, V_MA_ARTICULOS.IDARTICULO FROM V_MA_ARTICULOS INNER JOIN V_MA_PRECIOS ON "
+                "V_MA_ARTICULOS.IDARTICULO = V_MA_PRECIOS.IDARTICULO AND PRECIO > 1 WHERE (V_MA_ARTICULOS.IDARTICULO "
+                "LIKE '" + q + "' OR Descripcion LIKE '" + q + "') ORDER BY DESCRIPCION",
+                "SELECT TOP 4 IDARTICULO FROM V_MA_ARTICULOS WHERE IDARTICULO <> 'B6' AND (DESCRIPCION LIKE '" + q +
+                    "') ORDER BY DESCRIPCION DESC",
+                "SELECT TOP 4 IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '" + q + "' OR IDARTICULO = 'B6' "
+                "ORDER BY DESCRIPCION",
             };
             for (const QString& s : sqls) {
                 Igual(s);
@@ -102,6 +116,16 @@ protected:
         }
         // Most patterns of the table have a run the index serves (NOT LIKE never does).
         EXPECT_GE(porTrigramas, 40);
+    }
+    // The table's rowids in the order of the index's keys, and in (description, code) order.
+    QString Orden() {
+        return Columna("SELECT group_concat(fila, ' ') FROM (SELECT fila FROM tsql_tri_v_ma_articulos_orden ORDER BY k)")
+            .value(0);
+    }
+    QString OrdenDeLaTabla() {
+        return Columna("SELECT group_concat(r, ' ') FROM (SELECT rowid AS r FROM V_MA_ARTICULOS ORDER BY DESCRIPCION, "
+                       "IDARTICULO, rowid)")
+            .value(0);
     }
     static constexpr const char* kPatrones[] = {
         "%ARROZ%", "%arroz%fin%", "%ROZ F%", "%FINO%", "%fino", "%jamón%", "%JAMON%", "%ñand%", "%NAND%",
@@ -115,6 +139,24 @@ TEST_F(Trigramas, CadaPatronDaLasMismasFilasYOrden) {
     TodosIguales();
     EXPECT_TRUE(PorTrigramas("SELECT TOP 100 IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%arroz%fin%'"));
     EXPECT_TRUE(PorTrigramas("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%QW%'"));
+    // Ordered by description: the index is walked in its key order, whatever the number of rows.
+    for (const char* sql :
+         {"SELECT TOP 100 DESCRIPCION, IDARTICULO FROM V_MA_ARTICULOS WHERE (DESCRIPCION LIKE '%fino%' OR "
+          "IDARTICULO LIKE '%fino%') ORDER BY DESCRIPCION",
+          "SELECT TOP 3 a.IDARTICULO FROM V_MA_ARTICULOS AS a WHERE a.IDARTICULO <> 'x' AND a.DESCRIPCION LIKE '%ar%' "
+          "ORDER BY a.DESCRIPCION ASC, a.IDARTICULO"})
+        EXPECT_TRUE(PorGuia(sql)) << sql;
+    for (const char* sql :
+         {"SELECT TOP 3 IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%fino%' ORDER BY IDARTICULO",
+          "SELECT TOP 3 IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%fino%' ORDER BY DESCRIPCION DESC",
+          "SELECT TOP 3 IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%fino%'",
+          "SELECT TOP 3 IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%fino%' OR IDARTICULO = 'B6' "
+          "ORDER BY DESCRIPCION",
+          "SELECT TOP 3 p.IDARTICULO FROM V_MA_PRECIOS p JOIN V_MA_ARTICULOS a ON a.IDARTICULO = p.IDARTICULO "
+          "WHERE a.DESCRIPCION LIKE '%fino%' ORDER BY a.DESCRIPCION",
+          "SELECT TOP 3 a.IDARTICULO FROM V_MA_ARTICULOS a INNER JOIN V_MA_PRECIOS p ON a.IDARTICULO = p.IDARTICULO "
+          "WHERE a.DESCRIPCION LIKE '%fino%' ORDER BY a.DESCRIPCION"})
+        EXPECT_FALSE(PorGuia(sql)) << sql;
     // Too short for the index and found in many trigrams, or no column of the catalogue.
     EXPECT_FALSE(PorTrigramas("SELECT IDARTICULO FROM V_COPIA WHERE DESCRIPCION LIKE '%arroz%'"));
     EXPECT_FALSE(PorTrigramas("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%' + 'arroz%'"));
@@ -176,14 +218,92 @@ TEST_F(Trigramas, UnaBaseQueNoLoTeniaLoGanaAlAbrirse) {
     sqlite3_close(db);
     archivo_ = otro;
     cn.Open(Texto());
-    EXPECT_EQ(Columna("SELECT COUNT(*) FROM sqlite_master WHERE name = 'tsql_tri_v_ma_articulos_descripcion'"),
+    EXPECT_EQ(Columna("SELECT COUNT(*) FROM sqlite_master WHERE name = 'tsql_tri_v_ma_articulos_orden'"),
               QStringList{"1"});
+    EXPECT_EQ(Orden(), OrdenDeLaTabla());
     EXPECT_EQ(Filas("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%erba%' ORDER BY IDARTICULO"), "1|2");
     EXPECT_TRUE(PorTrigramas("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%erba%'"));
     // The index is the engine's own: the schema the program reads does not list it.
     auto rs = cn.OpenSchema(adSchemaTables);
     ASSERT_TRUE(rs);
     for (; !rs->Eof(); rs->MoveNext()) EXPECT_FALSE((*rs)["TABLE_NAME"].Value().toString().startsWith("tsql_tri"));
+}
+
+// Rows inserted again and again at one place close the gap between two keys: the keys that
+// follow are spread again, and the order stays the table's, from any connection.
+TEST_F(Trigramas, LasClavesSiguenElOrdenAunqueSeInserteSiempreEnElMismoLugar) {
+    for (int i = 60; i >= 1; --i) Inserta(QStringLiteral("M%1").arg(i), QStringLiteral("ARROZ FINO 1KH %1").arg(i, 3, 10, QChar('0')));
+    EXPECT_EQ(Orden(), OrdenDeLaTabla());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(archivo_).constData(), &db), SQLITE_OK);
+    RegistraFuncionesTsql(db);
+    for (const char* t : {"V_MA_ARTICULOS", "V_COPIA"}) {
+        QString q;
+        // Before every row (NULL descriptions sort first), between two of them, and a move.
+        for (int i = 1; i <= 40; ++i)
+            q += QStringLiteral("INSERT INTO %1 VALUES ('R%2', %3);")
+                     .arg(t)
+                     .arg(i)
+                     .arg(i % 4 == 0 ? QStringLiteral("NULL") : QStringLiteral("'AAA %1'").arg(100 - i));
+        q += QStringLiteral("INSERT INTO %1 SELECT 'S' || IDARTICULO, DESCRIPCION || ' B' FROM %1 WHERE IDARTICULO LIKE 'M%';"
+                            "UPDATE %1 SET DESCRIPCION = 'jamon ' || IDARTICULO WHERE IDARTICULO LIKE 'M1%';"
+                            "UPDATE %1 SET IDARTICULO = 'a' || IDARTICULO WHERE IDARTICULO LIKE 'R1%';"
+                            "DELETE FROM %1 WHERE IDARTICULO LIKE 'SM2%';")
+                 .arg(t);
+        const QByteArray u = q.toUtf8();
+        EXPECT_EQ(sqlite3_exec(db, u.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    }
+    sqlite3_close(db);
+    EXPECT_EQ(Orden(), OrdenDeLaTabla());
+    // Each key is in the index: the code search finds each row by its code.
+    EXPECT_EQ(Columna("SELECT COUNT(*) FROM V_MA_ARTICULOS").value(0), Columna("SELECT COUNT(*) FROM "
+                                                                               "tsql_tri_v_ma_articulos_orden").value(0));
+    for (const char* p : {"%1KH 07%", "%jamon M1%", "%aR1%", "%SM3%", "%SM2%", "%AAA 9%", "%R4%"}) {
+        const QString sql = QStringLiteral("SELECT TOP 7 DESCRIPCION, IDARTICULO FROM V_MA_ARTICULOS WHERE (DESCRIPCION "
+                                           "LIKE '%1' OR IDARTICULO LIKE '%1') ORDER BY DESCRIPCION").arg(p);
+        EXPECT_TRUE(PorGuia(sql));
+        Igual(sql);
+    }
+    TodosIguales();
+}
+
+// A file with the earlier form of the index (one trigram table a column, keyed by rowid) gets the
+// present one when it opens.
+TEST_F(Trigramas, UnIndiceDeLaFormaAnteriorSeRehaceAlAbrirse) {
+    cn.Close();
+    const QString otro = carpeta_.Archivo("anterior.sqlite");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(otro).constData(), &db), SQLITE_OK);
+    RegistraFuncionesTsql(db);
+    std::string sql =
+        "CREATE TABLE V_MA_ARTICULOS (IDARTICULO varchar(25) NOT NULL, DESCRIPCION varchar(150) COLLATE TSQL_CI_AS NULL);"
+        "CREATE INDEX IX ON V_MA_ARTICULOS (DESCRIPCION, IDARTICULO);";
+    for (const char* c : {"descripcion", "idarticulo"}) {
+        std::string t = std::string("tsql_tri_v_ma_articulos_") + c;
+        sql += "CREATE VIRTUAL TABLE " + t + " USING fts5(c, content='', detail=none, tokenize='trigram case_sensitive 1');"
+               "CREATE VIRTUAL TABLE " + t + "_v USING fts5vocab(" + t + ", 'row');"
+               "CREATE TRIGGER " + t + "_i AFTER INSERT ON V_MA_ARTICULOS BEGIN INSERT INTO " + t +
+               "(rowid, c) VALUES (new.rowid, new." + c + " || char(1, 1)); END;";
+    }
+    sql += "INSERT INTO V_MA_ARTICULOS VALUES ('1', 'Yerba suave'), ('2', 'YERBA MATE'), ('3', 'Azúcar');";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    archivo_ = otro;
+    cn.Open(Texto());
+    EXPECT_EQ(Columna("SELECT name FROM sqlite_master WHERE name LIKE 'tsql_tri_%descripcion%' OR name LIKE "
+                      "'tsql_tri_%idarticulo%'"),
+              QStringList{});
+    cn.Execute("INSERT INTO V_MA_ARTICULOS VALUES ('4', 'yerba con palo')");
+    EXPECT_EQ(Orden(), OrdenDeLaTabla());
+    EXPECT_EQ(Filas("SELECT TOP 2 IDARTICULO FROM V_MA_ARTICULOS WHERE (DESCRIPCION LIKE '%erba%' OR IDARTICULO LIKE "
+                    "'%erba%') ORDER BY DESCRIPCION"),
+              "4|2");
+    EXPECT_TRUE(PorGuia("SELECT TOP 2 IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%erba%' ORDER BY DESCRIPCION"));
+    // Opening it again finds the index complete and leaves it.
+    const QString antes = Columna("SELECT group_concat(name) FROM sqlite_master").value(0);
+    cn.Close();
+    cn.Open(Texto());
+    EXPECT_EQ(Columna("SELECT group_concat(name) FROM sqlite_master").value(0), antes);
 }
 
 }  // namespace

@@ -108,12 +108,45 @@ TEST_F(Router, PlaceAndSize) {
 
     // A box right on the form: its own place.
     auto* suelta = new QLineEdit(&forma);
-    suelta->setGeometry(PixelesDeTwips(300), PixelesDeTwips(4500), PixelesDeTwips(1000), PixelesDeTwips(285));
+    suelta->setGeometry(PixelesDeTwips(300), PixelesDeTwips(1500), PixelesDeTwips(1000), PixelesDeTwips(285));
     SetTag(suelta, "TC");
     control->hide();
     control->Buscar = "x";
     AbrirBusquedaCodigo(*control, *suelta, 'A', "0");
-    EXPECT_EQ(control->pos(), QPoint(PixelesDeTwips(300), PixelesDeTwips(4500 - 20)));
+    EXPECT_EQ(control->pos(), QPoint(PixelesDeTwips(300), PixelesDeTwips(1500 - 20)));
+}
+
+// Near the window's right or bottom edge the control moves left or up just enough to lie inside
+// the window; a box far from the edges keeps its place (above).
+TEST_F(Router, TheWindowHoldsTheWholeControl) {
+    struct Caso {
+        int left, top;  // the box's place on the form, in twips
+        bool mueveX, mueveY;
+    };
+    const Caso casos[] = {
+        {7000, 1000, true, false},  // would cross the right edge
+        {300, 4500, false, true},   // the bottom edge
+        {7000, 4500, true, true},   // both
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.left * 10000 + c.top);
+        auto* suelta = new QLineEdit(&forma);
+        suelta->setGeometry(PixelesDeTwips(c.left), PixelesDeTwips(c.top), PixelesDeTwips(1000), PixelesDeTwips(285));
+        SetTag(suelta, "TC");
+        control->hide();
+        control->Buscar = "x";
+        AbrirBusquedaCodigo(*control, *suelta, 'A', "0");
+        ASSERT_FALSE(control->isHidden());
+        EXPECT_EQ(control->x(), c.mueveX ? forma.width() - control->width() : suelta->x());
+        EXPECT_EQ(control->y(), c.mueveY ? forma.height() - control->height() : suelta->y() - PixelesDeTwips(20));
+        EXPECT_TRUE(forma.rect().contains(control->geometry()));
+        delete suelta;
+    }
+    // A control larger than its window starts at the window's left and top.
+    forma.resize(PixelesDeTwips(3000), PixelesDeTwips(2000));
+    control->hide();
+    Tecla('A');
+    EXPECT_EQ(control->pos(), QPoint(0, 0));
 }
 
 // Open: a further key searches the box's text again without moving it; F5 places it again.

@@ -4,10 +4,12 @@
 #include "data/frmReconectar.h"
 #include "platform/Reloj.h"
 #include "platform/Salida.h"
+#include "support/ColaTeclado.h"
 #include "support/DialogosGuion.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -95,12 +97,22 @@ TEST_F(ConsultasTest, CierraRecordsetSobreCerradoNoHaceNada) {
     EXPECT_EQ(rs.State(), ado::adStateClosed);
 }
 
-TEST_F(ConsultasTest, EntradaRetenidaMientrasCorrenEventos) {
-    bool retenida = false;
-    QTimer::singleShot(0, [&] { retenida = RetenerEntrada::Activa(); });
+// While a statement lets pending events run, keys typed meanwhile stay queued, none lost: they
+// reach the box once the statement has returned.
+TEST_F(ConsultasTest, EntradaEnColaMientrasCorrenEventos) {
+    QLineEdit caja;
+    caja.show();
+    caja.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&caja));
+    caja.setFocus();
+    bool corrio = false;
+    QTimer::singleShot(0, [&] { corrio = true; });
+    Encolar(QStringLiteral("ab1"));
     EXPECT_EQ(Filas("SELECT * FROM MA_CUENTAS"), 2);
-    EXPECT_TRUE(retenida);
-    EXPECT_FALSE(RetenerEntrada::Activa());
+    EXPECT_TRUE(corrio);
+    EXPECT_EQ(caja.text(), "");
+    AtenderCola();
+    EXPECT_EQ(caja.text(), "ab1");
 }
 
 TEST_F(ConsultasTest, PrefijoAdminYSinonimosEnLotes) {

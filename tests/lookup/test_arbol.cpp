@@ -9,7 +9,9 @@
 #include "support/EstadoLimpio.h"
 #include "BaseConsultas.h"
 #include "support/ProgramaDemo.h"
+#include "support/Teclas.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -74,6 +76,25 @@ TEST_F(Arbol, ElArbolDeFamilias) {
     t.CmbSearch->setEditText("gas");
     t.CmdAceptar->click();
     EXPECT_EQ(t.ValorDevuelto, Variant("0201"));
+}
+
+// Shown, it waits in its search box: typed text, blanks included, finds a node and only Enter
+// accepts it.
+TEST_F(Arbol, SeTecleaEnLaBusqueda) {
+    Lib_FrmCons3Tree t;
+    t.sql = "SELECT Codigo, DESCRIPCION FROM Ta_Ccosto ORDER BY Codigo";
+    t.CampoDevuelto = "Codigo";
+    t.Form_Load();
+    t.show();
+    QApplication::setActiveWindow(&t);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&t));
+    ASSERT_EQ(QApplication::focusWidget(), t.CmbSearch);
+    Escribir("total e");
+    EXPECT_TRUE(t.isVisible());
+    EXPECT_EQ(Actual(t).left(2), "10");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(t.isVisible());
+    EXPECT_EQ(t.ValorDevuelto.toString().trimmed(), "10");
 }
 
 TEST_F(Arbol, BuscarFiltrarYMarcar) {

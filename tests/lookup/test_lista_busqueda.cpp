@@ -12,6 +12,7 @@
 #include "support/EstadoLimpio.h"
 #include "BaseConsultas.h"
 #include "support/ProgramaDemo.h"
+#include "support/Teclas.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -117,6 +118,24 @@ TEST_F(ListaBusqueda, EncontrarMientrasSeEscribe) {
     // Down in a search box moves to the list and does nothing else.
     Tecla(f.CmbSearch[1], Qt::Key_Down);
     EXPECT_EQ(Elegida(f), "2");
+}
+
+// Shown, it waits in search box 0: typed text, blanks included, finds a row and only Enter
+// accepts it.
+TEST_F(ListaBusqueda, SeTecleaEnLaBusqueda) {
+    Lib_FrmCons3 f;
+    f.CampoDevuelto = "Codigo";
+    Abrir(f, "SELECT Descripcion, Codigo FROM T_L");
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_EQ(QApplication::focusWidget(), f.CmbSearch[0]);
+    Escribir("caja a");
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.CmbSearch[0]->currentText(), "caja a");
+    EXPECT_EQ(Elegida(f), "caja azul");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(f.ValorDevuelto.toString().trimmed(), "10");
 }
 
 TEST_F(ListaBusqueda, F5FiltraEnElServidor) {

@@ -3,11 +3,16 @@
 // the database: the voucher, its lines, debit equal to credit, and the voucher book's counter.
 #include "TecladoFdx.h"
 
+#include "lookup/Lib_FrmCons3.h"
+#include "support/ColaTeclado.h"
+
 #include "codesearch/BusquedaCodigo.h"
 #include "formkit/PictureBox.h"
 #include "platform/Dialogos.h"
 #include "startup/ContextoUsuario.h"
 
+#include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -224,4 +229,80 @@ TEST_F(Recorrido, IngresoDeCajaDelCajero) {
               QStringList({"1101001|D|75|75|   2|   2|CAJERO", "4101001|H|75|75|   2|   2|CAJERO"}));
     EXPECT_EQ(DebeHaber("IC", "00000006"), "75|75");
     EXPECT_EQ(Contador("IC"), "7");
+}
+
+// F5 on a cash income's counter account: the list opens in its search box, "GASTOS GEN" typed
+// there finds the account by its description and Enter takes it into the line; F2 saves it.
+TEST_F(Recorrido, ContrapartidaElegidaEnLaListaPorTeclas) {
+    Abrir();
+    Encabezado("Debito Caja [E]", "Cobro");
+    ASSERT_EQ(Voucher(), "IC 0001-00000006-X");
+    Celdas({"CAJA", "40"});
+    ASSERT_EQ(g->Col(), Imputacion);
+    QString buscado;
+    guion.EsperaForma("Lib_FrmCons3", [&](QDialog& d) {
+        auto& l = dynamic_cast<Lib_FrmCons3&>(d);
+        l.show();
+        QApplication::setActiveWindow(&l);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&l));
+        EXPECT_EQ(QApplication::focusWidget(), l.CmbSearch[0]);
+        Escribir("GASTOS GEN");
+        buscado = l.CmbSearch[0]->currentText();
+        EXPECT_TRUE(l.isVisible());  // the blank typed did not accept
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_FALSE(l.isVisible());
+        QApplication::setActiveWindow(f);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+        return l.result();
+    });
+    Tecla(Qt::Key_F5);
+    ASSERT_EQ(guion.Pendientes(), 0);
+    EXPECT_EQ(buscado, "GASTOS GEN");
+    EXPECT_EQ(g->TextMatrix(1, Imputacion), "5101001");
+    EXPECT_EQ(QPoint(int(g->Row()), int(g->Col())), QPoint(2, Cuenta));
+    Guardado();
+    EXPECT_EQ(Lineas("IC", "00000006"), QStringList({"1101001|D|40|40", "5101001|H|40|40"}));
+    EXPECT_EQ(DebeHaber("IC", "00000006"), "40|40");
+}
+
+// A deposit typed ahead: after the click on the kind, every key of the movement is in the
+// window system's queue before the first is handled, while the cheque's look-up and the bank's
+// check are slow. Each key reaches the control it was typed for: the concept, the cheque line
+// (Right past the date, amount and clearing that the cheque fills, to the bank account) and F2.
+TEST_F(Recorrido, DepositoTecleadoPorAdelantado) {
+    // Slow look-ups on this connection only: a temporary view hides the real one by its name.
+    const QString espera =
+        "(SELECT COUNT(*) FROM MA_CUENTAS a, MA_CUENTAS b, MA_CUENTAS c, MA_CUENTAS d) > 0";
+    for (const char* vista : {"V_ChequesEnCartera", "V_TA_BANCOS"})
+        Sql(QString("CREATE VIEW temp.%1 AS SELECT * FROM main.%1 WHERE %2").arg(vista, espera));
+    QElapsedTimer reloj;
+    reloj.start();
+    ASSERT_EQ(Contar("SELECT COUNT(*) FROM V_TA_BANCOS WHERE IDBANCO = '   7'"), 1);
+    const qint64 unaEspera = reloj.elapsed();
+
+    Abrir();
+    ClicNodo(*f, "Deposito de Cheques");
+    ASSERT_EQ(QApplication::focusWidget(), f->Campo("DETALLE"));
+    for (const char* celda : {"Deposito del dia", "CHEQ", "7", "A", "00012345"}) {
+        Encolar(QString(celda));
+        Encolar(Qt::Key_Return);
+    }
+    for (int i = 0; i < 3; ++i) Encolar(Qt::Key_Right);
+    Encolar("1102007");
+    Encolar(Qt::Key_Return);
+    Encolar(Qt::Key_F2);
+    reloj.restart();
+    AtenderCola();
+    // The bank was checked and the cheque looked up while the keys waited.
+    EXPECT_GE(reloj.elapsed(), 2 * unaEspera);
+    EXPECT_EQ(guion.Pendientes(), 0);
+    EXPECT_EQ(guion.Mostrados().size(), 0u);
+    EXPECT_TRUE(f->TreeView1->isEnabled());
+    EXPECT_EQ(Lineas("DEP", "00000002", ", IdBanco, NroComprobanteBancario, Detalle"),
+              QStringList({"1102007|D|100|100|   7|A-00012345|Deposito del dia",
+                           "1101002|H|100|100|   7|A-00012345|Deposito del dia"}));
+    EXPECT_EQ(DebeHaber("DEP", "00000002"), "100|100");
+    EXPECT_EQ(Contador("DEP"), "3");
+    EXPECT_EQ(FilasComoTexto("SELECT IMPORTE FROM main.V_ChequesEnCartera WHERE NroComprobanteBancario = 'A-00012345'"),
+              QStringList({"250"}));
 }

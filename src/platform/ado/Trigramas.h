@@ -1,8 +1,11 @@
 #pragma once
 // Contains-searches (col LIKE '%abc%') over the large text columns of the embedded engine: each
-// column of the catalogue below has a trigram index (an FTS5 table over a copy of the column,
-// kept by triggers) that finds a superset of the rows a pattern can match; LIKE still decides
-// every candidate row. A server knows nothing of it: the statements stay the same.
+// table of the catalogue has a trigram index (an FTS5 table over copies of its description and
+// code columns, kept by triggers) that finds a superset of the rows a pattern can match; LIKE
+// still decides every candidate row. The index's row key is the row's place in (description,
+// code) order under the engine's collation (a sparse key, kept by the same triggers), so a search
+// ordered by description walks the index's matches in key order and stops at the page's last row.
+// A server knows nothing of it: the statements stay the same.
 #include <QString>
 #include <vector>
 
@@ -16,15 +19,27 @@ struct Literal;
 namespace ado::trigramas {
 
 // The trigram index of a table's column ("" when the column has none), also through a view that
-// lists the table's rows one to one. Case-insensitive names.
+// lists the table's rows one to one. Case-insensitive names. Both indexed columns of a table
+// share one index.
 QString Indice(const QString& tabla, const QString& columna);
 
 // The column of a table (or of a view over one, see Indice) that holds the indexed row's rowid.
 QString ClaveFila(const QString& tabla);
 
-// Creates the missing indexes (and their triggers) of the catalogue's columns, filling them from
-// the rows already there. Errors leave the database as it was: searches then go without them.
+// The columns whose order the index's row key follows (description, then code), or "" past them
+// and for a table without an index.
+QString ColumnaDeOrden(const QString& tabla, int posicion);
+
+// The table of an index that maps its row keys to the rows (k: the key, fila: the table's rowid).
+QString TablaDeOrden(const QString& indice);
+
+// Creates the missing indexes (and their triggers) of the catalogue's tables, filling them from
+// the rows already there; an index of an earlier form is dropped and built again. Errors leave
+// the database as it was: searches then go without them.
 void Asegura(sqlite3* db);
+
+// Drops the index of every catalogued table, with its triggers and tables.
+void Quita(sqlite3* db);
 
 // The FTS5 query that finds a superset of the rows whose value matches the LIKE pattern (the
 // engine's rules: case folded, `_`, `[..]`, `%`), or "" when the pattern has no part the index
@@ -32,12 +47,14 @@ void Asegura(sqlite3* db);
 // two characters give the indexed trigrams that start with them (unless too many).
 QString Consulta(sqlite3* db, const QString& indice, const QString& patron);
 
-// The statement's text to run: the one driven by the trigram candidates when every search of it
-// has an index query and they find few rows together (then sorting them is cheaper than walking
-// an ordering index), else the plain one.
+// The statement's text to run: the one that walks the index in key order when the statement
+// has that form and each of its patterns has an index query; else the one driven by the trigram
+// candidates when every search of it has an index query and they find few rows together (then
+// sorting them is cheaper than walking an ordering index); else the plain one.
 const QString& Elige(sqlite3* db, const tsql::Sentencia& s, const std::vector<tsql::Literal>* literales);
 
-// The SQL function tsql_trigramas(indice, patron) that gives Consulta's text.
+// The SQL function tsql_trigramas(indice, patron, ...) that gives Consulta's text (several
+// patterns: any of them).
 void Registra(sqlite3* db);
 
 // Up to this many candidates, reading and sorting them stays within a keystroke's time; above

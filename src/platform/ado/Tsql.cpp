@@ -190,6 +190,7 @@ public:
                 if (!alias && !yaTiene) despues_[i].prepend(QStringLiteral(" COLLATE TSQL_CI_AS"));
             }
         }
+        if (trigramas_) guiaTrigramas();
         QString s;
         s.reserve(n * 8);
         for (int i = 0; i < n; ++i) {
@@ -1047,25 +1048,180 @@ private:
         if (b.param < 0) b.literal = SinComillas(v_[i + 1].t);
         b.indice = indice;
         const QString patron = b.param >= 0 ? QLatin1Char('?') + QString::number(b.param + 1) : v_[i + 1].t.toString();
-        marcas_ << QStringLiteral(" AND %1.%4 IN (SELECT rowid FROM %2 WHERE %2 MATCH tsql_trigramas('%2', %3))")
-                       .arg(nombre, indice, patron, trigramas::ClaveFila(tabla));
+        marcas_ << QStringLiteral(" AND %1.%4 IN (SELECT tsql_o.fila FROM %2 CROSS JOIN %5 AS tsql_o ON tsql_o.k = %2.rowid "
+                                  "WHERE %2 MATCH tsql_trigramas('%2', %3))")
+                       .arg(nombre, indice, patron, trigramas::ClaveFila(tabla), trigramas::TablaDeOrden(indice));
         busquedas_.push_back(std::move(b));
+        likes_.push_back({ini, i, nombre, tabla, patron, int(busquedas_.size()) - 1});
         antes_[ini] = "(" + antes_[ini];
         despues_[i + 1].prepend(QStringLiteral("\x1f%1\x1f)").arg(marcas_.size() - 1));
     }
 
+    // The walk of a table's index in key order (Sentencia::sqlGuia): a single SELECT from a
+    // catalogued table alone whose WHERE has, as one of its AND terms, a search of
+    // that table (a LIKE, or a parenthesis of LIKEs joined by OR); ordered by the index's own
+    // order (description [, code]). The index comes first in FROM, joined to the
+    // table by its key table, and the order becomes the key's.
+    void guiaTrigramas() {
+        const int n = int(v_.size());
+        if (likes_.empty() || n == 0 || !v_[0].es("SELECT")) return;
+        int from = -1, where = -1, orden = -1, finWhere = n;
+        for (int j = 0; j < n; ++j) {
+            const Tok& t = v_[j];
+            if (t.prof != 0) continue;
+            if (EnLista(t, {"UNION", "EXCEPT", "INTERSECT", "GROUP", "HAVING", "DISTINCT", "BETWEEN"})) return;
+            if (t.es("FROM") && from < 0) from = j;
+            else if (t.es("WHERE") && where < 0 && from >= 0) where = j;
+            else if (t.es("ORDER") && j + 1 < n && v_[j + 1].es("BY")) {
+                orden = j;
+                if (where >= 0 && finWhere == n) finWhere = j;
+            } else if (where >= 0 && t.es("OR")) {
+                return;  // the WHERE is not a chain of AND terms
+            }
+        }
+        // Without an order the rows a plan meets first are the answer: it stays the plain plan's.
+        if (from < 0 || where < 0 || orden < where) return;
+        // The first table of FROM and the name the statement gives it.
+        int j = from + 1;
+        const int primera = j;
+        if (j >= n || !(v_[j].k == K::Palabra || v_[j].k == K::Ident) || EsPalabraClave(v_[j])) return;
+        QString tabla = v_[j].nombre();
+        while (j + 2 < n && v_[j + 1].k == K::Punto) {
+            j += 2;
+            tabla = v_[j].nombre();
+        }
+        ++j;
+        QString nombre = tabla;
+        if (j < n && v_[j].es("AS")) ++j;
+        if (j < n && (v_[j].k == K::Ident || (v_[j].k == K::Palabra && !EsPalabraClave(v_[j])))) nombre = v_[j].nombre();
+        // The table alone: a joined table that keeps few of its rows (a price list) would make the
+        // walk read many matches for each row it keeps, where reading the joined rows is cheaper.
+        for (int k = from + 1; k < where; ++k)
+            if (v_[k].prof == 0 && (v_[k].es("JOIN") || v_[k].k == K::Coma)) return;
+        const QString indice = trigramas::Indice(tabla, trigramas::ColumnaDeOrden(tabla, 0));
+        if (indice.isEmpty()) return;
+        auto terminoAnd = [&](int a, int b) {  // [a, b] stands alone between AND/WHERE and AND/the end
+            return (v_[a - 1].es("WHERE") || v_[a - 1].es("AND")) && (b + 1 >= finWhere || v_[b + 1].es("AND"));
+        };
+        auto busquedaEn = [&](int ini) {
+            for (size_t x = 0; x < likes_.size(); ++x)
+                if (likes_[x].ini == ini && likes_[x].nombre.compare(nombre, Qt::CaseInsensitive) == 0) return int(x);
+            return -1;
+        };
+        std::vector<int> grupo;
+        int tras = -1;
+        for (int k = where + 1; k < finWhere && grupo.empty(); ++k) {
+            if (v_[k].prof != 0) continue;
+            if (const int x = busquedaEn(k); x >= 0) {
+                if (terminoAnd(k, likes_[size_t(x)].like + 1)) {
+                    grupo = {x};
+                    tras = likes_[size_t(x)].like + 1;
+                }
+            } else if (v_[k].k == K::Abre) {
+                const int cierre = cierreDe(k);
+                std::vector<int> g;
+                int y = k + 1;
+                while (y < cierre) {
+                    const int x2 = busquedaEn(y);
+                    if (x2 < 0) break;
+                    g.push_back(x2);
+                    y = likes_[size_t(x2)].like + 2;
+                    if (y < cierre && v_[y].es("OR")) ++y;
+                    else break;
+                }
+                if (!g.empty() && y == cierre && terminoAnd(k, cierre)) {
+                    grupo = g;
+                    tras = cierre;
+                }
+                k = cierre;
+            }
+        }
+        if (grupo.empty()) return;
+        // The order: the index's columns of this table, ascending.
+        int ordenIni = -1, ordenFin = -1;
+        {
+            int k = orden + 2;
+            ordenIni = k;
+            for (int pos = 0; k < n; ++pos) {
+                const QString esperada = trigramas::ColumnaDeOrden(tabla, pos);
+                if (esperada.isEmpty()) return;
+                int fin = k;
+                if (k + 2 < n && v_[k + 1].k == K::Punto) {
+                    if (v_[k].nombre().compare(nombre, Qt::CaseInsensitive) != 0) return;
+                    fin = k + 2;
+                } else if (!soloDe(esperada, tabla)) {
+                    return;
+                }
+                if (v_[fin].nombre().compare(esperada, Qt::CaseInsensitive) != 0 || v_[fin].k == K::Cadena) return;
+                k = fin + 1;
+                if (k < n && v_[k].es("ASC")) ++k;
+                ordenFin = k - 1;
+                if (k < n && v_[k].k == K::Coma) ++k;
+                else if (k < n) return;
+            }
+            if (ordenFin < ordenIni) return;
+        }
+        QStringList patrones;
+        for (int x : grupo) patrones << likes_[size_t(x)].patron;
+        const QString orden2 = trigramas::TablaDeOrden(indice);
+        guias_ << QStringLiteral("%1 CROSS JOIN %2 AS tsql_o CROSS JOIN ").arg(indice, orden2)
+               << QStringLiteral(" AND %1 MATCH tsql_trigramas('%1', %2) AND tsql_o.k = %1.rowid AND %3.%4 = tsql_o.fila")
+                      .arg(indice, patrones.join(QLatin1String(", ")), nombre, trigramas::ClaveFila(tabla));
+        antes_[primera] += QStringLiteral("\x1e%1\x1e").arg(0);
+        // Before the LIMIT that TOP put after the statement's last token.
+        const qsizetype limite = tras == n - 1 ? despues_[tras].lastIndexOf(QLatin1String(" LIMIT ")) : -1;
+        despues_[tras].insert(limite >= 0 ? limite : despues_[tras].size(), QStringLiteral("\x1e%1\x1e").arg(1));
+        if (ordenIni >= 0) {
+            antes_[ordenIni] += QChar(0x1d);
+            despues_[ordenFin].prepend(QChar(0x1d));
+            ordenGuia_ = indice + QLatin1String(".rowid");
+        }
+        for (int x : grupo) grupo_.push_back(likes_[size_t(x)].busqueda);
+    }
+
+    // The column `col` is of `tabla` only among the statement's tables, and no output item of
+    // another kind takes its name.
+    bool soloDe(const QString& col, const QString& tabla) const {
+        if (!ctx_.columnas) return false;
+        for (const QString& t : tablas_)
+            if (t.compare(tabla, Qt::CaseInsensitive) != 0 && !ctx_.columnas(t).value(col.toLower()).isEmpty()) return false;
+        bool ok = true;
+        itemsDeSalida([&](int a, int b, const QString& alias) {
+            if (alias.compare(col, Qt::CaseInsensitive) != 0) return;
+            const bool columna = (b - a == 1 || (b - a == 3 && v_[a + 1].k == K::Punto)) &&
+                                 v_[b - 1].nombre().compare(col, Qt::CaseInsensitive) == 0;
+            ok = ok && columna;
+        });
+        return ok;
+    }
+
 public:
     void conTrigramas() { trigramas_ = true; }
-    // The plain text and the one with the index's candidates (empty without searches).
-    void formas(QString& texto, QString& conTri, std::vector<Sentencia::Busqueda>& busquedas) const {
+    // The plain text, the one with the index's candidates (empty without searches) and the one
+    // that walks the index in key order (empty without that form).
+    void formas(QString& texto, QString& conTri, QString& guia, std::vector<Sentencia::Busqueda>& busquedas,
+                std::vector<int>& grupo) const {
         busquedas = busquedas_;
+        grupo = grupo_;
         if (marcas_.isEmpty()) return;
         conTri = texto;
+        if (!guias_.isEmpty()) guia = texto;
         for (int k = 0; k < marcas_.size(); ++k) {
             const QString m = QStringLiteral("\x1f%1\x1f").arg(k);
             texto.replace(m, QString());
             conTri.replace(m, marcas_.at(k));
+            guia.replace(m, QString());
         }
+        for (int k = 0; k < guias_.size(); ++k) {
+            const QString m = QStringLiteral("\x1e%1\x1e").arg(k);
+            texto.replace(m, QString());
+            conTri.replace(m, QString());
+            guia.replace(m, guias_.at(k));
+        }
+        texto.remove(QChar(0x1d));
+        conTri.remove(QChar(0x1d));
+        const qsizetype a = guia.indexOf(QChar(0x1d)), b = guia.indexOf(QChar(0x1d), a + 1);
+        if (a >= 0 && b > a) guia.replace(a, b - a + 1, ordenGuia_);
     }
 
 private:
@@ -1194,6 +1350,17 @@ private:
     bool trigramas_ = false;
     QStringList marcas_;
     std::vector<Sentencia::Busqueda> busquedas_;
+    // Each search of busquedas_: where it is, the name the statement gives its table, the pattern
+    // as the text has it.
+    struct Like {
+        int ini, like;
+        QString nombre, tabla, patron;
+        int busqueda = 0;
+    };
+    std::vector<Like> likes_;
+    QStringList guias_;   // the walk in key order: the FROM's start, the WHERE's condition
+    QString ordenGuia_;   // and its ORDER BY
+    std::vector<int> grupo_;
     long nativo_ = 0;
     QString mensaje_;
 };
@@ -1286,7 +1453,7 @@ Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int
     long nat = 0, cmp = 0;
     QString m, mc;
     s.sql = r.texto(nat, m, cmp, mc);
-    r.formas(s.sql, s.sqlTri, s.busquedas);
+    r.formas(s.sql, s.sqlTri, s.sqlGuia, s.busquedas, s.guia);
     Anota(l, r);
     if (cmp) compila(cmp, mc);
     if (nat) {

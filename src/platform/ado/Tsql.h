@@ -45,6 +45,10 @@ struct Sentencia {
     };
     std::vector<Busqueda> busquedas;
     QString sqlTri;
+    // `sqlGuia`: `sql` walking the index of the searches `guia` (one table, any of them true) in
+    // its key order, which is the statement's own order; empty when the statement has no such form.
+    QString sqlGuia;
+    std::vector<int> guia;
     // The lowest parameter number of `sql`: a batch numbers its literals across the whole batch,
     // so the 40th statement may hold ?905..?927 and numbers below this one are not its own.
     int primerParametro = 1;
