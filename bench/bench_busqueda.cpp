@@ -33,6 +33,7 @@ struct Medida {
     int teclas = 0;
     int filas = 0;
     QString donde;  // the worst key's text
+    bool agotado = false;  // a query failed (the command time-out): the figure is a lower bound
     QStringList lista;  // what the list shows after the last key
 };
 
@@ -72,13 +73,16 @@ void Cargar(const QString& archivo, int filas) {
     sqlite3_close(db);
 }
 
+QByteArray Cifra(const Medida& m) { return (m.agotado ? ">= " : "") + QByteArray::number(m.peor, 'f', 0); }
+
 // The text typed a key at a time into the control's search box (a long text pasted at once):
-// each key's figure is the median of three.
-Medida Teclear(BusquedaCodigo& c, const QString& texto, bool pegado) {
+// each key's figure is the median of `veces`. A failed query shows a message (counted).
+Medida Teclear(BusquedaCodigo& c, bench::SinDialogos& dialogos, const QString& texto, bool pegado, int veces = 3) {
     Medida m;
     for (int n = pegado ? int(texto.size()) : 1; n <= texto.size(); ++n) {
         std::vector<double> w, p;
-        for (int vez = 0; vez < 3; ++vez) {
+        const int antes = dialogos.mostrados;
+        for (int vez = 0; vez < veces; ++vez) {
             c.TxtBusqueda->clear();
             if (n > 1 && !pegado) c.TxtBusqueda->setText(texto.left(n - 1));
             QElapsedTimer r;
@@ -93,6 +97,7 @@ Medida Teclear(BusquedaCodigo& c, const QString& texto, bool pegado) {
             m.peor = ms;
             m.cpu = cpu;
             m.donde = texto.left(std::min(n, 16));
+            m.agotado = dialogos.mostrados != antes;
         }
         m.total += ms;
         ++m.teclas;
@@ -154,6 +159,8 @@ int main(int argc, char** argv) {
     Cargar(archivo, filas);
     std::printf("%d articles, a tenth of them in price list 1, a hundredth in list 2\n", filas);
 
+    bench::SinDialogos dialogos;
+    ServicioDialogos::Instalar(&dialogos);
     BusquedaCodigo control;
     control.gConnString = BaseDemo::Conexion(dir.path());
     if (!control.BusquedaDisponible("V_MA_ARTICULOS")) return 1;
@@ -194,15 +201,18 @@ int main(int argc, char** argv) {
         peor.donde = QString::fromLatin1(caso) + QStringLiteral(": '") + m.donde + u'\'';
     };
     // Each case with the engine's trigram index of the contains-searches, then without it (its
-    // tables dropped: the engine goes the plain way, as before the index).
+    // tables dropped: the engine goes the plain way, as before the index), once a key, warmed by
+    // one key: its keys take seconds, a time-out the control's own (60 s), and the run goes on.
     std::vector<QStringList> listas;  // each case's rows with the index
     int distintas = 0;
     auto correr = [&](const char* prefijo, Peores& p, double& sinCoincidencia) {
+        const bool conIndice = *prefijo == 0;
         for (size_t k = 0; k < std::size(casos); ++k) {
             const Caso& c = casos[k];
             control.idLista = c.lista ? QString::fromLatin1(c.lista).trimmed() : QString();
-            Teclear(control, c.texto.left(64), false);  // warm: the statement prepared, the pages read
-            const Medida m = Teclear(control, c.texto, c.pegado);
+            // warm: the statement prepared, the pages read
+            Teclear(control, dialogos, c.texto.left(conIndice ? 64 : 1), false, conIndice ? 3 : 1);
+            const Medida m = Teclear(control, dialogos, c.texto, c.pegado, conIndice ? 3 : 1);
             const Medida b = Base(db, c.texto, c.lista, c.pegado);
             Linea((QByteArray(prefijo) + c.nombre).constData(), m, b);
             // End to end: without the index the control shows the same rows, in the same order.
@@ -222,9 +232,10 @@ int main(int argc, char** argv) {
     correr("(no index) ", sin, nadaSin);
     sqlite3_close(db);
     auto peor = [](const char* que, const Medida& con, const Medida& sin) {
-        std::printf("%s: worst key %.2f ms, processor %.2f ms (%s); without the index (same run) %.2f ms, processor "
+        std::printf("%s: worst key %.2f ms, processor %.2f ms (%s); without the index (same run) %s ms, processor "
                     "%.2f ms (%s)\n",
-                    que, con.peor, con.cpu, qPrintable(con.donde), sin.peor, sin.cpu, qPrintable(sin.donde));
+                    que, con.peor, con.cpu, qPrintable(con.donde), Cifra(sin).constData(), sin.cpu,
+                    qPrintable(sin.donde));
     };
     peor("no price list", con.sin, sin.sin);
     peor("price list of a tenth", con.decimo, sin.decimo);
@@ -232,8 +243,13 @@ int main(int argc, char** argv) {
     std::printf("no match: worst key %.2f ms, without the index %.2f ms\n", sinCoincidencia, nadaSin);
     std::printf("typed text finds the same rows with and without the index: %s (%zu cases)\n",
                 distintas == 0 ? "yes" : "NO", std::size(casos));
-    std::printf("code search on 1M articles: keystroke worst %.0f ms, with price list %.0f ms\n", con.sin.peor,
-                con.decimo.peor);
-    std::printf("code search on 1M articles, price list of a hundredth: keystroke worst %.0f ms\n", con.centesimo.peor);
+    std::printf("code search on 1M articles, price list of a hundredth: keystroke worst %.0f ms (%s; without the "
+                "index %s ms)\n",
+                con.centesimo.peor, qPrintable(con.centesimo.donde), Cifra(sin.centesimo).constData());
+    std::printf("worst word: %s; with price list: %s\n", qPrintable(con.sin.donde), qPrintable(con.decimo.donde));
+    std::printf("code search on 1M articles: keystroke worst %.0f ms, with price list %.0f ms (without the index, same "
+                "run: %s ms, %s ms)\n",
+                con.sin.peor, con.decimo.peor, Cifra(sin.sin).constData(), Cifra(sin.decimo).constData());
+    ServicioDialogos::Instalar(nullptr);
     return 0;
 }

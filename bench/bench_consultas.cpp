@@ -63,6 +63,7 @@ class SinDialogos final : public ServicioDialogos {
 public:
     int MsgBox(const QString& p, int, const QString&) override {
         std::fprintf(stderr, "message: %s\n", qPrintable(p));
+        ++mensajes;
         return vbOK;
     }
     std::optional<QString> InputBox(const QString&, const QString&, const QString&, bool) override { return {}; }
@@ -72,6 +73,7 @@ public:
         return QDialog::Rejected;
     }
     int filas = 0;
+    int mensajes = 0;  // a failed query (a time-out) shows one
 };
 
 // ---- 1. The database
@@ -258,11 +260,16 @@ int main(int argc, char** argv) {
         QString p = texto;
         p.replace(u' ', u'%');
         p.replace(QLatin1String("'"), QLatin1String("''"));
-        auto rs = propia.ExecuteRecordset(QStringLiteral("select top 100 DESCRIPCION,IDARTICULO from V_MA_ARTICULOS "
-                                                         "where (DESCRIPCION like '%") +
-                                          p + QStringLiteral("%' or IDARTICULO like '%") + p +
-                                          QStringLiteral("%' )   order by DESCRIPCION"));
-        return int(rs->RecordCount());
+        try {
+            auto rs = propia.ExecuteRecordset(
+                QStringLiteral("select top 100 DESCRIPCION,IDARTICULO from V_MA_ARTICULOS where (DESCRIPCION like '%") +
+                p + QStringLiteral("%' or IDARTICULO like '%") + p + QStringLiteral("%' )   order by DESCRIPCION"));
+            return int(rs->RecordCount());
+        } catch (const ado::AdoError& e) {
+            std::fprintf(stderr, "code search: %s\n", qPrintable(e.Description()));
+            ++dialogos.mensajes;  // counted as the dialog's failed queries are
+            return -1;
+        }
     };
     // A text of 20,000 characters, pasted at once (one query, not typed key by key).
     QString largo;
@@ -279,27 +286,34 @@ int main(int argc, char** argv) {
         {"rare word", "ZAFIRO"},                      {"no match", "QWXZ"},
         {"20,000 characters", largo, true},
     };
+    // A query that failed (the command time-out) counts as at least its time: "≥".
     struct Peor {
         double ms = 0, cpu = 0;
         QString donde;
-        void anota(double m, double c, const QString& d) {
-            if (m > ms) { ms = m; donde = d; }
+        bool agotado = false;
+        void anota(double m, double c, const QString& d, bool fallo = false) {
+            if (m > ms) { ms = m; donde = d; agotado = fallo; }
             cpu = std::max(cpu, c);
         }
+        QByteArray texto() const { return (agotado ? ">= " : "") + QByteArray::number(ms, 'f', 0); }
     };
     // Each case with the engine's trigram index, then (after section 5c) without it: its tables
-    // dropped, so the engine goes the plain way, as before the index.
+    // dropped, so the engine goes the plain way, as before the index; that side once a key (its
+    // keys take seconds; a time-out is the command's, 30 s, and the run goes on).
     auto teclear = [&](bool conIndice, Peor& peorTecla, double& peorNada) {
+        const int veces = conIndice ? 3 : 1;
         for (const Caso& k : casos) {
             for (int forma = 0; forma < 2; ++forma) {
                 std::vector<double> teclas, cpus;
                 int filas = 0;
                 QString peorTexto;
                 double peorMs = -1;
+                bool agotado = false, peorAgotado = false;
                 for (qsizetype n = k.pegado ? k.texto.size() : 1; n <= k.texto.size(); ++n) {
                     const QString tecleado = k.texto.left(n);
                     std::vector<double> w, c;
-                    for (int vez = 0; vez < 3; ++vez) {
+                    const int antes = dialogos.mensajes;
+                    for (int vez = 0; vez < veces; ++vez) {
                         QElapsedTimer r;
                         const double c0 = bench::Procesador();
                         r.start();
@@ -307,11 +321,14 @@ int main(int argc, char** argv) {
                         w.push_back(Ms(r));
                         c.push_back(bench::Procesador() - c0);
                     }
+                    const bool fallo = dialogos.mensajes != antes;
+                    agotado = agotado || fallo;
                     teclas.push_back(bench::Mediana(w));
                     cpus.push_back(bench::Mediana(c));
                     if (teclas.back() > peorMs) {
                         peorMs = teclas.back();
                         peorTexto = tecleado.left(24);
+                        peorAgotado = fallo;
                     }
                     if (qEnvironmentVariableIsSet("BENCH_DETALLE"))
                         std::printf("   %s '%s' %.2f ms (processor %.2f) %d rows\n", forma == 0 ? "F5" : "contains",
@@ -320,13 +337,14 @@ int main(int argc, char** argv) {
                 const Medida m = Medir(teclas, filas);
                 const double cpuPeor = *std::max_element(cpus.begin(), cpus.end());
                 const QString donde = QStringLiteral("%1 '%2'").arg(forma == 0 ? "F5" : "code search", peorTexto);
-                peorTecla.anota(m.peor, cpuPeor, donde);
+                peorTecla.anota(m.peor, cpuPeor, donde, peorAgotado);
                 if (QByteArray(k.nombre) == "no match" && forma == 1) peorNada = m.peor;
                 const QByteArray nombre = QByteArray(conIndice ? "" : "(no index) ") +
                                           (forma == 0 ? "F5 contains, " : "contains-search, ") + k.nombre + " '" +
                                           k.texto.left(12).toUtf8() + "'";
                 informe(nombre.constData(), m);
-                std::printf("%-58s processor worst %8.2f ms, worst key '%s'\n", "", cpuPeor, qPrintable(peorTexto));
+                std::printf("%-58s processor worst %8.2f ms, worst key '%s'%s\n", "", cpuPeor, qPrintable(peorTexto),
+                            agotado ? "; a query failed (its message above): the figure is a lower bound" : "");
             }
         }
     };
@@ -381,37 +399,43 @@ int main(int argc, char** argv) {
                                   k.texto + "'" + (*k.condicion ? " + condition" : "");
         informe(nombre.constData(), m);
     }
-    double peorTeclaIncremental = 0, cpuTeclaIncremental = 0;
-    QString dondeIncremental;
+    // The incremental lookup with LIKE on typed a key at a time; with the index, then (below)
+    // without it, once a key.
     usarLike(true);
-    for (const char* tabla : {"V_MA_ARTICULOS", "STK_MA_ARTICULOS"})
-        for (const QString texto : {QStringLiteral("ARROZ FINO"), QStringLiteral("YERBA SUAVE"), QStringLiteral("ZAFIRO")}) {
-            std::vector<double> teclas, cpus;
-            int filas = 0;
-            for (qsizetype largo = 1; largo <= texto.size(); ++largo) {
-                std::vector<double> w, c;
-                for (int vez = 0; vez < 3; ++vez) {
-                    QElapsedTimer r;
-                    const double c0 = bench::Procesador();
-                    r.start();
-                    filas = incremental(QString::fromLatin1(tabla), texto.left(largo), QString());
-                    w.push_back(Ms(r));
-                    c.push_back(bench::Procesador() - c0);
+    auto teclearIncremental = [&](bool conIndice, Peor& peor) {
+        for (const char* tabla : {"V_MA_ARTICULOS", "STK_MA_ARTICULOS"})
+            for (const QString texto :
+                 {QStringLiteral("ARROZ FINO"), QStringLiteral("YERBA SUAVE"), QStringLiteral("ZAFIRO")}) {
+                std::vector<double> teclas;
+                int filas = 0;
+                for (qsizetype largo = 1; largo <= texto.size(); ++largo) {
+                    std::vector<double> w, c;
+                    const int antes = dialogos.mensajes;
+                    for (int vez = 0; vez < (conIndice ? 3 : 1); ++vez) {
+                        QElapsedTimer r;
+                        const double c0 = bench::Procesador();
+                        r.start();
+                        filas = incremental(QString::fromLatin1(tabla), texto.left(largo), QString());
+                        w.push_back(Ms(r));
+                        c.push_back(bench::Procesador() - c0);
+                    }
+                    teclas.push_back(bench::Mediana(w));
+                    peor.anota(teclas.back(), bench::Mediana(c),
+                               QStringLiteral("%1 '%2'").arg(QString::fromLatin1(tabla), texto.left(largo)),
+                               dialogos.mensajes != antes);
+                    if (qEnvironmentVariableIsSet("BENCH_DETALLE"))
+                        std::printf("   %s '%s' %.2f ms (processor %.2f) %d rows\n", tabla,
+                                    qPrintable(texto.left(largo)), teclas.back(), bench::Mediana(c), filas);
                 }
-                teclas.push_back(bench::Mediana(w));
-                cpus.push_back(bench::Mediana(c));
-                if (teclas.back() > peorTeclaIncremental) {
-                    peorTeclaIncremental = teclas.back();
-                    dondeIncremental = QStringLiteral("%1 '%2'").arg(QString::fromLatin1(tabla), texto.left(largo));
-                }
-                cpuTeclaIncremental = std::max(cpuTeclaIncremental, cpus.back());
-                if (qEnvironmentVariableIsSet("BENCH_DETALLE"))
-                    std::printf("   %s '%s' %.2f ms (processor %.2f) %d rows\n", tabla, qPrintable(texto.left(largo)),
-                                teclas.back(), cpus.back(), filas);
+                const Medida m = Medir(teclas, filas);
+                informe((QByteArray(conIndice ? "" : "(no index) ") + "SubConsultaLike keystrokes " + tabla + " '" +
+                         texto.toUtf8() + "'")
+                            .constData(),
+                        m);
             }
-            const Medida m = Medir(teclas, filas);
-            informe((QByteArray("SubConsultaLike keystrokes ") + tabla + " '" + texto.toUtf8() + "'").constData(), m);
-        }
+    };
+    Peor peorIncrementalCon, peorIncrementalSin;
+    teclearIncremental(true, peorIncrementalCon);
 
     {
         sqlite3* cruda = nullptr;
@@ -420,7 +444,13 @@ int main(int argc, char** argv) {
         ado::trigramas::Quita(cruda);
         sqlite3_close(cruda);
     }
+    // The main connection learns the index is gone from its first statement's failure: that one is
+    // not timed.
+    cargarF5(QStringLiteral("QQQ"));
+    contiene(QStringLiteral("QQQ"));
+    dialogos.mensajes = 0;
     teclear(false, peorSin, nadaSin);
+    teclearIncremental(false, peorIncrementalSin);
 
     // ---- 5d. The cost of an article insert (raw connection, a transaction of 2,000): without the
     // index (baseline), then with it.
@@ -508,15 +538,23 @@ int main(int argc, char** argv) {
     std::printf("list dialog: find as you type worst %.1f ms a key, F5 worst %.0f ms\n", peorBusqueda, peorDialogoF5);
     std::printf("baseline median %.2f ms\n", base.mediana);
     std::printf("contains-search no match: worst %.0f ms with the trigram index, %.0f ms without\n", peorNada, nadaSin);
-    std::printf("keystrokes without the trigram index (same run): worst %.0f ms (%s), processor worst %.0f ms\n",
-                peorSin.ms, qPrintable(peorSin.donde), peorSin.cpu);
+    std::printf("keystrokes without the trigram index (same run): F5 and code search worst %s ms (%s), processor "
+                "worst %.0f ms; incremental lookup LIKE on worst %s ms (%s), processor worst %.0f ms\n",
+                peorSin.texto().constData(), qPrintable(peorSin.donde), peorSin.cpu,
+                peorIncrementalSin.texto().constData(), qPrintable(peorIncrementalSin.donde), peorIncrementalSin.cpu);
     std::printf("keystrokes with it: F5 and code search worst %.1f ms (%s), processor worst %.1f ms; incremental lookup "
                 "LIKE on worst %.1f ms (%s), processor worst %.1f ms\n",
-                peorTecla.ms, qPrintable(peorTecla.donde), peorTecla.cpu, peorTeclaIncremental,
-                qPrintable(dondeIncremental), cpuTeclaIncremental);
+                peorTecla.ms, qPrintable(peorTecla.donde), peorTecla.cpu, peorIncrementalCon.ms,
+                qPrintable(peorIncrementalCon.donde), peorIncrementalCon.cpu);
     std::printf("incremental lookup: worst median %.0f ms until the rows show\n", peorIncremental);
-    std::printf("lookups on 1M articles: first page %.0f ms, keystroke worst %.0f ms\n",
-                std::max(pagina.mediana, peorIncremental), std::max(peorTecla.ms, peorTeclaIncremental));
+    const Peor& peorTodo = peorTecla.ms >= peorIncrementalCon.ms ? peorTecla : peorIncrementalCon;
+    std::printf("worst word: %s\n", qPrintable(peorTodo.donde));
+    std::printf("lookups on 1M articles: first page %.0f ms, keystroke worst %.0f ms (baseline: 1000 articles by key "
+                "%.1f ms; keystroke worst without the index %s ms)\n",
+                std::max(pagina.mediana, peorIncremental), peorTodo.ms, base.mediana,
+                std::max(peorSin, peorIncrementalSin, [](const Peor& a, const Peor& b) { return a.ms < b.ms; })
+                    .texto()
+                    .constData());
     ServicioDialogos::Instalar(nullptr);
     return 0;
 }

@@ -408,6 +408,77 @@ CREATE TABLE MV_ASIENTOS (
 GO
 CREATE INDEX IX_MV_ASIENTOS_CPTE ON MV_ASIENTOS (TC, Sucursal, Letra, Numero)
 GO
+-- A cheque's lines: the portfolio's triggers and its view find them by number.
+CREATE INDEX IX_MV_ASIENTOS_CHEQUE ON MV_ASIENTOS (NroComprobanteBancario, IdBanco, Cuenta)
+GO
+
+-- The cheques in portfolio: the debit lines on cheque accounts that no credit line has paid
+-- out yet (same account, bank, number and amount), kept by the triggers below so that the list
+-- costs what the portfolio holds, not the account's history. Filled from the lines already there.
+CREATE TABLE MV_CHEQUESCARTERA (
+    Cuenta varchar(15) NOT NULL,
+    Secuencia int NOT NULL,
+    TC varchar(4) NOT NULL,
+    Sucursal char(4) NOT NULL,
+    Numero char(8) NOT NULL,
+    Letra char(1) NOT NULL,
+    [NUMERO ASIENTO] int NOT NULL,
+    MES_OPERATIVO smallint NOT NULL,
+    NroComprobanteBancario varchar(20) NOT NULL,
+    CONSTRAINT PK_MV_CHEQUESCARTERA PRIMARY KEY (Cuenta, Secuencia, TC, Sucursal, Numero, Letra, [NUMERO ASIENTO], MES_OPERATIVO)
+)
+INSERT INTO MV_CHEQUESCARTERA (Cuenta, Secuencia, TC, Sucursal, Numero, Letra, [NUMERO ASIENTO], MES_OPERATIVO, NroComprobanteBancario)
+SELECT a.Cuenta, a.Secuencia, a.TC, a.Sucursal, a.Numero, a.Letra, a.[NUMERO ASIENTO], a.MES_OPERATIVO, a.NroComprobanteBancario
+FROM MV_ASIENTOS a
+INNER JOIN MA_CUENTAS c ON c.CODIGO = a.Cuenta
+WHERE a.[DEBE-HABER] = 'D' AND c.MedioDePago = 'CH' AND a.NroComprobanteBancario <> ''
+  AND NOT EXISTS (SELECT 1 FROM MV_ASIENTOS h
+                  WHERE h.[DEBE-HABER] = 'H' AND h.Cuenta = a.Cuenta AND h.IdBanco = a.IdBanco
+                    AND h.NroComprobanteBancario = a.NroComprobanteBancario AND h.Importe = a.Importe)
+GO
+CREATE INDEX IX_MV_CHEQUESCARTERA_NRO ON MV_CHEQUESCARTERA (NroComprobanteBancario)
+GO
+
+-- Every line written, changed or removed: the lines of its cheque number are worked out again
+-- (found by number alone, the most selective of the cheque's columns).
+CREATE TRIGGER TR_MV_ASIENTOS_CARTERA ON MV_ASIENTOS AFTER INSERT, UPDATE, DELETE AS
+BEGIN
+    SET NOCOUNT ON
+    DELETE FROM MV_CHEQUESCARTERA
+    WHERE NroComprobanteBancario IN (SELECT i.NroComprobanteBancario FROM inserted i
+                                     UNION SELECT d.NroComprobanteBancario FROM deleted d)
+    INSERT INTO MV_CHEQUESCARTERA (Cuenta, Secuencia, TC, Sucursal, Numero, Letra, [NUMERO ASIENTO], MES_OPERATIVO, NroComprobanteBancario)
+    SELECT a.Cuenta, a.Secuencia, a.TC, a.Sucursal, a.Numero, a.Letra, a.[NUMERO ASIENTO], a.MES_OPERATIVO, a.NroComprobanteBancario
+    FROM MV_ASIENTOS a
+    INNER JOIN MA_CUENTAS c ON c.CODIGO = a.Cuenta
+    WHERE a.NroComprobanteBancario IN (SELECT i.NroComprobanteBancario FROM inserted i
+                                       UNION SELECT d.NroComprobanteBancario FROM deleted d)
+      AND a.[DEBE-HABER] = 'D' AND c.MedioDePago = 'CH' AND a.NroComprobanteBancario <> ''
+      AND NOT EXISTS (SELECT 1 FROM MV_ASIENTOS h
+                      WHERE h.[DEBE-HABER] = 'H' AND h.Cuenta = a.Cuenta AND h.IdBanco = a.IdBanco
+                        AND h.NroComprobanteBancario = a.NroComprobanteBancario AND h.Importe = a.Importe)
+END
+GO
+
+-- An account that becomes (or stops being) a cheque account: its lines are worked out again.
+CREATE TRIGGER TR_MA_CUENTAS_CARTERA ON MA_CUENTAS AFTER INSERT, UPDATE AS
+BEGIN
+    SET NOCOUNT ON
+    DELETE FROM MV_CHEQUESCARTERA
+    WHERE Cuenta IN (SELECT i.CODIGO FROM inserted i LEFT OUTER JOIN deleted d ON d.CODIGO = i.CODIGO
+                     WHERE ISNULL(i.MedioDePago, '') <> ISNULL(d.MedioDePago, ''))
+    INSERT INTO MV_CHEQUESCARTERA (Cuenta, Secuencia, TC, Sucursal, Numero, Letra, [NUMERO ASIENTO], MES_OPERATIVO, NroComprobanteBancario)
+    SELECT a.Cuenta, a.Secuencia, a.TC, a.Sucursal, a.Numero, a.Letra, a.[NUMERO ASIENTO], a.MES_OPERATIVO, a.NroComprobanteBancario
+    FROM MV_ASIENTOS a
+    INNER JOIN MA_CUENTAS c ON c.CODIGO = a.Cuenta
+    WHERE a.Cuenta IN (SELECT i.CODIGO FROM inserted i LEFT OUTER JOIN deleted d ON d.CODIGO = i.CODIGO
+                       WHERE ISNULL(i.MedioDePago, '') <> ISNULL(d.MedioDePago, ''))
+      AND a.[DEBE-HABER] = 'D' AND c.MedioDePago = 'CH' AND a.NroComprobanteBancario <> ''
+      AND NOT EXISTS (SELECT 1 FROM MV_ASIENTOS h
+                      WHERE h.[DEBE-HABER] = 'H' AND h.Cuenta = a.Cuenta AND h.IdBanco = a.IdBanco
+                        AND h.NroComprobanteBancario = a.NroComprobanteBancario AND h.Importe = a.Importe)
+END
+GO
 
 -- [DEBE-HABER] belongs to the key: both sides of one grid row share a SECUENCIA.
 CREATE TABLE MV_ASIENTOSCCOSTO (
@@ -906,13 +977,18 @@ GO
 ------------------------------------------------------------------------------
 
 -- Cheques received (debit lines on a cheque account) that no credit line of the
--- same account, bank, number and amount has taken out of the box yet.
+-- same account, bank, number and amount has taken out of the box yet: read through the lines
+-- MV_CHEQUESCARTERA keeps, the conditions checked again on each. "o.Cuenta + ''" keeps an
+-- optimizer without statistics from reading the entry lines first: the portfolio leads.
 CREATE VIEW V_ChequesEnCartera AS
 SELECT a.Vencimiento AS VENCIMIENTO, a.NroComprobanteBancario, a.Importe AS IMPORTE, a.IdBanco,
        b.DESCRIPCION AS BANCO_DESCRIPCION, a.Clearing, a.Cuenta AS CUENTA, a.CuentaOrigen, a.ChPropio,
        a.TC, a.Sucursal AS SUCURSAL, a.Numero AS NUMERO, a.Letra AS LETRA, a.[NUMERO ASIENTO],
        a.Secuencia AS SECUENCIA, a.MES_OPERATIVO
-FROM MV_ASIENTOS a
+FROM MV_CHEQUESCARTERA o
+INNER JOIN MV_ASIENTOS a ON a.Cuenta = o.Cuenta + '' AND a.Secuencia = o.Secuencia AND a.TC = o.TC
+       AND a.Sucursal = o.Sucursal AND a.Numero = o.Numero AND a.Letra = o.Letra
+       AND a.[NUMERO ASIENTO] = o.[NUMERO ASIENTO] AND a.MES_OPERATIVO = o.MES_OPERATIVO
 INNER JOIN MA_CUENTAS c ON c.CODIGO = a.Cuenta
 LEFT OUTER JOIN V_TA_BANCOS b ON b.IDBANCO = a.IdBanco
 WHERE a.[DEBE-HABER] = 'D' AND c.MedioDePago = 'CH' AND a.NroComprobanteBancario <> ''

@@ -1,5 +1,6 @@
 // crear_demo <folder>: creates (or replaces) the demo databases of the embedded engine there.
-// crear_demo --indices <folder>: adds to the demo databases there the schema's indexes they lack.
+// crear_demo --indices <folder>: adds to the demo databases there the schema's tables, indexes and
+// triggers they lack, and makes their views again.
 #include "demo/BaseDemo.h"
 
 #include <QCoreApplication>
@@ -12,7 +13,7 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     if (args.size() == 3 && args.at(1) == QLatin1String("--indices")) {
         QString error;
-        if (!ActualizarIndicesDemo(args.at(2), &error)) {
+        if (!ActualizarEsquemaDemo(args.at(2), &error)) {
             err << "crear_demo: " << error << "\n";
             return 1;
         }

@@ -143,20 +143,23 @@ bool CrearBasesDemo(const QString& carpeta, QString* error) {
     return true;
 }
 
-bool ActualizarIndicesDemo(const QString& carpeta, QString* error) {
+bool ActualizarEsquemaDemo(const QString& carpeta, QString* error) {
     QString esquema;
     if (!LeerScript(QStringLiteral("schema.sql"), esquema, error)) return false;
-    // The index batches of the schema and their names.
-    static const QRegularExpression indice(QStringLiteral("^\\s*CREATE\\s+(?:UNIQUE\\s+)?INDEX\\s+(\\w+)"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    QList<std::pair<QString, QString>> indices;
+    // The schema's batches that make a table, an index, a trigger or a view, with the name made.
+    static const QRegularExpression crea(QStringLiteral("^\\s*CREATE\\s+(?:UNIQUE\\s+)?(TABLE|INDEX|TRIGGER|VIEW)\\s+(\\w+)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    struct Objeto {
+        QString tipo, nombre, lote;
+    };
+    QList<Objeto> objetos;
     for (const QString& lote : Lotes(esquema)) {
         QStringList lineas;
         for (const QString& l : lote.split(u'\n'))
             if (!l.trimmed().startsWith(QLatin1String("--"))) lineas << l;
         const QString sentencia = lineas.join(u'\n').trimmed();
-        const auto m = indice.match(sentencia);
-        if (m.hasMatch()) indices.append({m.captured(1), sentencia});
+        const auto m = crea.match(sentencia);
+        if (m.hasMatch()) objetos.append({m.captured(1).toLower(), m.captured(2), sentencia});
     }
     for (const char* nombre : {BaseDemo::kPrincipal, BaseDemo::kPuntoDeVenta, BaseDemo::kGrupo}) {
         const QString archivo = Unir(carpeta, QString::fromLatin1(nombre));
@@ -165,18 +168,38 @@ bool ActualizarIndicesDemo(const QString& carpeta, QString* error) {
         QString actual;
         try {
             cn.Open(BaseDemo::Conexion(carpeta, QString::fromLatin1(nombre)));
-            for (const auto& [indiceNombre, sentencia] : std::as_const(indices)) {
-                actual = sentencia;
+            // One transaction: a table filled from the rows there and the triggers that keep it
+            // come in together.
+            cn.BeginTrans();
+            for (const Objeto& o : std::as_const(objetos)) {
+                actual = o.lote;
+                // A trigger of several events is made as one trigger per event, named after it.
+                QString nombres = u'\'' + o.nombre + u'\'';
+                if (o.tipo == QLatin1String("trigger"))
+                    for (const char* ev : {"_INSERT", "_UPDATE", "_DELETE"})
+                        nombres += QStringLiteral(", '") + o.nombre + QLatin1String(ev) + u'\'';
                 ado::Recordset rs;
-                rs.Open(QStringLiteral("SELECT COUNT(*) AS N FROM sqlite_master WHERE type = 'index' AND name = '") +
-                            indiceNombre + u'\'',
+                rs.Open(QStringLiteral("SELECT COUNT(*) AS N FROM sqlite_master WHERE type = '") + o.tipo +
+                            QStringLiteral("' AND name IN (") + nombres + u')',
                         cn);
-                if (rs.Fields().Item(0).Value().toInt() == 0) cn.Execute(sentencia);
+                const bool hay = rs.Fields().Item(0).Value().toInt() > 0;
+                rs.Close();
+                // Views hold no rows: each is made again from its present definition.
+                if (hay && o.tipo == QLatin1String("view")) cn.Execute(QStringLiteral("DROP VIEW ") + o.nombre);
+                if (!hay || o.tipo == QLatin1String("view")) cn.Execute(o.lote);
             }
+            cn.CommitTrans();
             cn.Close();
         } catch (const ado::AdoError& e) {
             if (error) *error = QStringLiteral("%1: %2 en: %3").arg(QDir::toNativeSeparators(archivo), e.Description(),
                                                                     Primeras(actual));
+            if (cn.State() == ado::adStateOpen) {
+                try {
+                    cn.RollbackTrans();
+                    cn.Close();
+                } catch (const ado::AdoError&) {
+                }
+            }
             return false;
         }
     }

@@ -21,10 +21,12 @@ QString CarpetaScripts();
 // False with the reason in `error` when a script fails.
 bool CrearBasesDemo(const QString& carpeta, QString* error = nullptr);
 
-// Adds to the demo databases already in `carpeta` the indexes of db/schema.sql they lack (files
-// made before an index was written there), leaving their data as it is. A file that is not
-// there is passed over. False with the reason in `error` when an index cannot be made.
-bool ActualizarIndicesDemo(const QString& carpeta, QString* error = nullptr);
+// Brings the demo databases already in `carpeta` up to db/schema.sql (files made before a table,
+// an index or a trigger was written there): what they lack is made, a new table filled as its
+// script fills it from the rows there, and every view made again from its present definition.
+// Their data stays. A file that is not there is passed over. False with the reason in `error`
+// when a statement fails (the file is then left as it was).
+bool ActualizarEsquemaDemo(const QString& carpeta, QString* error = nullptr);
 
 // For tests: the demo databases in a temporary folder of their own, removed with the object.
 // They are made once per process and copied. While it lives, FONDERO_DATOS points at the

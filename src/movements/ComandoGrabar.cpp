@@ -48,7 +48,12 @@ void EjecutarGrabar(const EstadoComandoGrabar& estado, const PasosComandoGrabar&
         if (interrumpido) estado.HayError = true;
 
         if (!estado.HayError) {
+            // A renumbered movement is told the number it was stored under, read before the
+            // reset for the next movement clears the header and NroAsignado.
+            QString guardado = estado.NroAsignado;
+            if (!guardado.isEmpty() && !paso([&] { guardado = pasos.NumeroCabecera(); })) return;
             if (!paso(pasos.Inicializa)) return;
+            estado.NroAsignado = guardado;
             break;
         }
         if (!estado.CpteDuplicado) break;  // the posting told the user why

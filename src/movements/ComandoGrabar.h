@@ -12,13 +12,14 @@ struct EstadoComandoGrabar {
     bool& CpteDuplicado;  // ...on a duplicate voucher key
     bool& Grabando;       // a save is running
     QString& NroAsignado; // the number a renumbering wrote into the header, until it is shown
+                          // or the movement is reset (Inicializa clears it)
 };
 
 // What a save runs on the form. Any of them may raise.
 struct PasosComandoGrabar {
     std::function<bool()> DatosValidos;             // false: a field was refused and its message shown
     std::function<void()> ActualizarDatos;          // sets HayError and CpteDuplicado
-    std::function<void()> Inicializa;               // reset for a new movement
+    std::function<void()> Inicializa;               // reset for a new movement; clears NroAsignado
     std::function<void()> AsignarNumeroComprobante; // the next free number into the header
     std::function<QString()> NumeroCabecera;        // SUCURSAL, " ", NUMERO and LETRA of the header
 };

@@ -104,6 +104,8 @@ void FrmFdx::Inicializa() {
             EsBaja = false;
             EsModifica = false;
             TalonarioCabecera = -1;
+            // A number a refused save left belongs to the movement being dropped.
+            NroAsignado.clear();
         },
         [this] { gTextos().ClsInicializa(*this, 0, QStringLiteral(".."), QStringLiteral("txtfields")); },
         [this] { gTextos().ClsLimitaTextos(txtFields, TablaActiva, gDbPrincipal().gConnString); },

@@ -251,11 +251,11 @@ TEST_F(Demo, UnArchivoAnteriorRecibeLosIndicesQueLeFaltan) {
     }
     QFile::remove(base.Carpeta() + "/" + BaseDemo::kGrupo + ".sqlite");
     QString error;
-    ASSERT_TRUE(ActualizarIndicesDemo(base.Carpeta(), &error)) << error.toStdString();
+    ASSERT_TRUE(ActualizarEsquemaDemo(base.Carpeta(), &error)) << error.toStdString();
     cn.Open(base.Conexion());
     EXPECT_EQ(Cuenta(indice), 1);
     EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_COMANDACAB WHERE Fecha = '2024-04-01T00:00:00'"), 1);
-    EXPECT_TRUE(ActualizarIndicesDemo(base.Carpeta(), &error)) << error.toStdString();
+    EXPECT_TRUE(ActualizarEsquemaDemo(base.Carpeta(), &error)) << error.toStdString();
 }
 
 TEST_F(Demo, LasClavesSonRestriccionesQueDan2627) {

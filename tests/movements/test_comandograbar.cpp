@@ -46,7 +46,10 @@ struct FormaDoble {
             HayError = r != Resultado::Bien;
             CpteDuplicado = r == Resultado::Duplicado;
         };
-        p.Inicializa = [this] { registro << "inicializa"; };
+        p.Inicializa = [this] {
+            registro << "inicializa";
+            NroAsignado.clear();
+        };
         p.AsignarNumeroComprobante = [this] {
             registro << "asigna";
             ++numero;
@@ -136,6 +139,42 @@ TEST(ComandoGrabar, TresDuplicadosYLuegoBien) {
     EXPECT_EQ(f.registro, QStringList({"valida", "postea", "inicializa"}));
     EXPECT_EQ(guion.Mostrados().back().botones, vbInformation | vbOKOnly);
     EXPECT_EQ(f.NroAsignado, "");
+}
+
+// After a refusal the number told is the one the next good save stored: the header's number
+// then, even when it was changed by hand; a movement abandoned meanwhile leaves nothing to tell.
+TEST(ComandoGrabar, ElNumeroDichoEsElGuardado) {
+    struct Caso {
+        const char* nombre;
+        std::function<void(FormaDoble&)> entre;  // what happens between the refusal and the next save
+        QString mensaje;
+    };
+    const Caso casos[] = {
+        {"la misma cabecera", [](FormaDoble&) {}, "El numero asignado es: 0001 00000009X"},
+        {"numero cambiado a mano", [](FormaDoble& f) { f.numero = 20; }, "El numero asignado es: 0001 00000020X"},
+        {"abandonado",
+         [](FormaDoble& f) {
+             f.Pasos().Inicializa();
+             f.numero = 10;
+         },
+         ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        DialogosGuion guion;
+        guion.ResponderSiempre(vbOK);
+        FormaDoble f;
+        f.posteos = {Resultado::Duplicado, Resultado::Duplicado, Resultado::Duplicado};
+        EjecutarGrabar(f.Estado(), f.Pasos(), [](const ado::Error&) { return int(vbAbort); });
+        ASSERT_FALSE(guion.Mostrados().empty());
+        EXPECT_EQ(guion.Mostrados().back().texto, kDuplicado);
+        c.entre(f);
+        const auto antes = guion.Mostrados().size();
+        EjecutarGrabar(f.Estado(), f.Pasos(), [](const ado::Error&) { return int(vbAbort); });
+        EXPECT_TRUE(f.registro.endsWith("inicializa"));
+        EXPECT_EQ(guion.Mostrados().size() > antes ? guion.Mostrados().back().texto : QString(), c.mensaje);
+        EXPECT_EQ(f.NroAsignado, "");
+    }
 }
 
 TEST(ComandoGrabar, ValidacionRechazada) {

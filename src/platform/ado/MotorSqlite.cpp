@@ -395,22 +395,25 @@ bool MotorSqlite::abreArchivo(const QString& archivo, bool local, Errors& err) {
     };
     auto pragmas = [&](const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); };
     bool soloLectura = false;
-    // WAL lets several programs share the file; FULL makes a commit survive a power loss.
+    // WAL lets several programs share the file; FULL makes a commit survive a power loss. The
+    // passing tables of IN lists, UNION and sorts stay in memory: each made as a temporary file
+    // costs milliseconds (a trigger's statements make them for every row written).
     int rc = abre(ruta, SQLITE_OPEN_READWRITE);
-    if (rc == SQLITE_OK) rc = pragmas("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
+    if (rc == SQLITE_OK)
+        rc = pragmas("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON; PRAGMA temp_store=MEMORY;");
     const int base = db ? sqlite3_extended_errcode(db) & 0xff : rc & 0xff;
     if (rc != SQLITE_OK && (base == SQLITE_READONLY || base == SQLITE_CANTOPEN || base == SQLITE_PERM) && fi.isReadable()) {
         // A read-only folder or file (a read-only share, a user without write rights): the
         // database is opened for reading; writes fail saying that it is read-only.
         soloLectura = true;
         rc = abre(ruta, SQLITE_OPEN_READONLY);
-        if (rc == SQLITE_OK) rc = pragmas("PRAGMA foreign_keys=ON; SELECT count(*) FROM sqlite_master;");
+        if (rc == SQLITE_OK) rc = pragmas("PRAGMA foreign_keys=ON; PRAGMA temp_store=MEMORY; SELECT count(*) FROM sqlite_master;");
         if (rc != SQLITE_OK) {
             // Without write rights to the folder, the shared-memory file of WAL cannot be made:
             // the file is read as it stands.
             const QByteArray uri = QUrl::fromLocalFile(archivo).toEncoded() + "?immutable=1";
             rc = abre(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
-            if (rc == SQLITE_OK) rc = pragmas("SELECT count(*) FROM sqlite_master;");
+            if (rc == SQLITE_OK) rc = pragmas("PRAGMA temp_store=MEMORY; SELECT count(*) FROM sqlite_master;");
         }
     }
     if (rc != SQLITE_OK) {
@@ -961,6 +964,15 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
         const Clase c = correSql(trigramas::Elige(db_, s, salida.literales), err, salida,
                                  s.tiposSalida.isEmpty() ? nullptr : &s.tiposSalida, s.primerParametro);
         if (s.esquema) olvidaEsquema();
+        return c;
+    }
+    case T::Varias: {
+        Clase c = Clase::Ninguna;
+        for (const QString& parte : s.sql.split(QChar(0x1e))) {
+            c = correSql(parte, err, salida);
+            if (c != Clase::Ninguna) break;
+        }
+        olvidaEsquema();
         return c;
     }
     case T::CreaTabla: {

@@ -20,6 +20,7 @@ struct Sentencia {
         SiExiste,       // IF [NOT] EXISTS (q) stmt: `sql` = SELECT EXISTS(q), `interior` the stmt
         Procedimiento,  // EXEC name args: `nombre`, `argumentos` (literal texts)
         CreaTabla,      // CREATE TABLE / ALTER TABLE ADD: `sql` translated, `tabla` gets its triggers
+        Varias,         // CREATE TRIGGER: `sql` holds statements separated by U+001E, run in order
         Error,          // a statement that fails when it runs (another database named)
     };
     Tipo tipo = Tipo::Sql;
