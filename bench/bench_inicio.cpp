@@ -1,16 +1,15 @@
 // Start-up: the program's executable from its launch to its main window shown, on the demo
-// database with a command line (no dialog), against a bare Qt Widgets window built alike (this
-// program, its window shown the same way). Each ends after the first pass of its event loop;
-// wall time to the end, processor time and peak memory of the process. The two alternate.
+// database with a command line (no dialog), against a bare window: a program of its own linked
+// to Qt Widgets alone, its main window of the same size shown the same way. Each ends after the
+// first pass of its event loop; wall time to the end, processor time and peak memory of the
+// process. The two alternate.
 //   bench_inicio [runs] [demo data folder]   (15 runs by default)
 #include "Comun.h"
 #include "demo/BaseDemo.h"
 
-#include <QApplication>
 #include <QByteArray>
-#include <QMainWindow>
+#include <QCoreApplication>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -26,16 +25,6 @@ using bench::Mediana;
 namespace {
 
 const char* kLinea = "@Server=sqlite; @DbName=DEMO; @Usuario=ADMIN; @Password=admin; @Caja=1;";
-
-// The bare window: an application, a main window shown, one pass of the loop.
-int Ventana(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QMainWindow w;
-    w.resize(800, 600);
-    w.show();
-    QTimer::singleShot(0, &app, &QCoreApplication::quit);
-    return app.exec();
-}
 
 struct Medida {
     double pared = 0, cpu = 0, memoria = 0;  // ms, ms, MiB
@@ -69,8 +58,6 @@ QByteArray Rango(const std::vector<double>& v, const char* unidad) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && QByteArray(argv[1]) == "--ventana") return Ventana(argc, argv);
-
     const int corridas = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 15;
     QTemporaryDir datosTemp, programa;
     QString datos = argc > 2 ? QString::fromLocal8Bit(argv[2]) : datosTemp.path();
@@ -89,7 +76,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 
     const std::vector<const char*> fondero = {FONDERO_PROGRAMA, kLinea, nullptr};
-    const std::vector<const char*> desnuda = {argv[0], "--ventana", nullptr};
+    const std::vector<const char*> desnuda = {FONDERO_VENTANA_DESNUDA, nullptr};
     // [0] the program, [1] the bare window
     std::vector<double> pared[2], cpu[2], memoria[2];
     for (int i = 0; i < corridas; ++i) {

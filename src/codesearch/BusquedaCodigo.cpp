@@ -8,6 +8,7 @@
 #include "data/DB_Dll.h"
 #include "data/ModGlobal.h"
 #include "formkit/Controles.h"
+#include "formkit/Iconos.h"
 #include "formkit/PictureBox.h"
 #include "platform/Conversiones.h"
 #include "platform/Dialogos.h"
@@ -79,7 +80,7 @@ BusquedaCodigo::BusquedaCodigo(QWidget* padre) : QWidget(padre) {
         auto* p = new PictureBox(this);
         p->setObjectName(QLatin1String(nombre));
         p->setScaledContents(true);
-        p->setPixmap(style()->standardIcon(icono).pixmap(32));
+        p->setPixmap(IconoEstandar(icono).pixmap(32));
         p->setCursor(Qt::PointingHandCursor);
         Lugar(p, left, top, lado, lado);
         return p;

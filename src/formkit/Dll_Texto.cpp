@@ -1,5 +1,6 @@
 #include "formkit/Dll_Texto.h"
 
+#include "data/DB_Dll.h"
 #include "support/Q2Util.h"
 #include "formkit/Controles.h"
 #include "platform/Conversiones.h"
@@ -33,6 +34,13 @@ int SelStart(const QLineEdit* c) { return c->hasSelectedText() ? c->selectionSta
 void Reemplazar(QLineEdit* c, const QString& t) {
     c->setText(t);
     c->setCursorPosition(0);
+}
+
+// The main connection when it is open with that very text: the catalogue is read there, as a
+// second connection would read and parse the whole schema of the same database again.
+ado::Connection* PrincipalAbiertaCon(const QString& texto) {
+    DB_Dll& db = gDbPrincipal();
+    return db.gCnn && db.gCnn->AbiertaCon(texto) ? db.gCnn.get() : nullptr;
 }
 
 void SetSelStart(QLineEdit* c, int p) { c->setCursorPosition(qBound(0, p, int(c->text().size()))); }
@@ -183,9 +191,14 @@ void Dll_Texto::ClsTabindex(const ArregloControles& Texto, std::optional<int> De
 void Dll_Texto::ClsLimitaTextos(const ArregloControles& Texto, const QString& NombreTabla, const QString& gCnnString) {
     const QString titulo = QStringLiteral("Aviso al operador");
     try {
-        ado::Connection catalogo;
-        catalogo.Open(gCnnString);
-        auto columnas = catalogo.OpenSchema(ado::adSchemaColumns, {QString(), QString(), NombreTabla});
+        std::unique_ptr<ado::Connection> propia;
+        ado::Connection* catalogo = PrincipalAbiertaCon(gCnnString);
+        if (!catalogo) {
+            propia = std::make_unique<ado::Connection>();
+            propia->Open(gCnnString);
+            catalogo = propia.get();
+        }
+        auto columnas = catalogo->OpenSchema(ado::adSchemaColumns, {QString(), QString(), NombreTabla});
         for (; columnas && !columnas->Eof(); columnas->MoveNext()) {
             const QString nombre = columnas->Fields().Item(QStringLiteral("COLUMN_NAME")).Value().toString().trimmed();
             const int tipo = columnas->Fields().Item(QStringLiteral("DATA_TYPE")).Value().toInt();

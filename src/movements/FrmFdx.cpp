@@ -4,6 +4,7 @@
 #include "codesearch/BusquedaCodigo.h"
 #include "formkit/Controles.h"
 #include "formkit/EventosFoco.h"
+#include "formkit/Iconos.h"
 #include "formkit/PictureBox.h"
 #include "formkit/Ubicacion.h"
 #include "platform/Twips.h"
@@ -175,7 +176,7 @@ void FrmFdx::ArmarControles() {
     Toolbar1 = Poner(new QToolBar(this), "Toolbar1", 60, 3000 + kBajoLaBarraTwips, 1500, 420);
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     Toolbar1->setMovable(false);
-    BotonImprimir = Toolbar1->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView),
+    BotonImprimir = Toolbar1->addAction(IconoEstandar(QStyle::SP_FileDialogDetailedView),
                                         QStringLiteral("Imprimir"));
     BotonImprimir->setCheckable(true);
     if (QWidget* b = Toolbar1->widgetForAction(BotonImprimir)) {
@@ -189,7 +190,7 @@ void FrmFdx::ArmarControles() {
     ChkConsulta->setToolTip(QStringLiteral("Permite seleccionar varios cheques en la misma consulta"));
     CmdEscanear = Poner(new QPushButton(QStringLiteral("Escanear"), this), "CmdEscanear", 9900,
                         3000 + kBajoLaBarraTwips, 1620, 420);
-    CmdEscanear->setIcon(style()->standardIcon(QStyle::SP_DriveFDIcon));
+    CmdEscanear->setIcon(IconoEstandar(QStyle::SP_DriveFDIcon));
     connect(CmdEscanear, &QPushButton::clicked, this, [this] { CmdEscanear_Click(); });
 
     // Detail.
@@ -204,7 +205,7 @@ void FrmFdx::ArmarControles() {
     txtEdit2->setFocusPolicy(Qt::ClickFocus);  // no tab stop
     txtEdit2->hide();
     PicObs = Poner(new PictureBox(FrmDetalle), "PicObs", 11040, 150, 240, 225);
-    PicObs->setPixmap(style()->standardIcon(QStyle::SP_FileDialogContentsView).pixmap(PixelesDeTwips(225)));
+    PicObs->setPixmap(IconoEstandar(QStyle::SP_FileDialogContentsView).pixmap(PixelesDeTwips(225)));
     PicObs->setAlignment(Qt::AlignCenter);
     SetBackColor(PicObs, 0xFFFFC0);  // light cyan
     PicObs->setCursor(Qt::PointingHandCursor);
@@ -255,16 +256,16 @@ void FrmFdx::ArmarArbol() {
     TreeView1->clear();
     auto icono = [this](int imagen) {
         switch (imagen) {
-        case 1: return style()->standardIcon(QStyle::SP_ArrowDown);
-        case 2: return style()->standardIcon(QStyle::SP_ArrowUp);
-        case 3: return style()->standardIcon(QStyle::SP_FileIcon);
-        case 4: return style()->standardIcon(QStyle::SP_DialogSaveButton);
-        default: return style()->standardIcon(QStyle::SP_DirHomeIcon);
+        case 1: return IconoEstandar(QStyle::SP_ArrowDown);
+        case 2: return IconoEstandar(QStyle::SP_ArrowUp);
+        case 3: return IconoEstandar(QStyle::SP_FileIcon);
+        case 4: return IconoEstandar(QStyle::SP_DialogSaveButton);
+        default: return IconoEstandar(QStyle::SP_DirHomeIcon);
         }
     };
     auto* raiz = new QTreeWidgetItem(TreeView1, QStringList{QStringLiteral("Opciones")});
     raiz->setData(0, Qt::UserRole, QStringLiteral("D"));
-    raiz->setIcon(0, style()->standardIcon(QStyle::SP_DirOpenIcon));
+    raiz->setIcon(0, IconoEstandar(QStyle::SP_DirOpenIcon));
     NodoArbol = raiz;
     raiz->setExpanded(true);
     for (const TipoMovimiento& t : kTiposMovimiento) {

@@ -51,4 +51,7 @@ Respuesta Get(const QUrl& url, const Tiempos& tiempos = {}, qint64 maximo = kMax
 bool Descargar(const QUrl& url, const QString& archivo, const Tiempos& tiempos = {}, Respuesta* respuesta = nullptr,
                qint64 maximo = kMaximoImagen);
 
+// Whether a URL's host is an address of this machine's loopback (127.0.0.0/8, ::1).
+bool DireccionLoopback(const QString& host);
+
 }  // namespace Http

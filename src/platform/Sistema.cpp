@@ -4,9 +4,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QHostInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSysInfo>
 
 #include <cerrno>
 #include <cstdlib>
@@ -45,7 +45,7 @@ QString Entorno(const QString& nombre) {
 QString NombreEquipo() {
     QString n = Entorno(QStringLiteral("COMPUTERNAME")).trimmed();
     if (!n.isEmpty()) return n;
-    n = QHostInfo::localHostName();
+    n = QSysInfo::machineHostName();
     if (n.isEmpty()) {
         char buf[256] = {};
         if (gethostname(buf, sizeof buf - 1) == 0) n = QString::fromLocal8Bit(buf);

@@ -8,7 +8,6 @@
 #include "startup/Configuracion.h"
 #include "startup/ContextoUsuario.h"
 
-#include <QHostAddress>
 #include <QUrl>
 #include <cmath>
 #include <exception>
@@ -48,8 +47,7 @@ QString ErrorDeIntercambio(const QString& url, const QString& modulo, const QStr
 
 bool EsLoopback(const QString& host) {
     if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0) return true;
-    const QHostAddress a(host);
-    return !a.isNull() && a.isLoopback();
+    return Http::DireccionLoopback(host);
 }
 
 // Why the address may not carry credentials; "" when it may.

@@ -2,6 +2,7 @@
 
 #include "platform/Conversiones.h"
 #include "platform/Dialogos.h"
+#include "platform/Impresion.h"
 #include "platform/Reloj.h"
 #include "platform/Sistema.h"
 
@@ -17,8 +18,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
@@ -305,9 +304,10 @@ void Q2ReportRunner::Emitir(const SolicitudReporte& s) {
 
     const QString impresora = ImpresoraPredeterminada();
     if (s.Modo == ModoImpresora && !impresora.isEmpty()) {
-        QPrinter salida(QPrinterInfo::printerInfo(impresora));
-        salida.setDocName(nombre);
-        if (!Pintar(salida, salida, ultimosDatos_))
+        const auto pintar = [this](QPaintDevice& dispositivo, QPagedPaintDevice& paginas) {
+            return Pintar(dispositivo, paginas, ultimosDatos_);
+        };
+        if (!Impresion::Imprimir(impresora, nombre, pintar))
             Fallar(QStringLiteral("No se pudo imprimir el reporte ") + nombre + QStringLiteral(" en ") + impresora + u'.');
         return;
     }
@@ -343,7 +343,7 @@ bool Q2ReportRunner::EscribirPdf(const QString& ruta, const QString& nombre, con
 
 QString Q2ReportRunner::ImpresoraPredeterminada() {
     if (ManejadorImpresora()) return ManejadorImpresora()();
-    return QPrinterInfo::defaultPrinterName();
+    return Impresion::Predeterminada();
 }
 
 void Q2ReportRunner::InstalarImpresoraPredeterminada(std::function<QString()> impresora) {

@@ -60,6 +60,26 @@ TEST_F(ConexionAbierta, DiceSiEsOraclePorElProveedorLeido) {
     EXPECT_TRUE(cn.EsOracle());
 }
 
+// A connection answers for a text only while it is open with that text alone, on the database
+// the text opened.
+TEST_F(ConexionAbierta, EstaAbiertaConSuTextoYSuBase) {
+    EXPECT_TRUE(cn.AbiertaCon(Texto()));
+    EXPECT_FALSE(cn.AbiertaCon(Texto() + "Application Name=otra;"));
+    EXPECT_FALSE(cn.AbiertaCon(QString()));
+
+    // Another database made the default: a new connection with the text would not reach it.
+    const QString otra = carpeta_.Archivo("otra.sqlite");
+    ASSERT_TRUE(CreaBaseVacia(otra));
+    cn.SetDefaultDatabase(otra);
+    EXPECT_FALSE(cn.AbiertaCon(Texto()));
+
+    cn.Close();
+    EXPECT_FALSE(cn.AbiertaCon(Texto()));
+    // Opened as another user than the text's: not the text's connection.
+    cn.Open(Texto(), "otro", "clave");
+    EXPECT_FALSE(cn.AbiertaCon(Texto()));
+}
+
 TEST(Motores, SinMotorOdbcLaConexionFallaConErrorDeConexion) {
     RegistraMotorOdbc(nullptr);
     Connection c;

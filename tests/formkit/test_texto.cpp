@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -247,6 +248,27 @@ TEST_F(TextoBase, LimitesDesdeLasColumnas) {
     // An unknown table changes nothing.
     gTextos().ClsLimitaTextos(txt, QStringLiteral("NO_HAY"), gDbPrincipal().gConnString);
     EXPECT_EQ(MaxLength(txt(1)), 30);
+}
+
+// On the main connection's own text the catalogue is read on that open connection: no second
+// connection (it could not open the file moved away).
+TEST_F(TextoBase, LimitesEnLaConexionPrincipalAbierta) {
+    Sql("CREATE TABLE MV_PRUEBA (Nombre varchar(30) NULL)");
+    QWidget forma;
+    ArregloControles txt;
+    txt.Agregar(0, new QLineEdit(&forma), QStringLiteral("Nombre"));
+    const QString archivo = carpeta.Archivo("formas.sqlite"), movido = carpeta.Archivo("movido.sqlite");
+    ASSERT_TRUE(QFile::rename(archivo, movido));
+    DialogosGuion guion;
+    gTextos().ClsLimitaTextos(txt, QStringLiteral("MV_PRUEBA"), gDbPrincipal().gConnString);
+    EXPECT_EQ(MaxLength(txt(0)), 30);
+
+    // Another text for the same file still opens a connection of its own, which fails.
+    guion.EsperaMsgBoxCon(vbOK, QStringLiteral("Error en ClsLimitaTextos\r\n"), QStringLiteral("Aviso al operador"));
+    SetMaxLength(txt(0), 77);
+    gTextos().ClsLimitaTextos(txt, QStringLiteral("MV_PRUEBA"), gDbPrincipal().gConnString + QStringLiteral("App=otra;"));
+    EXPECT_EQ(MaxLength(txt(0)), 77);
+    ASSERT_TRUE(QFile::rename(movido, archivo));
 }
 
 TEST_F(TextoBase, LimitesConErrores) {

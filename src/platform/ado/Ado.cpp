@@ -62,7 +62,14 @@ void Connection::Open(const QString& connectionString, const QString& userId, co
         LanzaSiHayErrores();
     }
     Mode = motor->soloLectura() ? adModeRead : adModeReadWrite;
+    textoAbierto_ = userId.isEmpty() && password.isEmpty() ? ConnectionString : QString();
+    baseAbierta_ = motor->baseDatos();
     motor_ = std::move(motor);
+}
+
+bool Connection::AbiertaCon(const QString& texto) const {
+    return State() == adStateOpen && !texto.isEmpty() && texto == textoAbierto_ &&
+           motor_->baseDatos().compare(baseAbierta_, Qt::CaseInsensitive) == 0;
 }
 
 bool Connection::EsOracle() const {

@@ -111,6 +111,9 @@ public:
     ObjectStateEnum State() const;
     QString DefaultDatabase() const;
     void SetDefaultDatabase(const QString& db);
+    // Open with this connection text alone (no other user or password) and still on the database
+    // it opened: a new connection opened with `texto` would reach the same database.
+    bool AbiertaCon(const QString& texto) const;
 
     // Runs a statement or a batch; raises AdoError with the first error when the list is not empty.
     // recordsAffected: the rows changed by the last statement that changed rows.
@@ -143,6 +146,7 @@ public:
 private:
     std::unique_ptr<Motor> motor_;
     ado::Errors errores_;
+    QString textoAbierto_, baseAbierta_;  // the text and the database of the last Open
 };
 
 class Field {

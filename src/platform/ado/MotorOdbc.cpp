@@ -1,9 +1,7 @@
 #include "platform/ado/MotorOdbc.h"
 
 #include "platform/ado/MotorComun.h"
-
-#include <sql.h>
-#include <sqlext.h>
+#include "platform/ado/Odbc.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -1316,12 +1316,24 @@ std::unique_ptr<Recordset::Datos> MotorSqlite::esquema(SchemaEnum s, const QStri
     }
     if (s == adSchemaColumns) {
         ColumnasEsquemaColumnas(*d);
-        if (!prepara2("SELECT m.name, p.name, p.cid, p.dflt_value, p.\"notnull\", p.type, p.pk "
-                      "FROM sqlite_master m, pragma_table_info(m.name) p "
-                      "WHERE m.type IN ('table','view') AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
-                      "AND m.name NOT LIKE 'tsql\\_tri\\_%' ESCAPE '\\' "
-                      "ORDER BY m.name, p.cid"))
+        // One table asked by an ASCII name: only its columns are read (NOCASE folds ASCII alone;
+        // the comparison below stays the rule).
+        bool unaTabla = !tablaBuscada.isEmpty();
+        for (QChar c : tablaBuscada) unaTabla = unaTabla && c.unicode() < 0x80;
+        if (!prepara2(unaTabla ? "SELECT m.name, p.name, p.cid, p.dflt_value, p.\"notnull\", p.type, p.pk "
+                                 "FROM sqlite_master m, pragma_table_info(m.name) p "
+                                 "WHERE m.type IN ('table','view') AND m.name = ?1 COLLATE NOCASE "
+                                 "AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                                 "AND m.name NOT LIKE 'tsql\\_tri\\_%' ESCAPE '\\' "
+                                 "ORDER BY m.name, p.cid"
+                               : "SELECT m.name, p.name, p.cid, p.dflt_value, p.\"notnull\", p.type, p.pk "
+                                 "FROM sqlite_master m, pragma_table_info(m.name) p "
+                                 "WHERE m.type IN ('table','view') AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                                 "AND m.name NOT LIKE 'tsql\\_tri\\_%' ESCAPE '\\' "
+                                 "ORDER BY m.name, p.cid"))
             return nullptr;
+        const QByteArray nombreTabla = tablaBuscada.toUtf8();
+        if (unaTabla) sqlite3_bind_text(st, 1, nombreTabla.constData(), int(nombreTabla.size()), SQLITE_STATIC);
         const QString columnaBuscada = criterio(3);
         while (sqlite3_step(st) == SQLITE_ROW) {
             const QString tabla = TextoDe(st, 0), nombre = TextoDe(st, 1);

@@ -1,0 +1,72 @@
+// HTTP through the network module, loaded on the first call: Qt Network and its security
+// libraries stay out of the program's start-up. A missing module fails the exchange.
+#include "platform/Http.h"
+#include "platform/Modulos.h"
+#include "platform/Reloj.h"
+#include "platform/modulos/Tablas.h"
+
+#include <memory>
+#include <vector>
+
+namespace Http {
+namespace {
+
+std::vector<std::unique_ptr<RetenerEntrada>>& Guardias() {
+    static std::vector<std::unique_ptr<RetenerEntrada>> g;
+    return g;
+}
+
+const ServiciosRed kServicios{
+    [] { Guardias().push_back(std::make_unique<RetenerEntrada>()); },
+    [] { if (!Guardias().empty()) Guardias().pop_back(); },
+    [] { return RetenerEntrada::Activa(); },
+};
+
+// The module's table, or nullptr with the reason.
+const TablaRed* Red(QString& error) {
+    static const TablaRed* tabla = nullptr;
+    static QString falla;
+    if (!tabla && falla.isEmpty()) {
+        auto entrada = reinterpret_cast<EntradaRed>(Modulos::Funcion("fondero_red.so", "fondero_red", &falla));
+        if (entrada) tabla = entrada(&kServicios);
+    }
+    error = falla;
+    return tabla;
+}
+
+Respuesta SinModulo(const QString& error) {
+    Respuesta r;
+    r.Error = error;
+    return r;
+}
+
+}  // namespace
+
+Respuesta Post(const QUrl& url, const QByteArray& tipoContenido, const QByteArray& cuerpo, const Cabeceras& cabeceras,
+               const Tiempos& tiempos) {
+    QString error;
+    const TablaRed* red = Red(error);
+    return red ? red->Post(url, tipoContenido, cuerpo, cabeceras, tiempos) : SinModulo(error);
+}
+
+Respuesta Get(const QUrl& url, const Tiempos& tiempos) {
+    QString error;
+    const TablaRed* red = Red(error);
+    return red ? red->Get(url, tiempos) : SinModulo(error);
+}
+
+bool Descargar(const QUrl& url, const QString& archivo, const Tiempos& tiempos, Respuesta* respuesta) {
+    QString error;
+    const TablaRed* red = Red(error);
+    if (red) return red->Descargar(url, archivo, tiempos, respuesta);
+    if (respuesta) *respuesta = SinModulo(error);
+    return false;
+}
+
+bool DireccionLoopback(const QString& host) {
+    QString error;
+    const TablaRed* red = Red(error);
+    return red && red->DireccionLoopback(host);
+}
+
+}  // namespace Http
