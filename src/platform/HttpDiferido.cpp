@@ -43,22 +43,22 @@ Respuesta SinModulo(const QString& error) {
 }  // namespace
 
 Respuesta Post(const QUrl& url, const QByteArray& tipoContenido, const QByteArray& cuerpo, const Cabeceras& cabeceras,
-               const Tiempos& tiempos) {
+               const Tiempos& tiempos, qint64 maximo) {
     QString error;
     const TablaRed* red = Red(error);
-    return red ? red->Post(url, tipoContenido, cuerpo, cabeceras, tiempos) : SinModulo(error);
+    return red ? red->Post(url, tipoContenido, cuerpo, cabeceras, tiempos, maximo) : SinModulo(error);
 }
 
-Respuesta Get(const QUrl& url, const Tiempos& tiempos) {
+Respuesta Get(const QUrl& url, const Tiempos& tiempos, qint64 maximo) {
     QString error;
     const TablaRed* red = Red(error);
-    return red ? red->Get(url, tiempos) : SinModulo(error);
+    return red ? red->Get(url, tiempos, maximo) : SinModulo(error);
 }
 
-bool Descargar(const QUrl& url, const QString& archivo, const Tiempos& tiempos, Respuesta* respuesta) {
+bool Descargar(const QUrl& url, const QString& archivo, const Tiempos& tiempos, Respuesta* respuesta, qint64 maximo) {
     QString error;
     const TablaRed* red = Red(error);
-    if (red) return red->Descargar(url, archivo, tiempos, respuesta);
+    if (red) return red->Descargar(url, archivo, tiempos, respuesta, maximo);
     if (respuesta) *respuesta = SinModulo(error);
     return false;
 }

@@ -18,9 +18,9 @@ struct ServiciosRed {
 };
 struct TablaRed {
     Http::Respuesta (*Post)(const QUrl&, const QByteArray&, const QByteArray&, const Http::Cabeceras&,
-                            const Http::Tiempos&);
-    Http::Respuesta (*Get)(const QUrl&, const Http::Tiempos&);
-    bool (*Descargar)(const QUrl&, const QString&, const Http::Tiempos&, Http::Respuesta*);
+                            const Http::Tiempos&, qint64);
+    Http::Respuesta (*Get)(const QUrl&, const Http::Tiempos&, qint64);
+    bool (*Descargar)(const QUrl&, const QString&, const Http::Tiempos&, Http::Respuesta*, qint64);
     bool (*DireccionLoopback)(const QString&);
 };
 using EntradaRed = const TablaRed* (*)(const ServiciosRed*);
