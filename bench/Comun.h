@@ -6,6 +6,7 @@
 #include "movements/Movimiento.h"
 #include "platform/Dialogos.h"
 
+#include <QByteArray>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -24,6 +25,13 @@ inline bool DemoEn(const QTemporaryDir& dir) {
     }
     qputenv("FONDERO_DATOS", dir.path().toLocal8Bit());
     return true;
+}
+
+// A row count as the figures name it: 10k, 1M.
+inline QByteArray Tam(int n) {
+    if (n % 1000000 == 0) return QByteArray::number(n / 1000000) + 'M';
+    if (n % 1000 == 0) return QByteArray::number(n / 1000) + 'k';
+    return QByteArray::number(n);
 }
 
 inline double Mediana(std::vector<double> v) {

@@ -129,12 +129,6 @@ double Mide(int veces, const std::function<bool()>& corre, const char* que, int 
     return Mediana(t);
 }
 
-QByteArray Tam(int n) {
-    if (n % 1000000 == 0) return QByteArray::number(n / 1000000) + 'M';
-    if (n % 1000 == 0) return QByteArray::number(n / 1000) + 'k';
-    return QByteArray::number(n);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -226,8 +220,8 @@ int main(int argc, char** argv) {
     }
     ServicioDialogos::Instalar(nullptr);
     std::printf("filling the portfolio account: %d ms in all (triggers on)\n", llenadoMs);
-    std::printf("%-44s %12s %12s %12s\n", "median ms, lines on the portfolio account:", Tam(tamanos[0]).constData(),
-                Tam(tamanos[1]).constData(), Tam(tamanos[2]).constData());
+    std::printf("%-44s %12s %12s %12s\n", "median ms, lines on the portfolio account:", bench::Tam(tamanos[0]).constData(),
+                bench::Tam(tamanos[1]).constData(), bench::Tam(tamanos[2]).constData());
     std::printf("%-44s %12.3f %12.3f %12.3f\n", "list of the 100 cheques (deposit screen)", cifras[0].lista, cifras[1].lista,
                 cifras[2].lista);
     std::printf("%-44s %12.3f %12.3f %12.3f\n", "baseline: raw SQLite, 100-row plain table", cifras[0].baseLista,
@@ -237,9 +231,9 @@ int main(int argc, char** argv) {
     std::printf("%-44s %12.3f %12.3f %12.3f\n", "baseline: raw SQLite, one row by its key", cifras[0].baseFila,
                 cifras[1].baseFila, cifras[2].baseFila);
     std::printf("plain definition of the list at %s lines (index on, no kept lines): %.3f ms\n",
-                Tam(tamanos[0]).constData(), anterior);
+                bench::Tam(tamanos[0]).constData(), anterior);
     std::printf("cheques in portfolio at %s lines: list %.3f ms, look-up %.3f ms (%s: list %.3f ms, look-up %.3f ms)\n",
-                Tam(tamanos[2]).constData(), cifras[2].lista, cifras[2].cheque, Tam(tamanos[0]).constData(),
+                bench::Tam(tamanos[2]).constData(), cifras[2].lista, cifras[2].cheque, bench::Tam(tamanos[0]).constData(),
                 cifras[0].lista, cifras[0].cheque);
     return 0;
 }

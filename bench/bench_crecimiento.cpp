@@ -96,13 +96,6 @@ bool Llena(const QString& archivo, int desde, int hasta) {
     return ok;
 }
 
-QByteArray Tam(int n) {
-    if (n % 1000000 == 0) return QByteArray::number(n / 1000000) + 'M';
-    if (n % 1000 == 0) return QByteArray::number(n / 1000) + 'k';
-    return QByteArray::number(n);
-}
-
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -199,6 +192,6 @@ int main(int argc, char** argv) {
             cual = llamadas[c].nombre;
         }
     }
-    std::printf("growth %s to %s: worst %.2fx (%s)\n", Tam(tamanos[0]).constData(), Tam(tamanos[2]).constData(), peor, cual);
+    std::printf("growth %s to %s: worst %.2fx (%s)\n", bench::Tam(tamanos[0]).constData(), bench::Tam(tamanos[2]).constData(), peor, cual);
     return 0;
 }
