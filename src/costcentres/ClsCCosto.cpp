@@ -95,9 +95,9 @@ bool ClsCCosto::HayCuentasCC(const ListaSentencias& ListaDeSentencias) {
     DB_Dll& db = gDbPrincipal();
     Q2Util& u = gUtil();
     const auto sinComillas = [&u](const QString& s) { return u.QuitarCaracteres(s, QStringLiteral("'")); };
-    for (const QString& sentencia : ListaDeSentencias) {
+    for (const SentenciaLista& sentencia : ListaDeSentencias) {
         const std::optional<InsercionArmada> leida =
-            InsercionArmada::Leer(sentencia, QStringLiteral("MV_ASIENTOS"), QStringLiteral("CUENTA"));
+            InsercionArmada::LeerSentencia(sentencia, QStringLiteral("MV_ASIENTOS"), QStringLiteral("CUENTA"));
         if (!leida) continue;
         const auto valor = [&](const char* columna) {
             return leida->Valor(leida->PosicionOUltima(QString::fromLatin1(columna)));

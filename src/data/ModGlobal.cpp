@@ -328,18 +328,19 @@ static QString Unir(const std::vector<CampoValor>& pares, bool campos) {
 namespace {
 // The statement with its literals as values, when every pair knows its value and the condition
 // of an update holds no literal; null otherwise (the statement then goes as text).
-std::shared_ptr<ado::SentenciaLigada> Ligar(const std::vector<CampoValor>& pares, const QString& tabla,
-                                            bool actualizar, const QString& condicion) {
+std::shared_ptr<SentenciaArmada> Ligar(const std::vector<CampoValor>& pares, const QString& tabla, bool actualizar,
+                                      const QString& condicion) {
     for (const CampoValor& p : pares)
         if (p.Tipo == CampoValor::Clase::Desconocida) return nullptr;
     if (actualizar)
         for (const QChar c : condicion)
             if (c == u'\'' || c.isDigit() || c == u'"' || c == u'[') return nullptr;
-    auto l = std::make_shared<ado::SentenciaLigada>();
+    auto armada = std::make_shared<SentenciaArmada>();
+    ado::SentenciaLigada* l = &armada->ligada;
     qsizetype largo = tabla.size() + condicion.size() + 32;
     for (const CampoValor& p : pares) largo += p.Campo.size() + p.Valor.size() + 4;
     l->Reserva(largo, pares.size());
-    const auto valor = [&l](const CampoValor& p) {
+    const auto valor = [l](const CampoValor& p) {
         switch (p.Tipo) {
         case CampoValor::Clase::Texto: l->Texto(p.Valor, p.Texto); return true;
         case CampoValor::Clase::Entero: l->Entero(p.Valor, p.Numero); return true;
@@ -352,14 +353,19 @@ std::shared_ptr<ado::SentenciaLigada> Ligar(const std::vector<CampoValor>& pares
         l->Sql(u"INSERT INTO ");
         l->Sql(tabla);
         l->Sql(u" (");
+        armada->columnas.reserve(pares.size());
+        armada->valores.reserve(pares.size());
         for (size_t i = 0; i < pares.size(); ++i) {
             if (i) l->Sql(u",");
+            armada->columnas.emplace_back(l->texto().size(), pares[i].Campo.size());
             l->Sql(pares[i].Campo);
         }
         l->Sql(u") VALUES (");
         for (size_t i = 0; i < pares.size(); ++i) {
             if (i) l->Sql(u",");
+            const qsizetype inicio = l->texto().size();
             if (!valor(pares[i])) return nullptr;
+            armada->valores.emplace_back(inicio, l->texto().size() - inicio);
         }
         l->Sql(u")");
     } else {
@@ -375,7 +381,7 @@ std::shared_ptr<ado::SentenciaLigada> Ligar(const std::vector<CampoValor>& pares
         l->Sql(u" ");
         l->Sql(condicion);
     }
-    return l;
+    return armada;
 }
 }  // namespace
 
@@ -384,8 +390,8 @@ void ArmarSentenciaSQL(std::vector<CampoValor>& pares, ListaSentencias& lista, c
     if (pares.empty() || lista.empty()) FueraDeIntervalo();
     if (actualizar && !condicion.contains(QStringLiteral("WHERE"), Qt::CaseInsensitive))
         condicion = QStringLiteral(" WHERE ") + condicion;
-    if (auto ligada = Ligar(pares, tabla, actualizar, condicion)) {
-        lista.emplace_back(std::move(ligada));
+    if (const auto armada = Ligar(pares, tabla, actualizar, condicion)) {
+        lista.emplace_back(std::shared_ptr<const SentenciaArmada>(armada));
         lista.emplace_back();
         if (!mantener) pares.assign(1, CampoValor{});
         return;
@@ -470,9 +476,123 @@ std::optional<InsercionArmada> InsercionArmada::Leer(const QString& sentencia, c
     return r;
 }
 
+namespace {
+char16_t Mayuscula(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; }
+
+// Whether the ASCII text `texto` holds the ASCII `buscado` (not empty) without regard to case:
+// Qt's folding gives the same answer for ASCII texts.
+bool ContieneAscii(QStringView texto, QStringView buscado) {
+    const qsizetype n = buscado.size();
+    const char16_t primera = Mayuscula(buscado[0].unicode());
+    for (qsizetype i = 0; i + n <= texto.size(); ++i) {
+        if (Mayuscula(texto[i].unicode()) != primera) continue;
+        qsizetype j = 1;
+        while (j < n && Mayuscula(texto[i + j].unicode()) == Mayuscula(buscado[j].unicode())) ++j;
+        if (j == n) return true;
+    }
+    return false;
+}
+
+// The commas of `texto`; -1 when it holds a character outside ASCII.
+qsizetype ComasAscii(QStringView texto) {
+    qsizetype n = 0;
+    char16_t fuera = 0;
+    for (const QChar c : texto) {
+        n += c == u',';
+        fuera |= c.unicode() & 0xff80;
+    }
+    return fuera ? -1 : n;
+}
+
+// Whether the item has no blank at either end.
+bool SinBlancos(QStringView t, std::pair<qsizetype, qsizetype> r) {
+    const auto blanco = [](QChar c) { return (c.unicode() <= 0x20 || c.unicode() >= 0x7f) && c.isSpace(); };
+    return r.second > 0 && !blanco(t[r.first]) && !blanco(t[r.first + r.second - 1]);
+}
+
+// The column text of an INSERT that passed the checks last, with what it was checked for: the
+// lines of a posting share it.
+struct ColumnasVistas {
+    QString texto;
+    size_t columnas = 0;
+    QString tabla;
+    QString requerida;
+};
+thread_local ColumnasVistas tColumnasVistas;
+}  // namespace
+
+std::optional<InsercionArmada> InsercionArmada::LeerSentencia(const SentenciaLista& sentencia, const QString& tabla,
+                                                              const QString& requerida) {
+    const QString& texto = sentencia;
+    if (const SentenciaArmada* a = sentencia.Armada()) {
+        std::optional<InsercionArmada> leida;
+        if (DeArmada(texto, *a, tabla, requerida, leida)) return leida;
+    }
+    return Leer(texto, tabla, requerida);
+}
+
+// The text reading's answer taken from the builder's layout of "INSERT INTO t (c1,...,cn) VALUES
+// (v1,...,vn)", when that layout decides every search the text reading makes: the table found
+// before the column list, the required name among the column names, no "VALUES" before the
+// keyword, a quoted first literal, and no comma or edge blank inside any name or literal (the
+// only commas are the separators, so the items are the names and literals themselves, the last
+// column running into the first literal and the last literal keeping the closing parenthesis).
+// False when it cannot tell: the caller reads the text.
+bool InsercionArmada::DeArmada(const QString& texto, const SentenciaArmada& a, const QString& tabla,
+                               const QString& requerida, std::optional<InsercionArmada>& leida) {
+    const size_t n = a.columnas.size();
+    if (n == 0 || a.valores.size() != n || tabla.isEmpty()) return false;
+    const QStringView t(texto);
+    const qsizetype primera = a.columnas.front().first;
+    const qsizetype finColumnas = a.columnas.back().first + a.columnas.back().second;
+    const qsizetype primerValor = a.valores.front().first;
+    const qsizetype finValores = a.valores.back().first + a.valores.back().second;
+    // The builder's layout: ") VALUES (" between the lists, ")" at the end.
+    if (primerValor != finColumnas + 10 || finValores + 1 != t.size() || t[primerValor] != u'\'') return false;
+    for (const auto& v : a.valores)
+        if (!SinBlancos(t, v) || t.mid(v.first, v.second).contains(u',')) return false;
+    // The same column text with the same number of columns splits into the same names.
+    const QStringView nombres = t.left(finColumnas);
+    ColumnasVistas& vistas = tColumnasVistas;
+    if (vistas.columnas != n || nombres != vistas.texto || tabla != vistas.tabla || requerida != vistas.requerida) {
+        const QStringView prefijo = t.left(primera);
+        const qsizetype p = prefijo.indexOf(tabla, 0, Qt::CaseInsensitive);
+        if (p < 0 || prefijo.indexOf(u'(', p + tabla.size()) != primera - 1) return false;
+        for (const auto& c : a.columnas)
+            if (!SinBlancos(t, c)) return false;
+        if (requerida.isEmpty() || ComasAscii(prefijo) != 0 || ComasAscii(requerida) != 0 ||
+            ComasAscii(nombres.mid(primera)) != qsizetype(n - 1) || ContieneAscii(nombres, u"VALUES") ||
+            !ContieneAscii(nombres.mid(primera), requerida))
+            return false;
+        vistas = ColumnasVistas{nombres.toString(), n, tabla, requerida};
+    }
+    InsercionArmada r;
+    r.texto_ = texto;
+    const auto corta = [&t](qsizetype desde, const std::vector<std::pair<qsizetype, qsizetype>>& partes,
+                            std::vector<std::pair<qsizetype, qsizetype>>& items) {
+        for (size_t i = 0; i + 1 < partes.size(); ++i) {
+            const qsizetype coma = partes[i].first + partes[i].second;
+            items.emplace_back(desde, coma - desde);
+            desde = coma + 1;
+        }
+        items.emplace_back(desde, t.size() - desde);
+    };
+    r.columnas_.reserve(2 * n - 1);
+    corta(primera, a.columnas, r.columnas_);
+    // The last column item runs on to the first comma among the literals.
+    r.columnas_.pop_back();
+    corta(a.columnas.back().first, a.valores, r.columnas_);
+    r.valores_.reserve(n);
+    corta(primerValor, a.valores, r.valores_);
+    leida = std::move(r);
+    return true;
+}
+
 int InsercionArmada::Posicion(const QString& nombre) const {
+    // Case folding keeps a text's length: an item of another length is not the name.
     for (size_t i = 0; i < columnas_.size(); ++i)
-        if (QStringView(texto_).mid(columnas_[i].first, columnas_[i].second).compare(nombre, Qt::CaseInsensitive) == 0)
+        if (columnas_[i].second == nombre.size() &&
+            QStringView(texto_).mid(columnas_[i].first, columnas_[i].second).compare(nombre, Qt::CaseInsensitive) == 0)
             return int(i + 1);
     return 0;
 }

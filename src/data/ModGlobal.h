@@ -47,6 +47,14 @@ short ErrorActualizarDatos(const ado::Error& error, const QString& columna);
 short ErrorActualizarDatos(DB_Dll& db, const ado::Error& error, const QString& columna);
 
 // ---- Statement-list runner ----
+// A statement a builder made: its text with its literals as values and, for an INSERT, where
+// each column name and each literal lie in the text (start, length), in column order.
+struct SentenciaArmada {
+    ado::SentenciaLigada ligada;
+    std::vector<std::pair<qsizetype, qsizetype>> columnas;
+    std::vector<std::pair<qsizetype, qsizetype>> valores;
+};
+
 // A statement of a list: its text and, when a builder made it, the same statement with its
 // literals as values, for an engine that binds them. The values go with the text only while the
 // text is the one they were built with: a statement changed as a text runs as a text.
@@ -58,23 +66,30 @@ public:
     SentenciaLista(QString&& s) : QString(std::move(s)) {}
     explicit SentenciaLista(std::shared_ptr<const ado::SentenciaLigada> ligada)
         : QString(ligada->texto()), ligada_(std::move(ligada)) {}
+    explicit SentenciaLista(const std::shared_ptr<const SentenciaArmada>& armada)
+        : QString(armada->ligada.texto()), ligada_(armada, &armada->ligada), armada_(armada.get()) {}
     SentenciaLista& operator=(const QString& s) {
         QString::operator=(s);
         ligada_.reset();
+        armada_ = nullptr;
         return *this;
     }
     SentenciaLista& operator=(QString&& s) {
         QString::operator=(std::move(s));
         ligada_.reset();
+        armada_ = nullptr;
         return *this;
     }
     // The values, when the text is still theirs; null otherwise.
     const ado::SentenciaLigada* Ligada() const {
         return ligada_ && ligada_->texto() == static_cast<const QString&>(*this) ? ligada_.get() : nullptr;
     }
+    // The builder's statement, when the text is still its own; null otherwise.
+    const SentenciaArmada* Armada() const { return armada_ && Ligada() ? armada_ : nullptr; }
 
 private:
     std::shared_ptr<const ado::SentenciaLigada> ligada_;
+    const SentenciaArmada* armada_ = nullptr;  // owned with ligada_
 };
 
 // Lower bound 0; empty or blank elements carry no statement. An empty vector is a list that
@@ -161,6 +176,10 @@ public:
     // it has no "VALUES" followed by "('". Names and marks are found without regard to case.
     static std::optional<InsercionArmada> Leer(const QString& sentencia, const QString& tabla,
                                                const QString& requerida);
+    // The same reading; of a builder's INSERT taken from where its columns and literals lie,
+    // without searching its text (the text is searched whenever the two could differ).
+    static std::optional<InsercionArmada> LeerSentencia(const SentenciaLista& sentencia, const QString& tabla,
+                                                        const QString& requerida);
     // 1-based position of the first column item equal to the name (trimmed, without regard to
     // case); 0 when none is.
     int Posicion(const QString& nombre) const;
@@ -173,6 +192,8 @@ public:
     QString Valor(const QString& columna) const { return Valor(Posicion(columna)); }
 
 private:
+    static bool DeArmada(const QString& texto, const SentenciaArmada& a, const QString& tabla,
+                         const QString& requerida, std::optional<InsercionArmada>& leida);
     QString texto_;  // the statement; the items are its ranges (start, length)
     std::vector<std::pair<qsizetype, qsizetype>> columnas_;
     std::vector<std::pair<qsizetype, qsizetype>> valores_;

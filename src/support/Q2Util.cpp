@@ -50,6 +50,14 @@ Variant Q2Util::LeerCampo(const ado::Field& campo) const {
 
 Currency Q2Util::ValorNumero(const Variant& valor) const {
     if (valor.tipo() == Variant::Tipo::Fecha) return Currency();
+    if (valor.tipo() == Variant::Tipo::Texto) {
+        // CCur's reading of a text, without raising for the blank cells a grid is full of.
+        const QString t = valor.texto()->trimmed();
+        if (t.compare(u"True", Qt::CaseInsensitive) == 0) return Currency(-1);
+        if (t.compare(u"False", Qt::CaseInsensitive) == 0) return Currency(0);
+        const auto n = Conv::LeerNumero(t);
+        return n && n->exacto ? *n->exacto : Currency();
+    }
     try {
         return Conv::CCur(valor);
     } catch (const ErrVb&) {

@@ -62,8 +62,9 @@ struct Insercion {
 
 QString SinComillas(const QString& texto) { return gUtil().QuitarCaracteres(texto, QStringLiteral("'")); }
 
-std::optional<Insercion> LeerInsercion(const QString& entrada) {
-    const std::optional<InsercionArmada> leida = InsercionArmada::Leer(entrada, kInsercion, QStringLiteral("CUENTA"));
+std::optional<Insercion> LeerInsercion(const SentenciaLista& entrada) {
+    const std::optional<InsercionArmada> leida =
+        InsercionArmada::LeerSentencia(entrada, kInsercion, QStringLiteral("CUENTA"));
     if (!leida) return std::nullopt;
     // A column the insert lacks reads as nothing.
     const auto item = [&leida](const char* columna) {
@@ -190,12 +191,12 @@ private:
     // Every inserted entry line inside a finished period refuses the list; in a modification,
     // the lines of an account that a deletion touches were checked as deleted rows already.
     bool RevisaInserciones(bool enModificacion) {
-        for (const QString& entrada : lista_) {
+        for (const SentenciaLista& entrada : lista_) {
             if (!EsInsercion(entrada)) continue;
             if (!Paso([&] {
                     const std::optional<Insercion> ins = LeerInsercion(entrada);
                     if (!ins || (enModificacion && CuentaBorrada(ins->cuenta))) return;
-                    const QDate dia = DiaDeTexto(ins->fecha);
+                    const QDate dia = Dia(ins->fecha);
                     const auto c = Conciliada(ins->cuenta, dia, enModificacion);
                     if (c) Rechaza(ins->cuenta, *c);
                 }))
@@ -212,6 +213,15 @@ private:
         std::optional<Conciliacion> c = existe ? ConciliacionExiste(cuenta, dia) : ConciliacionAlta(cuenta, dia);
         vistas_.emplace(clave, c);
         return c;
+    }
+
+    // The lines of a posting share one date text: it is read once.
+    QDate Dia(const QString& fecha) {
+        if (!fechaLeida_ || fecha != *fechaLeida_) {
+            diaLeido_ = DiaDeTexto(fecha);
+            fechaLeida_ = fecha;
+        }
+        return diaLeido_;
     }
 
     void Rechaza(const QString& cuenta, const Conciliacion& c) {
@@ -234,7 +244,7 @@ private:
         const Variant importe = fila[QStringLiteral("Importe")].Value();
         const Variant lado = fila[QStringLiteral("Debe-Haber")].Value();
         bool hallada = false;
-        for (const QString& entrada : lista_) {
+        for (const SentenciaLista& entrada : lista_) {
             if (!EsInsercion(entrada)) continue;
             const std::optional<Insercion> ins = LeerInsercion(entrada);
             if (!ins || !MismoTexto(ins->cuenta, cuenta)) continue;
@@ -274,6 +284,8 @@ private:
 
     const ListaSentencias& lista_;
     bool rechazada_ = false;
+    std::optional<QString> fechaLeida_;
+    QDate diaLeido_;
     std::map<Clave, std::optional<Conciliacion>> vistas_;
 };
 

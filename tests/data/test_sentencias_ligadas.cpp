@@ -187,3 +187,100 @@ TEST_F(LoteLigadoTest, UnaFormaConocidaLigaSusValores) {
     gDbPrincipal().EjecutaConsultaSQL("COMMIT TRANSACTION");
     EXPECT_EQ(Filas(), "1|a     |1|2024-01-01;3|c     |3|2024-01-03;");
 }
+
+namespace {
+
+// Everything the readers of entry lines ask of a reading, as one text.
+QString Respuestas(const std::optional<InsercionArmada>& l, const QStringList& nombres) {
+    if (!l) return QStringLiteral("(none)");
+    QString r;
+    for (const QString& n : nombres)
+        r += QStringLiteral("%1:%2/%3=%4|%5\n")
+                 .arg(n)
+                 .arg(l->Posicion(n))
+                 .arg(l->PosicionOUltima(n))
+                 .arg(l->Valor(n), l->Valor(l->PosicionOUltima(n)));
+    for (int i = 0; i <= 2 * nombres.size() + 2; ++i) r += l->Valor(i) + u'|';
+    return r;
+}
+
+}  // namespace
+
+// A builder's INSERT read from where its columns and literals lie gives the text reading's
+// answers, its tolerances included: a comma inside a literal shifts the values after it, a
+// required name found only among the values, a first literal that is not quoted.
+TEST(SentenciasLigadas, InsercionLeidaDelArmadoComoDelTexto) {
+    DB_Dll& db = gDbPrincipal();
+    using Pares = std::vector<std::pair<QString, QString>>;  // column, text ('@' in front: a number)
+    struct Caso {
+        const char* nombre;
+        QString tabla;
+        Pares pares;
+    };
+    const Pares linea{{"Fecha", "'2024-03-05T00:00:00"}, {"UNegocio", "   1"}, {"Cuenta", "1101001"},
+                      {"Importe", "@100.5"},           {"[DEBE-HABER]", "D"},  {"DETALLE", "Cobro."},
+                      {"Secuencia", "@3"},              {"Moneda", "NULL"},     {"USUARIO_LOGEADO", "ANA"}};
+    const auto con = [&linea](int i, const QString& columna, const QString& valor) {
+        Pares p = linea;
+        p[size_t(i)] = {columna, valor};
+        return p;
+    };
+    const Caso casos[] = {
+        {"una linea de asiento", "MV_ASIENTOS", linea},
+        {"coma en el detalle", "MV_ASIENTOS", con(5, "DETALLE", "Cobro, parcial.")},
+        {"coma antes de la cuenta", "MV_ASIENTOS", con(1, "UNegocio", "1,2")},
+        {"primer valor sin comillas", "MV_ASIENTOS", con(0, "Secuencia", "@7")},
+        {"cuenta solo entre los valores", "MV_ASIENTOS", con(2, "Codigo", "CUENTA")},
+        {"columna que dice VALUES", "MV_ASIENTOS", con(1, "[VALUES]", "x")},
+        {"columna fuera de ASCII", "MV_ASIENTOS", con(1, "Año", "2024")},
+        {"una sola columna", "MV_ASIENTOS", {{"CUENTA", "1101001"}}},
+        {"otra tabla que la contiene", "MV_ASIENTOSCCOSTO", linea},
+        {"otra tabla, su nombre en un valor", "OTRA", con(5, "DETALLE", "INSERT INTO MV_ASIENTOS (CUENTA")},
+    };
+    const QStringList preguntas{"CUENTA", "Fecha", "IMPORTE", "[Debe-Haber]", "DETALLE", "Moneda", "Periodo", "Nada"};
+    for (const Caso& c : casos) {
+        CamposValores pares;
+        for (const auto& [columna, valor] : c.pares) {
+            const bool numero = valor.startsWith(u'@');
+            AgregarCampoValor(db, pares, columna, numero ? valor.mid(1) : valor, numero ? "@" : "'", pares.empty());
+        }
+        ListaSentencias lista(1);
+        ArmarSentenciaSQL(pares, lista, c.tabla);
+        ASSERT_EQ(lista.size(), 3u) << c.nombre;
+        const SentenciaLista& s = lista[1];
+        ASSERT_NE(s.Armada(), nullptr) << c.nombre;
+        for (const char* tabla : {"MV_ASIENTOS", "insert into mv_asientos"})
+            for (const char* requerida : {"CUENTA", "cuenta"})
+                EXPECT_EQ(Respuestas(InsercionArmada::LeerSentencia(s, tabla, requerida), preguntas),
+                          Respuestas(InsercionArmada::Leer(s, tabla, requerida), preguntas))
+                    << c.nombre << " / " << tabla << " / " << requerida << "\n"
+                    << s.toStdString();
+    }
+}
+
+// The layout is what is read: a statement whose recorded places are not the ones its text shows
+// is answered from the places; once its text changes, from the text.
+TEST(SentenciasLigadas, InsercionArmadaSeLeeDeSusLugares) {
+    auto a = std::make_shared<SentenciaArmada>();
+    a->ligada.Sql(u"INSERT INTO MV_ASIENTOS (CUENTA,Importe) VALUES (");
+    a->ligada.Texto(u"'A'", "A");
+    a->ligada.Sql(u",");
+    a->ligada.Entero(u"5", 5);
+    a->ligada.Sql(u")");
+    const QString& t = a->ligada.texto();
+    // The places say the first column is "CUENT".
+    a->columnas = {{t.indexOf("CUENTA"), 5}, {t.indexOf("Importe"), 7}};
+    a->valores = {{t.indexOf("'A'"), 3}, {t.indexOf("5)"), 1}};
+    SentenciaLista s{std::shared_ptr<const SentenciaArmada>(a)};
+    const auto leida = InsercionArmada::LeerSentencia(s, "MV_ASIENTOS", "CUENTA");
+    ASSERT_TRUE(leida.has_value());
+    EXPECT_EQ(leida->Posicion("CUENTA"), 0);
+    EXPECT_EQ(leida->Valor("CUENT"), "'A'");
+    QString& texto = s;
+    texto.replace("'A'", "'B'");
+    ASSERT_EQ(s.Armada(), nullptr);
+    const auto deTexto = InsercionArmada::LeerSentencia(s, "MV_ASIENTOS", "CUENTA");
+    ASSERT_TRUE(deTexto.has_value());
+    EXPECT_EQ(deTexto->Posicion("CUENTA"), 1);
+    EXPECT_EQ(deTexto->Valor("CUENTA"), "'B'");
+}
