@@ -208,21 +208,6 @@ CampoValor& AgregarLiteral(CamposValores& pares, const QString& campo, const QSt
     return pares.back();
 }
 
-// Whether `literal` is `valor` quoted, its quotes doubled.
-bool CitaDe(QStringView literal, QStringView valor) {
-    if (literal.size() < 2 + valor.size() || literal.front() != u'\'' || literal.back() != u'\'') return false;
-    qsizetype j = 1;
-    for (const QChar c : valor) {
-        if (j >= literal.size() - 1 || literal[j] != c) return false;
-        ++j;
-        if (c == u'\'') {
-            if (j >= literal.size() - 1 || literal[j] != c) return false;
-            ++j;
-        }
-    }
-    return j == literal.size() - 1;
-}
-
 // A date made by the one date function: its text, or the keyword NULL.
 void TipoDeFecha(CampoValor& par) {
     const QString& l = par.Valor;
@@ -251,12 +236,22 @@ void AgregarCampoValor(DB_Dll& db, CamposValores& pares, const QString& campo, c
         AgregarLiteral(pares, campo, QStringLiteral("Null"), inicio).Tipo = CampoValor::Clase::Escrito;
         return;
     }
+    if (tipo == u"'") {
+        // The quoted text SQLValue writes, made here: the literal quotes the value as it is.
+        QString literal;
+        literal.reserve(valor.size() + 2);
+        literal += u'\'';
+        if (valor.contains(u'\'')) literal += QString(valor).replace(u'\'', QStringLiteral("''"));
+        else literal += valor;
+        literal += u'\'';
+        CampoValor& par = AgregarLiteral(pares, campo, literal, inicio);
+        par.Tipo = CampoValor::Clase::Texto;
+        par.Texto = valor;
+        return;
+    }
     CampoValor& par = AgregarLiteral(pares, campo, db.SQLValue(Variant(valor), tipo), inicio);
     if (tipo == u"@") {
         par.Tipo = CampoValor::Clase::Cifras;
-    } else if (tipo == u"'" && CitaDe(par.Valor, valor)) {
-        par.Tipo = CampoValor::Clase::Texto;
-        par.Texto = valor;
     }
 }
 
@@ -326,6 +321,15 @@ static QString Unir(const std::vector<CampoValor>& pares, bool campos) {
 }
 
 namespace {
+// The opening of the INSERT built last, up to its first literal: "INSERT INTO t (c1,...) VALUES (".
+struct ListaDeColumnas {
+    QString tabla;
+    std::vector<QString> campos;
+    std::vector<std::pair<qsizetype, qsizetype>> columnas;
+    QString texto;
+};
+thread_local ListaDeColumnas tListaDeColumnas;
+
 // The statement with its literals as values, when every pair knows its value and the condition
 // of an update holds no literal; null otherwise (the statement then goes as text).
 std::shared_ptr<SentenciaArmada> Ligar(const std::vector<CampoValor>& pares, const QString& tabla, bool actualizar,
@@ -350,17 +354,26 @@ std::shared_ptr<SentenciaArmada> Ligar(const std::vector<CampoValor>& pares, con
         }
     };
     if (!actualizar) {
-        l->Sql(u"INSERT INTO ");
-        l->Sql(tabla);
-        l->Sql(u" (");
-        armada->columnas.reserve(pares.size());
-        armada->valores.reserve(pares.size());
-        for (size_t i = 0; i < pares.size(); ++i) {
-            if (i) l->Sql(u",");
-            armada->columnas.emplace_back(l->texto().size(), pares[i].Campo.size());
-            l->Sql(pares[i].Campo);
+        // The lines of a posting repeat one column list: its text is made once.
+        ListaDeColumnas& previa = tListaDeColumnas;
+        bool igual = previa.tabla == tabla && previa.campos.size() == pares.size();
+        for (size_t i = 0; igual && i < pares.size(); ++i) igual = previa.campos[i] == pares[i].Campo;
+        if (!igual) {
+            previa.tabla = tabla;
+            previa.campos.clear();
+            previa.columnas.clear();
+            previa.texto = QStringLiteral("INSERT INTO ") + tabla + QStringLiteral(" (");
+            for (size_t i = 0; i < pares.size(); ++i) {
+                if (i) previa.texto += u',';
+                previa.campos.push_back(pares[i].Campo);
+                previa.columnas.emplace_back(previa.texto.size(), pares[i].Campo.size());
+                previa.texto += pares[i].Campo;
+            }
+            previa.texto += QStringLiteral(") VALUES (");
         }
-        l->Sql(u") VALUES (");
+        l->Sql(previa.texto);
+        armada->columnas = previa.columnas;
+        armada->valores.reserve(pares.size());
         for (size_t i = 0; i < pares.size(); ++i) {
             if (i) l->Sql(u",");
             const qsizetype inicio = l->texto().size();

@@ -65,7 +65,26 @@ ArmadoAsiento::ArmadoAsiento(const Movimiento& movimiento, const ValoresAsiento&
       sucursal_(Trim(movimiento.Sucursal)),
       numero_(Trim(movimiento.Numero)),
       letra_(Trim(movimiento.Letra)),
-      periodo_(QString::number(valores.Periodo)) {}
+      periodo_(QString::number(valores.Periodo)) {
+    fijos_.unegocio = Fijo(QStringLiteral("UNegocio"), v_.Unegocio);
+    fijos_.mes = Fijo(QStringLiteral("MES_OPERATIVO"), int64_t(v_.Mes));
+    fijos_.asiento = Fijo(QStringLiteral("[NUMERO ASIENTO]"), int64_t(v_.NumeroAsiento));
+    fijos_.total = Fijo(QStringLiteral("CabImporte"), v_.Total);
+    fijos_.periodo = Fijo(QStringLiteral("Periodo"), periodo_);
+    fijos_.tc = Fijo(QStringLiteral("TC"), tc_);
+    fijos_.sucursal = Fijo(QStringLiteral("Sucursal"), sucursal_);
+    fijos_.numero = Fijo(QStringLiteral("Numero"), numero_);
+    fijos_.letra = Fijo(QStringLiteral("Letra"), letra_);
+    fijos_.tipoReg = Fijo(QStringLiteral("Tipo_Reg"), v_.TipoReg);
+    fijos_.caja = Fijo(QStringLiteral("IdCajas"), caja_);
+    fijos_.usuario = Fijo(QStringLiteral("USUARIO_LOGEADO"), v_.Usuario);
+}
+
+CampoValor ArmadoAsiento::Fijo(const QString& campo, const QString& valor) const {
+    CamposValores uno;
+    AgregarCampoValor(Db(), uno, campo, valor, kTexto, true);
+    return uno.front();
+}
 
 QString ArmadoAsiento::Armar(ListaSentencias& lista) {
     try {
@@ -233,24 +252,21 @@ void ArmadoAsiento::Linea(const QString& cuenta, const QString& lado, ListaSente
 
     AgregarCampoFecha(pares_, QStringLiteral("Fecha"), fecha_, true);
     AgregarCampoFecha(pares_, QStringLiteral("FechaSubDiario"), fecha_, false);
-    Par(QStringLiteral("UNegocio"), v_.Unegocio, kTexto);
-    Par(QStringLiteral("MES_OPERATIVO"), int64_t(v_.Mes));
-    Par(QStringLiteral("[NUMERO ASIENTO]"), int64_t(v_.NumeroAsiento));
+    pares_.push_back(fijos_.unegocio);
+    pares_.push_back(fijos_.mes);
+    pares_.push_back(fijos_.asiento);
     Par(QStringLiteral("Cuenta"), Trim(cuenta), kTexto);
     Par(QStringLiteral("Secuencia"), int64_t(lineas_));
-    Par(QStringLiteral("CabImporte"), v_.Total);
+    pares_.push_back(fijos_.total);
     Par(QStringLiteral("[DEBE-HABER]"), lado, kTexto);
     Par(QStringLiteral("Importe"), importe_);
-    Par(QStringLiteral("Periodo"), periodo_, kTexto);
-    Par(QStringLiteral("TC"), tc_, kTexto);
-    Par(QStringLiteral("Sucursal"), sucursal_, kTexto);
-    Par(QStringLiteral("Numero"), numero_, kTexto);
-    Par(QStringLiteral("Letra"), letra_, kTexto);
-    Par(QStringLiteral("Tipo_Reg"), v_.TipoReg, kTexto);
+    for (const CampoValor* p : {&fijos_.periodo, &fijos_.tc, &fijos_.sucursal, &fijos_.numero, &fijos_.letra,
+                                &fijos_.tipoReg})
+        pares_.push_back(*p);
     Par(QStringLiteral("DETALLE"), concepto_, kTexto);
     Par(QStringLiteral("Moneda"), moneda, kTexto);
     Par(QStringLiteral("Cotizacion"), cotizacion);
-    Par(QStringLiteral("IdCajas"), caja_, kTexto);
+    pares_.push_back(fijos_.caja);
     if (!Trim(banco_).isEmpty()) {
         // A bank value longer than a bank code (an account without chequebook) is left out.
         if (Trim(banco_).size() <= 4) Par(QStringLiteral("IdBanco"), u.FormatoCodigo(banco_, 4), kTexto);
@@ -264,7 +280,7 @@ void ArmadoAsiento::Linea(const QString& cuenta, const QString& lado, ListaSente
     } else {
         AgregarCampoFecha(pares_, QStringLiteral("Vencimiento"), fecha_, false);
     }
-    Par(QStringLiteral("USUARIO_LOGEADO"), v_.Usuario, kTexto);
+    pares_.push_back(fijos_.usuario);
     AgregarCampoFecha(pares_, QStringLiteral("Fechahora_Grabacion"), grabacion_, false);
     ArmarSentenciaSQL(pares_, lista, kTabla);
 }

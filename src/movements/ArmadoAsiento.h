@@ -73,6 +73,18 @@ private:
     const QString caja_;
     const QString tc_, sucursal_, numero_, letra_;
     const QString periodo_;
+    // The pairs every line carries with the same value, made once, in the order they are added.
+    struct ParesFijos {
+        CampoValor unegocio, mes, asiento, total, periodo, tc, sucursal, numero, letra, tipoReg, caja, usuario;
+    };
+    ParesFijos fijos_;
+    template <typename T>
+    static CampoValor Fijo(const QString& campo, const T& valor) {
+        CamposValores uno;
+        AgregarCampoValor(uno, campo, valor, true);
+        return uno.front();
+    }
+    CampoValor Fijo(const QString& campo, const QString& valor) const;
     int lineas_ = 0;
     // Per row.
     Currency importe_;
