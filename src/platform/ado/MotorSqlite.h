@@ -81,12 +81,13 @@ private:
     struct Salida;
     bool abreArchivo(const QString& archivo, bool local, Errors& err);
     std::shared_ptr<const tsql::Lote> lote(const QString& clave, const QString& texto, bool& repetido);
-    Clase vincula(sqlite3_stmt* st, const Salida& salida, Errors& err, int primero = 1);
+    Clase vincula(sqlite3_stmt* st, const Salida& salida, Errors& err, int base = 0);
     sqlite3_stmt* prepara(const QString& sql, Errors& err, Clase& clase);
     void termina(sqlite3_stmt* st);
     Clase corre(const tsql::Sentencia& s, Errors& err, Salida& salida);
+    // `base`: the batch's literal of the statement's ?1.
     Clase correSql(const QString& sql, Errors& err, Salida& salida, const QStringList* tipos = nullptr,
-                  int primero = 1);
+                  int base = 0);
     Clase correLote(const tsql::Lote& l, Errors& err, Salida& salida);
     // Runs a batch of the given shape (the translation's cache key) with its literals.
     bool ejecutaLote(const QString& clave, const QString& sql, const std::vector<tsql::Literal>& literales, Errors& err,
@@ -137,6 +138,7 @@ private:
     std::chrono::steady_clock::time_point limite_;
     bool hayLimite_ = false;
     bool guardar_ = true;  // keep this command's prepared statements (its text came before)
+    QSet<QString> vistasUnaVez_;  // texts this command prepared for one run: met again, they are kept
     ContadorIdentidad identidades_;
     bool puntoIdentidad_ = false;  // the transaction opened with a savepoint to undo back to
 

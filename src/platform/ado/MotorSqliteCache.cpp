@@ -84,9 +84,14 @@ sqlite3_stmt* MotorSqlite::prepara(const QString& sql, Errors& err, Clase& clase
         clase = Clase::AbortaAmbito;
         return nullptr;
     }
-    // A text seen once (literals differ every time) is not worth keeping prepared.
-    if (guardar_) preparadas_.insert(sql, PreparadaUsada{st, ++reloj_});
-    else sueltas_.insert(st);
+    // A text seen once (literals differ every time) is not worth keeping prepared; one that a
+    // command repeats (the lines of a posting share their text) is.
+    if (guardar_ || vistasUnaVez_.contains(sql)) {
+        preparadas_.insert(sql, PreparadaUsada{st, ++reloj_});
+    } else {
+        sueltas_.insert(st);
+        vistasUnaVez_.insert(sql);
+    }
     return st;
 }
 

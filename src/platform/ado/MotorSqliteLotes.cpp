@@ -12,7 +12,7 @@ namespace ado {
 using namespace motorsqlite;
 
 MotorSqlite::Clase MotorSqlite::correSql(const QString& sql, Errors& err, Salida& salida, const QStringList* tipos,
-                                         int primero) {
+                                         int base) {
     Clase clase = Clase::Ninguna;
     sqlite3_stmt* st = nullptr;
     bool conClave = false;
@@ -30,7 +30,7 @@ MotorSqlite::Clase MotorSqlite::correSql(const QString& sql, Errors& err, Salida
     }
     if (!st) st = prepara(sql, err, clase);
     if (!st) return clase;
-    if (const Clase c = vincula(st, salida, err, primero); c != Clase::Ninguna) {
+    if (const Clase c = vincula(st, salida, err, base); c != Clase::Ninguna) {
         termina(st);
         return c;
     }
@@ -77,14 +77,14 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
         return Clase::Ninguna;
     case T::Sql: {
         const Clase c = correSql(trigramas::Elige(db_, s, salida.literales), err, salida,
-                                 s.tiposSalida.isEmpty() ? nullptr : &s.tiposSalida, s.primerParametro);
+                                 s.tiposSalida.isEmpty() ? nullptr : &s.tiposSalida, s.baseParametro);
         if (s.esquema) olvidaEsquema();
         return c;
     }
     case T::Varias: {
         Clase c = Clase::Ninguna;
         for (const QString& parte : s.sql.split(QChar(0x1e))) {
-            c = correSql(parte, err, salida);
+            c = correSql(parte, err, salida, nullptr, s.baseParametro);
             if (c != Clase::Ninguna) break;
         }
         olvidaEsquema();
@@ -161,7 +161,7 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
         Clase clase = Clase::Ninguna;
         sqlite3_stmt* st = prepara(s.sql, err, clase);
         if (!st) return clase;
-        if (const Clase c = vincula(st, salida, err, s.primerParametro); c != Clase::Ninguna) {
+        if (const Clase c = vincula(st, salida, err, s.baseParametro); c != Clase::Ninguna) {
             termina(st);
             return c;
         }
@@ -305,6 +305,7 @@ bool MotorSqlite::ejecutaLote(const QString& clave, const QString& sql, const st
     bool repetido = false;
     const auto l = lote(clave, sql, repetido);
     guardar_ = repetido;
+    vistasUnaVez_.clear();
     Salida salida;
     salida.literales = &literales;
     salida.conversiones = &l->conversiones;
@@ -319,6 +320,7 @@ std::unique_ptr<Recordset::Datos> MotorSqlite::consultar(const QString& sql, boo
     std::vector<tsql::Literal> literales;
     const auto l = lote(tsql::Normaliza(sql, literales), sql, repetido);
     guardar_ = repetido;
+    vistasUnaVez_.clear();
     std::unique_ptr<Recordset::Datos> d;
     Salida salida;
     salida.literales = &literales;

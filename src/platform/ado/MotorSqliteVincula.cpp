@@ -45,13 +45,13 @@ void Vincula(sqlite3_stmt* st, int i, const Variant& v) {
 // the server converts them (a date, a padded char(n)). Any other parameter of the text (an
 // @variable, a "?" or ":name" the caller wrote) would read as NULL: the server refuses it, and
 // so does the engine.
-MotorSqlite::Clase MotorSqlite::vincula(sqlite3_stmt* st, const Salida& salida, Errors& err, int primero) {
+MotorSqlite::Clase MotorSqlite::vincula(sqlite3_stmt* st, const Salida& salida, Errors& err, int base) {
     const int n = sqlite3_bind_parameter_count(st);
     const size_t literales = salida.literales ? salida.literales->size() : 0;
-    for (int i = std::max(1, primero); i <= n; ++i) {
+    for (int i = 1; i <= n; ++i) {
         const char* nombre = sqlite3_bind_parameter_name(st, i);
-        if (!nombre) continue;  // a number below the statement's own ?n (the batch numbers them)
-        const size_t k = nombre[0] == '?' ? size_t(std::atoi(nombre + 1) - 1) : literales;
+        if (!nombre) continue;  // a number the statement does not use (a literal the rewrite dropped)
+        const size_t k = nombre[0] == '?' ? size_t(std::atoi(nombre + 1) - 1 + base) : literales;
         if (k >= literales) {
             const QString t = QString::fromUtf8(nombre);
             if (t.startsWith('@'))

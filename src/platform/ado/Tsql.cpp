@@ -35,8 +35,10 @@ QString Fuente(const QString& texto, const std::vector<Tok>& tk, int a, int b) {
     return texto.mid(ini, fin - ini);
 }
 
-Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int b, const Contexto& ctx, Lote& l) {
+Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int b, const Contexto& ctx, Lote& l,
+                    int base) {
     Sentencia s;
+    s.baseParametro = base;
     const Tok& t = tk[a];
     auto compila = [&](long n, const QString& m) {
         if (l.nativo == 0) { l.nativo = n; l.mensaje = m; }
@@ -109,7 +111,7 @@ Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int
         long nat = 0, cmp = 0;
         QString m, mc;
         s.sql = "DELETE FROM " + r.texto(nat, m, cmp, mc);
-        Anota(l, r);
+        Anota(l, r, base);
         return s;
     }
     Reescritura r(tk, a, b, ctx);
@@ -118,7 +120,9 @@ Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int
     QString m, mc;
     s.sql = r.texto(nat, m, cmp, mc);
     r.formas(s.sql, s.sqlTri, s.sqlGuia, s.busquedas, s.guia, s.guiaSegunPlan);
-    Anota(l, r);
+    for (Sentencia::Busqueda& b : s.busquedas)
+        if (b.param >= 0) b.param += base;
+    Anota(l, r, base);
     if (cmp) compila(cmp, mc);
     if (nat) {
         s.tipo = Sentencia::Tipo::Error;
@@ -169,20 +173,21 @@ Lote Traduce(const QString& texto, const Contexto& ctx) {
             Sentencia s;
             s.tipo = Sentencia::Tipo::SiExiste;
             s.negado = negado;
+            s.baseParametro = Renumera(tk, j + 2, b - 1);
             Reescritura r(tk, j + 2, b - 1, ctx);
             long nat = 0, cmp = 0;
             QString m, mc;
             s.sql = "SELECT EXISTS(" + r.texto(nat, m, cmp, mc) + ")";
-            Anota(l, r);
+            Anota(l, r, s.baseParametro);
             ++k;
-            s.primerParametro = PrimerParametro(tk, j + 2, b - 1);
-            s.interior = std::make_shared<Sentencia>(Construye(texto, tk, partes[k].first, partes[k].second, ctx, l));
-            s.interior->primerParametro = PrimerParametro(tk, partes[k].first, partes[k].second);
+            const int base = Renumera(tk, partes[k].first, partes[k].second);
+            s.interior =
+                std::make_shared<Sentencia>(Construye(texto, tk, partes[k].first, partes[k].second, ctx, l, base));
             l.sentencias.push_back(std::move(s));
             continue;
         }
-        l.sentencias.push_back(Construye(texto, tk, a, b, ctx, l));
-        l.sentencias.back().primerParametro = PrimerParametro(tk, a, b);
+        const int base = Renumera(tk, a, b);
+        l.sentencias.push_back(Construye(texto, tk, a, b, ctx, l, base));
     }
     return l;
 }

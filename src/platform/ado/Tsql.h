@@ -58,9 +58,9 @@ struct Sentencia {
     bool guiaSegunPlan = false;
     mutable long long planVersion = -1;
     mutable bool planEnOrden = false;
-    // The lowest parameter number of `sql`: a batch numbers its literals across the whole batch,
-    // so the 40th statement may hold ?905..?927 and numbers below this one are not its own.
-    int primerParametro = 1;
+    // Each statement numbers its literals from ?1 (statements alike share one prepared form); its
+    // ?n is the batch's literal baseParametro + n - 1.
+    int baseParametro = 0;
 };
 
 // What the engine does to a literal parameter when it binds it, as the server converts the

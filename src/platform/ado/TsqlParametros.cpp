@@ -1,6 +1,6 @@
 // The literals of a batch as bound parameters: which literals may travel as parameters, the
-// batch's shape with markers in their place (the cache key), the numbers a statement uses, and
-// the conversions its literals need when bound.
+// batch's shape with markers in their place (the cache key), each statement's numbering from ?1,
+// and the conversions its literals need when bound.
 #include "platform/ado/TsqlParametros.h"
 #include "platform/ado/TsqlPalabras.h"
 #include "platform/ado/TsqlReescritura.h"
@@ -86,23 +86,23 @@ QString Normaliza(const QString& texto, std::vector<Literal>& literales) {
     return clave;
 }
 
-// The lowest parameter number among the tokens [a, b); 1 when they hold a variable (SQLite gives
-// a named parameter the next free number, which may be below the literals' own) or no literal.
-int PrimerParametro(const std::vector<Tok>& tk, int a, int b) {
-    int menor = 0;
+int Renumera(std::vector<Tok>& tk, int a, int b) {
+    int base = -1;
     for (int i = a; i < b; ++i) {
-        if (tk[size_t(i)].k == K::Variable) return 1;
         const int p = tk[size_t(i)].param;
-        if (p >= 0 && (menor == 0 || p + 1 < menor)) menor = p + 1;
+        if (p >= 0 && (base < 0 || p < base)) base = p;
     }
-    return menor == 0 ? 1 : menor;
+    if (base <= 0) return 0;
+    for (int i = a; i < b; ++i)
+        if (tk[size_t(i)].param >= 0) tk[size_t(i)].param -= base;
+    return base;
 }
 
-// The batch keeps, by parameter, the conversions that a statement's literals need when bound.
-void Anota(Lote& l, const Reescritura& r) {
+void Anota(Lote& l, const Reescritura& r, int base) {
     for (const auto& [param, c] : r.conversiones()) {
-        if (size_t(param) >= l.conversiones.size()) l.conversiones.resize(size_t(param) + 1);
-        l.conversiones[size_t(param)] = c;
+        const size_t k = size_t(base + param);
+        if (k >= l.conversiones.size()) l.conversiones.resize(k + 1);
+        l.conversiones[k] = c;
     }
 }
 
