@@ -56,8 +56,9 @@ protected:
     // walk in key order).
     bool PorTrigramas(const QString& sql) { return Forma(sql) != 0; }
     bool PorGuia(const QString& sql) { return Forma(sql) == 2; }
-    // 0: the plain statement, 1: through the candidates, 2: walking the index in key order.
-    int Forma(const QString& sql) {
+    // 0: the plain statement, 1: through the candidates, 2: walking the index in key order; of
+    // the batch's statement `cual`.
+    int Forma(const QString& sql, size_t cual = 0) {
         sqlite3* db = nullptr;
         EXPECT_EQ(sqlite3_open(QFile::encodeName(archivo_).constData(), &db), SQLITE_OK);
         RegistraFuncionesTsql(db);
@@ -80,9 +81,10 @@ protected:
         tsql::Normaliza(sql, literales);
         const tsql::Lote l = tsql::Traduce(sql, ctx);
         int forma = 0;
-        if (!l.sentencias.empty()) {
-            const QString& elegido = trigramas::Elige(db, l.sentencias[0], &literales);
-            forma = &elegido == &l.sentencias[0].sqlGuia ? 2 : &elegido == &l.sentencias[0].sqlTri ? 1 : 0;
+        if (cual < l.sentencias.size()) {
+            const tsql::Sentencia& s = l.sentencias[cual];
+            const QString& elegido = trigramas::Elige(db, s, &literales);
+            forma = &elegido == &s.sqlGuia ? 2 : &elegido == &s.sqlTri ? 1 : 0;
         }
         sqlite3_close(db);
         return forma;
@@ -342,3 +344,15 @@ TEST_F(Trigramas, UnIndiceDeLaFormaAnteriorSeRehaceAlAbrirse) {
 }
 
 }  // namespace
+
+// A search after another statement of its batch reads its own pattern: each statement numbers its
+// literals from ?1, the batch's first literal being another statement's.
+TEST_F(Trigramas, UnaBusquedaTrasOtraSentenciaDelLoteLeeSuPropioPatron) {
+    const QString sola = "SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%fino%' ORDER BY IDARTICULO";
+    ASSERT_TRUE(PorTrigramas(sola));
+    // The other statement's literal would not be searched through the index.
+    const QString lote = "DELETE FROM V_MA_PRECIOS WHERE IDARTICULO = '%'\n" + sola;
+    EXPECT_EQ(Forma(lote, 1), Forma(sola));
+    EXPECT_EQ(Filas(lote), "A1|A2|B5|B6");
+    EXPECT_EQ(cn.Errors().Count(), 0);
+}

@@ -1,6 +1,7 @@
 // The suite's T-SQL on the embedded engine: each case is a statement and the result the server
 // gives (rows, or the native numbers of the error list).
 #include "Fixture.h"
+#include "platform/ado/Tsql.h"
 
 using namespace ado;
 
@@ -643,4 +644,32 @@ TEST_F(Tsql, TriggerDeVariosEventosConInsertedYDeleted) {
     // A statement after SET NOCOUNT ON on the next line runs (it is no "ON DELETE").
     cn.Execute("SET NOCOUNT ON\nDELETE FROM SALDOS");
     EXPECT_EQ(Filas("SELECT COUNT(*) FROM SALDOS"), "0");
+}
+
+// Each statement of a batch numbers its literals from ?1: statements alike get one text, and each
+// binds its own literals, converted for their columns (a date into datetime, a text into char(n)),
+// in IF EXISTS and its statement too. Twice: the second run binds into the kept statements.
+TEST_F(Tsql, CadaSentenciaDelLoteLigaSusPropiosLiterales) {
+    cn.Execute("CREATE TABLE L (ID int NOT NULL, F datetime NULL, C char(4) NULL, T varchar(20) NULL)");
+    const auto lote = [](int vez) {
+        const QString v = QString::number(vez);
+        return "DELETE FROM L WHERE ID > 0\n"
+               "INSERT INTO L (ID, F, C, T) VALUES (1, '20240305', 'a', 'uno" + v + "')\n"
+               "INSERT INTO L (ID, F, C, T) VALUES (2, '20240306 10:30', 'bb" + v + "', 'dos')\n"
+               "IF EXISTS (SELECT 1 FROM L WHERE ID = 2 AND T = 'dos') UPDATE L SET T = 'tres" + v + "' WHERE ID = 2\n";
+    };
+    for (int vez = 0; vez < 2; ++vez) {
+        EXPECT_TRUE(Nativos(lote(vez)).empty()) << vez;
+        EXPECT_EQ(Filas("SELECT ID, convert(varchar(23), F, 126), '[' + C + ']', T FROM L ORDER BY ID"),
+                  QString("1,2024-03-05T00:00:00,[a   ],uno%1|2,2024-03-06T10:30:00,[bb%1 ],tres%1").arg(vez))
+            << vez;
+    }
+    tsql::Contexto ctx;
+    const tsql::Lote l = tsql::Traduce(lote(0), ctx);
+    ASSERT_EQ(l.sentencias.size(), 4u);
+    EXPECT_EQ(l.sentencias[1].sql, l.sentencias[2].sql);
+    EXPECT_EQ(l.sentencias[2].baseParametro, 5);
+    ASSERT_TRUE(l.sentencias[3].interior);
+    EXPECT_EQ(l.sentencias[3].baseParametro, 9);
+    EXPECT_EQ(l.sentencias[3].interior->baseParametro, 12);
 }
