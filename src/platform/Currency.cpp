@@ -70,13 +70,27 @@ std::optional<Currency> Currency::Parse(QStringView texto) {
 }
 
 QString Currency::ToString() const {
-    QString s = ToFixed(4);
-    if (s.contains(u'.')) {
-        while (s.endsWith(u'0')) s.chop(1);
-        if (s.endsWith(u'.')) s.chop(1);
+    // Four decimals without trailing zeros, written from the end of a buffer.
+    const bool neg = v_ < 0;
+    const uint64_t a = neg ? uint64_t(-(v_ + 1)) + 1 : uint64_t(v_);
+    uint64_t ent = a / Escala, fr = a % Escala;
+    char16_t b[32];
+    int n = 32;
+    int decimales = 4;
+    while (decimales > 0 && fr % 10 == 0) {
+        fr /= 10;
+        --decimales;
     }
-    if (s == QLatin1String("-0")) s = QStringLiteral("0");
-    return s;
+    if (decimales > 0) {
+        for (int i = 0; i < decimales; ++i, fr /= 10) b[--n] = char16_t(u'0' + fr % 10);
+        b[--n] = u'.';
+    }
+    do {
+        b[--n] = char16_t(u'0' + ent % 10);
+        ent /= 10;
+    } while (ent);
+    if (neg) b[--n] = u'-';  // never "-0": a negative amount has a digit other than 0
+    return QString(reinterpret_cast<const QChar*>(b + n), 32 - n);
 }
 
 QString Currency::ToFixed(int decimales) const {

@@ -29,6 +29,14 @@ TEST(Currency, TextAndIntegerRounding) {
     EXPECT_EQ(Currency::FromScaled(-25000).RoundToInteger(), -2);
     EXPECT_EQ((Currency(3) / Currency(2)).ToString(), "1.5");
     EXPECT_EQ(Currency::FromDouble(0.1 + 0.2).ToString(), "0.3");
+    // The shortest text: four decimals without trailing zeros, no point for a whole amount.
+    const std::pair<int64_t, const char*> textos[] = {
+        {0, "0"},           {-1, "-0.0001"},      {-5000, "-0.5"},        {10000, "1"},
+        {-123456, "-12.3456"}, {15000000, "1500"}, {1010, "0.101"},       {-10000, "-1"},
+        {INT64_MAX, "922337203685477.5807"},      {INT64_MIN, "-922337203685477.5808"},
+    };
+    for (const auto& [escalado, texto] : textos)
+        EXPECT_EQ(Currency::FromScaled(escalado).ToString(), texto) << escalado;
 }
 
 TEST(Variant, ConvertsLikeThePlatform) {

@@ -100,8 +100,8 @@ void MotorSqlite::termina(sqlite3_stmt* st) {
         sqlite3_finalize(st);
         return;
     }
+    // Its bindings stay: every run binds each of its parameters again before it steps.
     sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
 }
 
 }  // namespace ado

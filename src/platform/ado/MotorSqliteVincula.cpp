@@ -6,6 +6,21 @@ namespace ado {
 
 using namespace motorsqlite;
 
+namespace {
+// The text's bytes when every character is ASCII (the same in UTF-8 and Latin-1).
+bool ComoAscii(const QString& texto, std::string& bytes) {
+    bytes.resize(size_t(texto.size()));
+    const char16_t* d = reinterpret_cast<const char16_t*>(texto.constData());
+    char16_t fuera = 0;
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        fuera |= d[i];
+        bytes[size_t(i)] = char(d[i]);
+    }
+    return (fuera & 0xff80) == 0;
+}
+
+}  // namespace
+
 namespace motorsqlite {
 
 void Vincula(sqlite3_stmt* st, int i, const Variant& v) {
@@ -68,6 +83,14 @@ MotorSqlite::Clase MotorSqlite::vincula(sqlite3_stmt* st, const Salida& salida, 
             const tsql::Conversion c = salida.conversiones && k < salida.conversiones->size()
                                            ? (*salida.conversiones)[k]
                                            : tsql::Conversion();
+            // Most texts are ASCII: their bytes are made in one buffer kept for every bind.
+            thread_local std::string ascii;
+            if (c.tipo != tsql::Conversion::Tipo::Relleno && ComoAscii(l.texto, ascii) &&
+                (c.tipo != tsql::Conversion::Tipo::Fecha ||
+                 EsFechaGuardada(reinterpret_cast<const unsigned char*>(ascii.data()), int(ascii.size())))) {
+                sqlite3_bind_text(st, i, ascii.data(), int(ascii.size()), SQLITE_TRANSIENT);
+                break;
+            }
             QByteArray b;
             if (c.tipo == tsql::Conversion::Tipo::Fecha) {
                 // Most literals are in the stored form already (the program writes them so).
