@@ -1,6 +1,7 @@
 #pragma once
 // A fresh SQLite database file for each test, reached through a connection text.
 #include "support/CarpetaTemporal.h"
+#include "support/FilasTexto.h"
 #include "platform/ado/Ado.h"
 #include "platform/ado/Motores.h"
 
@@ -45,16 +46,7 @@ protected:
     }
     // Every row as its values joined by the column separator, rows joined by the row separator.
     QString Filas(const QString& sql, QChar entreColumnas, QChar entreFilas) {
-        ado::Recordset rs;
-        rs.Open(sql, cn);
-        QStringList filas;
-        while (!rs.Eof()) {
-            QStringList v;
-            for (int i = 0; i < rs.Fields().Count(); ++i) v << rs[i].Value().toString();
-            filas << v.join(entreColumnas);
-            rs.MoveNext();
-        }
-        return filas.join(entreFilas);
+        return FilasTexto(cn, sql, entreColumnas, entreFilas);
     }
     CarpetaTemporal carpeta_;
     QString archivo_;

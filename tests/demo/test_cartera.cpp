@@ -3,6 +3,7 @@
 // the lines: the program or a raw connection with the engine's extension loaded.
 #include "demo/BaseDemo.h"
 #include "platform/ado/Ado.h"
+#include "support/FilasTexto.h"
 
 #include <QFile>
 #include <QStringList>
@@ -63,18 +64,7 @@ protected:
         sqlite3_close(crudo);
         if (cn.State() == ado::adStateOpen) cn.Close();
     }
-    QString Filas(const QString& sql) {
-        ado::Recordset rs;
-        rs.Open(sql, cn);
-        QStringList filas;
-        while (!rs.Eof()) {
-            QStringList v;
-            for (int i = 0; i < rs.Fields().Count(); ++i) v << rs[i].Value().toString();
-            filas << v.join(u',');
-            rs.MoveNext();
-        }
-        return filas.join(u'\n');
-    }
+    QString Filas(const QString& sql) { return FilasTexto(cn, sql); }
     // SQLite's own SQL on the raw connection; the error text when it fails.
     QString Crudo(const QString& sql) {
         char* error = nullptr;

@@ -1,0 +1,38 @@
+#pragma once
+// What the SQLite engine's files share: the error entry, reading and binding a value, and the
+// state a batch carries while it runs. Only the engine's own files include it.
+#include "platform/ado/MotorComun.h"
+#include "platform/ado/MotorSqlite.h"
+
+#include <sqlite3.h>
+
+namespace ado {
+
+// A fault of the database file itself, with the server's number for its kind and the file named.
+Error ErrorDeAlmacen(int ext, int sistema, const QString& archivo);
+
+namespace motorsqlite {
+
+// One diagnostic of the engine (MotorSqliteErrores.cpp).
+Error Entrada(long numero, long nativo, const char* estado, const QString& texto);
+
+// What a column's values become when read (MotorSqliteLectura.cpp).
+enum class Cat { Texto, Entero, Moneda, Doble, Bit, Fecha, Binario, Auto };
+Cat CategoriaDe(int tipo);
+QString TextoDe(sqlite3_stmt* st, int i);
+Variant LeeValor(sqlite3_stmt* st, int i, Cat cat, int escala, bool* ilegible = nullptr);
+
+// A value bound as parameter i (MotorSqliteVincula.cpp).
+void Vincula(sqlite3_stmt* st, int i, const Variant& v);
+
+}  // namespace motorsqlite
+
+struct MotorSqlite::Salida {
+    const std::vector<tsql::Literal>* literales = nullptr;
+    const std::vector<tsql::Conversion>* conversiones = nullptr;
+    long afectadas = 0;
+    std::unique_ptr<Recordset::Datos>* filas = nullptr;  // wanted: the first result set
+    bool actualizable = false;
+};
+
+}  // namespace ado

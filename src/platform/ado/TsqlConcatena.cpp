@@ -1,0 +1,103 @@
+// "+" by its operands' types, as the server decides it: "||" between texts, SQLite's "+" between
+// numbers, tsql_mas(a, b) where a type is unknown or a number meets a text.
+#include "platform/ado/TsqlConcatena.h"
+
+namespace ado::tsql {
+
+bool SumaOConcatena::EsAritmetico(const Tok& t) {
+    return t.esOp('+') || t.esOp('-') || t.esOp('*') || t.esOp('/') || t.esOp('%');
+}
+
+bool SumaOConcatena::esLlamada(int f) const {
+    return f >= 0 && v_[f].k == K::Palabra && (!EsPalabraClave(v_[f]) || v_[f].es("LEFT") || v_[f].es("RIGHT"));
+}
+
+int SumaOConcatena::inicioOperando(int k, int d) const {
+    if (k < 0 || v_[k].prof != d) return -1;
+    const Tok& t = v_[k];
+    switch (t.k) {
+    case K::Cadena: case K::Numero: case K::Variable: return k;
+    case K::Cierra: {
+        const int a = abreDe(k);
+        return esLlamada(a - 1) ? a - 1 : a;
+    }
+    case K::Palabra: case K::Ident:
+        if (t.es("END")) return inicioCase(k);
+        if (t.k == K::Palabra && EsPalabraClave(t) && !t.es("NULL")) return -1;
+        while (k >= 2 && v_[k - 1].k == K::Punto) k -= 2;
+        return k;
+    default: return -1;
+    }
+}
+
+int SumaOConcatena::finOperando(int j, int d) const {
+    const int n = int(v_.size());
+    if (j >= n || v_[j].prof != d) return -1;
+    const Tok& t = v_[j];
+    switch (t.k) {
+    case K::Cadena: case K::Numero: case K::Variable: return j;
+    case K::Op: return t.esOp('-') || t.esOp('+') ? finOperando(j + 1, d) : -1;
+    case K::Abre: return cierreDe(j);
+    case K::Palabra: case K::Ident:
+        if (t.es("CASE")) return finCase(j);
+        if (j + 1 < n && v_[j + 1].k == K::Abre && esLlamada(j)) return cierreDe(j + 1);
+        if (t.k == K::Palabra && EsPalabraClave(t) && !t.es("NULL")) return -1;
+        while (j + 2 < n && v_[j + 1].k == K::Punto) j += 2;
+        return j;
+    default: return -1;
+    }
+}
+
+int SumaOConcatena::inicioIzquierdo(int i) const {
+    const int d = v_[i].prof;
+    int ini = i;
+    int k = i - 1;
+    for (;;) {
+        const int a = inicioOperando(k, d);
+        if (a < 0) return ini;
+        ini = a;
+        if (a - 1 < 0 || v_[a - 1].prof != d || !EsAritmetico(v_[a - 1])) return ini;
+        if (inicioOperando(a - 2, d) < 0) return a - 1;  // a unary sign
+        k = a - 2;
+    }
+}
+
+int SumaOConcatena::finDerecho(int i) const {
+    const int d = v_[i].prof;
+    int e = finOperando(i + 1, d);
+    while (e >= 0 && e + 2 < int(v_.size()) && v_[e + 1].prof == d &&
+           (v_[e + 1].esOp('*') || v_[e + 1].esOp('/') || v_[e + 1].esOp('%'))) {
+        const int e2 = finOperando(e + 2, d);
+        if (e2 < 0) break;
+        e = e2;
+    }
+    return e;
+}
+
+void SumaOConcatena::concatena(int i) {
+    const int a = inicioIzquierdo(i);
+    const int b = finDerecho(i);
+    if (a >= i || b < 0) return;  // a sign, or a shape this rewrite does not know: SQLite's "+"
+    Clase izq = Clase::Desconocida;
+    int ultimo = -1;
+    for (int k = a; k < i; ++k)
+        if (v_[k].prof == v_[i].prof && EsAritmetico(v_[k]) && k > a) ultimo = k;
+    if (ultimo < 0) izq = operandoIzquierdo(i);
+    else if (!v_[ultimo].esOp('+')) izq = Clase::Numero;
+    else izq = mas_[size_t(ultimo)] == 1 ? Clase::Texto : mas_[size_t(ultimo)] == 0 ? Clase::Numero : Clase::Desconocida;
+    int fin = i;
+    const Clase der = operandoDerecho(i + 1, fin);
+    if (izq == Clase::Fecha || der == Clase::Fecha) return;
+    if (izq == Clase::Numero && der == Clase::Numero) return;
+    if (izq == Clase::Texto && der == Clase::Texto) {
+        pone(i, "||");
+        mas_[size_t(i)] = 1;
+        return;
+    }
+    mas_[size_t(i)] = 2;
+    antes_[a] = "tsql_mas(" + antes_[a];
+    pone(i, ",");
+    despues_[b] = ")" + despues_[b];
+}
+
+}  // namespace ado::tsql

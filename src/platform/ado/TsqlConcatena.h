@@ -1,0 +1,38 @@
+#pragma once
+// "+" by its operands' types: "||" between texts, tsql_mas where the values decide.
+#include "platform/ado/TsqlClases.h"
+
+namespace ado::tsql {
+
+class SumaOConcatena : public virtual ClasesDeOperando {
+protected:
+    explicit SumaOConcatena(const Contexto& ctx) : EstadoReescritura(ctx), ClasesDeOperando(ctx) {}
+
+    static bool EsAritmetico(const Tok& t);
+
+    // A function name before "(": LEFT and RIGHT are keywords elsewhere.
+    bool esLlamada(int f) const;
+
+    // The first token of the operand that ends at k (depth d), or -1 when none ends there.
+    int inicioOperando(int k, int d) const;
+
+    // The last token of the operand that starts at j (depth d), or -1.
+    int finOperando(int j, int d) const;
+
+    // The left operand of the "+" at i: everything back to a lower-precedence boundary
+    // (left-associative: "a - b + c" adds c to a - b). i itself when there is none.
+    int inicioIzquierdo(int i) const;
+
+    // The right operand of the "+" at i: one term ("*", "/" and "%" bind closer).
+    int finDerecho(int i) const;
+
+    // "+" by the operands' types, as the server decides it: two texts join, two numbers add.
+    // Where a type is not known here (a derived table's or a view's expression, a CASE, NULL)
+    // or a number meets a text, tsql_mas decides on the values: texts join, a number and a text
+    // add (245/8114 when the text is no number), NULL gives NULL.
+    void concatena(int i);
+
+    std::vector<char> mas_;  // each "+": 0 adds, 1 joins texts, 2 decided on the values
+};
+
+}  // namespace ado::tsql

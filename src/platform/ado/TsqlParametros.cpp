@@ -1,0 +1,109 @@
+// The literals of a batch as bound parameters: which literals may travel as parameters, the
+// batch's shape with markers in their place (the cache key), the numbers a statement uses, and
+// the conversions its literals need when bound.
+#include "platform/ado/TsqlParametros.h"
+#include "platform/ado/TsqlPalabras.h"
+#include "platform/ado/TsqlReescritura.h"
+
+namespace ado::tsql {
+
+namespace {
+
+bool EsTipo(const Tok& t) {
+    return EnLista(t, {"CHAR", "VARCHAR", "NCHAR", "NVARCHAR", "DECIMAL", "NUMERIC", "BINARY", "VARBINARY", "FLOAT",
+                       "DATETIME2", "TIME"});
+}
+
+}  // namespace
+
+// Marks the literals that can travel as bound parameters; false when none may.
+bool MarcaParametros(std::vector<Tok>& tk) {
+    const int n = int(tk.size());
+    for (int i = 0; i < n; ++i) {
+        const Tok& t = tk[i];
+        if (t.prof == 0 && EnLista(t, {"CREATE", "ALTER", "DROP", "EXEC", "EXECUTE", "TRUNCATE", "GO"})) return false;
+        if (i == 0 && t.k == K::Palabra && !EnLista(t, {"SELECT", "INSERT", "UPDATE", "DELETE", "IF", "BEGIN", "COMMIT",
+                                                        "ROLLBACK", "SET"}))
+            return false;
+        // ORDER BY 1 names a column: such statements keep their numbers.
+        if (t.es("BY") && i + 1 < n && tk[i + 1].k == K::Numero) return false;
+    }
+    int p = 0;
+    for (int i = 0; i < n; ++i) {
+        Tok& t = tk[i];
+        if (t.k == K::Cadena) {
+            if (i > 0 && tk[i - 1].es("AS")) continue;  // a column alias written as a literal
+        } else if (t.k == K::Numero) {
+            if (i > 0 && tk[i - 1].es("TOP")) continue;
+            if (i > 1 && tk[i - 1].k == K::Abre && tk[i - 2].es("TOP")) continue;
+            // The sizes of a type: varchar(10), decimal(15,2).
+            int j = i - 1;
+            while (j >= 0 && (tk[j].k == K::Numero || tk[j].k == K::Coma) && tk[j].prof == t.prof) --j;
+            if (j > 0 && tk[j].k == K::Abre && EsTipo(tk[j - 1])) continue;
+        } else {
+            continue;
+        }
+        t.param = p++;
+    }
+    return true;
+}
+
+QString Normaliza(const QString& texto, std::vector<Literal>& literales) {
+    literales.clear();
+    // Every statement passes here: one token buffer per thread serves them all.
+    thread_local std::vector<Tok> tk;
+    Tokeniza(texto, tk);
+    if (!MarcaParametros(tk)) return texto;
+    size_t cuantos = 0;
+    for (const Tok& t : tk) cuantos += t.param >= 0;
+    literales.reserve(cuantos);
+    QString clave;
+    clave.reserve(texto.size());
+    qsizetype desde = 0;
+    for (const Tok& t : tk) {
+        if (t.param < 0) continue;
+        const qsizetype ini = t.t.data() - texto.constData();
+        clave += QStringView(texto).mid(desde, ini - desde);
+        Literal l;
+        if (t.k == K::Cadena) {
+            // A LIKE pattern with a fixed prefix is translated otherwise (an index range).
+            clave += PrefijoDeLike(t.t) && &t > tk.data() && (&t - 1)->es("LIKE") ? QLatin1String("'\x03'")
+                                                                                   : QLatin1String("'\x01'");
+            l.texto = SinComillas(t.t);
+        } else {
+            clave += QLatin1String("\x02");
+            if (LeeEnteroLiteral(t.t, l.entero)) {
+                l.tipo = Literal::Tipo::Entero;
+            } else {
+                l.tipo = Literal::Tipo::Real;
+                l.real = LeeRealLiteral(t.t);
+            }
+        }
+        literales.push_back(std::move(l));
+        desde = ini + t.t.size();
+    }
+    clave += QStringView(texto).mid(desde);
+    return clave;
+}
+
+// The lowest parameter number among the tokens [a, b); 1 when they hold a variable (SQLite gives
+// a named parameter the next free number, which may be below the literals' own) or no literal.
+int PrimerParametro(const std::vector<Tok>& tk, int a, int b) {
+    int menor = 0;
+    for (int i = a; i < b; ++i) {
+        if (tk[size_t(i)].k == K::Variable) return 1;
+        const int p = tk[size_t(i)].param;
+        if (p >= 0 && (menor == 0 || p + 1 < menor)) menor = p + 1;
+    }
+    return menor == 0 ? 1 : menor;
+}
+
+// The batch keeps, by parameter, the conversions that a statement's literals need when bound.
+void Anota(Lote& l, const Reescritura& r) {
+    for (const auto& [param, c] : r.conversiones()) {
+        if (size_t(param) >= l.conversiones.size()) l.conversiones.resize(size_t(param) + 1);
+        l.conversiones[size_t(param)] = c;
+    }
+}
+
+}  // namespace ado::tsql

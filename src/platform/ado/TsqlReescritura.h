@@ -1,0 +1,37 @@
+#pragma once
+// One statement rewritten for SQLite: the rewrites called in order.
+#include "platform/ado/TsqlConcatena.h"
+#include "platform/ado/TsqlConvierte.h"
+#include "platform/ado/TsqlDuplicadas.h"
+#include "platform/ado/TsqlFechas.h"
+#include "platform/ado/TsqlIsnull.h"
+#include "platform/ado/TsqlLikeTrigramas.h"
+#include "platform/ado/TsqlLtrim.h"
+#include "platform/ado/TsqlTablas.h"
+#include "platform/ado/TsqlTop.h"
+
+namespace ado::tsql {
+
+// One statement rewritten for SQLite: each rewrite in the order the statement needs them.
+class Reescritura final : public virtual TablasDeSentencia,
+                           public virtual ColumnasDuplicadas,
+                           public virtual FechasYRellenos,
+                           public virtual SumaOConcatena,
+                           public virtual LikeTrigramas,
+                           public virtual IsnullConSuTipo,
+                           public virtual LtrimConIndice,
+                           public virtual ConvertYCast,
+                           public virtual TopComoLimit {
+public:
+    Reescritura(const std::vector<Tok>& fuente, int a, int b, const Contexto& ctx);
+
+    // Returns the SQLite text; a statement that cannot run gets nativo/mensaje instead.
+    QString texto(long& nativo, QString& mensaje, long& compila, QString& mensajeCompila);
+
+    // The bind-time conversions of this statement's literals (after texto()).
+    const std::vector<std::pair<int, Conversion>>& conversiones() const { return conversiones_; }
+
+    const std::vector<Tok>& tokens() const { return v_; }
+};
+
+}  // namespace ado::tsql

@@ -1,0 +1,12 @@
+#pragma once
+// CREATE TRIGGER as SQLite row triggers.
+#include "platform/ado/Tsql.h"
+#include "platform/ado/TsqlLexico.h"
+
+namespace ado::tsql {
+
+// The trigger [a, b) of tk as SQLite statements separated by U+001E; "" with `error` set when
+// the trigger is outside the subset the engine runs.
+QString TraduceTrigger(const std::vector<Tok>& tk, int a, int b, const Contexto& ctx, QString& error);
+
+}  // namespace ado::tsql
