@@ -65,14 +65,16 @@ private:
     // icon theme stands in for the style's own pictures).
     bool Pequeno(const QSize& lado, qreal escala, QIcon::Mode modo, QIcon::State estado) {
         if (lado != QSize(16, 16) || escala != 1.0 || modo != QIcon::Normal || estado != QIcon::Off) return false;
-        if (!completo_.isNull() || !PequenoComoElIcono(icono_) || !QIcon::themeName().isEmpty() || !estilo_) return false;
-        if (pequeno_.isNull()) pequeno_ = estilo_->standardPixmap(icono_);
+        if (!completo_.isNull() || !PequenoComoElIcono(icono_) || !QIcon::themeName().isEmpty()) return false;
+        if (pequeno_.isNull()) pequeno_ = Estilo()->standardPixmap(icono_);
         return pequeno_.size() == lado;
     }
     const QIcon& Completo() {
-        if (completo_.isNull() && estilo_) completo_ = estilo_->standardIcon(icono_);
+        if (completo_.isNull()) completo_ = Estilo()->standardIcon(icono_);
         return completo_;
     }
+    // The style the icon was asked of; the application's when that one is gone.
+    QStyle* Estilo() const { return estilo_ ? estilo_.data() : QApplication::style(); }
 
     QPointer<QStyle> estilo_;
     QStyle::StandardPixmap icono_;
