@@ -80,7 +80,7 @@ BusquedaCodigo::BusquedaCodigo(QWidget* padre) : QWidget(padre) {
         auto* p = new PictureBox(this);
         p->setObjectName(QLatin1String(nombre));
         p->setScaledContents(true);
-        p->setPixmap(IconoEstandar(icono).pixmap(32));
+        p->SetIcono(IconoEstandar(icono), 32);
         p->setCursor(Qt::PointingHandCursor);
         Lugar(p, left, top, lado, lado);
         return p;
@@ -95,7 +95,6 @@ BusquedaCodigo::BusquedaCodigo(QWidget* padre) : QWidget(padre) {
     Calendar->setFrameShape(QFrame::NoFrame);
     Lugar(Calendar, 0, 240, 2775, 3255);
     Calendar->hide();
-    CrearCalendario();
 
     setFocusProxy(TxtBusqueda);
     for (QObject* o : std::initializer_list<QObject*>{TxtBusqueda, LstBusqueda, this}) o->installEventFilter(this);
@@ -515,8 +514,9 @@ void BusquedaCodigo::ClsDatosOk(QLineEdit* Textos, int& KeyAscii) {
 }
 
 short BusquedaCodigo::IndCaption(const QString& Caption) {
-    for (IndiceDia = 0; IndiceDia < OptDia.size(); ++IndiceDia)
-        if (OptDia[IndiceDia]->text().compare(Caption, Qt::CaseInsensitive) == 0) return IndiceDia;
+    CrearCalendario();
+    for (IndiceDia = 0; IndiceDia < optDia_.size(); ++IndiceDia)
+        if (optDia_[IndiceDia]->text().compare(Caption, Qt::CaseInsensitive) == 0) return IndiceDia;
     return 0;
 }
 

@@ -82,10 +82,11 @@ public:
     PictureBox* imgMas;
     PictureBox* ImgX;
     QFrame* Calendar;
-    QComboBox* CmbMes;
-    QComboBox* CmbAño;
-    QList<QLabel*> LblDesc;         // 0..6, weekday initials
-    QList<QPushButton*> OptDia;     // 0..41, one exclusive group, Sunday first
+    // The calendar's controls, made when the calendar is first opened or one of them is asked for.
+    QComboBox* CmbMes();
+    QComboBox* CmbAño();
+    const QList<QLabel*>& LblDesc();         // 0..6, weekday initials
+    const QList<QPushButton*>& OptDia();     // 0..41, one exclusive group, Sunday first
 
     // ---- State the catalogue leaves for the search (read by the tests) ----
     QString CampoDescripcion;   // description column, or columns separated by commas
@@ -131,6 +132,10 @@ private:
     bool OmitirBusqueda = false;
     std::unique_ptr<Q2Util> UtilBusqueda;
     short IndiceDia = 0;
+    QComboBox* cmbMes_ = nullptr;
+    QComboBox* cmbAño_ = nullptr;
+    QList<QLabel*> lblDesc_;
+    QList<QPushButton*> optDia_;
     QButtonGroup* GrupoDias = nullptr;
     // Set once a layout has finished; clicks raised while buttons change are not the user's.
     bool CalendarioListo = false;

@@ -41,20 +41,43 @@ QDate PrimeroDe(const Variant& mes, const Variant& año) {
 
 }  // namespace
 
+QComboBox* BusquedaCodigo::CmbMes() {
+    CrearCalendario();
+    return cmbMes_;
+}
+
+QComboBox* BusquedaCodigo::CmbAño() {
+    CrearCalendario();
+    return cmbAño_;
+}
+
+const QList<QLabel*>& BusquedaCodigo::LblDesc() {
+    CrearCalendario();
+    return lblDesc_;
+}
+
+const QList<QPushButton*>& BusquedaCodigo::OptDia() {
+    CrearCalendario();
+    return optDia_;
+}
+
+// Made on first use: most forms never open a date field's calendar. Tab still walks it right
+// after the list, as when it was made with the control.
 void BusquedaCodigo::CrearCalendario() {
+    if (cmbMes_) return;
     SetBackColor(Calendar, vbWhite);
     Calendar->setAutoFillBackground(true);
 
-    CmbMes = new QComboBox(Calendar);
-    CmbMes->setObjectName(QStringLiteral("CmbMes"));
-    CmbMes->setEditable(true);
-    Lugar(CmbMes, 120, 240, 1335, 315);
-    CmbAño = new QComboBox(Calendar);
-    CmbAño->setObjectName(QStringLiteral("CmbAño"));
-    CmbAño->setEditable(true);
-    Lugar(CmbAño, 1680, 240, 975, 315);
-    connect(CmbMes, &QComboBox::activated, this, [this] { CmbMes_Click(); });
-    connect(CmbAño, &QComboBox::activated, this, [this] { CmbAño_Click(); });
+    cmbMes_ = new QComboBox(Calendar);
+    cmbMes_->setObjectName(QStringLiteral("CmbMes"));
+    cmbMes_->setEditable(true);
+    Lugar(cmbMes_, 120, 240, 1335, 315);
+    cmbAño_ = new QComboBox(Calendar);
+    cmbAño_->setObjectName(QStringLiteral("CmbAño"));
+    cmbAño_->setEditable(true);
+    Lugar(cmbAño_, 1680, 240, 975, 315);
+    connect(cmbMes_, &QComboBox::activated, this, [this] { CmbMes_Click(); });
+    connect(cmbAño_, &QComboBox::activated, this, [this] { CmbAño_Click(); });
 
     // The initials over the columns, Sunday first; the array keeps Monday as its element 0.
     const struct {
@@ -63,14 +86,14 @@ void BusquedaCodigo::CrearCalendario() {
         int x;
     } iniciales[] = {{6, "D", 240}, {0, "L", 600}, {1, "Ma", 960}, {2, "Mi", 1320},
                      {3, "J", 1680}, {4, "V", 2040}, {5, "S", 2400}};
-    LblDesc.resize(7);
+    lblDesc_.resize(7);
     for (const auto& i : iniciales) {
         auto* l = new QLabel(QLatin1String(i.texto), Calendar);
         l->setObjectName(QStringLiteral("LblDesc"));
         SetIndiceControl(l, i.indice);
         SetBackStyle(l, 0);
         Lugar(l, i.x, 720, 300, 225);
-        LblDesc[i.indice] = l;
+        lblDesc_[i.indice] = l;
     }
 
     GrupoDias = new QButtonGroup(Calendar);
@@ -91,14 +114,24 @@ void BusquedaCodigo::CrearCalendario() {
         connect(b, &QPushButton::toggled, this, [this, i](bool pulsado) {
             if (pulsado) OptDia_Click(i);
         });
-        OptDia << b;
+        optDia_ << b;
     }
-    for (QObject* o : std::initializer_list<QObject*>{CmbMes, CmbAño}) o->installEventFilter(this);
+    for (QObject* o : std::initializer_list<QObject*>{cmbMes_, cmbAño_}) o->installEventFilter(this);
+    QWidget* anterior = LstBusqueda;
+    for (QWidget* w : std::initializer_list<QWidget*>{cmbMes_, cmbAño_}) {
+        QWidget::setTabOrder(anterior, w);
+        anterior = w;
+    }
+    for (QPushButton* b : std::as_const(optDia_)) {
+        QWidget::setTabOrder(anterior, b);
+        anterior = b;
+    }
 }
 
 // ---- Opening
 
 void BusquedaCodigo::CargarCalendario() {
+    CrearCalendario();
     PasoConErrores(
         [this] {
             Calendar->show();
@@ -117,15 +150,15 @@ void BusquedaCodigo::CargarCalendario() {
             TxtBusqueda->setCursorPosition(int(SelStartInicial <= fin ? SelStartInicial : fin));
         },
         Seguir);
-    if (CmbMes->count() < 2) {
+    if (cmbMes_->count() < 2) {
         const QDate hoy = Reloj::Ahora().date();
         PasoConErrores([this] { CargarMesAño(); }, Seguir);
         PasoConErrores([&] { ArmarAlmanaque(Variant(hoy.month()), Variant(hoy.year())); }, Seguir);
         PasoConErrores([&] { Seleccionar(Variant(int(IndCaption(QString::number(hoy.day())))), false); }, Seguir);
         PasoConErrores(
             [&] {
-                CmbMes->setCurrentText(NombreMes(hoy.month()));
-                CmbAño->setCurrentText(QString::number(hoy.year()));
+                cmbMes_->setCurrentText(NombreMes(hoy.month()));
+                cmbAño_->setCurrentText(QString::number(hoy.year()));
             },
             Seguir);
     }
@@ -143,8 +176,8 @@ void BusquedaCodigo::CargarCalendario() {
         PasoConErrores([&] { Seleccionar(Variant(int(IndCaption(QString::number(f.day())))), false); }, Seguir);
         PasoConErrores(
             [&] {
-                CmbMes->setCurrentText(NombreMes(f.month()));
-                CmbAño->setCurrentText(QString::number(f.year()));
+                cmbMes_->setCurrentText(NombreMes(f.month()));
+                cmbAño_->setCurrentText(QString::number(f.year()));
             },
             Seguir);
     }
@@ -152,16 +185,18 @@ void BusquedaCodigo::CargarCalendario() {
 }
 
 void BusquedaCodigo::CargarMesAño() {
+    CrearCalendario();
     const QDate hoy = Reloj::Ahora().date();
-    for (const char* m : kMeses) CmbMes->addItem(QLatin1String(m));
-    CmbMes->setCurrentText(NombreMes(hoy.month()));
-    for (int a = 1930; a <= 2049; ++a) CmbAño->addItem(QString::number(a));
-    CmbAño->setCurrentText(QString::number(hoy.year()));
+    for (const char* m : kMeses) cmbMes_->addItem(QLatin1String(m));
+    cmbMes_->setCurrentText(NombreMes(hoy.month()));
+    for (int a = 1930; a <= 2049; ++a) cmbAño_->addItem(QString::number(a));
+    cmbAño_->setCurrentText(QString::number(hoy.year()));
 }
 
 // ---- The grid
 
 void BusquedaCodigo::ArmarAlmanaque(const Variant& Mes, const Variant& año) {
+    CrearCalendario();
     const QDate primero = PrimeroDe(Mes, año);
     const short dias = CantidadDeDiasDelmes(Mes, año);
     // A month and year typed into the combos that form no date leave the grid as it was.
@@ -170,8 +205,8 @@ void BusquedaCodigo::ArmarAlmanaque(const Variant& Mes, const Variant& año) {
     int dia = 1;
     CalendarioListo = false;
     GrupoDias->setExclusive(false);
-    for (IndiceDia = 0; IndiceDia < OptDia.size(); ++IndiceDia) {
-        QPushButton* b = OptDia[IndiceDia];
+    for (IndiceDia = 0; IndiceDia < optDia_.size(); ++IndiceDia) {
+        QPushButton* b = optDia_[IndiceDia];
         QFont f = b->font();
         f.setBold(true);
         b->setFont(f);
@@ -193,11 +228,12 @@ void BusquedaCodigo::ArmarAlmanaque(const Variant& Mes, const Variant& año) {
 }
 
 void BusquedaCodigo::Seleccionar(const Variant& DIA, bool Asignar) {
+    CrearCalendario();
     const int indice = DIA.toInt();
-    for (QPushButton* b : OptDia)
+    for (QPushButton* b : optDia_)
         if (b->text() == QLatin1String(".")) SetForeColor(b, vbBlack);
-    if (indice < 0 || indice >= OptDia.size()) return;
-    QPushButton* b = OptDia[indice];
+    if (indice < 0 || indice >= optDia_.size()) return;
+    QPushButton* b = optDia_[indice];
     if (Asignar) {
         const int color = ForeColor(b);
         if (color == vbRed) SetForeColor(b, vbBlue);
@@ -229,11 +265,11 @@ short BusquedaCodigo::CantidadDeDiasDelmes(const Variant& Mes, const Variant& a�
 }
 
 QString BusquedaCodigo::TextoDia(int Index) const {
-    const QString dia = OptDia[Index]->text().trimmed();
+    const QString dia = optDia_[Index]->text().trimmed();
     bool numero = false;
     const int n = dia.toInt(&numero);
     return (numero ? QStringLiteral("%1").arg(n, 2, 10, QChar(u'0')) : dia) + u'/' +
-           QString::number(Nromes(CmbMes->currentText().trimmed())) + u'/' + CmbAño->currentText().trimmed();
+           QString::number(Nromes(cmbMes_->currentText().trimmed())) + u'/' + cmbAño_->currentText().trimmed();
 }
 
 // ---- Clicks and keys
@@ -241,7 +277,7 @@ QString BusquedaCodigo::TextoDia(int Index) const {
 void BusquedaCodigo::OptDia_Click(int Index) {
     if (!CalendarioListo) return;
     PasoConErrores([&] { TxtBusqueda->setText(TextoDia(Index)); }, Seguir);
-    PasoConErrores([&] { Seleccionar(Variant(int(IndCaption(OptDia[Index]->text()))), false); }, Seguir);
+    PasoConErrores([&] { Seleccionar(Variant(int(IndCaption(optDia_[Index]->text()))), false); }, Seguir);
 }
 
 void BusquedaCodigo::OptDia_DblClick(int Index) {
@@ -255,7 +291,7 @@ void BusquedaCodigo::OptDia_KeyPress(int Index, int KeyAscii) {
 }
 
 void BusquedaCodigo::CmbMes_Click() {
-    PasoConErrores([this] { ArmarAlmanaque(Variant(int(Nromes(CmbMes->currentText()))), Variant(CmbAño->currentText())); },
+    PasoConErrores([this] { ArmarAlmanaque(Variant(int(Nromes(cmbMes_->currentText()))), Variant(cmbAño_->currentText())); },
                    Seguir);
 }
 

@@ -15,29 +15,27 @@
 
 namespace {
 
-// Twelve frames of a turning wheel of dots.
-std::vector<QPixmap> CuadrosAnimacion(QSize tamano) {
-    std::vector<QPixmap> cuadros;
+constexpr int kCuadros = 12;
+
+// Frame `cuadro` (0 to 11) of a turning wheel of dots.
+QPixmap CuadroAnimacion(QSize tamano, int cuadro) {
     const double radio = std::min(tamano.width(), tamano.height()) * 0.36;
     const double punto = radio * 0.22;
-    for (int cuadro = 0; cuadro < 12; ++cuadro) {
-        QPixmap p(tamano);
-        p.fill(Qt::transparent);
-        QPainter g(&p);
-        g.setRenderHint(QPainter::Antialiasing);
-        g.translate(tamano.width() / 2.0, tamano.height() / 2.0);
-        for (int i = 0; i < 12; ++i) {
-            const int edad = (cuadro - i + 12) % 12;
-            QColor c(40, 90, 160);
-            c.setAlpha(255 - edad * 18);
-            g.setBrush(c);
-            g.setPen(Qt::NoPen);
-            const double a = i * M_PI / 6.0;
-            g.drawEllipse(QPointF(radio * std::sin(a), -radio * std::cos(a)), punto, punto);
-        }
-        cuadros.push_back(p);
+    QPixmap p(tamano);
+    p.fill(Qt::transparent);
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.translate(tamano.width() / 2.0, tamano.height() / 2.0);
+    for (int i = 0; i < kCuadros; ++i) {
+        const int edad = (cuadro - i + kCuadros) % kCuadros;
+        QColor c(40, 90, 160);
+        c.setAlpha(255 - edad * 18);
+        g.setBrush(c);
+        g.setPen(Qt::NoPen);
+        const double a = i * M_PI / 6.0;
+        g.drawEllipse(QPointF(radio * std::sin(a), -radio * std::cos(a)), punto, punto);
     }
-    return cuadros;
+    return p;
 }
 
 }  // namespace
@@ -69,7 +67,8 @@ Lbf_CtrlDisplay::Lbf_CtrlDisplay(QWidget* parent)
     Image1->setObjectName(QStringLiteral("Image1"));
     Ubicar(Image1, 3480, 1320, 1095, 975);
     Image1->setAlignment(Qt::AlignCenter);
-    ImageList1 = CuadrosAnimacion(Image1->size());
+    // Each frame is drawn when first shown: a short wait shows only the first.
+    ImageList1.resize(kCuadros);
 
     CmdDisplayCancelar = new QPushButton(QStringLiteral("&Cancelar "), this);
     CmdDisplayCancelar->setObjectName(QStringLiteral("CmdDisplayCancelar"));
@@ -98,7 +97,10 @@ void Lbf_CtrlDisplay::Form_Load() {
 }
 
 void Lbf_CtrlDisplay::MostrarCuadro(int numero) {
-    if (numero >= 1 && size_t(numero) <= ImageList1.size()) Image1->setPixmap(ImageList1[size_t(numero - 1)]);
+    if (numero < 1 || size_t(numero) > ImageList1.size()) return;
+    QPixmap& cuadro = ImageList1[size_t(numero - 1)];
+    if (cuadro.isNull()) cuadro = CuadroAnimacion(Image1->size(), numero - 1);
+    Image1->setPixmap(cuadro);
 }
 
 void Lbf_CtrlDisplay::Timer1_Timer() {

@@ -17,7 +17,7 @@ public:
 
     std::array<QLabel*, 3> LblCtrol{};
     QLabel* Image1 = nullptr;
-    std::vector<QPixmap> ImageList1;  // animation frames, numbered from 1
+    std::vector<QPixmap> ImageList1;  // animation frames, numbered from 1; each drawn when first shown
     QTimer Timer1;
     QPushButton* CmdDisplayCancelar = nullptr;
 

@@ -205,7 +205,7 @@ void FrmFdx::ArmarControles() {
     txtEdit2->setFocusPolicy(Qt::ClickFocus);  // no tab stop
     txtEdit2->hide();
     PicObs = Poner(new PictureBox(FrmDetalle), "PicObs", 11040, 150, 240, 225);
-    PicObs->setPixmap(IconoEstandar(QStyle::SP_FileDialogContentsView).pixmap(PixelesDeTwips(225)));
+    PicObs->SetIcono(IconoEstandar(QStyle::SP_FileDialogContentsView), PixelesDeTwips(225));
     PicObs->setAlignment(Qt::AlignCenter);
     SetBackColor(PicObs, 0xFFFFC0);  // light cyan
     PicObs->setCursor(Qt::PointingHandCursor);

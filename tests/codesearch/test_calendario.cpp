@@ -32,17 +32,17 @@ protected:
     }
     QStringList Captions() const {
         QStringList r;
-        for (const QPushButton* b : control->OptDia) r << b->text();
+        for (const QPushButton* b : control->OptDia()) r << b->text();
         return r;
     }
     // The pressed day's caption; "" for none.
     QString Pulsado() const {
         QString r;
-        for (const QPushButton* b : control->OptDia)
+        for (const QPushButton* b : control->OptDia())
             if (b->isChecked()) r += b->text();
         return r;
     }
-    QPushButton* Dia(const QString& caption) const { return control->OptDia[control->IndCaption(caption)]; }
+    QPushButton* Dia(const QString& caption) const { return control->OptDia()[control->IndCaption(caption)]; }
 };
 
 TEST_F(Calendario, TheGridOfAMonth) {
@@ -73,7 +73,7 @@ TEST_F(Calendario, TheGridOfAMonth) {
     }
     // March 2025: Saturday and Sunday red, weekdays blue, fillers black and disabled; all bold.
     control->ArmarAlmanaque(Variant(3), Variant("2025"));
-    const auto& d = control->OptDia;
+    const auto& d = control->OptDia();
     EXPECT_EQ(d[36]->text(), "31");
     EXPECT_EQ(ForeColor(d[6]), vbRed);
     EXPECT_EQ(ForeColor(d[7]), vbRed);
@@ -94,18 +94,18 @@ TEST_F(Calendario, TheGridOfAMonth) {
 
 // Placed as designed: Sunday first, six weeks, the initials over their columns.
 TEST_F(Calendario, Layout) {
-    const auto& d = control->OptDia;
+    const auto& d = control->OptDia();
     ASSERT_EQ(d.size(), 42);
     EXPECT_EQ(d[0]->geometry(), QRect(PixelesDeTwips(120), PixelesDeTwips(960), PixelesDeTwips(360), PixelesDeTwips(360)));
     EXPECT_EQ(d[41]->pos(), QPoint(PixelesDeTwips(120 + 360 * 6), PixelesDeTwips(960 + 360 * 5)));
     EXPECT_EQ(d[0]->text(), ".");
-    ASSERT_EQ(control->LblDesc.size(), 7);
-    EXPECT_EQ(control->LblDesc[6]->text(), "D");
-    EXPECT_EQ(control->LblDesc[6]->x(), PixelesDeTwips(240));
-    EXPECT_EQ(control->LblDesc[1]->text(), "Ma");
-    EXPECT_EQ(control->LblDesc[5]->text(), "S");
-    EXPECT_EQ(control->CmbMes->pos(), QPoint(PixelesDeTwips(120), PixelesDeTwips(240)));
-    EXPECT_EQ(control->CmbAño->objectName(), "CmbAño");
+    ASSERT_EQ(control->LblDesc().size(), 7);
+    EXPECT_EQ(control->LblDesc()[6]->text(), "D");
+    EXPECT_EQ(control->LblDesc()[6]->x(), PixelesDeTwips(240));
+    EXPECT_EQ(control->LblDesc()[1]->text(), "Ma");
+    EXPECT_EQ(control->LblDesc()[5]->text(), "S");
+    EXPECT_EQ(control->CmbMes()->pos(), QPoint(PixelesDeTwips(120), PixelesDeTwips(240)));
+    EXPECT_EQ(control->CmbAño()->objectName(), "CmbAño");
     // Fitted to the calendar, the list hidden.
     Abrir("");
     control->resize(PixelesDeTwips(2295), PixelesDeTwips(2850));
@@ -117,44 +117,44 @@ TEST_F(Calendario, Layout) {
 TEST_F(Calendario, TheFirstOpeningShowsToday) {
     Abrir("");
     EXPECT_EQ(control->TxtBusqueda->text(), "");
-    EXPECT_EQ(control->CmbMes->currentText(), "Julio");
-    EXPECT_EQ(control->CmbAño->currentText(), "2025");
+    EXPECT_EQ(control->CmbMes()->currentText(), "Julio");
+    EXPECT_EQ(control->CmbAño()->currentText(), "2025");
     EXPECT_EQ(Pulsado(), "16");
-    EXPECT_EQ(control->OptDia[2]->text(), "1");  // 1 July 2025 was a Tuesday
-    ASSERT_EQ(control->CmbMes->count(), 12);
-    EXPECT_EQ(control->CmbMes->itemText(0), "Enero");
-    EXPECT_EQ(control->CmbMes->itemText(11), "Diciembre");
-    ASSERT_EQ(control->CmbAño->count(), 120);
-    EXPECT_EQ(control->CmbAño->itemText(0), "1930");
-    EXPECT_EQ(control->CmbAño->itemText(119), "2049");
+    EXPECT_EQ(control->OptDia()[2]->text(), "1");  // 1 July 2025 was a Tuesday
+    ASSERT_EQ(control->CmbMes()->count(), 12);
+    EXPECT_EQ(control->CmbMes()->itemText(0), "Enero");
+    EXPECT_EQ(control->CmbMes()->itemText(11), "Diciembre");
+    ASSERT_EQ(control->CmbAño()->count(), 120);
+    EXPECT_EQ(control->CmbAño()->itemText(0), "1930");
+    EXPECT_EQ(control->CmbAño()->itemText(119), "2049");
     Abrir("");
-    EXPECT_EQ(control->CmbAño->count(), 120);
+    EXPECT_EQ(control->CmbAño()->count(), 120);
     EXPECT_TRUE(guion.Mostrados().empty());
 }
 
 // A full date moves grid and combos; a shorter one, even a valid date, does not.
 TEST_F(Calendario, AFullDateMovesTheGrid) {
     Abrir("5/3/2024");
-    EXPECT_EQ(control->CmbMes->currentText(), "Julio");
-    EXPECT_EQ(control->OptDia[2]->text(), "1");
+    EXPECT_EQ(control->CmbMes()->currentText(), "Julio");
+    EXPECT_EQ(control->OptDia()[2]->text(), "1");
     EXPECT_EQ(control->TxtBusqueda->text(), "5/3/2024");
 
     Abrir("05/03/2024");
-    EXPECT_EQ(control->CmbMes->currentText(), "Marzo");
-    EXPECT_EQ(control->CmbAño->currentText(), "2024");
-    EXPECT_EQ(control->OptDia[5]->text(), "1");
+    EXPECT_EQ(control->CmbMes()->currentText(), "Marzo");
+    EXPECT_EQ(control->CmbAño()->currentText(), "2024");
+    EXPECT_EQ(control->OptDia()[5]->text(), "1");
     EXPECT_EQ(Pulsado(), "5");
     EXPECT_EQ(control->TxtBusqueda->text(), "05/03/2024");
     // Enter on a day right away: the date it opened on.
-    control->OptDia[9]->setFocus();
-    QTest::keyClick(control->OptDia[9], Qt::Key_Return);
+    control->OptDia()[9]->setFocus();
+    QTest::keyClick(control->OptDia()[9], Qt::Key_Return);
     EXPECT_EQ(elegidos, QStringList({"05/03/2024"}));
     EXPECT_TRUE(control->Calendar->isHidden());
 
     // A full date typed into the search box moves it too.
     Abrir("");
     control->TxtBusqueda->setText("24/12/2030");
-    EXPECT_EQ(control->CmbMes->currentText(), "Diciembre");
+    EXPECT_EQ(control->CmbMes()->currentText(), "Diciembre");
     EXPECT_EQ(Pulsado(), "24");
 }
 
@@ -169,7 +169,7 @@ TEST_F(Calendario, ClickAndDoubleClickOnADay) {
     EXPECT_EQ(control->TxtBusqueda->text(), "12/3/2024");
     EXPECT_EQ(Pulsado(), "12");
     // The grid stays on its month: the text is no full date.
-    EXPECT_EQ(control->OptDia[5]->text(), "1");
+    EXPECT_EQ(control->OptDia()[5]->text(), "1");
     QTest::mouseDClick(Dia("5"), Qt::LeftButton);
     EXPECT_EQ(elegidos, QStringList({"05/3/2024"}));
     EXPECT_TRUE(control->Calendar->isHidden());
@@ -179,18 +179,18 @@ TEST_F(Calendario, ClickAndDoubleClickOnADay) {
 // search box alone; a year that is no year changes nothing.
 TEST_F(Calendario, TheCombos) {
     Abrir("05/03/2024");
-    control->CmbMes->setCurrentIndex(5);
-    emit control->CmbMes->activated(5);
-    EXPECT_EQ(control->OptDia[6]->text(), "1");  // 1 June 2024 was a Saturday
-    EXPECT_EQ(control->OptDia[35]->text(), "30");
+    control->CmbMes()->setCurrentIndex(5);
+    emit control->CmbMes()->activated(5);
+    EXPECT_EQ(control->OptDia()[6]->text(), "1");  // 1 June 2024 was a Saturday
+    EXPECT_EQ(control->OptDia()[35]->text(), "30");
     EXPECT_TRUE(Pulsado().isEmpty());
     EXPECT_EQ(control->TxtBusqueda->text(), "05/03/2024");
-    control->CmbAño->setCurrentText("2025");
-    emit control->CmbAño->activated(0);
-    EXPECT_EQ(control->OptDia[0]->text(), "1");  // 1 June 2025 was a Sunday
-    control->CmbAño->setCurrentText("xx");
-    emit control->CmbAño->activated(0);
-    EXPECT_EQ(control->OptDia[0]->text(), "1");
+    control->CmbAño()->setCurrentText("2025");
+    emit control->CmbAño()->activated(0);
+    EXPECT_EQ(control->OptDia()[0]->text(), "1");  // 1 June 2025 was a Sunday
+    control->CmbAño()->setCurrentText("xx");
+    emit control->CmbAño()->activated(0);
+    EXPECT_EQ(control->OptDia()[0]->text(), "1");
     // A click then writes the month shown.
     QTest::mouseClick(Dia("9"), Qt::LeftButton);
     EXPECT_EQ(control->TxtBusqueda->text(), "09/6/xx");
@@ -208,3 +208,20 @@ TEST_F(Calendario, MonthNames) {
 }
 
 }  // namespace
+
+// The calendar is made when first needed, yet Tab walks it where it was designed: after the
+// control's list, before what the host placed after the control.
+TEST(CalendarioDiferido, MadeLaterInItsPlaceOfTheTabOrder) {
+    QWidget host;
+    auto* control = new BusquedaCodigo(&host);
+    auto* despues = new QLineEdit(&host);
+    despues->setObjectName("despues");
+    ASSERT_EQ(control->CmbMes()->objectName(), "CmbMes");
+    QStringList orden;
+    QWidget* w = control->TxtBusqueda;
+    for (int i = 0; i < 200 && w != despues; ++i, w = w->nextInFocusChain())
+        if (w->focusPolicy() & Qt::TabFocus) orden << w->objectName();
+    QStringList esperado = {"TxtBusqueda", "LstBusqueda", "CmbMes", "", "CmbAño", ""};
+    for (int i = 0; i < 42; ++i) esperado << "OptDia";
+    EXPECT_EQ(orden.join(','), esperado.join(','));
+}

@@ -186,7 +186,7 @@ TEST_F(Router, ADateFieldOpensTheCalendar) {
     EXPECT_TRUE(control->LstBusqueda->isHidden());
     EXPECT_EQ(control->TxtBusqueda->text(), "05/03/2024");
     EXPECT_EQ(control->TxtBusqueda->cursorPosition(), 1);
-    EXPECT_EQ(control->CmbMes->currentText(), "Marzo");
+    EXPECT_EQ(control->CmbMes()->currentText(), "Marzo");
     EXPECT_EQ(control->size(), QSize(control->Calendar->width(), control->Calendar->height() + control->TxtBusqueda->height()));
     // Laid out at that size although it was hidden when it took it: the images inside.
     EXPECT_LT(control->ImgX->geometry().right(), control->width());

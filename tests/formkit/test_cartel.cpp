@@ -106,11 +106,22 @@ TEST(Cartel, CentradoSemitransparenteYAnimado) {
     EXPECT_EQ(f->size(), QSize(523, 186));
     EXPECT_NEAR(f->windowOpacity(), 200.0 / 255.0, 0.01);
     EXPECT_TRUE(f->windowFlags().testFlag(Qt::FramelessWindowHint));
-    // Frames run 1..12 and the counter starts over.
-    for (int i = 1; i <= 11; ++i) f->Timer1_Timer();
-    EXPECT_EQ(f->Contador(), 11);
+    // Frames run 1..12, each a turn of the wheel, and the counter starts over.
+    auto cuadro = [f] { return f->Image1->pixmap().toImage(); };
+    const QImage primero = cuadro();
+    ASSERT_FALSE(primero.isNull());
     f->Timer1_Timer();
+    EXPECT_EQ(cuadro(), primero);
+    QImage anterior = primero;
+    for (int i = 2; i <= 12; ++i) {
+        f->Timer1_Timer();
+        EXPECT_NE(cuadro(), anterior) << i;
+        anterior = cuadro();
+        if (i == 11) EXPECT_EQ(f->Contador(), 11);
+    }
     EXPECT_EQ(f->Contador(), 0);
+    f->Timer1_Timer();
+    EXPECT_EQ(cuadro(), primero);
     d.setSiempre_Visible(true);
     EXPECT_TRUE(f->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(f->isVisible());

@@ -188,10 +188,10 @@ TEST_F(BusquedaFdx, TheHeaderDateIsChosenInTheCalendar) {
     EXPECT_EQ(p->x(), lugar.x());
     EXPECT_EQ(p->y(), lugar.y() - PixelesDeTwips(20));
     EXPECT_EQ(p->TxtBusqueda->text(), "15/03/2024");
-    EXPECT_EQ(p->CmbMes->currentText(), "Marzo");
+    EXPECT_EQ(p->CmbMes()->currentText(), "Marzo");
     EXPECT_EQ(fecha->text(), "15/03/2024");
 
-    QPushButton* dia = p->OptDia[p->IndCaption("20")];
+    QPushButton* dia = p->OptDia()[p->IndCaption("20")];
     QTest::mouseClick(dia, Qt::LeftButton);
     QTest::mouseDClick(dia, Qt::LeftButton);
     QApplication::processEvents();
@@ -227,7 +227,7 @@ TEST_F(BusquedaFdx, TheCashierAddsABankFromALine) {
             EXPECT_FALSE(p->isHidden());
             EXPECT_FALSE(p->Calendar->isHidden());
             EXPECT_EQ(p->TxtBusqueda->text(), "20/04/2024");
-            EXPECT_EQ(p->CmbMes->currentText(), "Abril");
+            EXPECT_EQ(p->CmbMes()->currentText(), "Abril");
         }
         Enter();
     }

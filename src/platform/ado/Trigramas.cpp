@@ -4,7 +4,9 @@
 
 #include <QHash>
 #include <QStringList>
+#include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <sqlite3.h>
 
@@ -162,9 +164,10 @@ bool Existe(sqlite3* db, const QString& nombre) {
     return hay;
 }
 
-// The engine's own objects of a table's index, of one kind ("trigger", "virtual" for the
-// virtual tables, "table" for the others, "index"): those named after the index.
-QStringList Objetos(sqlite3* db, const Entrada& e, const char* clase) {
+// The engine's own objects of a table's index, of the kinds given ("trigger", "virtual" for the
+// virtual tables, "table" for the others, "index"): those named after the index. One pass over
+// the catalogue whatever the kinds (a database opened reads it at every start).
+QStringList Objetos(sqlite3* db, const Entrada& e, std::initializer_list<const char*> clases) {
     QStringList r;
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db,
@@ -178,9 +181,11 @@ QStringList Objetos(sqlite3* db, const Entrada& e, const char* clase) {
     const QByteArray patron = QByteArray(nombre).replace("_", "\\_") + "\\_%";
     sqlite3_bind_text(st, 1, nombre.constData(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(st, 2, patron.constData(), -1, SQLITE_TRANSIENT);
-    while (sqlite3_step(st) == SQLITE_ROW)
-        if (qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)), clase) == 0)
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const char* clase = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        if (std::any_of(clases.begin(), clases.end(), [&](const char* c) { return qstrcmp(clase, c) == 0; }))
             r << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    }
     sqlite3_finalize(st);
     return r;
 }
@@ -207,11 +212,11 @@ bool Ejecuta(sqlite3* db, const QString& sql) {
 // Drops a table's index (of this form or an earlier one), inside the caller's savepoint.
 bool QuitaDe(sqlite3* db, const Entrada& e) {
     QString sql;
-    for (const QString& t : Objetos(db, e, "trigger")) sql += QStringLiteral("DROP TRIGGER IF EXISTS \"%1\";").arg(t);
-    for (const QString& t : Objetos(db, e, "virtual")) sql += QStringLiteral("DROP TABLE IF EXISTS \"%1\";").arg(t);
+    for (const QString& t : Objetos(db, e, {"trigger"})) sql += QStringLiteral("DROP TRIGGER IF EXISTS \"%1\";").arg(t);
+    for (const QString& t : Objetos(db, e, {"virtual"})) sql += QStringLiteral("DROP TABLE IF EXISTS \"%1\";").arg(t);
     if (!Ejecuta(db, sql)) return false;
     sql.clear();
-    for (const QString& t : Objetos(db, e, "table")) sql += QStringLiteral("DROP TABLE IF EXISTS \"%1\";").arg(t);
+    for (const QString& t : Objetos(db, e, {"table"})) sql += QStringLiteral("DROP TABLE IF EXISTS \"%1\";").arg(t);
     return Ejecuta(db, sql);
 }
 
@@ -225,8 +230,7 @@ QStringList Esperados(const Entrada& e) {
 }
 
 bool Completo(sqlite3* db, const Entrada& e) {
-    QStringList hay = Objetos(db, e, "trigger") + Objetos(db, e, "virtual") + Objetos(db, e, "table") +
-                      Objetos(db, e, "index");
+    QStringList hay = Objetos(db, e, {"trigger", "virtual", "table", "index"});
     QStringList esperados = Esperados(e);
     hay.sort(Qt::CaseInsensitive);
     esperados.sort(Qt::CaseInsensitive);
