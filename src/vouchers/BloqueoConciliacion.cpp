@@ -60,7 +60,7 @@ struct Insercion {
     QString lado;
 };
 
-QString SinComillas(const QString& texto) { return gUtil().QuitarCaracteres(texto, QStringLiteral("'")); }
+QString SinComillas(const QString& texto) { return QString(texto).remove(u'\''); }
 
 std::optional<Insercion> LeerInsercion(const SentenciaLista& entrada) {
     const std::optional<InsercionArmada> leida =
