@@ -18,10 +18,7 @@ bool Contiene(const QString& s, const QString& t) { return s.contains(t, Qt::Cas
 int32_t Num32(long n) { return int32_t(uint32_t(uint64_t(n))); }
 
 // "@Admin_" marks a read of the real table; the server never sees it. A literal keeps it.
-// A text without the marker anywhere has none outside its literals either.
-void QuitarAdmin(QString& s) {
-    if (Contiene(s, QStringLiteral("@ADMIN_"))) s = QuitarMarcaAdmin(s);
-}
+void QuitarAdmin(QString& s) { s = QuitarMarcaAdmin(s); }
 
 }  // namespace
 
@@ -112,17 +109,19 @@ namespace {
 void PrepararSentencia(DB_Dll& db, QString& s) {
     // A word the whole text lacks is not in its own part either: most statements need not be
     // copied without their literals.
-    if (!Contiene(s, QStringLiteral("CREATE")) || !Contiene(s, QStringLiteral("DROP"))) {
+    if (!ContieneAscii(s, QLatin1StringView("CREATE")) || !ContieneAscii(s, QLatin1StringView("DROP"))) {
         QuitarAdmin(s);
         return;
     }
     const QString propio = TextoSinLiterales(s);
-    const bool createDrop = Contiene(propio, QStringLiteral("CREATE")) && Contiene(propio, QStringLiteral("DROP"));
+    const bool createDrop =
+        ContieneAscii(propio, QLatin1StringView("CREATE")) && ContieneAscii(propio, QLatin1StringView("DROP"));
+    const bool admin = ContieneAscii(propio, QLatin1StringView("@ADMIN_"));
     if (!createDrop) {
         QuitarAdmin(s);
-    } else if (Contiene(propio, QStringLiteral("DELETE"))) {
-        if (Contiene(propio, QStringLiteral("@ADMIN_"))) QuitarAdmin(s);
-    } else if (Contiene(propio, QStringLiteral("@ADMIN_"))) {
+    } else if (ContieneAscii(propio, QLatin1StringView("DELETE"))) {
+        if (admin) QuitarAdmin(s);
+    } else if (admin) {
         QuitarAdmin(s);
     } else {
         s = db.SS_TSinonimos(s);

@@ -189,6 +189,9 @@ private:
 };
 
 // ---- The administrator marker outside string literals ----
+// Whether `texto` holds `palabra` (upper-case ASCII) in any case: the same answer as
+// QString::contains with Qt::CaseInsensitive, in one pass without folding the text.
+bool ContieneAscii(const QString& texto, QLatin1StringView palabra);
 // The text with every string literal emptied ('...' becomes ''): what the statement itself
 // says, without the values a user typed.
 QString TextoSinLiterales(const QString& sql);

@@ -56,6 +56,30 @@ const QString kAdmin = QStringLiteral("@Admin_");
 
 }  // namespace
 
+bool ContieneAscii(const QString& texto, QLatin1StringView palabra) {
+    const qsizetype m = palabra.size();
+    const qsizetype n = texto.size();
+    if (m == 0) return true;
+    if (m > n) return false;
+    // Only these two non-ASCII characters fold onto an ASCII letter ("s" and "k").
+    auto pliega = [](char16_t c) -> char16_t {
+        if (c < 0x80) return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
+        if (c == 0x017F) return u'S';
+        if (c == 0x212A) return u'K';
+        return 0xFFFF;
+    };
+    const char16_t* d = reinterpret_cast<const char16_t*>(texto.constData());
+    const char* p = palabra.data();
+    const char16_t primera = char16_t(uchar(p[0]));
+    for (qsizetype i = 0, fin = n - m; i <= fin; ++i) {
+        if (pliega(d[i]) != primera) continue;
+        qsizetype k = 1;
+        while (k < m && pliega(d[i + k]) == char16_t(uchar(p[k]))) ++k;
+        if (k == m) return true;
+    }
+    return false;
+}
+
 QString TextoSinLiterales(const QString& sql) {
     QString r;
     r.reserve(sql.size());
@@ -64,7 +88,7 @@ QString TextoSinLiterales(const QString& sql) {
 }
 
 QString QuitarMarcaAdmin(const QString& sql) {
-    if (!sql.contains(kAdmin, Qt::CaseInsensitive)) return sql;
+    if (!ContieneAscii(sql, QLatin1StringView("@ADMIN_"))) return sql;
     QString r;
     r.reserve(sql.size());
     PorTramos(sql, [&](QString t) { r += t.remove(kAdmin, Qt::CaseInsensitive); },

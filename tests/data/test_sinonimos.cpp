@@ -88,3 +88,27 @@ TEST_F(SinonimosTest, ExencionesPorPrograma) {
     EXPECT_EQ(db.SS_TSinonimos("SELECT * FROM V_TA_DEPOSITO "), "SELECT * FROM SS_V_TA_DEPOSITO ");
     RegistrarExencionesSinonimos({}, {});
 }
+
+// The statement checks answer as Qt's case-insensitive search does, including the two
+// non-ASCII characters that fold onto an ASCII letter.
+TEST(ContieneAscii, ComoLaBusquedaSinMayusculasDeQt) {
+    const QString ese = QString(QChar(0x017F)), kelvin = QString(QChar(0x212A));
+    const std::vector<std::pair<QString, const char*>> casos = {
+        {"select * from @admin_MA", "@ADMIN_"},
+        {"x @Admin", "@ADMIN_"},
+        {"DROP TABLE t", "DROP"},
+        {"dro", "DROP"},
+        {"", "DROP"},
+        {"Drop", ""},
+        {"TRAN" + ese, "TRANS"},
+        {"BACK" + kelvin, "BACKK"},
+        {"BACK" + kelvin + "K", "BACKK"},
+        {QString::fromUtf8("créate"), "CREATE"},
+        {QString::fromUtf8("CREATÉ CREATE"), "CREATE"},
+        {"@adm" + QString(QChar(0x0130)) + "n_", "@ADMIN_"},
+    };
+    for (const auto& [texto, palabra] : casos) {
+        const QLatin1StringView p(palabra);
+        EXPECT_EQ(ContieneAscii(texto, p), texto.contains(QString(p), Qt::CaseInsensitive)) << texto.toStdString() << " / " << palabra;
+    }
+}
