@@ -673,3 +673,21 @@ TEST_F(Tsql, CadaSentenciaDelLoteLigaSusPropiosLiterales) {
     EXPECT_EQ(l.sentencias[3].baseParametro, 9);
     EXPECT_EQ(l.sentencias[3].interior->baseParametro, 12);
 }
+
+// The texts of one statement are bound side by side: a non-ASCII text or a date to convert
+// between ASCII texts leaves each text its own bytes; run twice, into the kept statement.
+TEST_F(Tsql, LosTextosDeUnaSentenciaConservanSusBytes) {
+    cn.Execute("CREATE TABLE M (A varchar(20) NULL, F datetime NULL, B varchar(20) NULL, G datetime NULL, "
+               "C varchar(20) NULL, D varchar(20) NULL)");
+    for (int vez = 0; vez < 2; ++vez) {
+        const QString v = QString::number(vez);
+        EXPECT_TRUE(Nativos("DELETE FROM M\nINSERT INTO M (A, F, B, G, C, D) VALUES ('uno" + v +
+                            "', '20240306 10:30', 'dos', '2024-03-05T00:00:00', '" + QString::fromUtf8("ñandú") + v +
+                            "', 'cuatro')")
+                        .empty())
+            << vez;
+        EXPECT_EQ(Filas("SELECT A, convert(varchar(23), F, 126), B, convert(varchar(23), G, 126), C, D FROM M"),
+                  QString::fromUtf8("uno%1,2024-03-06T10:30:00,dos,2024-03-05T00:00:00,ñandú%1,cuatro").arg(vez))
+            << vez;
+    }
+}

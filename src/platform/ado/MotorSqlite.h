@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QSet>
 #include <chrono>
+#include <string>
 #include <vector>
 
 struct sqlite3;
@@ -81,7 +82,8 @@ private:
     struct Salida;
     bool abreArchivo(const QString& archivo, bool local, Errors& err);
     std::shared_ptr<const tsql::Lote> lote(const QString& clave, const QString& texto, bool& repetido);
-    Clase vincula(sqlite3_stmt* st, const Salida& salida, Errors& err, int base = 0);
+    // ASCII texts are bound in place from `textos`, which must outlive the statement's step.
+    Clase vincula(sqlite3_stmt* st, const Salida& salida, Errors& err, std::string& textos, int base = 0);
     sqlite3_stmt* prepara(const QString& sql, Errors& err, Clase& clase);
     void termina(sqlite3_stmt* st);
     Clase corre(const tsql::Sentencia& s, Errors& err, Salida& salida);

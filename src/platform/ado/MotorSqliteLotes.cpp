@@ -30,7 +30,8 @@ MotorSqlite::Clase MotorSqlite::correSql(const QString& sql, Errors& err, Salida
     }
     if (!st) st = prepara(sql, err, clase);
     if (!st) return clase;
-    if (const Clase c = vincula(st, salida, err, base); c != Clase::Ninguna) {
+    std::string textos;
+    if (const Clase c = vincula(st, salida, err, textos, base); c != Clase::Ninguna) {
         termina(st);
         return c;
     }
@@ -161,7 +162,8 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
         Clase clase = Clase::Ninguna;
         sqlite3_stmt* st = prepara(s.sql, err, clase);
         if (!st) return clase;
-        if (const Clase c = vincula(st, salida, err, s.baseParametro); c != Clase::Ninguna) {
+        std::string textos;
+        if (const Clase c = vincula(st, salida, err, textos, s.baseParametro); c != Clase::Ninguna) {
             termina(st);
             return c;
         }

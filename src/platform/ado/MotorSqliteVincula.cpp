@@ -7,16 +7,21 @@ namespace ado {
 using namespace motorsqlite;
 
 namespace {
-// The text's bytes when every character is ASCII (the same in UTF-8 and Latin-1).
-bool ComoAscii(const QString& texto, std::string& bytes) {
-    bytes.resize(size_t(texto.size()));
+// Appends the text's bytes when every character is ASCII (the same in UTF-8 and Latin-1);
+// otherwise leaves `bytes` as it was.
+bool AnexaAscii(const QString& texto, std::string& bytes) {
+    const size_t desde = bytes.size();
+    bytes.resize(desde + size_t(texto.size()));
     const char16_t* d = reinterpret_cast<const char16_t*>(texto.constData());
+    char* o = bytes.data() + desde;
     char16_t fuera = 0;
     for (qsizetype i = 0; i < texto.size(); ++i) {
         fuera |= d[i];
-        bytes[size_t(i)] = char(d[i]);
+        o[i] = char(d[i]);
     }
-    return (fuera & 0xff80) == 0;
+    if ((fuera & 0xff80) == 0) return true;
+    bytes.resize(desde);
+    return false;
 }
 
 }  // namespace
@@ -60,9 +65,17 @@ void Vincula(sqlite3_stmt* st, int i, const Variant& v) {
 // the server converts them (a date, a padded char(n)). Any other parameter of the text (an
 // @variable, a "?" or ":name" the caller wrote) would read as NULL: the server refuses it, and
 // so does the engine.
-MotorSqlite::Clase MotorSqlite::vincula(sqlite3_stmt* st, const Salida& salida, Errors& err, int base) {
+MotorSqlite::Clase MotorSqlite::vincula(sqlite3_stmt* st, const Salida& salida, Errors& err, std::string& textos,
+                                        int base) {
     const int n = sqlite3_bind_parameter_count(st);
     const size_t literales = salida.literales ? salida.literales->size() : 0;
+    // Parameter ?i reads literal i - 1 + base: room for all of them, so that no text moves
+    // once it is bound in place.
+    size_t largo = 0;
+    for (size_t k = size_t(std::max(base, 0)); k < std::min(literales, size_t(std::max(base, 0)) + size_t(n)); ++k)
+        largo += size_t((*salida.literales)[k].texto.size());
+    textos.clear();
+    textos.reserve(largo);
     for (int i = 1; i <= n; ++i) {
         const char* nombre = sqlite3_bind_parameter_name(st, i);
         if (!nombre) continue;  // a number the statement does not use (a literal the rewrite dropped)
@@ -83,13 +96,19 @@ MotorSqlite::Clase MotorSqlite::vincula(sqlite3_stmt* st, const Salida& salida, 
             const tsql::Conversion c = salida.conversiones && k < salida.conversiones->size()
                                            ? (*salida.conversiones)[k]
                                            : tsql::Conversion();
-            // Most texts are ASCII: their bytes are made in one buffer kept for every bind.
-            thread_local std::string ascii;
-            if (c.tipo != tsql::Conversion::Tipo::Relleno && ComoAscii(l.texto, ascii) &&
-                (c.tipo != tsql::Conversion::Tipo::Fecha ||
-                 EsFechaGuardada(reinterpret_cast<const unsigned char*>(ascii.data()), int(ascii.size())))) {
-                sqlite3_bind_text(st, i, ascii.data(), int(ascii.size()), SQLITE_TRANSIENT);
-                break;
+            // Most texts are ASCII: their bytes are bound where they lie in `textos`, not copied again.
+            if (c.tipo != tsql::Conversion::Tipo::Relleno) {
+                const size_t desde = textos.size();
+                if (AnexaAscii(l.texto, textos)) {
+                    const char* p = textos.data() + desde;
+                    const int largoTexto = int(textos.size() - desde);
+                    if (c.tipo != tsql::Conversion::Tipo::Fecha ||
+                        EsFechaGuardada(reinterpret_cast<const unsigned char*>(p), largoTexto)) {
+                        sqlite3_bind_text(st, i, p, largoTexto, SQLITE_STATIC);
+                        break;
+                    }
+                    textos.resize(desde);
+                }
             }
             QByteArray b;
             if (c.tipo == tsql::Conversion::Tipo::Fecha) {
