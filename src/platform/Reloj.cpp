@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QThread>
@@ -53,10 +54,16 @@ void DoEvents() {
 }
 void DoEventsSinEntrada() {
     if (!QCoreApplication::instance()) return;
+    // Commands that follow each other closely need not each ask the system for events: a pass
+    // a moment ago did, and its wake-up is still pending for whatever it held back.
+    static QElapsedTimer ultimaPasada;
+    constexpr qint64 kIntervaloNs = 2'000'000;
+    if (ultimaPasada.isValid() && ultimaPasada.nsecsElapsed() < kIntervaloNs) return;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     // Input held back is not announced again: without a wake-up the event loop could sleep on
     // it until the next key or timer.
     if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance()) d->wakeUp();
+    ultimaPasada.start();
 }
 
 RetenerEntrada::RetenerEntrada() {
