@@ -71,8 +71,14 @@ bool ContieneAscii(const QString& texto, QLatin1StringView palabra) {
     const char16_t* d = reinterpret_cast<const char16_t*>(texto.constData());
     const char* p = palabra.data();
     const char16_t primera = char16_t(uchar(p[0]));
+    // A first cheap look: the character in either case (or any non-ASCII one when the word starts
+    // with "S" or "K"); only then the whole word.
+    const char16_t minuscula = char16_t(primera | 0x20);
+    const bool especial = primera == u'S' || primera == u'K';
     for (qsizetype i = 0, fin = n - m; i <= fin; ++i) {
-        if (pliega(d[i]) != primera) continue;
+        const char16_t c = d[i];
+        if (char16_t(c | 0x20) != minuscula && !(especial && c >= 0x80)) continue;
+        if (pliega(c) != primera) continue;
         qsizetype k = 1;
         while (k < m && pliega(d[i + k]) == char16_t(uchar(p[k]))) ++k;
         if (k == m) return true;
