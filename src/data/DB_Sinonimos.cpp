@@ -4,6 +4,10 @@
 
 #include "platform/Sistema.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 struct Grupo {
@@ -75,13 +79,38 @@ bool ContieneAscii(const QString& texto, QLatin1StringView palabra) {
     // with "S" or "K"); only then the whole word.
     const char16_t minuscula = char16_t(primera | 0x20);
     const bool especial = primera == u'S' || primera == u'K';
-    for (qsizetype i = 0, fin = n - m; i <= fin; ++i) {
-        const char16_t c = d[i];
-        if (char16_t(c | 0x20) != minuscula && !(especial && c >= 0x80)) continue;
-        if (pliega(c) != primera) continue;
+    auto palabraEn = [&](qsizetype i) {
+        if (pliega(d[i]) != primera) return false;
         qsizetype k = 1;
         while (k < m && pliega(d[i + k]) == char16_t(uchar(p[k]))) ++k;
-        if (k == m) return true;
+        return k == m;
+    };
+    const qsizetype fin = n - m;
+    qsizetype i = 0;
+#ifdef __SSE2__
+    // Eight characters at a time: most blocks hold no candidate at all.
+    const __m128i veinte = _mm_set1_epi16(0x20);
+    const __m128i buscada = _mm_set1_epi16(short(minuscula));
+    const __m128i noAscii = _mm_set1_epi16(short(0xff80));
+    const __m128i cero = _mm_setzero_si128();
+    for (; i + 8 <= fin + 1; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        __m128i candidatos = _mm_cmpeq_epi16(_mm_or_si128(v, veinte), buscada);
+        if (especial)
+            candidatos = _mm_or_si128(candidatos, _mm_andnot_si128(_mm_cmpeq_epi16(_mm_and_si128(v, noAscii), cero),
+                                                                   _mm_set1_epi16(-1)));
+        unsigned mascara = unsigned(_mm_movemask_epi8(candidatos));
+        while (mascara) {
+            const int bit = __builtin_ctz(mascara);
+            if (palabraEn(i + bit / 2)) return true;
+            mascara &= ~(3u << bit);
+        }
+    }
+#endif
+    for (; i <= fin; ++i) {
+        const char16_t c = d[i];
+        if (char16_t(c | 0x20) != minuscula && !(especial && c >= 0x80)) continue;
+        if (palabraEn(i)) return true;
     }
     return false;
 }

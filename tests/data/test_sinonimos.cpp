@@ -103,12 +103,20 @@ TEST(ContieneAscii, ComoLaBusquedaSinMayusculasDeQt) {
         {"TRAN" + ese, "TRANS"},
         {"BACK" + kelvin, "BACKK"},
         {"BACK" + kelvin + "K", "BACKK"},
+        {kelvin + "ey", "KEY"},
+        {ese + "et " + kelvin, "SET"},
+        {"se" + kelvin, "SET"},
         {QString::fromUtf8("créate"), "CREATE"},
         {QString::fromUtf8("CREATÉ CREATE"), "CREATE"},
         {"@adm" + QString(QChar(0x0130)) + "n_", "@ADMIN_"},
     };
-    for (const auto& [texto, palabra] : casos) {
-        const QLatin1StringView p(palabra);
-        EXPECT_EQ(ContieneAscii(texto, p), texto.contains(QString(p), Qt::CaseInsensitive)) << texto.toStdString() << " / " << palabra;
-    }
+    // Each case also after longer runs of other characters, so that the word lies anywhere in
+    // the blocks the search reads at a time, and at the very end.
+    for (const auto& [texto, palabra] : casos)
+        for (int antes = 0; antes < 20; ++antes) {
+            const QString t = QString(antes, QChar(antes % 2 ? 0x00B7 : '`')) + texto;
+            const QLatin1StringView p(palabra);
+            EXPECT_EQ(ContieneAscii(t, p), t.contains(QString(p), Qt::CaseInsensitive))
+                << t.toStdString() << " / " << palabra;
+        }
 }
