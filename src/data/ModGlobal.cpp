@@ -36,9 +36,8 @@ void GActualizarDatoScript(DB_Dll& db, const ListaSentencias& ListaDeSentencias,
     const QString rutina = QStringLiteral("GActualizarDatoScript");
     auto dialogo = [&](const ado::Error& e) { return InformarError(e, 18, rutina); };
     Fallo = false;
-    QString unido;
     QString lote;
-    // The statements built with their values, at their offsets in `unido`.
+    // The statements built with their values, at their offsets in `lote`.
     ado::LoteLigado ligado;
     QString mensaje;
     long nativo = 0;
@@ -65,23 +64,29 @@ void GActualizarDatoScript(DB_Dll& db, const ListaSentencias& ListaDeSentencias,
     const std::function<void()> pasos[] = {
         [&] {
             if (ListaDeSentencias.empty()) FueraDeIntervalo();
-            unido.clear();
+            // The batch is written once, in place: its opening, each statement after a CR, a closing CR.
+            const QString inicio = QStringLiteral("BEGIN TRANSACTION ") + QStringLiteral("\r\r");
+            qsizetype largo = inicio.size() + 1;
+            for (const SentenciaLista& s : ListaDeSentencias) largo += s.size() + 1;
+            lote.clear();
+            lote.reserve(largo);
+            lote += inicio;
             ligado.clear();
+            bool vacio = true;
             for (const SentenciaLista& s : ListaDeSentencias) {
                 // Only blanks count as empty.
                 qsizetype i = 0;
                 while (i < s.size() && s[i] == u' ') ++i;
                 if (i == s.size()) continue;
-                unido += u'\r';
-                if (const ado::SentenciaLigada* l = s.Ligada()) ligado.push_back({unido.size(), l});
-                unido += s;
+                vacio = false;
+                lote += u'\r';
+                if (const ado::SentenciaLigada* l = s.Ligada()) ligado.push_back({lote.size(), l});
+                lote += s;
             }
-            if (unido.isEmpty()) terminar = true;
+            lote += u'\r';
+            if (vacio) terminar = true;
         },
         [&] {
-            const QString inicio = QStringLiteral("BEGIN TRANSACTION ") + QStringLiteral("\r\r");
-            lote = inicio + unido + u'\r';
-            for (ado::TramoLigado& t : ligado) t.inicio += inicio.size();
             TextoEjecutado = lote;
         },
         [&] {
