@@ -33,7 +33,8 @@ const QString kBorradoFrom = QStringLiteral("DELETE FROM MV_ASIENTOS");
 
 int Busca(const QString& texto, const QString& buscado) { return Conv::InStr(texto, buscado, 1, true); }
 
-bool EsInsercion(const QString& entrada) { return Busca(entrada, kInsercion) > 0; }
+// The same answer as a case-insensitive search for kInsercion, in one pass over the text.
+bool EsInsercion(const QString& entrada) { return ContieneAscii(entrada, QLatin1StringView("INSERT INTO MV_ASIENTOS")); }
 
 // The condition of a deletion of entry lines (it begins with the blank after the table name);
 // nothing for another statement or a deletion without a condition.
@@ -52,31 +53,31 @@ std::optional<QString> CondicionBorrado(const QString& entrada) {
 
 // What the lock takes from an entry-line insert, as the statement builder writes it: values are
 // found by the position of their column and cut at every comma (no literal before the date
-// holds one).
-struct Insercion {
-    QString cuenta;
-    QString fecha;
-    Currency importe;
-    QString lado;
-};
-
+// holds one). Amount and side are read only where a deleted line is compared.
 QString SinComillas(const QString& texto) { return QString(texto).remove(u'\''); }
 
+struct Insercion {
+    InsercionArmada leida;
+    QString cuenta;
+    QString fecha;
+
+    // A column the insert lacks reads as nothing.
+    QString Item(const char* columna) const {
+        const int posicion = leida.Posicion(QString::fromLatin1(columna));
+        return posicion < 1 ? QString() : leida.Valor(posicion);
+    }
+    // Number literals are written with "." whatever the workstation's settings.
+    Currency Importe() const { return Conv::ValMoneda(Item("IMPORTE")); }
+    QString Lado() const { return SinComillas(Item("[Debe-Haber]")); }
+};
+
 std::optional<Insercion> LeerInsercion(const SentenciaLista& entrada) {
-    const std::optional<InsercionArmada> leida =
+    std::optional<InsercionArmada> leida =
         InsercionArmada::LeerSentencia(entrada, kInsercion, QStringLiteral("CUENTA"));
     if (!leida) return std::nullopt;
-    // A column the insert lacks reads as nothing.
-    const auto item = [&leida](const char* columna) {
-        const int posicion = leida->Posicion(QString::fromLatin1(columna));
-        return posicion < 1 ? QString() : leida->Valor(posicion);
-    };
-    Insercion r;
-    r.cuenta = SinComillas(item("CUENTA"));
-    r.fecha = SinComillas(item("Fecha"));
-    // Number literals are written with "." whatever the workstation's settings.
-    r.importe = Conv::ValMoneda(item("IMPORTE"));
-    r.lado = SinComillas(item("[Debe-Haber]"));
+    Insercion r{std::move(*leida), {}, {}};
+    r.cuenta = SinComillas(r.Item("CUENTA"));
+    r.fecha = SinComillas(r.Item("Fecha"));
     return r;
 }
 
@@ -252,8 +253,8 @@ private:
                 const std::optional<Conv::FechaHora> f = Conv::LeerFechaHora(ins->fecha);
                 if (!f || f->dia != DiaLeido(fecha)) return false;
             }
-            if (!importe.IsNull() && gUtil().ValorNumero(importe) != ins->importe) return false;
-            if (!lado.IsNull() && !MismoTexto(lado.toString(), ins->lado)) return false;
+            if (!importe.IsNull() && gUtil().ValorNumero(importe) != ins->Importe()) return false;
+            if (!lado.IsNull() && !MismoTexto(lado.toString(), ins->Lado())) return false;
             hallada = true;
         }
         return hallada;
