@@ -78,6 +78,16 @@ ArmadoAsiento::ArmadoAsiento(const Movimiento& movimiento, const ValoresAsiento&
     fijos_.tipoReg = Fijo(QStringLiteral("Tipo_Reg"), v_.TipoReg);
     fijos_.caja = Fijo(QStringLiteral("IdCajas"), caja_);
     fijos_.usuario = Fijo(QStringLiteral("USUARIO_LOGEADO"), v_.Usuario);
+    fijos_.fecha = FijoFecha(QStringLiteral("Fecha"), fecha_);
+    fijos_.fechaSubDiario = FijoFecha(QStringLiteral("FechaSubDiario"), fecha_);
+    fijos_.vencimiento = FijoFecha(QStringLiteral("Vencimiento"), fecha_);
+    fijos_.grabacion = FijoFecha(QStringLiteral("Fechahora_Grabacion"), grabacion_);
+}
+
+CampoValor ArmadoAsiento::FijoFecha(const QString& campo, const QString& literal) {
+    CamposValores uno;
+    AgregarCampoFecha(uno, campo, literal, true);
+    return uno.front();
 }
 
 CampoValor ArmadoAsiento::Fijo(const QString& campo, const QString& valor) const {
@@ -250,8 +260,8 @@ void ArmadoAsiento::Linea(const QString& cuenta, const QString& lado, ListaSente
         cotizacion = cotizacionFila_;
     }
 
-    AgregarCampoFecha(pares_, QStringLiteral("Fecha"), fecha_, true);
-    AgregarCampoFecha(pares_, QStringLiteral("FechaSubDiario"), fecha_, false);
+    pares_.assign(1, fijos_.fecha);
+    pares_.push_back(fijos_.fechaSubDiario);
     pares_.push_back(fijos_.unegocio);
     pares_.push_back(fijos_.mes);
     pares_.push_back(fijos_.asiento);
@@ -273,14 +283,14 @@ void ArmadoAsiento::Linea(const QString& cuenta, const QString& lado, ListaSente
         Par(QStringLiteral("NroComprobanteBancario"), nroBancario_, kTexto);
         Par(QStringLiteral("Clearing"), int64_t(clearing_));
         Par(QStringLiteral("ChPropio"), int64_t(propio_ ? 1 : 0));
-        if (EsFechaNula(vencimiento_)) AgregarCampoFecha(pares_, QStringLiteral("Vencimiento"), fecha_, false);
+        if (EsFechaNula(vencimiento_)) pares_.push_back(fijos_.vencimiento);
         else Par(QStringLiteral("Vencimiento"), vencimiento_);
         Par(QStringLiteral("CuentaOrigen"), Trim(origen_), kTexto);
         Par(QStringLiteral("CuentaDestino"), Trim(destino_), kTexto);
     } else {
-        AgregarCampoFecha(pares_, QStringLiteral("Vencimiento"), fecha_, false);
+        pares_.push_back(fijos_.vencimiento);
     }
     pares_.push_back(fijos_.usuario);
-    AgregarCampoFecha(pares_, QStringLiteral("Fechahora_Grabacion"), grabacion_, false);
+    pares_.push_back(fijos_.grabacion);
     ArmarSentenciaSQL(pares_, lista, kTabla);
 }

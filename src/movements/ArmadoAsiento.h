@@ -76,7 +76,9 @@ private:
     // The pairs every line carries with the same value, made once, in the order they are added.
     struct ParesFijos {
         CampoValor unegocio, mes, asiento, total, periodo, tc, sucursal, numero, letra, tipoReg, caja, usuario;
+        CampoValor fecha, fechaSubDiario, vencimiento, grabacion;
     };
+    static CampoValor FijoFecha(const QString& campo, const QString& literal);
     ParesFijos fijos_;
     template <typename T>
     static CampoValor Fijo(const QString& campo, const T& valor) {

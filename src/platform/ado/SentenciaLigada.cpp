@@ -7,8 +7,8 @@ namespace ado {
 
 namespace {
 // The engine's markers of a literal's place in a statement's shape (see tsql::Normaliza).
-const QLatin1String kMarcaTexto("'\x01'");
-const QLatin1String kMarcaNumero("\x02");
+constexpr QStringView kMarcaTexto(u"'\x01'");
+constexpr QStringView kMarcaNumero(u"\x02");
 }  // namespace
 
 bool operator==(const Literal& a, const Literal& b) {
