@@ -173,6 +173,21 @@ TEST_F(Conciliacion, NombresDeColumnaEnCualquierLetra) {
     }
 }
 
+TEST_F(Conciliacion, LaMarcaDeInsercionSeHallaEnCualquierLugarYLetra) {
+    const QString linea = Lista({{}})[1];
+    const QString resto = linea.mid(QString("INSERT INTO MV_ASIENTOS").size());
+    const QString formas[] = {"Insert Into Mv_Asientos", "iNSERT iNTO mV_aSIENTOS"};
+    for (const QString& forma : formas) {
+        for (const QString& delante : {QString(), QString("SET NOCOUNT ON; ")}) {
+            const QString s = delante + forma + resto;
+            SCOPED_TRACE(s.toStdString());
+            DialogosGuion d;
+            EsperaRechazo(d, kRechazo3);
+            EXPECT_FALSE(ValidaCuentasConc({"", s}, true, false, false));
+        }
+    }
+}
+
 TEST_F(Conciliacion, LosBlancosDentroDeLasComillasLleganALaConsulta) {
     Sql("INSERT INTO MV_CONCILIACIONES (IDCONCILIACION, CUENTA, FECHAD, FECHAH, FINALIZADA) VALUES "
         "(9, '  1102099', '2024-05-01T00:00:00', '2024-05-31T00:00:00', 1)");
