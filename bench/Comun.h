@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <cstdio>
 #include <ctime>
 #include <vector>
@@ -32,6 +34,13 @@ inline QByteArray Tam(int n) {
     if (n % 1000000 == 0) return QByteArray::number(n / 1000000) + 'M';
     if (n % 1000 == 0) return QByteArray::number(n / 1000) + 'k';
     return QByteArray::number(n);
+}
+
+// The three sizes a growth benchmark fills to: the largest from the command line (at least
+// `minimo`; a million by default), a tenth and a hundredth of it.
+inline std::array<int, 3> Tamanos(int argc, char** argv, int minimo) {
+    const int mayor = argc > 1 ? std::max(minimo, std::atoi(argv[1])) : 1000000;
+    return {mayor / 100, mayor / 10, mayor};
 }
 
 inline double Mediana(std::vector<double> v) {

@@ -133,8 +133,7 @@ double Mide(int veces, const std::function<bool()>& corre, const char* que, int 
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int mayor = argc > 1 ? std::max(10000, std::atoi(argv[1])) : 1000000;
-    const int tamanos[] = {mayor / 100, mayor / 10, mayor};
+    const auto tamanos = bench::Tamanos(argc, argv, 10000);
     QTemporaryDir dir;
     if (!bench::DemoEn(dir)) return 1;
     const QString archivo = dir.filePath(QStringLiteral("DEMO.sqlite"));

@@ -100,8 +100,7 @@ bool Llena(const QString& archivo, int desde, int hasta) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int mayor = argc > 1 ? std::max(1000, std::atoi(argv[1])) : 1000000;
-    const int tamanos[] = {mayor / 100, mayor / 10, mayor};
+    const auto tamanos = bench::Tamanos(argc, argv, 1000);
     QTemporaryDir dir;
     if (!bench::DemoEn(dir)) return 1;
     const QString archivo = dir.filePath(QStringLiteral("DEMO.sqlite"));
