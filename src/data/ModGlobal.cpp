@@ -32,7 +32,7 @@ void RegistrarGrabaErrorAux(GrabaErrorAuxFn fn) { GrabaErrorAux() = std::move(fn
 
 void GActualizarDatoScript(DB_Dll& db, const ListaSentencias& ListaDeSentencias, bool& Fallo, long& ErrorNativo,
                            bool PasaDuplicados, bool PasaRestricciones, QString& TextoEjecutado, QString& TextoError,
-                           bool MostrarMensaje) {
+                           bool MostrarMensaje, const std::function<bool()>& Condicion) {
     const QString rutina = QStringLiteral("GActualizarDatoScript");
     auto dialogo = [&](const ado::Error& e) { return InformarError(e, 18, rutina); };
     Fallo = false;
@@ -42,6 +42,9 @@ void GActualizarDatoScript(DB_Dll& db, const ListaSentencias& ListaDeSentencias,
     QString mensaje;
     long nativo = 0;
     bool terminar = false;
+    // With a condition the run begins the transaction itself, around the batch's own (nested).
+    bool propia = false;
+    bool rechazado = false;  // the condition said no
     // The outcome of the latest command (the batch, then its COMMIT) from the error list.
     auto LeerErrores = [&] {
         ado::Errors& errs = db.Cnn().Errors();
@@ -90,6 +93,42 @@ void GActualizarDatoScript(DB_Dll& db, const ListaSentencias& ListaDeSentencias,
             TextoEjecutado = lote;
         },
         [&] {
+            // The condition reads what the batch relies on after BEGIN: no other writer can
+            // change it before the COMMIT (a server keeps the rows the condition locks).
+            if (!Condicion) return;
+            Fallo = false;
+            nativo = 0;
+            mensaje.clear();
+            propia = rechazado = false;
+            try {
+                db.EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION"));
+            } catch (const FinDelPrograma&) {
+                throw;
+            } catch (...) {
+            }
+            LeerErrores();
+            if (Fallo) return;
+            propia = true;
+            bool sigue = false;
+            try {
+                sigue = Condicion();
+            } catch (const FinDelPrograma&) {
+                throw;
+            } catch (...) {
+                try {
+                    db.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
+                } catch (const FinDelPrograma&) {
+                    throw;
+                } catch (...) {
+                }
+                propia = false;
+                Fallo = true;
+                throw;
+            }
+            if (!sigue) rechazado = Fallo = true;
+        },
+        [&] {
+            if (Fallo) return;
             long n = 0;
             try {
                 db.EjecutaConsultaSQL(lote, n, ligado);
@@ -105,6 +144,10 @@ void GActualizarDatoScript(DB_Dll& db, const ListaSentencias& ListaDeSentencias,
                 // COMMIT that reports an error saved nothing and fails the run like the batch.
                 db.EjecutaConsultaSQL(QStringLiteral("COMMIT TRANSACTION"));
                 LeerErrores();
+                if (!Fallo && propia) {
+                    db.EjecutaConsultaSQL(QStringLiteral("COMMIT TRANSACTION"));
+                    LeerErrores();
+                }
                 if (!Fallo) return;
             }
             try {
@@ -114,6 +157,7 @@ void GActualizarDatoScript(DB_Dll& db, const ListaSentencias& ListaDeSentencias,
             } catch (...) {
             }
             Fallo = true;
+            if (rechazado) return;
             if (GrabaErrorAux()) GrabaErrorAux()(lote, Sistema::NombreEjecutable(), nativo, mensaje);
             if (!mensaje.trimmed().isEmpty() && MostrarMensaje)
                 MsgBox(mensaje, vbCritical + vbOKOnly, QStringLiteral("Aviso al Operador!"));

@@ -104,9 +104,14 @@ struct ResultadoScript {
 };
 
 // Runs the list as one transaction on `db` and reads the outcome from that connection alone.
+// `Condicion`, when given, runs on `db` inside the transaction, before the first statement (on
+// the embedded engine under the write lock its BEGIN takes): false rolls back with nothing run,
+// Fallo set and no message, record or error (the caller tells why); an error it raises rolls
+// back before the error box, whose Retry begins and asks again.
 void GActualizarDatoScript(DB_Dll& db, const ListaSentencias& ListaDeSentencias, bool& Fallo, long& ErrorNativo,
                            bool PasaDuplicados, bool PasaRestricciones, QString& TextoEjecutado,
-                           QString& TextoError, bool MostrarMensaje);
+                           QString& TextoError, bool MostrarMensaje,
+                           const std::function<bool()>& Condicion = {});
 ResultadoScript GActualizarDatoScript(DB_Dll& db, const ListaSentencias& ListaDeSentencias,
                                       bool PasaDuplicados = false, bool PasaRestricciones = false,
                                       bool MostrarMensaje = true);

@@ -5,12 +5,14 @@
 #include "support/Q2Sistema.h"
 #include "support/Q2Util.h"
 #include "movements/ArmadoAsiento.h"
+#include "movements/ReglasLinea.h"
 #include "platform/Conversiones.h"
 #include "platform/Dialogos.h"
 #include "platform/Reloj.h"
 #include "startup/ContextoUsuario.h"
 #include "startup/Utilidades.h"
 #include "vouchers/BloqueoConciliacion.h"
+#include "vouchers/Cuentas.h"
 #include "vouchers/NumeroAsiento.h"
 #include "vouchers/TalonarioGrabacion.h"
 #include "vouchers/TipoRegistro.h"
@@ -92,6 +94,17 @@ std::optional<ArmadoGrabacion> ArmarUnaVez(const Movimiento& m, const ContextoGr
         parada = kSinLineas;
         return std::nullopt;
     }
+
+    // The kinds that pay with or deposit cheques of others: every numbered line names a cheque
+    // the line rules found in portfolio, with the amount they copied from it.
+    if (m.Modo == ModoMovimiento::CreditoCaja || m.Modo == ModoMovimiento::DepositoCheques)
+        for (const LineaMovimiento& l : m.Lineas) {
+            const QString numero = Trim(l[ColGrilla::Numero]);
+            const Currency importe = u.ValorNumero(Variant(l[ColGrilla::Importe]));
+            if (numero.isEmpty() || importe.IsZero()) continue;
+            a.Cheques.push_back(
+                {BancoDeCuenta(Trim(l[ColGrilla::Banco])), Trim(l[ColGrilla::Serie]) + u'-' + numero, importe});
+        }
 
     const QString centrosCosto = ScriptsCCostoDelAsiento(m.Lineas, v.NumeroAsiento, centros);
 
@@ -189,10 +202,22 @@ ResultadoGrabacion GrabacionMovimiento::Ejecutar(DB_Dll& db, const ArmadoGrabaci
     long nativo = 0;
     QString lote;
     QString errores;
+    bool fueraDeCartera = false;
+    std::function<bool()> enCartera;
+    if (!armado.Cheques.empty())
+        enCartera = [&] {
+            for (const ChequeDeCartera& c : armado.Cheques)
+                if (!ChequeSigueEnCartera(db, c.Banco, c.Numero, c.Importe)) {
+                    fueraDeCartera = true;
+                    return false;
+                }
+            return true;
+        };
     // A duplicate key is the voucher number taken meanwhile: the caller renumbers, silently.
-    GActualizarDatoScript(db, armado.Lista, fallo, nativo, true, false, lote, errores, true);
+    GActualizarDatoScript(db, armado.Lista, fallo, nativo, true, false, lote, errores, true, enCartera);
     r.HayError = fallo;
     r.CpteDuplicado = fallo && nativo == 2627;
+    if (fueraDeCartera) MsgBox(kMensajeChequeInexistente, vbCritical | vbOKOnly, kTituloAvisoCampo);
     return r;
 }
 

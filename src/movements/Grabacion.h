@@ -9,6 +9,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class ClsCCosto;
 class DB_Dll;
@@ -26,10 +27,20 @@ struct AsientoGrabado {
     Currency Total;
 };
 
-// A built posting: the statement list, ready to run, and its entry.
+// A cheque a posting takes out of portfolio, as the line rules found it there.
+struct ChequeDeCartera {
+    QString Banco;     // bank code
+    QString Numero;    // series, "-" and number
+    Currency Importe;
+};
+
+// A built posting: the statement list, ready to run, its entry, and the cheques it takes out of
+// portfolio, read again inside the run's transaction (another station may have taken one since
+// the lines were checked).
 struct ArmadoGrabacion {
     ListaSentencias Lista;
     AsientoGrabado Asiento;
+    std::vector<ChequeDeCartera> Cheques;
 };
 
 struct ResultadoGrabacion {
@@ -78,7 +89,8 @@ public:
     std::optional<ArmadoGrabacion> Armar(const Movimiento& m, const ContextoGrabacion& contexto);
 
     // Has the lock vet a built list and runs it as one transaction on `db` (another station's
-    // connection in tests).
+    // connection in tests). A cheque no longer in portfolio runs nothing: the line rules'
+    // message is shown once the transaction is over.
     ResultadoGrabacion Ejecutar(DB_Dll& db, const ArmadoGrabacion& armado);
 
 private:

@@ -314,7 +314,7 @@ FinRegla ReglaComprobante(EstadoCampo& c, LineaMovimiento& l, const Sentencia& s
             banco = BancoDeCuenta(Conv::Trim(l[Banco]));
             enCartera = BuscaChequeEnCartera(banco, cheque, rs, gUtil().ValorNumero(Variant(l[Importe])));
         });
-        if (!enCartera) return Rechazar(c, QStringLiteral("El Cheque Informado es Inexistente!!"));
+        if (!enCartera) return Rechazar(c, kMensajeChequeInexistente);
         if (CpteMPDuplicado(c.Mov, c.Fila, Conv::Trim(banco), cheque, fila)) return Rechazar(c, MensajeChequeCargado(fila));
         sentencia([&] {
             l[Horas] = gUtil().LeerCampo(rs[QStringLiteral("Clearing")].Value()).toString();

@@ -23,6 +23,10 @@ enum class ReglaDeLinea {
 // Runs one cell rule.
 FinRegla ReglaLinea(ReglaDeLinea cual, EstadoCampo& c, const Sentencia& sentencia);
 
+// A cheque number the portfolio does not hold, where the line must take a cheque out of it: the
+// number's rule refuses with it, and so does the posting, which reads the portfolio again.
+inline const QString kMensajeChequeInexistente = QStringLiteral("El Cheque Informado es Inexistente!!");
+
 // ---- Cheques already on the grid ----
 
 // True when a line other than `filaActual` holds the cheque: bank, series and number, each

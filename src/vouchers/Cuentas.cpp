@@ -160,6 +160,16 @@ bool BuscaChequeEnCartera(const QString& banco, const QString& numero, ado::Reco
     return true;
 }
 
+bool ChequeSigueEnCartera(DB_Dll& db, const QString& banco, const QString& numero, Currency importe) {
+    const QString sql =
+        QStringLiteral("SELECT COUNT(*) FROM V_ChequesEnCartera WITH (UPDLOCK, HOLDLOCK) WHERE IdBanco = ") +
+        db.SQLValue(Variant(gUtil().FormatoCodigo(banco, 4))) + QStringLiteral(" AND NroComprobanteBancario = ") +
+        db.SQLValue(Variant(Conv::Trim(numero))) + QStringLiteral(" AND IMPORTE = ") +
+        db.SQLValue(Variant(importe), QStringLiteral("@"));
+    // The connection's own read: no dialog and no pending events while the transaction is open.
+    return db.Cnn().ExecuteRecordset(sql)->Valor(0).toInt64() > 0;
+}
+
 QString BancoDeCuenta(const QString& cuenta, const Variant&, const Variant&) {
     const int16_t ancho = AnchoNumeroBanco(Cfg(QStringLiteral("TituloBancos"), QStringLiteral("DATOS")));
     if (Conv::Trim(cuenta).size() < ancho) return cuenta;

@@ -10,6 +10,8 @@
 
 #include <QString>
 
+class DB_Dll;
+
 // The account whose Codigo (flag false) or CodigoOpcional (flag true) equals the code as typed,
 // then the other column. The code is compared as typed, blanks included. On a find the code
 // becomes the account's real code, except when the flag was true and the real code matched;
@@ -32,6 +34,12 @@ bool EsCuentaMedioDC(const QString& codigo, QString& cuenta, const QString& sinU
 // The cheques in portfolio of the bank (4-character code) and number. With an amount above 0
 // the recordset is left on the first cheque of that amount, else on the first cheque.
 bool BuscaChequeEnCartera(const QString& banco, const QString& numero, ado::Recordset& rs, Currency importe);
+
+// Whether the portfolio still holds a cheque of the bank, number and amount, read on `db`
+// itself, for the transaction that takes it out. A server keeps the rows read locked to the end
+// of that transaction (UPDLOCK, HOLDLOCK): another station's read waits for its COMMIT and then
+// finds the cheque gone. A failure raises.
+bool ChequeSigueEnCartera(DB_Dll& db, const QString& banco, const QString& numero, Currency importe);
 
 // The bank (IdBanco) of the chequebook whose current or deferred account is the code; the code
 // itself when no chequebook names it or it is shorter than a bank number.

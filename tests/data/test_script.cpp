@@ -298,3 +298,67 @@ TEST_F(ScriptTest, DosConexionesNoSeMezclan) {
     d.EsperaMsgBoxCon(vbNo, "");  // nothing on the main connection: the central dialog
     EXPECT_EQ(ErrorActualizarDatos(una, e, "ID"), 0);
 }
+
+// A condition runs on the list's connection inside its transaction, ahead of the statements.
+// True: the list runs and commits whole. False: nothing runs, no message and no record, and the
+// transaction is over. An error it raises: rolled back, then the error box, whose Retry asks
+// again; any other answer leaves the run failed. A failing statement after it still undoes all.
+TEST_F(ScriptTest, CondicionDentroDeLaTransaccion) {
+    const ListaSentencias l = {"INSERT INTO T VALUES (1, 'a')", "INSERT INTO T VALUES (2, 'b')"};
+    const auto Nivel = [this] { return Valor("SELECT @@TRANCOUNT").toInt(); };
+    DialogosGuion d;
+    struct Caso {
+        const char* nombre;
+        std::vector<int> respuestas;  // each time the condition is asked: 1 yes, 0 no, -1 raises
+        std::vector<int> caja;        // the error box's answers
+        bool fallo;
+        int filas;
+    };
+    const Caso casos[] = {
+        {"sí", {1}, {}, false, 2},
+        {"no", {0}, {}, true, 0},
+        {"error y reintento", {-1, 1}, {vbRetry}, false, 2},
+        {"error y anular", {-1}, {vbAbort}, true, 0},
+        {"error y omitir", {-1}, {vbIgnore}, true, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Sql("DELETE FROM T");
+        aux.clear();
+        for (int r : c.caja) d.EsperaMsgBoxCon(r, "NoExiste");
+        size_t pregunta = 0;
+        std::vector<int> niveles;
+        ResultadoScript r;
+        GActualizarDatoScript(gDbPrincipal(), l, r.Fallo, r.ErrorNativo, false, false, r.TextoEjecutado,
+                              r.TextoError, true, [&] {
+                                  niveles.push_back(Nivel());
+                                  EXPECT_EQ(Cuenta("T"), 0);
+                                  const int respuesta = c.respuestas.at(pregunta++);
+                                  if (respuesta < 0) gDbPrincipal().Cnn().ExecuteRecordset("SELECT * FROM NoExiste");
+                                  return respuesta == 1;
+                              });
+        EXPECT_EQ(pregunta, c.respuestas.size());
+        EXPECT_EQ(niveles, std::vector<int>(c.respuestas.size(), 1));
+        EXPECT_EQ(r.Fallo, c.fallo);
+        EXPECT_EQ(d.Pendientes(), 0);
+        EXPECT_EQ(Cuenta("T"), c.filas);
+        EXPECT_EQ(Nivel(), 0);
+        // A refusal is not an error: nothing recorded.
+        if (c.respuestas.back() == 0) {
+            EXPECT_EQ(r.ErrorNativo, 0);
+            EXPECT_TRUE(aux.empty());
+        }
+    }
+
+    Sql("DELETE FROM T");
+    Sql("INSERT INTO T VALUES (2, 'viejo')");
+    d.EsperaMsgBoxCon(vbOK, "2627 : ", "Aviso al Operador!");
+    ResultadoScript r;
+    GActualizarDatoScript(gDbPrincipal(), l, r.Fallo, r.ErrorNativo, false, false, r.TextoEjecutado, r.TextoError,
+                          true, [] { return true; });
+    EXPECT_TRUE(r.Fallo);
+    EXPECT_EQ(r.ErrorNativo, 2627);
+    EXPECT_EQ(Cuenta("T"), 1);
+    EXPECT_EQ(Nivel(), 0);
+    EXPECT_EQ(d.Pendientes(), 0);
+}

@@ -1,10 +1,12 @@
 // The posting apart from the form, on a copy of the demo database: the cash box of the combo,
 // the cost-centre pass, the statement list and its order, the register type, the error box of
-// the build and a movement without lines.
+// the build, a movement without lines, and two stations posting one voucher or one cheque.
 #include "movements/Grabacion.h"
 
 #include "costcentres/AmbienteCCosto.h"
 #include "support/Q2Sistema.h"
+#include "support/Q2Util.h"
+#include "vouchers/Cuentas.h"
 #include "platform/Dialogos.h"
 #include "platform/Reloj.h"
 #include "startup/ContextoUsuario.h"
@@ -247,4 +249,78 @@ TEST_F(Grabacion, TwoContextsPostSideBySideOnTheirConnections) {
     EXPECT_EQ(gCajaActual, "   2");
     EXPECT_EQ(gUsuarioActual, "CAJERO");
     EXPECT_EQ(gEstacion, "ESTACION1");
+}
+
+// Two stations take the same portfolio cheque out: each line passed the line rules, then one
+// station commits; the other, run after it, reads the portfolio again inside its transaction and
+// is refused with the rules' message, writing nothing. The demo holds two cheques of bank 7 and
+// number A-00012345 (100 and 250): the deposit of the 100 is refused while the 250 is still
+// there, and then the 250 is paid out from the cash box.
+TEST_F(Grabacion, TwoStationsTakingOneChequeOutOfPortfolio) {
+    DB_Dll otra;
+    ASSERT_TRUE(AbrirDemo(otra, "sa", carpeta.Archivo("VLERR2.LOG")));
+    struct Caso {
+        ModoMovimiento modo;
+        const char* tc;
+        const char* imputacion;
+        const char* importe;
+        const char* primero;  // voucher numbers free in the demo
+        const char* segundo;
+    };
+    const Caso casos[] = {
+        {ModoMovimiento::DepositoCheques, "DEP", "1102007", "100", "00000002", "00000003"},
+        {ModoMovimiento::CreditoCaja, "EC", "5101001", "250", "00000003", "00000004"},
+    };
+    const QString tomados = "MV_ASIENTOS WHERE NroComprobanteBancario = 'A-00012345' AND [DEBE-HABER] = 'H'";
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.tc);
+        const auto Salida = [&](const char* numero) {
+            Movimiento m;
+            m.Modo = caso.modo;
+            m.DebeHaber = "H";
+            m.Fecha = "15/03/2024";
+            m.TC = caso.tc;
+            m.Sucursal = "0001";
+            m.Numero = numero;
+            m.Letra = "X";
+            m.Detalle = "Salida del cheque";
+            LineaMovimiento l;
+            l[Cuenta] = "CHEQ";
+            l[Banco] = "7";
+            l[Serie] = "A";
+            l[ColGrilla::Numero] = "00012345";
+            l[ColGrilla::Fecha] = "15/04/2024";
+            l[Importe] = caso.importe;
+            l[Horas] = "48";
+            l[Imputacion] = caso.imputacion;
+            m.Lineas << l;
+            return m;
+        };
+        const std::optional<ArmadoGrabacion> a = grabacion.Armar(Salida(caso.primero), Contexto());
+        const std::optional<ArmadoGrabacion> b = grabacion.Armar(Salida(caso.segundo), Contexto());
+        ASSERT_TRUE(a && b);
+        // B's line passed: the cheque is in portfolio when A commits.
+        ado::Recordset rs;
+        ASSERT_TRUE(BuscaChequeEnCartera("7", "A-00012345", rs, gUtil().ValorNumero(Variant(QString(caso.importe)))));
+        const int antes = Contar(tomados);
+        EXPECT_FALSE(grabacion.Ejecutar(gDbPrincipal(), *a).HayError);
+        EXPECT_EQ(Contar(tomados), antes + 1);
+
+        const QString escrito = Escrito();
+        cajas.EsperaMsgBox(vbOK, "El Cheque Informado es Inexistente!!", "Aviso al operador...");
+        const ResultadoGrabacion r = grabacion.Ejecutar(otra, *b);
+        EXPECT_TRUE(r.HayError);
+        EXPECT_FALSE(r.CpteDuplicado);
+        EXPECT_EQ(cajas.Pendientes(), 0);
+        ASSERT_FALSE(cajas.Mostrados().empty());
+        EXPECT_EQ(cajas.Mostrados().back().botones, vbCritical | vbOKOnly);
+        EXPECT_EQ(Escrito(), escrito);
+        EXPECT_EQ(Contar(tomados), antes + 1);
+        EXPECT_EQ(Contar("MV_ASIENTOS WHERE TC = '" + QString(caso.tc) + "' AND Numero = '" + caso.segundo + "'"), 0);
+    }
+    EXPECT_EQ(Contar("V_ChequesEnCartera WHERE NroComprobanteBancario = 'A-00012345'"), 0);
+    // Neither connection is left inside a transaction.
+    for (DB_Dll* db : {&gDbPrincipal(), &otra}) {
+        EXPECT_EQ(db->Cnn().ExecuteRecordset("SELECT @@TRANCOUNT")->Valor(0).toInt(), 0);
+    }
 }

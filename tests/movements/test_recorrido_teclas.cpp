@@ -7,7 +7,9 @@
 #include "support/ColaTeclado.h"
 
 #include "codesearch/BusquedaCodigo.h"
+#include "costcentres/ClsCCosto.h"
 #include "formkit/PictureBox.h"
+#include "movements/Grabacion.h"
 #include "platform/Dialogos.h"
 #include "startup/ContextoUsuario.h"
 
@@ -167,6 +169,66 @@ TEST_F(Recorrido, DepositoDeUnChequeDeCartera) {
     EXPECT_EQ(Contador("DEP"), "3");
     EXPECT_EQ(FilasComoTexto("SELECT IMPORTE FROM V_ChequesEnCartera WHERE NroComprobanteBancario = 'A-00012345'"),
               QStringList({"250"}));
+}
+
+// The same cheque deposited by another station while this one's save is under way, after the
+// lines were checked: here while the save renumbers (its number is taken by a control row of no
+// entry). The posting reads the portfolio again inside its transaction and is refused with the
+// lines' message; nothing of it is written, and the form keeps the entry.
+TEST_F(Recorrido, DepositoDeUnChequeQueOtraEstacionDepositoDuranteLaGrabacion) {
+    Abrir();
+    Encabezado("Deposito de Cheques", "Deposito del dia");
+    ASSERT_EQ(Voucher(), "DEP 0001-00000002-X");
+    Celdas({"CHEQ", "7", "A", "00012345"});
+    for (int i = 0; i < 3; ++i) Tecla(Qt::Key_Right);
+    Celdas({"1102007"});
+    // Meanwhile the number was taken (a control row of no entry) and the book moved on.
+    Sql("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) VALUES (' DEP', '0001', '00000002', 'X')");
+    Sql("UPDATE V_TA_CPTE SET X_ULTIMO_NRO = 5 WHERE CODIGO = ' DEP'");
+
+    // The other station deposits the cheque as this save renumbers: its lines were checked, its
+    // posting runs again.
+    DB_Dll otra;
+    ASSERT_TRUE(AbrirDemo(otra));
+    int depositos = 0;
+    QObject::connect(f->Campo("NUMERO"), &QLineEdit::textChanged, f, [&] {
+        if (depositos++ > 0) return;
+        Movimiento m;
+        m.Modo = ModoMovimiento::DepositoCheques;
+        m.DebeHaber = "H";
+        m.Fecha = "15/03/2024";
+        m.TC = "DEP";
+        m.Sucursal = "0001";
+        m.Numero = "00000009";
+        m.Letra = "X";
+        m.Detalle = "Deposito de la otra estacion";
+        LineaMovimiento l;
+        l[Cuenta] = "CHEQ";
+        l[Banco] = "7";
+        l[Serie] = "A";
+        l[Numero] = "00012345";
+        l[Fecha] = "15/04/2024";
+        l[Importe] = "100";
+        l[Imputacion] = "1102007";
+        m.Lineas << l;
+        ClsCCosto centros;
+        EXPECT_FALSE(GrabacionMovimiento(centros).ActualizarDatos(m, {&otra, "   1", "   3", "LUIS", "PUESTO3"}).HayError);
+    });
+    guion.EsperaMsgBox(vbOK, "El Cheque Informado es Inexistente!!", "Aviso al operador...");
+    guion.EsperaMsgBox(vbOK, "El numero asignado es: 0001 00000005X", "Aviso al Operador");
+    Grabar();
+    EXPECT_EQ(depositos, 1);
+    EXPECT_EQ(guion.Pendientes(), 0);
+    EXPECT_EQ(FilasComoTexto("SELECT TC, Numero FROM MV_ASIENTOS WHERE NroComprobanteBancario = 'A-00012345' AND "
+                             "[DEBE-HABER] = 'H' AND Importe = 100"),
+              QStringList({"DEP|00000009"}));
+    const QString numero = f->Campo("NUMERO")->text();
+    EXPECT_EQ(numero, "00000005");
+    for (const QString& tabla : {"MV_ASIENTOS WHERE TC = 'DEP' AND", "V_MV_CTROL_CPTE WHERE TC = ' DEP' AND"})
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM " + tabla + " Numero = '" + numero + "'"), 0) << tabla.toStdString();
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM V_MV_CPTEACCIONES WHERE IdComprobante = '0001" + numero + "X'"), 0);
+    EXPECT_EQ(g->TextMatrix(1, Numero), "00012345");
+    EXPECT_EQ(g->TextMatrix(1, Imputacion), "1102007");
 }
 
 // A bank debit and then a bank credit, each typed from the concept straight on: Enter leaves
