@@ -32,6 +32,12 @@ public:
         bool responde = true;                 // false: never answers
         int goteoMs = 0;                      // > 0: the body one byte at a time, this far apart
         qint64 largoDeclarado = -1;           // >= 0: the Content-Length sent, whatever the body
+        // Not empty: these bytes are the whole answer, status line and headers included, as they
+        // are (a broken framing); `repetir` then follows again and again, every `repetirMs`
+        // (0: as fast as the client takes it), until the client goes.
+        QByteArray crudo = {};
+        QByteArray repetir = {};
+        int repetirMs = 0;
     };
 
     ServidorHttpPrueba();
