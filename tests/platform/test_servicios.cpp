@@ -234,6 +234,7 @@ TEST(Http, CodificacionesYRedireccionesSanas) {
         {"gzip en trozos", ok + "Content-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n10\r\n" + gzip.left(16) +
                                "\r\nd\r\n" + gzip.mid(16) + "\r\n0\r\n\r\n", "hola gzip"},
         {"hasta el cierre", ok + "\r\nsin largo", "sin largo"},
+        {"gzip vacio", ok + "Content-Encoding: gzip\r\nContent-Length: 0\r\n\r\n", ""},
         {"redireccion", "HTTP/1.1 302 X\r\nLocation: /ok\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", "bien"},
     };
     for (const Caso& c : casos) {

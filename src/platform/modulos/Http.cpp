@@ -33,6 +33,7 @@ public:
         return Reiniciar(gzip ? 15 + 16 : 15 + 32);
     }
     bool Terminado() const { return fin_; }
+    bool Empezado() const { return z_.total_in > 0 || crudo_; }
     // False on a stream that does not decode; `excedido` once the body passed the cap.
     bool Agregar(const char* datos, qsizetype n, QByteArray& cuerpo, qint64 maximo, bool& excedido) {
         z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(datos));
@@ -100,7 +101,8 @@ struct Salto {
         error = e;
     }
     void Completar() {
-        if (descompresor && !descompresor->Terminado()) return Fallar(QStringLiteral("Respuesta comprimida incompleta"));
+        // An empty body is whole whatever its encoding; a compressed one must reach its end.
+        if (descompresor && descompresor->Empezado() && !descompresor->Terminado()) return Fallar(QStringLiteral("Respuesta comprimida incompleta"));
         terminado = completo = true;
     }
     void Entregar(const char* datos, qsizetype n) {
@@ -155,7 +157,7 @@ struct Salto {
         }
         if (status == 204 || status == 304) return Completar();
         if (!transferencia.isEmpty() && transferencia != "identity") {
-            if (!transferencia.endsWith("chunked")) return Fallar(QStringLiteral("Transferencia no admitida"));
+            if (transferencia != "chunked") return Fallar(QStringLiteral("Transferencia no admitida"));
             fase = Fase::LargoTrozo;
             return;
         }
@@ -309,6 +311,7 @@ Respuesta Intercambio(Pedido p, const Tiempos& t, qint64 maximo) {
         std::unique_ptr<QTcpSocket> socket(seguro ? new QSslSocket : new QTcpSocket);
         Salto s;
         s.maximo = maximo;
+        socket->setReadBufferSize(256 * 1024);  // read as it comes: what waits here stays small
         QEventLoop bucle;
         QTimer reloj;
         reloj.setSingleShot(true);
