@@ -2,7 +2,8 @@
 // A small HTTP server on 127.0.0.1 for tests, on a free port, answering in the test's own thread
 // (the client's wait lets it run). Each request is recorded; its answer is the one scripted for
 // its path, else the next one queued; with neither it never answers (the client's time-out ends
-// the call). Every answer closes its connection.
+// the call). Every answer closes its connection, but an endless one, which lasts until the
+// client goes.
 #include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
