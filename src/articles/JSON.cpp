@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <limits>
+#include <optional>
 
 QString JsonParseErrors;
 
@@ -186,10 +187,12 @@ namespace {
 // A value that cannot be read: the enclosing object or array logs the description and ends.
 struct FalloValor {
     QString descripcion;
+    std::optional<QString> extracto;  // what an array's message quotes, when not what follows
 };
 
 const QString kFinLinea = QStringLiteral("\r\n");
 const qsizetype kMaxErrores = 64 * 1024;
+const qsizetype kMaxMensaje = 1024;
 const qsizetype kExtracto = 40;
 
 // The readers share the text, the 1-based position (which may run past the end: that is the
@@ -208,13 +211,14 @@ public:
         return Dentro() && QStringView(t_).mid(pos - 1).startsWith(palabra);
     }
     // A long answer full of bad members must not grow the text without end: each message quotes
-    // only a short excerpt of what follows, and past the cap only the latest message is kept
-    // after the first ones.
+    // only a short excerpt of what follows, a message quoting a long key is cut, and once the
+    // text nears the cap only the latest message is kept after the first ones.
     static void Anotar(const QString& mensaje) {
-        if (corteErrores_ < 0 && JsonParseErrors.size() + mensaje.size() > kMaxErrores)
+        if (corteErrores_ < 0 && JsonParseErrors.size() + kMaxMensaje + kFinLinea.size() > kMaxErrores)
             corteErrores_ = JsonParseErrors.size();
         if (corteErrores_ >= 0) JsonParseErrors.truncate(corteErrores_);
-        JsonParseErrors += mensaje + kFinLinea;
+        JsonParseErrors += QStringView(mensaje).left(kMaxMensaje);
+        JsonParseErrors += kFinLinea;
     }
     static inline qsizetype corteErrores_ = -1;
     QString Extracto() const { return Siguientes(kExtracto); }
@@ -256,7 +260,13 @@ public:
         SkipBlanks();
         const QChar c = Actual();
         if (c == u'{' || c == u'[') {
-            if (profundidad_ >= kJsonProfundidadMaxima) throw FalloValor{QStringLiteral("Out of stack space")};
+            if (profundidad_ >= kJsonProfundidadMaxima) {
+                // Too deep to read: the whole value is passed over, so that the readers around it
+                // go on after it instead of meeting its brackets one by one.
+                const QString extracto = Siguientes(20);
+                SaltarValor();
+                throw FalloValor{QStringLiteral("Out of stack space"), extracto};
+            }
             return c == u'{' ? ReadObject() : ReadArray();
         }
         if (c == u'"' || c == u'\'') return JsonValor(ReadString());
@@ -329,7 +339,7 @@ public:
                 // Read again, the word would fail again where it stands: the array ends here.
                 if (palabraInvalida) return col;
             } catch (const FalloValor& f) {
-                Anotar(f.descripcion + QStringLiteral(": ") + Siguientes(20));
+                Anotar(f.descripcion + QStringLiteral(": ") + f.extracto.value_or(Siguientes(20)));
                 return col;
             }
         }
@@ -449,6 +459,27 @@ public:
     }
 
 private:
+    // From an opening bracket to the one that closes it (or the end of the text), strings passed
+    // over whole.
+    void SaltarValor() {
+        int nivel = 0;
+        QChar comilla;
+        for (; Dentro(); ++pos) {
+            const QChar c = t_[pos - 1];
+            if (!comilla.isNull()) {
+                if (c == u'\\') ++pos;
+                else if (c == comilla) comilla = QChar();
+            } else if (c == u'"' || c == u'\'') {
+                comilla = c;
+            } else if (c == u'{' || c == u'[') {
+                ++nivel;
+            } else if ((c == u'}' || c == u']') && --nivel == 0) {
+                ++pos;
+                return;
+            }
+        }
+    }
+
     // One more object or array being read, for as long as its reader runs.
     struct Nivel {
         explicit Nivel(int& p) : p_(p) { ++p_; }

@@ -390,25 +390,21 @@ TEST_F(Grabar, NoSecondSaveInsideOne) {
     EXPECT_EQ(guion.Mostrados().size(), 0u);
 }
 
-// Two stations registering at once: another takes the number while this one searches; the check of
-// the new number finds it, nothing is written and the entry stays.
+// Two stations registering at once: another takes the number as soon as this one shows it, before
+// the number is checked; the check of the new number finds it, nothing is written and the entry stays.
 TEST_F(Grabar, TwoStationsAtOnce) {
     FrmArtAlta& f = Llenar({{"Descripcion", "MIO"}, {"Precio", "10"}});
     ado::Connection otra;
     otra.Open(demo.Conexion());
     bool tomado = false;
-    QTimer reloj;
-    reloj.setInterval(0);
-    QObject::connect(&reloj, &QTimer::timeout, [&] {
-        if (tomado || f.Campo("IdArticulo")->text().isEmpty()) return;
-        otra.Execute("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('" + Id25(f.Campo("IdArticulo")->text()) +
-                     "', 'DEL OTRO')");
+    // The save shows the number it found in the id box: the other station takes it at that step.
+    QObject::connect(f.Campo("IdArticulo"), &QLineEdit::textChanged, [&](const QString& id) {
+        if (tomado || id.trimmed().isEmpty()) return;
+        otra.Execute("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('" + Id25(id) + "', 'DEL OTRO')");
         tomado = true;
     });
-    reloj.start();
     guion.ResponderSiempre(vbOK);
     F2(f);
-    reloj.stop();
     ASSERT_TRUE(tomado);
     EXPECT_TRUE(f.HayError);
     ASSERT_EQ(guion.Mostrados().size(), 1u);

@@ -130,6 +130,14 @@ TEST(JsonParse, ManyBadWordsKeepTheErrorTextBounded) {
     ASSERT_FALSE(lineas.isEmpty());
     EXPECT_EQ(lineas[0], "Invalid null value at position 7 : " + texto.mid(6, 40));
     for (const QString& l : lineas) EXPECT_LE(l.size(), 100) << l.left(120).toStdString();
+
+    // A message that quotes a 200 KB key is cut: the text stays under its cap.
+    const QString clave(200000, u'k');
+    for (const QString& t : {"{\"" + clave + "\":1,\"" + clave + "\":2}", "{\"" + clave + "\" x:1}"}) {
+        (void)JsonParse(t);
+        EXPECT_LE(JsonParseErrors.size(), 64 * 1024);
+        EXPECT_TRUE(JsonParseErrors.contains(QString(500, u'k'))) << JsonParseErrors.left(60).toStdString();
+    }
 }
 
 TEST(JsonParse, NestingPastTheBoundFailsTheInnermostReaderAndNeverCrashes) {
@@ -142,12 +150,18 @@ TEST(JsonParse, NestingPastTheBoundFailsTheInnermostReaderAndNeverCrashes) {
     EXPECT_TRUE(v.EsColeccion());
     EXPECT_EQ(JsonParseErrors, "Out of stack space: []" + QString(18, u']') + "\r\n");
 
-    for (const QString& texto : {QString(100000, u'['), QString("{\"a\":").repeated(100000)}) {
+    // A value too deep is passed over whole, once: its brackets are not met again one by one
+    // (which cost a failure each, seconds of processor for a megabyte of them).
+    v = JsonParse(QString(550000, u'[') + QString(550000, u']'));
+    EXPECT_TRUE(v.EsColeccion());
+    EXPECT_EQ(JsonParseErrors, "Out of stack space: " + QString(20, u'[') + "\r\n");
+    for (const QString& texto : {QString(1100000, u'['), QString("{\"a\":").repeated(220000),
+                                 QString("[{\"a\":").repeated(180000)}) {
         v = JsonParse(texto);
         EXPECT_FALSE(v.EsNada());
         ASSERT_FALSE(JsonParseErrors.isEmpty());
-        EXPECT_TRUE(JsonParseErrors.contains("Out of stack space: "));
-        EXPECT_TRUE(JsonParseErrors.endsWith("Missing ']': " + QString(20, u'[') + "\r\n") ||
+        EXPECT_EQ(JsonParseErrors.count("Out of stack space: "), 1);
+        EXPECT_TRUE(JsonParseErrors.endsWith("Missing ']': " + texto.right(20) + "\r\n") ||
                     JsonParseErrors.endsWith("Missing '}': " + texto.right(20) + "\r\n"))
             << JsonParseErrors.right(60).toStdString();
     }

@@ -138,19 +138,122 @@ TEST(Http, PuertoCerradoNoEsTiempoVencido) {
     EXPECT_TRUE(p.Vencido);
 }
 
-// The receive time-out bounds the whole answer: one that trickles in is not waited for.
+// The receive time-out bounds the whole answer: one that trickles in without end is not waited
+// for past it, whatever the other time-outs add up to.
 TEST(Http, UnaRespuestaQueGoteaTerminaEnElPlazo) {
     ServidorHttpPrueba s;
-    ServidorHttpPrueba::Respuesta goteo{200, QByteArray(200, 'x')};
-    goteo.goteoMs = 40;  // 8 s in all
+    ServidorHttpPrueba::Respuesta goteo;
+    goteo.crudo = "HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\nConnection: close\r\n\r\n";
+    goteo.repetir = "x";
+    goteo.repetirMs = 40;
     s.Responder("/goteo", goteo);
     QElapsedTimer reloj;
     reloj.start();
-    const Http::Respuesta r = Http::Get(s.Url("/goteo"), {500, 500, 500, 600});
+    // Restarted by each byte, the wait would last the sum, 30.6 s.
+    const Http::Respuesta r = Http::Get(s.Url("/goteo"), {10000, 10000, 10000, 600});
     EXPECT_TRUE(r.Vencido);
     EXPECT_EQ(r.Status, 0);
     EXPECT_TRUE(r.Cuerpo.isEmpty());
-    EXPECT_LT(reloj.elapsed(), 4000);
+    EXPECT_LT(reloj.elapsed(), 600 + 8000);
+}
+
+// A broken answer is a failed request within its time-outs, whatever its framing: no status, no
+// body, no file, no more memory than the cap; and the next request to a sound server is answered.
+TEST(Http, RespuestasMalFormadasFallanYElSiguientePedidoSigue) {
+    CarpetaTemporal dir;
+    const QString archivo = dir.Archivo("a.png");
+    ServidorHttpPrueba malo, sano;
+    sano.Responder("/ok", {200, "bien"});
+    const QByteArray chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+    const QByteArray gzip("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\xcb\xc8\xcf\x49\x54\x48\xaf\xca\x2c\x00\x00\x81"
+                          "\xd3\xab\x5d\x09\x00\x00\x00",
+                          29);  // "hola gzip"
+    auto conGzip = [](const QByteArray& cuerpo, qint64 largo) {
+        return "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " + QByteArray::number(largo) +
+               "\r\nConnection: close\r\n\r\n" + cuerpo;
+    };
+    struct Caso {
+        const char* nombre;
+        QByteArray crudo;
+        QByteArray repetir = {};
+        bool excedido = false;
+    };
+    const Caso casos[] = {
+        {"largo de trozo que no es numero", chunked + "zz\r\nhola\r\n0\r\n\r\n"},
+        {"largo de trozo malo tras uno bueno", chunked + "4\r\nhola\r\nzz\r\nmundo\r\n0\r\n\r\n"},
+        {"trozos sin el ultimo", chunked + "4\r\nhola\r\n"},
+        {"gzip que no se descomprime", conGzip("esto no es gzip", 15)},
+        {"gzip cortado", conGzip(gzip.left(20), 29)},
+        {"gzip mas corto que lo declarado", conGzip(gzip, 100)},
+        {"cabecera sin fin", "HTTP/1.1 200 OK\r\n", "X-Relleno: " + QByteArray(1000, 'a') + "\r\n"},
+        {"trozos sin fin", chunked, "10000\r\n" + QByteArray(0x10000, 'b') + "\r\n", true},
+    };
+    constexpr qint64 kTope = 1024 * 1024;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ServidorHttpPrueba::Respuesta r;
+        r.crudo = c.crudo;
+        r.repetir = c.repetir;
+        malo.Responder("/x", r);
+        QElapsedTimer reloj;
+        reloj.start();
+        // A generous receive time-out: the cut, the bad frame and the cap end the call, not it.
+        const Http::Respuesta g = Http::Get(malo.Url("/x"), {5000, 5000, 5000, 20000}, kTope);
+        EXPECT_EQ(g.Status, 0);
+        EXPECT_TRUE(g.Cuerpo.isEmpty());
+        EXPECT_FALSE(g.Error.isEmpty());
+        EXPECT_EQ(g.Excedido, c.excedido);
+        Http::Respuesta d;
+        EXPECT_FALSE(Http::Descargar(malo.Url("/x"), archivo, {5000, 5000, 5000, 20000}, &d, kTope));
+        EXPECT_FALSE(QFile::exists(archivo));
+        QFile::remove(archivo);
+        EXPECT_EQ(d.Status, 0);
+        const Http::Respuesta ok = Http::Get(sano.Url("/ok"), {5000, 5000, 5000, 5000});
+        EXPECT_EQ(ok.Status, 200) << ok.Error.toStdString();
+        EXPECT_EQ(ok.Cuerpo, "bien");
+        EXPECT_LT(reloj.elapsed(), 15000);
+    }
+}
+
+// Sound answers in every framing read whole; a redirect is followed within its origin only.
+TEST(Http, CodificacionesYRedireccionesSanas) {
+    ServidorHttpPrueba s, otro;
+    s.Responder("/ok", {200, "bien"});
+    const QByteArray gzip("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\xcb\xc8\xcf\x49\x54\x48\xaf\xca\x2c\x00\x00\x81"
+                          "\xd3\xab\x5d\x09\x00\x00\x00",
+                          29);
+    const QByteArray ok = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
+    struct Caso {
+        const char* nombre;
+        QByteArray crudo;
+        QByteArray cuerpo;
+    };
+    const Caso casos[] = {
+        {"trozos", ok + "Transfer-Encoding: chunked\r\n\r\n4;x=1\r\nhola\r\n6\r\n gzip!\r\n0\r\nX: y\r\n\r\n", "hola gzip!"},
+        {"gzip", ok + "Content-Encoding: gzip\r\nContent-Length: 29\r\n\r\n" + gzip, "hola gzip"},
+        {"gzip en trozos", ok + "Content-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n10\r\n" + gzip.left(16) +
+                               "\r\nd\r\n" + gzip.mid(16) + "\r\n0\r\n\r\n", "hola gzip"},
+        {"hasta el cierre", ok + "\r\nsin largo", "sin largo"},
+        {"gzip vacio", ok + "Content-Encoding: gzip\r\nContent-Length: 0\r\n\r\n", ""},
+        {"redireccion", "HTTP/1.1 302 X\r\nLocation: /ok\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", "bien"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ServidorHttpPrueba::Respuesta r;
+        r.crudo = c.crudo;
+        s.Responder("/x", r);
+        const Http::Respuesta g = Http::Get(s.Url("/x"));
+        EXPECT_EQ(g.Status, 200) << g.Error.toStdString();
+        EXPECT_EQ(g.Cuerpo, c.cuerpo);
+    }
+    ServidorHttpPrueba::Respuesta fuera;
+    fuera.crudo = "HTTP/1.1 302 X\r\nLocation: " + otro.Url("/ok").toEncoded() + "\r\nContent-Length: 0\r\n\r\n";
+    s.Responder("/fuera", fuera);
+    otro.Responder("/ok", {200, "de otro"});
+    const Http::Respuesta f = Http::Get(s.Url("/fuera"));
+    EXPECT_EQ(f.Status, 0);
+    EXPECT_FALSE(f.Error.isEmpty());
+    EXPECT_TRUE(otro.pedidos.empty());
 }
 
 // A body longer than the call takes, or shorter than the one declared, is no answer: no status,

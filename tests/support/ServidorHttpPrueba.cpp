@@ -62,6 +62,26 @@ void ServidorHttpPrueba::Leer(QTcpSocket* s) {
 }
 
 void ServidorHttpPrueba::Contestar(QTcpSocket* s, const Respuesta& r) {
+    if (!r.crudo.isEmpty()) {
+        s->write(r.crudo);
+        if (r.repetir.isEmpty()) {
+            s->disconnectFromHost();
+            return;
+        }
+        // Without end: topped up while little is waiting to go, so memory stays small here.
+        QPointer<QTcpSocket> guardado(s);
+        auto* reloj = new QTimer(this);
+        connect(reloj, &QTimer::timeout, this, [reloj, guardado, bloque = r.repetir] {
+            if (!guardado || guardado->state() != QAbstractSocket::ConnectedState) {
+                reloj->stop();
+                reloj->deleteLater();
+                return;
+            }
+            if (guardado->bytesToWrite() < 256 * 1024) guardado->write(bloque);
+        });
+        reloj->start(r.repetirMs);
+        return;
+    }
     const qint64 largo = r.largoDeclarado >= 0 ? r.largoDeclarado : r.cuerpo.size();
     s->write("HTTP/1.1 " + QByteArray::number(r.status) + " X\r\nContent-Type: " + r.tipo +
              "\r\nContent-Length: " + QByteArray::number(largo) + "\r\nConnection: close\r\n\r\n");

@@ -2,7 +2,8 @@
 // A small HTTP server on 127.0.0.1 for tests, on a free port, answering in the test's own thread
 // (the client's wait lets it run). Each request is recorded; its answer is the one scripted for
 // its path, else the next one queued; with neither it never answers (the client's time-out ends
-// the call). Every answer closes its connection.
+// the call). Every answer closes its connection, but an endless one, which lasts until the
+// client goes.
 #include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
@@ -32,6 +33,12 @@ public:
         bool responde = true;                 // false: never answers
         int goteoMs = 0;                      // > 0: the body one byte at a time, this far apart
         qint64 largoDeclarado = -1;           // >= 0: the Content-Length sent, whatever the body
+        // Not empty: these bytes are the whole answer, status line and headers included, as they
+        // are (a broken framing); `repetir` then follows again and again, every `repetirMs`
+        // (0: as fast as the client takes it), until the client goes.
+        QByteArray crudo = {};
+        QByteArray repetir = {};
+        int repetirMs = 0;
     };
 
     ServidorHttpPrueba();
