@@ -188,6 +188,32 @@ TEST_F(LoteLigadoTest, UnaFormaConocidaLigaSusValores) {
     EXPECT_EQ(Filas(), "1|a     |1|2024-01-01;3|c     |3|2024-01-03;");
 }
 
+// A batch the engine keeps as text (ORDER BY 1 in it) whose text looks like a shape: its values
+// were the markers themselves. The same list with other values has that shape, and must not run
+// the translation made with the first values in it.
+TEST_F(LoteLigadoTest, UnLoteDeTextoNoPrestaSuTraduccionAUnaForma) {
+    Sql("CREATE TABLE U (A varchar(10) NULL, B varchar(10) NULL)");
+    const auto lista = [](const QString& a, const QString& b) {
+        CamposValores p;
+        AgregarCampoValor(gDbPrincipal(), p, "A", a, "'", true);
+        AgregarCampoValor(gDbPrincipal(), p, "B", b, "'", false);
+        ListaSentencias l(1);
+        ArmarSentenciaSQL(p, l, QStringLiteral("U"));
+        l.push_back(QStringLiteral("SELECT A FROM U ORDER BY 1"));
+        return l;
+    };
+    const QString marca(QChar(1));
+    for (const auto& [a, b] : {std::pair{marca, marca}, std::pair{QString("x"), QString("y")}}) {
+        const ListaSentencias l = lista(a, b);
+        ASSERT_NE(l[1].Ligada(), nullptr);
+        const ResultadoScript r = GActualizarDatoScript(l);
+        ASSERT_FALSE(r.Fallo) << r.TextoError.toStdString();
+    }
+    auto rs = gDbPrincipal().Cnn().ExecuteRecordset("SELECT A, B FROM U WHERE A <> char(1)");
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_EQ(rs->Fields().Item(0).Value().toString() + rs->Fields().Item(1).Value().toString(), "xy");
+}
+
 namespace {
 
 // Everything the readers of entry lines ask of a reading, as one text.

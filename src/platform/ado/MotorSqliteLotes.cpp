@@ -292,7 +292,7 @@ bool MotorSqlite::ejecutar(const QString& sql, const LoteLigado& ligado, Errors&
     std::vector<tsql::Literal> literales;
     QString clave;
     if (ligado.empty() || !FormaLigada(sql, ligado, clave, literales)) return ejecutar(sql, err, afectadas);
-    if (!lotes_.contains(clave)) {
+    if (!conocido(clave, literales.size())) {
         // A shape met for the first time is checked against the tokenizer's reading of the whole
         // text: the same shape later differs only in its values.
         std::vector<tsql::Literal> leidos;
@@ -305,7 +305,7 @@ bool MotorSqlite::ejecutar(const QString& sql, const LoteLigado& ligado, Errors&
 bool MotorSqlite::ejecutaLote(const QString& clave, const QString& sql, const std::vector<tsql::Literal>& literales,
                               Errors& err, long* afectadas) {
     bool repetido = false;
-    const auto l = lote(clave, sql, repetido);
+    const auto l = lote(clave, sql, literales.size(), repetido);
     guardar_ = repetido;
     vistasUnaVez_.clear();
     Salida salida;
@@ -320,7 +320,8 @@ std::unique_ptr<Recordset::Datos> MotorSqlite::consultar(const QString& sql, boo
     empiezaComando();
     bool repetido = false;
     std::vector<tsql::Literal> literales;
-    const auto l = lote(tsql::Normaliza(sql, literales), sql, repetido);
+    const QString clave = tsql::Normaliza(sql, literales);
+    const auto l = lote(clave, sql, literales.size(), repetido);
     guardar_ = repetido;
     vistasUnaVez_.clear();
     std::unique_ptr<Recordset::Datos> d;
