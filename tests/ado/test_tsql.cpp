@@ -293,9 +293,11 @@ TEST_F(Tsql, TiposYFormasQueElServidorDecide) {
 }
 
 // An IDENTITY value once handed out is never handed out again: not after a rollback, not after
-// a failed INSERT, not to another program on the file.
+// a failed INSERT, not to another program on the file; not when the rollback took the counter's
+// row away with it (a fresh table's first row).
 TEST_F(Tsql, UnValorIdentityNoSeEntregaDosVeces) {
-    cn.Execute("CREATE TABLE T_ID (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, C varchar(3) NOT NULL CONSTRAINT UQ_T_ID UNIQUE)");
+    cn.Execute("CREATE TABLE T_ID (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, C varchar(3) NOT NULL CONSTRAINT UQ_T_ID UNIQUE)\n"
+               "CREATE TABLE T_NUEVA (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, C varchar(3) NULL)");
     ado::Connection otra;
     otra.Open(Texto());
     struct Paso {
@@ -304,6 +306,8 @@ TEST_F(Tsql, UnValorIdentityNoSeEntregaDosVeces) {
         std::vector<long> nativos;
     };
     const Paso pasos[] = {
+        {"BEGIN TRAN INSERT INTO T_NUEVA (C) VALUES ('x') ROLLBACK TRAN", &cn, {}},    // T_NUEVA 1, undone
+        {"INSERT INTO T_NUEVA (C) VALUES ('y')", &otra, {}},                            // T_NUEVA 2
         {"INSERT INTO T_ID (C) VALUES ('a')", &cn, {}},                                 // 1
         {"BEGIN TRAN INSERT INTO T_ID (C) VALUES ('b') ROLLBACK TRAN", &cn, {}},       // 2, undone
         {"INSERT INTO T_ID (C) VALUES ('c')", &cn, {}},                                 // 3
@@ -318,6 +322,7 @@ TEST_F(Tsql, UnValorIdentityNoSeEntregaDosVeces) {
     };
     for (const Paso& p : pasos) EXPECT_EQ(Nativos(p.sql, p.cn), p.nativos) << p.sql;
     EXPECT_EQ(Filas("SELECT ID, C FROM T_ID ORDER BY ID"), "1,a|3,c|5,d|9,g|12,i");
+    EXPECT_EQ(Filas("SELECT ID, C FROM T_NUEVA"), "2,y");
     // Through the connection's own transaction calls too.
     cn.BeginTrans();
     cn.Execute("INSERT INTO T_ID (C) VALUES ('j')");
