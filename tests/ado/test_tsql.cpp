@@ -1,6 +1,7 @@
 // The suite's T-SQL on the embedded engine: each case is a statement and the result the server
 // gives (rows, or the native numbers of the error list).
 #include "Fixture.h"
+#include "platform/ado/AliasEnWhere.h"
 #include "platform/ado/Tsql.h"
 
 using namespace ado;
@@ -204,6 +205,8 @@ TEST_F(Tsql, ErroresConSusNumerosNativos) {
         {"SELECT X.D FROM (SELECT DESCRIPCION AS D FROM MA_CUENTAS) X WHERE D = 'nandu'", {}},
         {"SELECT CODIGO AS C FROM MA_CUENTAS WHERE CODIGO IN (SELECT IdFamilia AS C FROM V_TA_FAMILIAS WHERE C = '1')", {}},
         {"SELECT CODIGO FROM MA_CUENTAS, V_TA_FAMILIAS, ma_destinatarios WHERE Descripcion = 'x'", {209}},
+        // an alias that is also a column of two joined tables: the name is ambiguous, not missing
+        {"SELECT c.CODIGO AS Descripcion FROM MA_CUENTAS c JOIN V_TA_FAMILIAS f ON 1 = 1 WHERE Descripcion = 'x'", {209}},
         {"SELECT FROM WHERE", {102}},
         {"COMMIT TRANSACTION", {3902}},
         {"ROLLBACK TRANSACTION", {3903}},
@@ -245,6 +248,25 @@ TEST_F(Tsql, ErroresConSusNumerosNativos) {
     // Nothing of the failed statements stayed.
     EXPECT_EQ(Filas("SELECT COUNT(*) FROM MA_CUENTAS WHERE CODIGO IN ('7')"), "0");
     EXPECT_EQ(Filas("SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = '1.1'"), "ÑANDÚ  ");
+}
+
+// The probe behind 207 for an alias in a WHERE: a name is an alias only where no column of the
+// FROM part answers to it; a name that two joined tables answer to keeps SQLite's own error.
+TEST(AliasEnWhere, SoloUnNombreSinColumnaEsUnAlias) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE A (ID int, X int); CREATE TABLE B (ID int, X int);", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    struct Caso { const char* sql; const char* alias; };
+    const Caso casos[] = {
+        {"SELECT ID + 1 AS Y FROM A WHERE Y = 1", "Y"},
+        {"SELECT ID + 1 AS X FROM A WHERE X = 1", ""},
+        {"SELECT a.ID + 1 AS Y FROM A a JOIN B b ON a.ID = b.ID WHERE Y = 1", "Y"},
+        {"SELECT a.ID + 1 AS X FROM A a JOIN B b ON a.ID = b.ID WHERE X = 1", ""},
+        {"SELECT a.ID + 1 AS X FROM A a JOIN B b USING (X) WHERE X = 1", ""},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(ado::AliasSinColumna(db, c.sql), c.alias) << c.sql;
+    sqlite3_close(db);
 }
 
 TEST_F(Tsql, TiposYFormasQueElServidorDecide) {
