@@ -647,23 +647,35 @@ TEST_F(Tsql, DineroYDecimalFueraDeRango) {
 // row written (or no rows where the event has none); the body's statements rewritten as any.
 TEST_F(Tsql, TriggerDeVariosEventosConInsertedYDeleted) {
     cn.Execute("CREATE TABLE SALDOS (CODIGO varchar(20) NOT NULL PRIMARY KEY, TOTAL money NULL)\n"
+               "CREATE TABLE BAJAS (CODIGO varchar(20) NULL)\n"
                "GO\n"
                "CREATE TRIGGER dbo.TR_SALDOS ON dbo.MA_CUENTAS AFTER INSERT, UPDATE, DELETE AS\n"
                "BEGIN\n"
                "    SET NOCOUNT ON\n"
                "    DELETE FROM SALDOS WHERE CODIGO IN (SELECT d.CODIGO FROM deleted d)\n"
+               "    INSERT INTO BAJAS (CODIGO) SELECT d.CODIGO FROM deleted d\n"
                "    INSERT INTO SALDOS (CODIGO, TOTAL) SELECT i.CODIGO, ISNULL(i.SALDO, 0) + 1 FROM inserted AS i\n"
                "    WHERE i.MedioDePago <> 'XX';\n"
                "END\n");
     cn.Execute("INSERT INTO MA_CUENTAS (CODIGO, MedioDePago, SALDO) VALUES ('2.1', 'CH', 10)\n"
                "INSERT INTO MA_CUENTAS (CODIGO, MedioDePago, SALDO) VALUES ('2.2', 'xx ', 5)");
     EXPECT_EQ(Filas("SELECT CODIGO, TOTAL FROM SALDOS ORDER BY CODIGO"), "2.1,11");
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM BAJAS"), "0");  // an insert has no deleted rows
     cn.Execute("UPDATE MA_CUENTAS SET SALDO = 20, MedioDePago = 'EF' WHERE CODIGO IN ('2.1', '2.2')");
     EXPECT_EQ(Filas("SELECT CODIGO, TOTAL FROM SALDOS ORDER BY CODIGO"), "2.1,21|2.2,21");
     cn.Execute("DELETE FROM MA_CUENTAS WHERE CODIGO = '2.1'");
     EXPECT_EQ(Filas("SELECT CODIGO, TOTAL FROM SALDOS ORDER BY CODIGO"), "2.2,21");
+    EXPECT_EQ(Filas("SELECT CODIGO FROM BAJAS ORDER BY CODIGO"), "2.1|2.1|2.2");
     EXPECT_EQ(Filas("SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'TR%' ORDER BY name"),
               "TR_SALDOS_DELETE|TR_SALDOS_INSERT|TR_SALDOS_UPDATE");
+    // A trigger of one event keeps its own name: it is made, fires and goes by it.
+    cn.Execute("CREATE TRIGGER TR_BAJA ON MA_CUENTAS AFTER DELETE AS\n"
+               "INSERT INTO BAJAS (CODIGO) SELECT 'baja ' + d.CODIGO FROM deleted AS d");
+    cn.Execute("DELETE FROM MA_CUENTAS WHERE CODIGO = '2.2'");
+    EXPECT_EQ(Filas("SELECT CODIGO FROM BAJAS WHERE CODIGO LIKE 'baja%'"), "baja 2.2");
+    EXPECT_EQ(Nativos("DROP TRIGGER TR_BAJA"), std::vector<long>{});
+    cn.Execute("DELETE FROM MA_CUENTAS WHERE CODIGO = '1.3'");
+    EXPECT_EQ(Filas("SELECT CODIGO FROM BAJAS WHERE CODIGO LIKE 'baja%'"), "baja 2.2");
     // Outside the subset: refused when the batch is compiled, nothing made.
     EXPECT_EQ(Nativos("CREATE TRIGGER TR_OTRO ON MA_CUENTAS INSTEAD OF DELETE AS DELETE FROM SALDOS"),
               (std::vector<long>{102}));
