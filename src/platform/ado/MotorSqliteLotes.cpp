@@ -35,6 +35,13 @@ MotorSqlite::Clase MotorSqlite::correSql(const QString& sql, Errors& err, Salida
         termina(st);
         return c;
     }
+    // A write that commits on its own is checked at its commit against the marks of transactions
+    // that died (see ContadorIdentidad).
+    const bool sola = !sqlite3_stmt_readonly(st) && sqlite3_get_autocommit(db_);
+    if (sola) {
+        identidades_.Olvida();
+        identidades_.SentenciaSola(true);
+    }
     int rc = sqlite3_step(st);
     if (quiereFilas && sqlite3_column_count(st) > 0 && (rc == SQLITE_ROW || rc == SQLITE_DONE)) {
         auto d = std::make_unique<Recordset::Datos>();
@@ -51,7 +58,24 @@ MotorSqlite::Clase MotorSqlite::correSql(const QString& sql, Errors& err, Salida
         *salida.filas = std::move(d);
     } else {
         while (rc == SQLITE_ROW) rc = sqlite3_step(st);
+        if (sola && (rc & 0xff) == SQLITE_CONSTRAINT && sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_COMMITHOOK) {
+            // Its values were handed out by a program that died inside its transaction: the
+            // counters go past them, and the statement runs again.
+            sqlite3_reset(st);
+            identidades_.SentenciaSola(false);
+            identidades_.Olvida();
+            Errors descarte;
+            if (exec("BEGIN IMMEDIATE", descarte)) {
+                identidades_.Recupera();
+                if (!exec("COMMIT", descarte)) exec("ROLLBACK", descarte);
+            }
+            identidades_.Olvida();
+            identidades_.SentenciaSola(true);
+            rc = sqlite3_step(st);
+            while (rc == SQLITE_ROW) rc = sqlite3_step(st);
+        }
     }
+    if (sola) identidades_.SentenciaSola(false);
     if (rc != SQLITE_DONE) {
         rc = sqlite3_reset(st);
         const bool escribe = !sqlite3_stmt_readonly(st);
@@ -66,7 +90,11 @@ MotorSqlite::Clase MotorSqlite::correSql(const QString& sql, Errors& err, Salida
         }
         return clase;
     }
-    if (!sqlite3_stmt_readonly(st)) salida.afectadas = long(sqlite3_changes(db_));
+    if (!sqlite3_stmt_readonly(st)) {
+        salida.afectadas = long(sqlite3_changes(db_));
+        // Inside a transaction: its values are marked before the caller can read them.
+        if (!sqlite3_get_autocommit(db_)) identidades_.Marca();
+    }
     termina(st);
     return Clase::Ninguna;
 }
@@ -124,6 +152,8 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
             } else if (!exec("BEGIN IMMEDIATE", err)) {
                 return Clase::AbortaAmbito;
             } else {
+                // Before the savepoint: a rollback keeps the counters past a dead transaction's.
+                identidades_.Recupera();
                 Errors descarte;
                 puntoIdentidad_ = exec("SAVEPOINT tsql_identidad", descarte);
                 identidades_.Olvida();
@@ -145,6 +175,7 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
                 return Clase::AbortaAmbito;
             }
             puntoIdentidad_ = false;
+            identidades_.Suelta();
             identidades_.Olvida();
         }
         --nivel_;

@@ -85,6 +85,7 @@ void MotorSqlite::deshace(Errors& err) {
         exec("ROLLBACK", err);
         if (pendientes) identidades_.Guarda();
     }
+    identidades_.Suelta();
     identidades_.Olvida();
     puntoIdentidad_ = false;
     nivel_ = 0;
