@@ -178,18 +178,24 @@ TEST(AlmacenHijo, DISABLED_ConLimiteAlComienzoDeUnMarco) {
     EXPECT_TRUE(c.Errors()[0].Description.contains("size limit")) << c.Errors()[0].Description.toStdString();
 }
 
-// A program killed between its INSERT and its COMMIT: the IDENTITY value it read is never handed
-// out again, whether the next insert commits on its own or inside a transaction. The child says
-// the value it read, then waits to be killed.
+// A program killed between its INSERT (a statement, or a recordset's new row) and its COMMIT:
+// the IDENTITY value it read is never handed out again, whether the next insert commits on its
+// own or inside a transaction. The child says the value it read, then waits to be killed.
 TEST_F(Almacen, UnValorIdentityLeidoPorUnProgramaMuertoNoSeEntregaOtraVez) {
     cn.Execute("CREATE TABLE T_ID (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, C varchar(10) NULL)\n"
                "INSERT INTO T_ID (C) VALUES ('antes')");
-    for (const char* siguiente :
-         {"INSERT INTO T_ID (C) VALUES ('sola')", "BEGIN TRAN INSERT INTO T_ID (C) VALUES ('en tran') COMMIT TRAN"}) {
-        SCOPED_TRACE(siguiente);
+    struct Caso { const char* hijo; const char* siguiente; };
+    const Caso casos[] = {
+        {"sentencia", "INSERT INTO T_ID (C) VALUES ('sola')"},
+        {"sentencia", "BEGIN TRAN INSERT INTO T_ID (C) VALUES ('en tran') COMMIT TRAN"},
+        {"registro", "INSERT INTO T_ID (C) VALUES ('tras rs')"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.hijo) + " / " + c.siguiente);
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(kVariable, archivo_);
+        env.insert("FONDERO_PRUEBA_COMO", c.hijo);
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(QCoreApplication::applicationFilePath(),
@@ -205,10 +211,10 @@ TEST_F(Almacen, UnValorIdentityLeidoPorUnProgramaMuertoNoSeEntregaOtraVez) {
         p.waitForFinished();
         const long long leido = salida.mid(linea + 6, salida.indexOf('\n', linea) - linea - 6).trimmed().toLongLong();
         ASSERT_GT(leido, 1) << salida.toStdString();
-        cn.Execute(siguiente);
+        cn.Execute(c.siguiente);
         EXPECT_GT(Columna("SELECT MAX(ID) FROM T_ID").join("").toLongLong(), leido);
     }
-    EXPECT_EQ(Columna("SELECT C FROM T_ID ORDER BY ID").join(","), "antes,sola,en tran");
+    EXPECT_EQ(Columna("SELECT C FROM T_ID ORDER BY ID").join(","), "antes,sola,en tran,tras rs");
 }
 
 TEST(AlmacenHijo, DISABLED_InsertaYEspera) {
@@ -217,8 +223,18 @@ TEST(AlmacenHijo, DISABLED_InsertaYEspera) {
     Connection c;
     c.Open("PROVIDER=SQLOLEDB;Server=sqlite;Database =" + archivo + ";");
     c.BeginTrans();
-    c.Execute("INSERT INTO T_ID (C) VALUES ('muerto')");
-    const long long valor = c.ExecuteRecordset("SELECT MAX(ID) FROM T_ID")->Fields()[0].Value().toInt64();
+    long long valor = 0;
+    if (qgetenv("FONDERO_PRUEBA_COMO") == "registro") {
+        Recordset rs;
+        rs.Open("SELECT ID, C FROM T_ID WHERE 1 = 0", c, adOpenDynamic, adLockOptimistic);
+        rs.AddNew();
+        rs["C"].SetValue(Variant("muerto"));
+        rs.Update();
+        valor = rs["ID"].Value().toInt64();
+    } else {
+        c.Execute("INSERT INTO T_ID (C) VALUES ('muerto')");
+        valor = c.ExecuteRecordset("SELECT MAX(ID) FROM T_ID")->Fields()[0].Value().toInt64();
+    }
     std::printf("VALOR %lld\n", valor);
     std::fflush(stdout);
     for (;;) pause();

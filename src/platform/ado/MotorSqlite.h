@@ -114,6 +114,8 @@ private:
     bool rechazaSiCondenada(Errors& err);
     // Ends the open transaction, keeping the IDENTITY values it handed out.
     void deshace(Errors& err);
+    // Steps a statement that writes and reads nothing; see MotorSqliteTransacciones.cpp.
+    int pasoEscritura(sqlite3_stmt* st);
 
     sqlite3* db_ = nullptr;
     QString archivo_;

@@ -35,14 +35,7 @@ MotorSqlite::Clase MotorSqlite::correSql(const QString& sql, Errors& err, Salida
         termina(st);
         return c;
     }
-    // A write that commits on its own is checked at its commit against the marks of transactions
-    // that died (see ContadorIdentidad).
-    const bool sola = !sqlite3_stmt_readonly(st) && sqlite3_get_autocommit(db_);
-    if (sola) {
-        identidades_.Olvida();
-        identidades_.SentenciaSola(true);
-    }
-    int rc = sqlite3_step(st);
+    int rc = !sqlite3_stmt_readonly(st) && sqlite3_column_count(st) == 0 ? pasoEscritura(st) : sqlite3_step(st);
     if (quiereFilas && sqlite3_column_count(st) > 0 && (rc == SQLITE_ROW || rc == SQLITE_DONE)) {
         auto d = std::make_unique<Recordset::Datos>();
         d->actualizable = conClave;
@@ -58,24 +51,7 @@ MotorSqlite::Clase MotorSqlite::correSql(const QString& sql, Errors& err, Salida
         *salida.filas = std::move(d);
     } else {
         while (rc == SQLITE_ROW) rc = sqlite3_step(st);
-        if (sola && (rc & 0xff) == SQLITE_CONSTRAINT && sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_COMMITHOOK) {
-            // Its values were handed out by a program that died inside its transaction: the
-            // counters go past them, and the statement runs again.
-            sqlite3_reset(st);
-            identidades_.SentenciaSola(false);
-            identidades_.Olvida();
-            Errors descarte;
-            if (exec("BEGIN IMMEDIATE", descarte)) {
-                identidades_.Recupera();
-                if (!exec("COMMIT", descarte)) exec("ROLLBACK", descarte);
-            }
-            identidades_.Olvida();
-            identidades_.SentenciaSola(true);
-            rc = sqlite3_step(st);
-            while (rc == SQLITE_ROW) rc = sqlite3_step(st);
-        }
     }
-    if (sola) identidades_.SentenciaSola(false);
     if (rc != SQLITE_DONE) {
         rc = sqlite3_reset(st);
         const bool escribe = !sqlite3_stmt_readonly(st);
@@ -90,11 +66,7 @@ MotorSqlite::Clase MotorSqlite::correSql(const QString& sql, Errors& err, Salida
         }
         return clase;
     }
-    if (!sqlite3_stmt_readonly(st)) {
-        salida.afectadas = long(sqlite3_changes(db_));
-        // Inside a transaction: its values are marked before the caller can read them.
-        if (!sqlite3_get_autocommit(db_)) identidades_.Marca();
-    }
+    if (!sqlite3_stmt_readonly(st)) salida.afectadas = long(sqlite3_changes(db_));
     termina(st);
     return Clase::Ninguna;
 }
