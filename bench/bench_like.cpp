@@ -7,25 +7,29 @@
 #include "platform/ado/Ado.h"
 #include "platform/ado/Motores.h"
 #include "platform/ado/MotorSqlite.h"
+#include "platform/ado/Trigramas.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <sqlite3.h>
 #include <vector>
 
 namespace {
 const char* const kPalabras[] = {"TORNILLO", "TUERCA", "ARANDELA", "CLAVO", "BISAGRA", "CANDADO", "CADENA", "MECHA"};
 
-// The last statement the engine ran on the file, its values written in.
+// The last search the engine ran on the file (its statements that hold a LIKE; not the index's
+// own look-ups), its values written in.
 QByteArray gUltima;
 int Traza(unsigned, void*, void* p, void* x) {
     if (qstrncmp(static_cast<const char*>(x), "--", 2) == 0) return 0;
     char* e = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p));
-    if (e && qstrncmp(e, "EXPLAIN", 7) != 0) gUltima = e;
+    if (e && qstrncmp(e, "EXPLAIN", 7) != 0 && qstrncmp(e, "SELECT", 6) == 0 && std::strstr(e, " LIKE ")) gUltima = e;
     sqlite3_free(e);
     return 0;
 }
@@ -34,7 +38,9 @@ int InstalaTraza(sqlite3* db, const char**, const struct sqlite3_api_routines*) 
     return SQLITE_OK;
 }
 
+// NaN for no times at all.
 double Mediana(std::vector<double> v) {
+    if (v.empty()) return std::nan("");
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
@@ -73,7 +79,10 @@ int main(int argc, char** argv) {
     }
     sqlite3* crudo = nullptr;
     sqlite3_open_v2(QFile::encodeName(archivo).constData(), &crudo, SQLITE_OPEN_READWRITE, nullptr);
+    // The engine's functions and collations, and the trigram index's query function, so that the
+    // statement the engine prepared prepares here too.
     ado::RegistraFuncionesTsql(crudo);
+    ado::trigramas::Registra(crudo);
     auto mide = [&](const QString& patron, const char* orden) {
         const QString sql = "SELECT TOP 50 IDARTICULO, DESCRIPCION FROM V_MA_ARTICULOS with(nolock) WHERE DESCRIPCION LIKE '" +
                             patron + "' ORDER BY " + QString::fromLatin1(orden);
@@ -90,7 +99,12 @@ int main(int argc, char** argv) {
                     n = int(rs.RecordCount());
                     t.push_back(double(r.nsecsElapsed()) / 1e6);
                     if (!st) {
-                        sqlite3_prepare_v2(crudo, gUltima.constData(), -1, &st, nullptr);
+                        if (sqlite3_prepare_v2(crudo, gUltima.constData(), -1, &st, nullptr) != SQLITE_OK) {
+                            std::fprintf(stderr, "the baseline does not prepare (%s): %s\n", sqlite3_errmsg(crudo),
+                                         gUltima.constData());
+                            sqlite3_finalize(st);
+                            st = nullptr;
+                        }
                         r.restart();
                     }
                 } else if (st) {

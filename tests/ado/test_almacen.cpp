@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <csignal>
+#include <cstdio>
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
@@ -175,6 +176,68 @@ TEST(AlmacenHijo, DISABLED_ConLimiteAlComienzoDeUnMarco) {
     EXPECT_EQ(nativo, 1105);
     ASSERT_GT(c.Errors().Count(), 0);
     EXPECT_TRUE(c.Errors()[0].Description.contains("size limit")) << c.Errors()[0].Description.toStdString();
+}
+
+// A program killed between its INSERT (a statement, or a recordset's new row) and its COMMIT:
+// the IDENTITY value it read is never handed out again, whether the next insert commits on its
+// own or inside a transaction. The child says the value it read, then waits to be killed.
+TEST_F(Almacen, UnValorIdentityLeidoPorUnProgramaMuertoNoSeEntregaOtraVez) {
+    cn.Execute("CREATE TABLE T_ID (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, C varchar(10) NULL)\n"
+               "INSERT INTO T_ID (C) VALUES ('antes')");
+    struct Caso { const char* hijo; const char* siguiente; };
+    const Caso casos[] = {
+        {"sentencia", "INSERT INTO T_ID (C) VALUES ('sola')"},
+        {"sentencia", "BEGIN TRAN INSERT INTO T_ID (C) VALUES ('en tran') COMMIT TRAN"},
+        {"registro", "INSERT INTO T_ID (C) VALUES ('tras rs')"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.hijo) + " / " + c.siguiente);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kVariable, archivo_);
+        env.insert("FONDERO_PRUEBA_COMO", c.hijo);
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=AlmacenHijo.DISABLED_InsertaYEspera", "--gtest_also_run_disabled_tests"});
+        ASSERT_TRUE(p.waitForStarted());
+        QByteArray salida;
+        qsizetype linea = -1;
+        while ((linea = salida.indexOf("VALOR ")) < 0 || salida.indexOf('\n', linea) < 0) {
+            ASSERT_TRUE(p.waitForReadyRead(60000)) << salida.toStdString();
+            salida += p.readAll();
+        }
+        p.kill();
+        p.waitForFinished();
+        const long long leido = salida.mid(linea + 6, salida.indexOf('\n', linea) - linea - 6).trimmed().toLongLong();
+        ASSERT_GT(leido, 1) << salida.toStdString();
+        cn.Execute(c.siguiente);
+        EXPECT_GT(Columna("SELECT MAX(ID) FROM T_ID").join("").toLongLong(), leido);
+    }
+    EXPECT_EQ(Columna("SELECT C FROM T_ID ORDER BY ID").join(","), "antes,sola,en tran,tras rs");
+}
+
+TEST(AlmacenHijo, DISABLED_InsertaYEspera) {
+    const QString archivo = ArchivoDelHijo();
+    if (archivo.isEmpty()) GTEST_SKIP();
+    Connection c;
+    c.Open("PROVIDER=SQLOLEDB;Server=sqlite;Database =" + archivo + ";");
+    c.BeginTrans();
+    long long valor = 0;
+    if (qgetenv("FONDERO_PRUEBA_COMO") == "registro") {
+        Recordset rs;
+        rs.Open("SELECT ID, C FROM T_ID WHERE 1 = 0", c, adOpenDynamic, adLockOptimistic);
+        rs.AddNew();
+        rs["C"].SetValue(Variant("muerto"));
+        rs.Update();
+        valor = rs["ID"].Value().toInt64();
+    } else {
+        c.Execute("INSERT INTO T_ID (C) VALUES ('muerto')");
+        valor = c.ExecuteRecordset("SELECT MAX(ID) FROM T_ID")->Fields()[0].Value().toInt64();
+    }
+    std::printf("VALOR %lld\n", valor);
+    std::fflush(stdout);
+    for (;;) pause();
 }
 
 TEST_F(Almacen, UnaCarpetaDeSoloLecturaAbreParaLeer) {

@@ -1,6 +1,7 @@
 // The suite's T-SQL on the embedded engine: each case is a statement and the result the server
 // gives (rows, or the native numbers of the error list).
 #include "Fixture.h"
+#include "platform/ado/AliasEnWhere.h"
 #include "platform/ado/Tsql.h"
 
 using namespace ado;
@@ -204,6 +205,8 @@ TEST_F(Tsql, ErroresConSusNumerosNativos) {
         {"SELECT X.D FROM (SELECT DESCRIPCION AS D FROM MA_CUENTAS) X WHERE D = 'nandu'", {}},
         {"SELECT CODIGO AS C FROM MA_CUENTAS WHERE CODIGO IN (SELECT IdFamilia AS C FROM V_TA_FAMILIAS WHERE C = '1')", {}},
         {"SELECT CODIGO FROM MA_CUENTAS, V_TA_FAMILIAS, ma_destinatarios WHERE Descripcion = 'x'", {209}},
+        // an alias that is also a column of two joined tables: the name is ambiguous, not missing
+        {"SELECT c.CODIGO AS Descripcion FROM MA_CUENTAS c JOIN V_TA_FAMILIAS f ON 1 = 1 WHERE Descripcion = 'x'", {209}},
         {"SELECT FROM WHERE", {102}},
         {"COMMIT TRANSACTION", {3902}},
         {"ROLLBACK TRANSACTION", {3903}},
@@ -245,6 +248,25 @@ TEST_F(Tsql, ErroresConSusNumerosNativos) {
     // Nothing of the failed statements stayed.
     EXPECT_EQ(Filas("SELECT COUNT(*) FROM MA_CUENTAS WHERE CODIGO IN ('7')"), "0");
     EXPECT_EQ(Filas("SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = '1.1'"), "ÑANDÚ  ");
+}
+
+// The probe behind 207 for an alias in a WHERE: a name is an alias only where no column of the
+// FROM part answers to it; a name that two joined tables answer to keeps SQLite's own error.
+TEST(AliasEnWhere, SoloUnNombreSinColumnaEsUnAlias) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE A (ID int, X int); CREATE TABLE B (ID int, X int);", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    struct Caso { const char* sql; const char* alias; };
+    const Caso casos[] = {
+        {"SELECT ID + 1 AS Y FROM A WHERE Y = 1", "Y"},
+        {"SELECT ID + 1 AS X FROM A WHERE X = 1", ""},
+        {"SELECT a.ID + 1 AS Y FROM A a JOIN B b ON a.ID = b.ID WHERE Y = 1", "Y"},
+        {"SELECT a.ID + 1 AS X FROM A a JOIN B b ON a.ID = b.ID WHERE X = 1", ""},
+        {"SELECT a.ID + 1 AS X FROM A a JOIN B b USING (X) WHERE X = 1", ""},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(ado::AliasSinColumna(db, c.sql), c.alias) << c.sql;
+    sqlite3_close(db);
 }
 
 TEST_F(Tsql, TiposYFormasQueElServidorDecide) {
@@ -293,9 +315,11 @@ TEST_F(Tsql, TiposYFormasQueElServidorDecide) {
 }
 
 // An IDENTITY value once handed out is never handed out again: not after a rollback, not after
-// a failed INSERT, not to another program on the file.
+// a failed INSERT, not to another program on the file; not when the rollback took the counter's
+// row away with it (a fresh table's first row).
 TEST_F(Tsql, UnValorIdentityNoSeEntregaDosVeces) {
-    cn.Execute("CREATE TABLE T_ID (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, C varchar(3) NOT NULL CONSTRAINT UQ_T_ID UNIQUE)");
+    cn.Execute("CREATE TABLE T_ID (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, C varchar(3) NOT NULL CONSTRAINT UQ_T_ID UNIQUE)\n"
+               "CREATE TABLE T_NUEVA (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, C varchar(3) NULL)");
     ado::Connection otra;
     otra.Open(Texto());
     struct Paso {
@@ -304,6 +328,8 @@ TEST_F(Tsql, UnValorIdentityNoSeEntregaDosVeces) {
         std::vector<long> nativos;
     };
     const Paso pasos[] = {
+        {"BEGIN TRAN INSERT INTO T_NUEVA (C) VALUES ('x') ROLLBACK TRAN", &cn, {}},    // T_NUEVA 1, undone
+        {"INSERT INTO T_NUEVA (C) VALUES ('y')", &otra, {}},                            // T_NUEVA 2
         {"INSERT INTO T_ID (C) VALUES ('a')", &cn, {}},                                 // 1
         {"BEGIN TRAN INSERT INTO T_ID (C) VALUES ('b') ROLLBACK TRAN", &cn, {}},       // 2, undone
         {"INSERT INTO T_ID (C) VALUES ('c')", &cn, {}},                                 // 3
@@ -318,6 +344,7 @@ TEST_F(Tsql, UnValorIdentityNoSeEntregaDosVeces) {
     };
     for (const Paso& p : pasos) EXPECT_EQ(Nativos(p.sql, p.cn), p.nativos) << p.sql;
     EXPECT_EQ(Filas("SELECT ID, C FROM T_ID ORDER BY ID"), "1,a|3,c|5,d|9,g|12,i");
+    EXPECT_EQ(Filas("SELECT ID, C FROM T_NUEVA"), "2,y");
     // Through the connection's own transaction calls too.
     cn.BeginTrans();
     cn.Execute("INSERT INTO T_ID (C) VALUES ('j')");
@@ -620,23 +647,35 @@ TEST_F(Tsql, DineroYDecimalFueraDeRango) {
 // row written (or no rows where the event has none); the body's statements rewritten as any.
 TEST_F(Tsql, TriggerDeVariosEventosConInsertedYDeleted) {
     cn.Execute("CREATE TABLE SALDOS (CODIGO varchar(20) NOT NULL PRIMARY KEY, TOTAL money NULL)\n"
+               "CREATE TABLE BAJAS (CODIGO varchar(20) NULL)\n"
                "GO\n"
                "CREATE TRIGGER dbo.TR_SALDOS ON dbo.MA_CUENTAS AFTER INSERT, UPDATE, DELETE AS\n"
                "BEGIN\n"
                "    SET NOCOUNT ON\n"
                "    DELETE FROM SALDOS WHERE CODIGO IN (SELECT d.CODIGO FROM deleted d)\n"
+               "    INSERT INTO BAJAS (CODIGO) SELECT d.CODIGO FROM deleted d\n"
                "    INSERT INTO SALDOS (CODIGO, TOTAL) SELECT i.CODIGO, ISNULL(i.SALDO, 0) + 1 FROM inserted AS i\n"
                "    WHERE i.MedioDePago <> 'XX';\n"
                "END\n");
     cn.Execute("INSERT INTO MA_CUENTAS (CODIGO, MedioDePago, SALDO) VALUES ('2.1', 'CH', 10)\n"
                "INSERT INTO MA_CUENTAS (CODIGO, MedioDePago, SALDO) VALUES ('2.2', 'xx ', 5)");
     EXPECT_EQ(Filas("SELECT CODIGO, TOTAL FROM SALDOS ORDER BY CODIGO"), "2.1,11");
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM BAJAS"), "0");  // an insert has no deleted rows
     cn.Execute("UPDATE MA_CUENTAS SET SALDO = 20, MedioDePago = 'EF' WHERE CODIGO IN ('2.1', '2.2')");
     EXPECT_EQ(Filas("SELECT CODIGO, TOTAL FROM SALDOS ORDER BY CODIGO"), "2.1,21|2.2,21");
     cn.Execute("DELETE FROM MA_CUENTAS WHERE CODIGO = '2.1'");
     EXPECT_EQ(Filas("SELECT CODIGO, TOTAL FROM SALDOS ORDER BY CODIGO"), "2.2,21");
+    EXPECT_EQ(Filas("SELECT CODIGO FROM BAJAS ORDER BY CODIGO"), "2.1|2.1|2.2");
     EXPECT_EQ(Filas("SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'TR%' ORDER BY name"),
               "TR_SALDOS_DELETE|TR_SALDOS_INSERT|TR_SALDOS_UPDATE");
+    // A trigger of one event keeps its own name: it is made, fires and goes by it.
+    cn.Execute("CREATE TRIGGER TR_BAJA ON MA_CUENTAS AFTER DELETE AS\n"
+               "INSERT INTO BAJAS (CODIGO) SELECT 'baja ' + d.CODIGO FROM deleted AS d");
+    cn.Execute("DELETE FROM MA_CUENTAS WHERE CODIGO = '2.2'");
+    EXPECT_EQ(Filas("SELECT CODIGO FROM BAJAS WHERE CODIGO LIKE 'baja%'"), "baja 2.2");
+    EXPECT_EQ(Nativos("DROP TRIGGER TR_BAJA"), std::vector<long>{});
+    cn.Execute("DELETE FROM MA_CUENTAS WHERE CODIGO = '1.3'");
+    EXPECT_EQ(Filas("SELECT CODIGO FROM BAJAS WHERE CODIGO LIKE 'baja%'"), "baja 2.2");
     // Outside the subset: refused when the batch is compiled, nothing made.
     EXPECT_EQ(Nativos("CREATE TRIGGER TR_OTRO ON MA_CUENTAS INSTEAD OF DELETE AS DELETE FROM SALDOS"),
               (std::vector<long>{102}));

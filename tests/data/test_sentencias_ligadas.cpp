@@ -153,15 +153,54 @@ TEST_F(LoteLigadoTest, ElLoteEscribeLasFilasDelTexto) {
     }
 }
 
-// A batch whose text was changed on its way (here a part no longer at its offset) runs as text.
-TEST_F(LoteLigadoTest, UnTramoQueNoEsElTextoSeLeeDelTexto) {
-    const SentenciaLista s = Fila(1, "a", Currency(1), QDate(2024, 1, 1));
-    ASSERT_NE(s.Ligada(), nullptr);
-    QString lote = "INSERT INTO T (ID,NOMBRE,IMPORTE,FECHA) VALUES (2,'b',2,'2024-01-02T00:00:00')";
-    long n = 0;
-    gDbPrincipal().EjecutaConsultaSQL(lote, n, ado::LoteLigado{{0, s.Ligada()}});
-    EXPECT_EQ(gDbPrincipal().Cnn().Errors().Count(), 0);
-    EXPECT_EQ(Filas(), "2|b     |2|2024-01-02;");
+// Values that are not the text's run as text, whatever the engine knows of the shape: a part that
+// is not the text at its offset (the text was changed on its way), or a part whose values differ
+// from its own text met in a shape never seen (each case its own shape: its own leading blanks).
+TEST_F(LoteLigadoTest, ValoresQueNoSonLosDelTextoSeLeenDelTexto) {
+    const QString texto = "INSERT INTO T (ID,NOMBRE,IMPORTE,FECHA) VALUES (2,'b',2,'2024-01-02T00:00:00')";
+    const SentenciaLista fila1 = Fila(1, "a", Currency(1), QDate(2024, 1, 1));
+    const SentenciaLista fila9 = Fila(9, "z", Currency(9), QDate(2024, 1, 9));
+    ASSERT_NE(fila1.Ligada(), nullptr);
+    ASSERT_NE(fila9.Ligada(), nullptr);
+    // The text of row 2 with the values of row 3.
+    ado::SentenciaLigada ajena;
+    ajena.Sql(u"INSERT INTO T (ID,NOMBRE,IMPORTE,FECHA) VALUES (");
+    ajena.Entero(u"2", 3);
+    ajena.Sql(u",");
+    ajena.Texto(u"'b'", "c");
+    ajena.Sql(u",");
+    ajena.Entero(u"2", 3);
+    ajena.Sql(u",");
+    ajena.Texto(u"'2024-01-02T00:00:00'", "2024-01-03T00:00:00");
+    ajena.Sql(u")");
+    ASSERT_EQ(ajena.texto(), texto);
+    struct Caso {
+        const char* nombre;
+        bool formaConocida;  // the shape ran once before, checked
+        const ado::SentenciaLigada* parte;
+    };
+    const Caso casos[] = {
+        {"otro texto en el lugar de la parte, forma nueva", false, fila1.Ligada()},
+        {"otro texto en el lugar de la parte, forma conocida", true, fila1.Ligada()},
+        {"valores que no son los del texto de la parte, forma nueva", false, &ajena},
+    };
+    int blancos = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString antes(++blancos, u' ');
+        long n = 0;
+        if (c.formaConocida) {
+            QString primero = antes + fila9;
+            gDbPrincipal().EjecutaConsultaSQL(primero, n, ado::LoteLigado{{antes.size(), fila9.Ligada()}});
+            ASSERT_EQ(Filas(), "9|z     |9|2024-01-09;");
+        }
+        Sql("DELETE FROM T");
+        QString lote = antes + texto;
+        gDbPrincipal().EjecutaConsultaSQL(lote, n, ado::LoteLigado{{antes.size(), c.parte}});
+        EXPECT_EQ(gDbPrincipal().Cnn().Errors().Count(), 0);
+        EXPECT_EQ(Filas(), "2|b     |2|2024-01-02;");
+        Sql("DELETE FROM T");
+    }
 }
 
 // Once a shape was checked against the text, later batches of that shape bind the values they
@@ -186,6 +225,32 @@ TEST_F(LoteLigadoTest, UnaFormaConocidaLigaSusValores) {
     gDbPrincipal().EjecutaConsultaSQL(lote, n, ado::LoteLigado{{21, &propia}});
     gDbPrincipal().EjecutaConsultaSQL("COMMIT TRANSACTION");
     EXPECT_EQ(Filas(), "1|a     |1|2024-01-01;3|c     |3|2024-01-03;");
+}
+
+// A batch the engine keeps as text (ORDER BY 1 in it) whose text looks like a shape: its values
+// were the markers themselves. The same list with other values has that shape, and must not run
+// the translation made with the first values in it.
+TEST_F(LoteLigadoTest, UnLoteDeTextoNoPrestaSuTraduccionAUnaForma) {
+    Sql("CREATE TABLE U (A varchar(10) NULL, B varchar(10) NULL)");
+    const auto lista = [](const QString& a, const QString& b) {
+        CamposValores p;
+        AgregarCampoValor(gDbPrincipal(), p, "A", a, "'", true);
+        AgregarCampoValor(gDbPrincipal(), p, "B", b, "'", false);
+        ListaSentencias l(1);
+        ArmarSentenciaSQL(p, l, QStringLiteral("U"));
+        l.push_back(QStringLiteral("SELECT A FROM U ORDER BY 1"));
+        return l;
+    };
+    const QString marca(QChar(1));
+    for (const auto& [a, b] : {std::pair{marca, marca}, std::pair{QString("x"), QString("y")}}) {
+        const ListaSentencias l = lista(a, b);
+        ASSERT_NE(l[1].Ligada(), nullptr);
+        const ResultadoScript r = GActualizarDatoScript(l);
+        ASSERT_FALSE(r.Fallo) << r.TextoError.toStdString();
+    }
+    auto rs = gDbPrincipal().Cnn().ExecuteRecordset("SELECT A, B FROM U WHERE A <> char(1)");
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_EQ(rs->Fields().Item(0).Value().toString() + rs->Fields().Item(1).Value().toString(), "xy");
 }
 
 namespace {

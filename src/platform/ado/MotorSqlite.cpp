@@ -118,7 +118,7 @@ bool MotorSqlite::abreArchivo(const QString& archivo, bool local, Errors& err) {
     trigramas::Registra(db_);
     if (!soloLectura_) trigramas::Asegura(db_);
     sqlite3_extended_result_codes(db_, 1);
-    identidades_.Instala(db_);
+    identidades_.Instala(db_, soloLectura_ ? QString() : archivo);
     sqlite3_progress_handler(db_, 20000, &ProgresoSqlite, this);
     sqlite3_create_function(db_, "tsql_trancount", 0, SQLITE_UTF8, this, &TrancountSqlite, nullptr, nullptr);
     tiempoComando(tiempoComando_);

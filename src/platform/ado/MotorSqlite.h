@@ -81,7 +81,10 @@ public:
 private:
     struct Salida;
     bool abreArchivo(const QString& archivo, bool local, Errors& err);
-    std::shared_ptr<const tsql::Lote> lote(const QString& clave, const QString& texto, bool& repetido);
+    // The translation of `texto` kept under `clave` (Normaliza's key) for `literales` literals.
+    std::shared_ptr<const tsql::Lote> lote(const QString& clave, const QString& texto, size_t literales, bool& repetido);
+    // A translation is kept under `clave` that binds `literales` literals.
+    bool conocido(const QString& clave, size_t literales) const;
     // ASCII texts are bound in place from `textos`, which must outlive the statement's step.
     Clase vincula(sqlite3_stmt* st, const Salida& salida, Errors& err, std::string& textos, int base = 0);
     sqlite3_stmt* prepara(const QString& sql, Errors& err, Clase& clase);
@@ -111,6 +114,8 @@ private:
     bool rechazaSiCondenada(Errors& err);
     // Ends the open transaction, keeping the IDENTITY values it handed out.
     void deshace(Errors& err);
+    // Steps a statement that writes and reads nothing; see MotorSqliteTransacciones.cpp.
+    int pasoEscritura(sqlite3_stmt* st);
 
     sqlite3* db_ = nullptr;
     QString archivo_;
@@ -123,7 +128,9 @@ private:
     // Translations and prepared statements by text, each with the tick of its latest use: when
     // a cache is full, the least recently used quarter leaves (a program's few hundred hot
     // statements stay whatever passes through once).
-    struct LoteUsado { std::shared_ptr<const tsql::Lote> lote; quint64 uso = 0; };
+    // A batch kept as text and a shape can have one key (the text's literals were the markers):
+    // an entry serves only the batches that bind as many literals as it was translated for.
+    struct LoteUsado { std::shared_ptr<const tsql::Lote> lote; quint64 uso = 0; size_t literales = 0; };
     struct PreparadaUsada { sqlite3_stmt* st = nullptr; quint64 uso = 0; };
     QHash<QString, LoteUsado> lotes_;
     QHash<QString, PreparadaUsada> preparadas_;

@@ -35,17 +35,23 @@ void PodaMenosUsados(Cache& cache, AlQuitar alQuitar) {
 
 }  // namespace
 
-std::shared_ptr<const tsql::Lote> MotorSqlite::lote(const QString& clave, const QString& texto, bool& repetido) {
+std::shared_ptr<const tsql::Lote> MotorSqlite::lote(const QString& clave, const QString& texto, size_t literales,
+                                                    bool& repetido) {
     auto it = lotes_.find(clave);
-    repetido = it != lotes_.end();
+    repetido = it != lotes_.end() && it->literales == literales;
     if (repetido) {
         it->uso = ++reloj_;
         return it->lote;
     }
     auto l = std::make_shared<const tsql::Lote>(tsql::Traduce(texto, ctx_));
-    if (lotes_.size() >= kMaxCache) PodaMenosUsados(lotes_, [](const LoteUsado&) {});
-    lotes_.insert(clave, LoteUsado{l, ++reloj_});
+    if (it == lotes_.end() && lotes_.size() >= kMaxCache) PodaMenosUsados(lotes_, [](const LoteUsado&) {});
+    lotes_.insert(clave, LoteUsado{l, ++reloj_, literales});
     return l;
+}
+
+bool MotorSqlite::conocido(const QString& clave, size_t literales) const {
+    const auto it = lotes_.constFind(clave);
+    return it != lotes_.cend() && it->literales == literales;
 }
 
 void MotorSqlite::finalizaPreparadas() {

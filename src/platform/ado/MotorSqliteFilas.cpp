@@ -47,7 +47,7 @@ bool MotorSqlite::insertaFila(Recordset::Datos& d, const std::vector<Variant>& f
         return false;
     }
     for (size_t i = 0; i < valores.size(); ++i) Vincula(s.st, int(i + 1), *valores[i]);
-    const int rc = sqlite3_step(s.st);
+    const int rc = pasoEscritura(s.st);
     if (rc != SQLITE_DONE) {
         fallo(sqlite3_reset(s.st), err);
         sincronizaNivel();

@@ -35,7 +35,7 @@ MotorSqlite::Clase MotorSqlite::correSql(const QString& sql, Errors& err, Salida
         termina(st);
         return c;
     }
-    int rc = sqlite3_step(st);
+    int rc = !sqlite3_stmt_readonly(st) && sqlite3_column_count(st) == 0 ? pasoEscritura(st) : sqlite3_step(st);
     if (quiereFilas && sqlite3_column_count(st) > 0 && (rc == SQLITE_ROW || rc == SQLITE_DONE)) {
         auto d = std::make_unique<Recordset::Datos>();
         d->actualizable = conClave;
@@ -124,6 +124,8 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
             } else if (!exec("BEGIN IMMEDIATE", err)) {
                 return Clase::AbortaAmbito;
             } else {
+                // Before the savepoint: a rollback keeps the counters past a dead transaction's.
+                identidades_.Recupera();
                 Errors descarte;
                 puntoIdentidad_ = exec("SAVEPOINT tsql_identidad", descarte);
                 identidades_.Olvida();
@@ -145,6 +147,7 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
                 return Clase::AbortaAmbito;
             }
             puntoIdentidad_ = false;
+            identidades_.Suelta();
             identidades_.Olvida();
         }
         --nivel_;
@@ -292,7 +295,7 @@ bool MotorSqlite::ejecutar(const QString& sql, const LoteLigado& ligado, Errors&
     std::vector<tsql::Literal> literales;
     QString clave;
     if (ligado.empty() || !FormaLigada(sql, ligado, clave, literales)) return ejecutar(sql, err, afectadas);
-    if (!lotes_.contains(clave)) {
+    if (!conocido(clave, literales.size())) {
         // A shape met for the first time is checked against the tokenizer's reading of the whole
         // text: the same shape later differs only in its values.
         std::vector<tsql::Literal> leidos;
@@ -305,7 +308,7 @@ bool MotorSqlite::ejecutar(const QString& sql, const LoteLigado& ligado, Errors&
 bool MotorSqlite::ejecutaLote(const QString& clave, const QString& sql, const std::vector<tsql::Literal>& literales,
                               Errors& err, long* afectadas) {
     bool repetido = false;
-    const auto l = lote(clave, sql, repetido);
+    const auto l = lote(clave, sql, literales.size(), repetido);
     guardar_ = repetido;
     vistasUnaVez_.clear();
     Salida salida;
@@ -320,7 +323,8 @@ std::unique_ptr<Recordset::Datos> MotorSqlite::consultar(const QString& sql, boo
     empiezaComando();
     bool repetido = false;
     std::vector<tsql::Literal> literales;
-    const auto l = lote(tsql::Normaliza(sql, literales), sql, repetido);
+    const QString clave = tsql::Normaliza(sql, literales);
+    const auto l = lote(clave, sql, literales.size(), repetido);
     guardar_ = repetido;
     vistasUnaVez_.clear();
     std::unique_ptr<Recordset::Datos> d;

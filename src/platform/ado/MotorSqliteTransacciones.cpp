@@ -72,6 +72,37 @@ bool MotorSqlite::deshaceTransaccion(Errors& err) {
     return err.Count() == 0;
 }
 
+// The IDENTITY values of a program that dies inside its transaction (see ContadorIdentidad): a
+// write that commits on its own is checked at its commit against the marks of such transactions
+// and, refused, runs again past them; inside a transaction, the values a write handed out are
+// marked before the caller can read them.
+int MotorSqlite::pasoEscritura(sqlite3_stmt* st) {
+    const bool sola = sqlite3_get_autocommit(db_);
+    if (sola) {
+        identidades_.Olvida();
+        identidades_.SentenciaSola(true);
+    }
+    int rc = sqlite3_step(st);
+    while (rc == SQLITE_ROW) rc = sqlite3_step(st);
+    if (sola && (rc & 0xff) == SQLITE_CONSTRAINT && sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_COMMITHOOK) {
+        sqlite3_reset(st);
+        identidades_.SentenciaSola(false);
+        identidades_.Olvida();
+        Errors descarte;
+        if (exec("BEGIN IMMEDIATE", descarte)) {
+            identidades_.Recupera();
+            if (!exec("COMMIT", descarte)) exec("ROLLBACK", descarte);
+        }
+        identidades_.Olvida();
+        identidades_.SentenciaSola(true);
+        rc = sqlite3_step(st);
+        while (rc == SQLITE_ROW) rc = sqlite3_step(st);
+    }
+    if (sola) identidades_.SentenciaSola(false);
+    if (rc == SQLITE_DONE && !sqlite3_get_autocommit(db_)) identidades_.Marca();
+    return rc;
+}
+
 void MotorSqlite::deshace(Errors& err) {
     const bool pendientes = identidades_.Pendientes();
     if (condenada_) {
@@ -85,6 +116,7 @@ void MotorSqlite::deshace(Errors& err) {
         exec("ROLLBACK", err);
         if (pendientes) identidades_.Guarda();
     }
+    identidades_.Suelta();
     identidades_.Olvida();
     puntoIdentidad_ = false;
     nivel_ = 0;
