@@ -19,7 +19,8 @@
 //   - int types: CHECK "int_<col>" (no text) -> 245; money/decimal/float: "num_<col>" -> 8114;
 //     money and decimal(p,s) past their range after rounding to their scale: "mny_<col>" or
 //     "dec_<col>" -> 8115;
-//     bit: "bit_<col>" (0 or 1) -> 245;
+//     bit: "bit_<col>" (a number, or the text TRUE or FALSE) -> 245; the "pad_" triggers store
+//     any number but 0 as 1, TRUE as 1 and FALSE as 0, as the server converts them;
 //   - IDENTITY: INTEGER PRIMARY KEY AUTOINCREMENT (a table's other primary key becomes UNIQUE);
 //   - other CHECK and FOREIGN KEY failures -> 547; PRIMARY KEY / UNIQUE duplicates -> 2627.
 //   Check names starting len_, dt_, int_, num_, mny_, dec_ or bit_ are reserved for these.
@@ -189,7 +190,10 @@ Columna TraduceColumna(const std::vector<Tok>& v, int a, int b, QString& error) 
         if (t.tipo == 6 || t.tipo == 131) c.sqlite += RangoNumerico(t, nombreCheck, n);
         break;
     case 11:
-        c.sqlite += QString(" CONSTRAINT %1 CHECK (%2 IN (0,1))").arg(Cita("bit_" + nombreCheck), n);
+        // Any number, or the text TRUE or FALSE; the table's "pad_" triggers store it as 1 or 0.
+        c.sqlite += QString(" CONSTRAINT %1 CHECK (typeof(%2) IN ('null', 'integer', 'real') OR (typeof(%2) = 'text' "
+                            "AND upper(trim(%2)) IN ('TRUE', 'FALSE')))")
+                        .arg(Cita("bit_" + nombreCheck), n);
         break;
     default:
         break;
@@ -365,6 +369,13 @@ QStringList TriggersDeRelleno(const QString& tabla, const std::vector<std::pair<
             const int escala = t.tipo == 6 ? 4 : t.escala;
             sets << QString("%1 = CASE WHEN typeof(%1) = 'real' THEN round(%1, %2) ELSE %1 END").arg(c).arg(escala);
             cond << QString("(typeof(NEW.%1) = 'real' AND NEW.%1 <> round(NEW.%1, %2))").arg(c).arg(escala);
+            nombres << c;
+            continue;
+        }
+        if (t.tipo == 11) {
+            // bit stores 1 for any number but 0, and for the text TRUE; 0 for FALSE.
+            sets << QString("%1 = CASE WHEN typeof(%1) = 'text' THEN upper(trim(%1)) = 'TRUE' ELSE %1 <> 0 END").arg(c);
+            cond << QString("NEW.%1 NOT IN (0, 1)").arg(c);
             nombres << c;
             continue;
         }
