@@ -129,7 +129,7 @@ TEST_F(Rechazos, DivisionPorCeroYOperacionesInvalidas) {
 }
 
 // A conversion to a whole-number type past its range: 8115 (220 for smallint and tinyint from a
-// number; 248 and 244 from a text); within the range, the value.
+// number; 248 and 244 from a text), in CONVERT as into a column; within the range, the value.
 TEST_F(Rechazos, ConversionesAEnteroDentroDeSuRango) {
     const Caso casos[] = {
         {"SELECT CONVERT(int, 3000000000)", {8115}},
@@ -157,6 +157,21 @@ TEST_F(Rechazos, ConversionesAEnteroDentroDeSuRango) {
                     "CONVERT(bigint, 9223372036854775807)"),
               "2147483647,-2147483648,-32768,255,2147483647,12,9223372036854775807");
     EXPECT_EQ(Filas("SELECT N FROM T WHERE ID = 1"), "0");
+    // Into a column of the type, on INSERT and UPDATE: nothing written.
+    cn.Execute("CREATE TABLE E (ID int NOT NULL, TI tinyint NULL, SI smallint NULL, I int NULL, BI bigint NULL)");
+    const Caso columnas[] = {
+        {"INSERT INTO E (ID, I) VALUES (1, 3000000000)", {8115, 3621}},
+        {"INSERT INTO E (ID, I) VALUES (2, -2147483649)", {8115, 3621}},
+        {"INSERT INTO E (ID, SI) VALUES (3, 70000)", {220, 3621}},
+        {"INSERT INTO E (ID, TI) VALUES (4, 256)", {220, 3621}},
+        {"INSERT INTO E (ID, TI) VALUES (5, -1)", {220, 3621}},
+        {"INSERT INTO E (ID, BI) VALUES (6, 1e19)", {8115, 3621}},
+        {"INSERT INTO E (ID, TI, SI, I, BI) VALUES (7, 255, -32768, 2147483647, 9223372036854775807)", {}},
+        {"UPDATE E SET I = I + 1 WHERE ID = 7", {8115, 3621}},
+        {"UPDATE E SET SI = SI - 1 WHERE ID = 7", {220, 3621}},
+    };
+    for (const Caso& c : columnas) EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
+    EXPECT_EQ(Filas("SELECT ID, TI, SI, I, BI FROM E"), "7,255,-32768,2147483647,9223372036854775807");
 }
 
 // money, smallmoney and decimal(p,s) past their range: 8115, in a conversion as in a column, at

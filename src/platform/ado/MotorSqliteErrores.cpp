@@ -162,6 +162,14 @@ MotorSqlite::Clase MotorSqlite::fallo(int rc, Errors& err, bool escribe) {
                                        .arg(prefijo == "bit" ? "bit" : "int")));
                 return Clase::AbortaLote;
             }
+            if (prefijo == "ent1" || prefijo == "ent2")
+                return termina(kConversion, 220, "22003",
+                               QString("Arithmetic overflow error for data type %1.")
+                                   .arg(prefijo == "ent1" ? "tinyint" : "smallint"));
+            if (prefijo == "ent4" || prefijo == "ent8")
+                return termina(kConversion, 8115, "22003",
+                               QString("Arithmetic overflow error converting expression to data type %1.")
+                                   .arg(prefijo == "ent4" ? "int" : "bigint"));
             if (prefijo == "mny" || prefijo == "dec")
                 return termina(kConversion, 8115, "22003",
                                QString("Arithmetic overflow error converting numeric to data type %1.")
