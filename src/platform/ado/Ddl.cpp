@@ -200,8 +200,9 @@ Columna TraduceColumna(const std::vector<Tok>& v, int a, int b, QString& error) 
         break;
     case 11:
         // Any number, or the text TRUE or FALSE; the table's "pad_" triggers store it as 1 or 0.
-        c.sqlite += QString(" CONSTRAINT %1 CHECK (typeof(%2) IN ('null', 'integer', 'real') OR (typeof(%2) = 'text' "
-                            "AND upper(trim(%2)) IN ('TRUE', 'FALSE')))")
+        // (Comparisons, not IN lists of texts, which cost a table built for every row.)
+        c.sqlite += QString(" CONSTRAINT %1 CHECK (typeof(%2) = 'integer' OR %2 IS NULL OR typeof(%2) = 'real' OR "
+                            "(typeof(%2) = 'text' AND (upper(trim(%2)) = 'TRUE' OR upper(trim(%2)) = 'FALSE')))")
                         .arg(Cita("bit_" + nombreCheck), n);
         break;
     default:
