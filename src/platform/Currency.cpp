@@ -116,9 +116,12 @@ Currency Currency::Round(int decimales) const {
     if (decimales < 0) decimales = 0;
     int64_t paso = 1;
     for (int i = decimales; i < 4; ++i) paso *= 10;
-    int64_t a = std::llabs(v_);
-    int64_t q = (a + paso / 2) / paso * paso;
-    return FromScaled(v_ < 0 ? -q : q);
+    // In 128 bits: the ends of the range would overflow. A result past them stays one step in.
+    const __int128 a = v_ < 0 ? -(__int128)v_ : (__int128)v_;
+    __int128 q = (a + paso / 2) / paso * paso;
+    const __int128 tope = v_ < 0 ? -(__int128)INT64_MIN : (__int128)INT64_MAX;
+    if (q > tope) q -= paso;
+    return FromScaled(int64_t(v_ < 0 ? -q : q));
 }
 
 Currency Currency::operator*(Currency o) const { return FromScaled(DivPar((__int128)v_ * o.v_, Escala)); }

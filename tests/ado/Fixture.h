@@ -2,6 +2,7 @@
 // A fresh SQLite database file for each test, reached through a connection text.
 #include "support/CarpetaTemporal.h"
 #include "support/FilasTexto.h"
+#include "support/SqliteDirecto.h"
 #include "platform/ado/Ado.h"
 #include "platform/ado/Motores.h"
 

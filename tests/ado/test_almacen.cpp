@@ -61,7 +61,7 @@ TEST_F(Almacen, UnaPaginaDanadaSeDiceYLoDemasSeLee) {
     cn.Execute("INSERT INTO CAJAS VALUES (1, 'Principal')");
     cn.CommitTrans();
     // The last pages hold the rows of USUARIOS; CAJAS, made with it, keeps its one row in its root.
-    const int paginas = Columna("PRAGMA page_count").join("").toInt();
+    const int paginas = SqliteDirecto(archivo_, "PRAGMA page_count").toInt();
     const int raizCajas = Columna("SELECT rootpage FROM sqlite_master WHERE name = 'CAJAS'").join("").toInt();
     ASSERT_GT(paginas - 6, raizCajas + 1);
     cn.Close();
@@ -117,7 +117,7 @@ TEST_F(Almacen, UnDiscoLlenoSeDiceYNoPierdeLoGuardado) {
     EXPECT_EQ(Hijo("ConLimiteDeArchivo", archivo_), 0);
     cn.Open(Texto());
     EXPECT_EQ(Columna("SELECT DATO FROM T ORDER BY ID").join(","), "guardado");
-    EXPECT_EQ(Columna("PRAGMA integrity_check").join(""), "ok");
+    EXPECT_EQ(SqliteDirecto(archivo_, "PRAGMA integrity_check"), "ok");
 }
 
 TEST(AlmacenHijo, DISABLED_ConLimiteDeArchivo) {
@@ -156,7 +156,7 @@ TEST(AlmacenHijo, DISABLED_ConLimiteAlComienzoDeUnMarco) {
     std::signal(SIGXFSZ, SIG_IGN);
     Connection c;
     c.Open("PROVIDER=SQLOLEDB;Server=sqlite;Database =" + archivo + ";");
-    const qint64 pagina = c.ExecuteRecordset("PRAGMA page_size")->Fields()[0].Value().toInt();
+    const qint64 pagina = SqliteDirecto(archivo, "PRAGMA page_size").toInt();
     ASSERT_GT(pagina, 0);
     // The write-ahead log is a 32-byte header and frames of a 24-byte header and a page: the
     // limit falls where a frame begins, beyond the database file itself.

@@ -194,7 +194,7 @@ TEST_F(Tsql, ErroresConSusNumerosNativos) {
         {"INSERT INTO V_ChequesEnCartera (CUENTA, VENCIMIENTO) VALUES ('x', 'el 15')", {241}},
         {"INSERT INTO V_MA_ARTICULOS (IDARTICULO, N) VALUES ('Z', 'abc')", {245}},
         {"INSERT INTO V_MA_ARTICULOS (IDARTICULO, N) VALUES ('Z2', ' 5')", {}},
-        {"INSERT INTO V_MA_ARTICULOS (IDARTICULO, SUSPENDIDO) VALUES ('Z3', 'True')", {245}},
+        {"INSERT INTO V_MA_ARTICULOS (IDARTICULO, SUSPENDIDO) VALUES ('Z3', 'Cierto')", {245}},
         {"INSERT INTO V_MA_ARTICULOS (IDARTICULO, CANTIDAD) VALUES ('Z4', '')", {8114}},
         {"SELECT * FROM NO_EXISTE", {208}},
         {"SELECT NADA FROM MA_CUENTAS", {207}},
@@ -493,7 +493,9 @@ TEST_F(Tsql, TiposDeLosCampos) {
     EXPECT_EQ(r3["c"].Type(), adChar);
     EXPECT_EQ(r3["c"].DefinedSize(), 5);
     EXPECT_EQ(r3["c"].Value().toString(), "1.1  ");
-    EXPECT_EQ(r3["doble"].Type(), adDouble);
+    // money times a whole number is money, as on the server (past its range, 8115)
+    EXPECT_EQ(r3["doble"].Type(), adCurrency);
+    EXPECT_EQ(r3["doble"].Value().toCurrency(), Currency::FromScaled(24690000));
 }
 
 // Expression columns take the type and size the server gives them, also through a view, where

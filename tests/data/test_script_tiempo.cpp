@@ -3,6 +3,7 @@
 #include "BaseDePrueba.h"
 
 #include "support/DialogosGuion.h"
+#include "support/SqliteDirecto.h"
 
 #include <QElapsedTimer>
 #include <sqlite3.h>
@@ -87,7 +88,7 @@ TEST_F(ScriptTiempo, UnaPaginaDanadaDaUnSoloMensajeSinReconectar) {
     gDbPrincipal().Cnn().BeginTrans();
     for (int i = 0; i < 300; ++i) Sql(QString("INSERT INTO TA_USUARIOS VALUES (%1, '%2')").arg(i).arg(QString(200, 'u')));
     gDbPrincipal().Cnn().CommitTrans();
-    const int paginas = Valor("PRAGMA page_count").toInt();
+    const int paginas = SqliteDirecto(Archivo(), "PRAGMA page_count").toInt();
     gDbPrincipal().Cnn().Close();
     QFile f(Archivo());
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));

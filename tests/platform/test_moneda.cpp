@@ -39,6 +39,18 @@ TEST(Currency, TextAndIntegerRounding) {
         EXPECT_EQ(Currency::FromScaled(escalado).ToString(), texto) << escalado;
 }
 
+// Rounding to fewer decimals at the ends of the range keeps the sign: one step in, never past.
+TEST(Currency, RoundingAtTheEndsOfTheRange) {
+    struct Caso { int64_t escalado; int decimales; int64_t resultado; };
+    const Caso casos[] = {
+        {INT64_MAX, 2, 9223372036854775800},  {INT64_MAX, 0, 9223372036854770000},
+        {INT64_MIN, 2, -9223372036854775800}, {INT64_MIN, 0, -9223372036854770000},
+        {INT64_MAX - 2, 3, 9223372036854775800}, {125, 2, 100}, {-150, 2, -200},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(Currency::FromScaled(c.escalado).Round(c.decimales).Scaled(), c.resultado) << c.escalado << " " << c.decimales;
+}
+
 TEST(Variant, ConvertsLikeThePlatform) {
     EXPECT_EQ(Variant::Null().toString(), "");
     EXPECT_EQ(Variant(true).toString(), "True");

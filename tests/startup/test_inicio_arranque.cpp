@@ -15,6 +15,7 @@
 #include "support/DialogosGuion.h"
 #include "support/EstadoLimpio.h"
 #include "support/ProgramaDemo.h"
+#include "support/SqliteDirecto.h"
 
 #include <QDialog>
 #include <QFile>
@@ -278,10 +279,10 @@ TEST_F(InicioArranque, TablaDeUsuariosDanadaTerminaConUnSoloAviso) {
         cn.Open(demo.Conexion());
         auto rs = cn.ExecuteRecordset("SELECT rootpage FROM sqlite_master WHERE name = 'TA_USUARIOS'");
         const int raiz = rs->Valor(0).toInt();
-        rs = cn.ExecuteRecordset("PRAGMA page_size");
-        const int pagina = rs->Valor(0).toInt();
-        cn.Execute("PRAGMA wal_checkpoint(TRUNCATE)");
         cn.Close();
+        const QString archivo = demo.Carpeta() + "/DEMO.sqlite";
+        const int pagina = SqliteDirecto(archivo, "PRAGMA page_size").toInt();
+        SqliteDirecto(archivo, "PRAGMA wal_checkpoint(TRUNCATE)");
         QFile f(demo.Carpeta() + "/DEMO.sqlite");
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         f.seek(qint64(raiz - 1) * pagina);

@@ -16,13 +16,17 @@
 //     which also round money to 4 decimals and numeric(p,s) to s;
 //   - datetime columns: CHECK "dt_<col>" for the stored form 'YYYY-MM-DDTHH:MM:SS[.mmm]' -> 241
 //     (242 for a date that does not exist); the statements' literals reach it already converted;
-//   - int types: CHECK "int_<col>" (no text) -> 245; money/decimal/float: "num_<col>" -> 8114;
+//   - int types: CHECK "int_<col>" (no text) -> 245, "entN_<col>" (the type's range, N its
+//     width in bytes) -> 8115 for int and bigint, 220 for smallint and tinyint;
+//     money/decimal/float: "num_<col>" -> 8114;
 //     money and decimal(p,s) past their range after rounding to their scale: "mny_<col>" or
 //     "dec_<col>" -> 8115;
-//     bit: "bit_<col>" (0 or 1) -> 245;
+//     bit: "bit_<col>" (a number, or the text TRUE or FALSE) -> 245; the "pad_" triggers store
+//     any number but 0 as 1, TRUE as 1 and FALSE as 0, as the server converts them;
 //   - IDENTITY: INTEGER PRIMARY KEY AUTOINCREMENT (a table's other primary key becomes UNIQUE);
 //   - other CHECK and FOREIGN KEY failures -> 547; PRIMARY KEY / UNIQUE duplicates -> 2627.
-//   Check names starting len_, dt_, int_, num_, mny_, dec_ or bit_ are reserved for these.
+//   Check names starting len_, dt_, int_, ent1_, ent2_, ent4_, ent8_, num_, mny_, dec_ or bit_
+//   are reserved for these.
 #include "platform/ado/Tsql.h"
 
 #include "platform/ado/TsqlLexico.h"
@@ -181,15 +185,25 @@ Columna TraduceColumna(const std::vector<Tok>& v, int a, int b, QString& error) 
     case 135: case 133:
         c.sqlite += QString(" CONSTRAINT %1 CHECK (tsql_esfecha(%2))").arg(Cita("dt_" + nombreCheck), n);
         break;
-    case 2: case 3: case 17: case 20:
+    case 2: case 3: case 17: case 20: {
         c.sqlite += QString(" CONSTRAINT %1 CHECK (typeof(%2) <> 'text')").arg(Cita("int_" + nombreCheck), n);
+        // The type's range, its width in the check's name (ent1_ tinyint ... ent8_ bigint).
+        const char* rango = t.tipo == 17 ? "0 AND 255" : t.tipo == 2 ? "-32768 AND 32767"
+                          : t.tipo == 3 ? "-2147483648 AND 2147483647" : "-9223372036854775808 AND 9223372036854775807";
+        c.sqlite += QString(" CONSTRAINT %1 CHECK (typeof(%2) = 'text' OR %2 BETWEEN %3)")
+                        .arg(Cita(QString("ent%1_").arg(t.tamano) + nombreCheck), n, QLatin1String(rango));
         break;
+    }
     case 4: case 5: case 6: case 131:
         c.sqlite += QString(" CONSTRAINT %1 CHECK (typeof(%2) <> 'text')").arg(Cita("num_" + nombreCheck), n);
         if (t.tipo == 6 || t.tipo == 131) c.sqlite += RangoNumerico(t, nombreCheck, n);
         break;
     case 11:
-        c.sqlite += QString(" CONSTRAINT %1 CHECK (%2 IN (0,1))").arg(Cita("bit_" + nombreCheck), n);
+        // Any number, or the text TRUE or FALSE; the table's "pad_" triggers store it as 1 or 0.
+        // (Comparisons, not IN lists of texts, which cost a table built for every row.)
+        c.sqlite += QString(" CONSTRAINT %1 CHECK (typeof(%2) = 'integer' OR %2 IS NULL OR typeof(%2) = 'real' OR "
+                            "(typeof(%2) = 'text' AND (upper(trim(%2)) = 'TRUE' OR upper(trim(%2)) = 'FALSE')))")
+                        .arg(Cita("bit_" + nombreCheck), n);
         break;
     default:
         break;
@@ -365,6 +379,13 @@ QStringList TriggersDeRelleno(const QString& tabla, const std::vector<std::pair<
             const int escala = t.tipo == 6 ? 4 : t.escala;
             sets << QString("%1 = CASE WHEN typeof(%1) = 'real' THEN round(%1, %2) ELSE %1 END").arg(c).arg(escala);
             cond << QString("(typeof(NEW.%1) = 'real' AND NEW.%1 <> round(NEW.%1, %2))").arg(c).arg(escala);
+            nombres << c;
+            continue;
+        }
+        if (t.tipo == 11) {
+            // bit stores 1 for any number but 0, and for the text TRUE; 0 for FALSE.
+            sets << QString("%1 = CASE WHEN typeof(%1) = 'text' THEN upper(trim(%1)) = 'TRUE' ELSE %1 <> 0 END").arg(c);
+            cond << QString("NEW.%1 NOT IN (0, 1)").arg(c);
             nombres << c;
             continue;
         }

@@ -3,6 +3,7 @@
 #include "platform/ado/MotorSqlite.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QRegularExpression>
 // Also built into the loadable extension (extension/), where SQLite is reached through the
 // table of routines that the loading program hands over.
@@ -13,6 +14,7 @@ SQLITE_EXTENSION_INIT3
 #include <sqlite3.h>
 #endif
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -608,6 +610,72 @@ QString ComoTexto(sqlite3_value* v, int estilo, const TipoConv& origen) {
     return QString::number(d, 'g', 6);
 }
 
+// Whether a value fits money, smallmoney or decimal(p,s) (p < 0: 18) as the columns' checks
+// decide it: decimal(7,4) holds less than 999.99995, which would round to 1000.0000;
+// smallmoney likewise; money, a real exact only to an eighth there, up to its ends.
+bool EnRango(const QString& tipo, int precision, int escala, double d) {
+    if (tipo == "money") return d >= -922337203685477.5808 && d <= 922337203685477.5807;
+    if (tipo == "smallmoney") return d > -214748.36485 && d < 214748.36475;
+    const int p = precision < 0 ? 18 : precision;
+    if (p > 38 || escala > p) return true;
+    thread_local QHash<int, double> topes;
+    const int clave = p * 64 + escala;
+    auto it = topes.constFind(clave);
+    if (it == topes.constEnd()) {
+        const int enteros = p - escala;
+        const QString texto = (enteros > 0 ? QString(enteros, u'9') : QStringLiteral("0")) + u'.' + QString(escala, u'9') + u'5';
+        it = topes.insert(clave, texto.toDouble());
+    }
+    return d > -*it && d < *it;
+}
+
+// tsql_divisor(x): the right operand of "/" and "%", refused when it is 0 as the server refuses a
+// division by zero (SQLite would give NULL and, in an UPDATE, store it).
+void FnDivisor(sqlite3_context* c, int, sqlite3_value** a) {
+    sqlite3_value* v = a[0];
+    int t = sqlite3_value_type(v);
+    if (t == SQLITE_TEXT) t = sqlite3_value_numeric_type(v);
+    if ((t == SQLITE_INTEGER && sqlite3_value_int64(v) == 0) || (t == SQLITE_FLOAT && sqlite3_value_double(v) == 0.0))
+        return DaError(c, 8134, QStringLiteral("Divide by zero error encountered."));
+    sqlite3_result_value(c, v);
+}
+
+// SQRT, LOG, LOG10, ASIN and ACOS as the server has them: outside their domain 3623, where
+// SQLite's give NULL. LOG(x) is the natural logarithm; LOG(x, b) takes its base second.
+void ErrorFlotante(sqlite3_context* c) { DaError(c, 3623, QStringLiteral("An invalid floating point operation occurred.")); }
+void FnSqrt(sqlite3_context* c, int, sqlite3_value** a) {
+    if (sqlite3_value_type(a[0]) == SQLITE_NULL) return sqlite3_result_null(c);
+    const double x = sqlite3_value_double(a[0]);
+    if (!(x >= 0)) return ErrorFlotante(c);
+    sqlite3_result_double(c, std::sqrt(x));
+}
+void FnLog(sqlite3_context* c, int n, sqlite3_value** a) {
+    for (int k = 0; k < n; ++k)
+        if (sqlite3_value_type(a[k]) == SQLITE_NULL) return sqlite3_result_null(c);
+    const double x = sqlite3_value_double(a[0]);
+    const double base = n == 2 ? sqlite3_value_double(a[1]) : 10.0;
+    if (!(x > 0) || !(base > 0) || base == 1.0) return ErrorFlotante(c);
+    sqlite3_result_double(c, n == 2 ? std::log(x) / std::log(base) : std::log(x));
+}
+void FnLog10(sqlite3_context* c, int, sqlite3_value** a) {
+    if (sqlite3_value_type(a[0]) == SQLITE_NULL) return sqlite3_result_null(c);
+    const double x = sqlite3_value_double(a[0]);
+    if (!(x > 0)) return ErrorFlotante(c);
+    sqlite3_result_double(c, std::log10(x));
+}
+void FnAsin(sqlite3_context* c, int, sqlite3_value** a) {
+    if (sqlite3_value_type(a[0]) == SQLITE_NULL) return sqlite3_result_null(c);
+    const double x = sqlite3_value_double(a[0]);
+    if (!(x >= -1 && x <= 1)) return ErrorFlotante(c);
+    sqlite3_result_double(c, std::asin(x));
+}
+void FnAcos(sqlite3_context* c, int, sqlite3_value** a) {
+    if (sqlite3_value_type(a[0]) == SQLITE_NULL) return sqlite3_result_null(c);
+    const double x = sqlite3_value_double(a[0]);
+    if (!(x >= -1 && x <= 1)) return ErrorFlotante(c);
+    sqlite3_result_double(c, std::acos(x));
+}
+
 // tsql_convert(type, value[, style[, source type]]): CONVERT and CAST as the server does them.
 void FnConvert(sqlite3_context* c, int n, sqlite3_value** a) {
     if (sqlite3_value_type(a[1]) == SQLITE_NULL) return sqlite3_result_null(c);
@@ -625,13 +693,41 @@ void FnConvert(sqlite3_context* c, int n, sqlite3_value** a) {
         return DaTexto(c, s);
     }
     if (nom == "int" || nom == "integer" || nom == "smallint" || nom == "bigint" || nom == "tinyint") {
-        if (t == SQLITE_INTEGER) return sqlite3_result_int64(c, sqlite3_value_int64(v));
-        if (t == SQLITE_FLOAT) return sqlite3_result_int64(c, int64_t(std::trunc(sqlite3_value_double(v))));
+        // Past the type's range the server's overflow errors, never a wider or wrapped value.
+        const QString nombre = nom == "integer" ? QStringLiteral("int") : nom;
+        const bool corto = nom == "smallint" || nom == "tinyint", largo = nom == "bigint";
+        const int64_t minimo = nom == "tinyint" ? 0 : nom == "smallint" ? -32768 : largo ? INT64_MIN : INT32_MIN;
+        const int64_t maximo = nom == "tinyint" ? 255 : nom == "smallint" ? 32767 : largo ? INT64_MAX : INT32_MAX;
+        auto desborda = [&] {
+            DaError(c, 8115, QString("Arithmetic overflow error converting expression to data type %1.").arg(nombre));
+        };
+        if (t == SQLITE_INTEGER) {
+            const int64_t x = sqlite3_value_int64(v);
+            if (x >= minimo && x <= maximo) return sqlite3_result_int64(c, x);
+            if (corto) return DaError(c, 220, QString("Arithmetic overflow error for data type %1, value = %2.").arg(nombre).arg(x));
+            return desborda();
+        }
+        if (t == SQLITE_FLOAT) {
+            const double d = std::trunc(sqlite3_value_double(v));
+            // 2^63, the first whole double past bigint, is double(INT64_MAX) itself.
+            const bool dentro = largo ? d >= -9223372036854775808.0 && d < 9223372036854775808.0
+                                      : d >= double(minimo) && d <= double(maximo);
+            if (!dentro) return desborda();
+            return sqlite3_result_int64(c, int64_t(d));
+        }
         bool ok = false;
         const QString s = Texto(v);
         const qlonglong x = s.trimmed().toLongLong(&ok);
-        if (!ok) return DaError(c, 245, QString("Conversion failed when converting the varchar value '%1' to data type int.").arg(s));
-        return sqlite3_result_int64(c, x);
+        if (ok && x >= minimo && x <= maximo) return sqlite3_result_int64(c, x);
+        static const QRegularExpression reEntero(QStringLiteral("^\\s*[-+]?\\d+\\s*$"));
+        if (!reEntero.match(s).hasMatch())
+            return DaError(c, 245, QString("Conversion failed when converting the varchar value '%1' to data type %2.")
+                                       .arg(s, nombre));
+        if (largo) return desborda();
+        if (corto)
+            return DaError(c, 244, QString("The conversion of the varchar value '%1' overflowed an %2 column. Use a larger "
+                                           "integer column.").arg(s, nom == "smallint" ? "INT2" : "INT1"));
+        return DaError(c, 248, QString("The conversion of the varchar value '%1' overflowed an int column.").arg(s));
     }
     if (nom == "decimal" || nom == "numeric" || nom == "money" || nom == "smallmoney" || nom == "float" ||
         nom == "real") {
@@ -646,6 +742,9 @@ void FnConvert(sqlite3_context* c, int n, sqlite3_value** a) {
         int escala = -1;
         if (nom == "decimal" || nom == "numeric") escala = tipo.s < 0 ? 0 : tipo.s;
         if (nom == "money" || nom == "smallmoney") escala = 4;
+        if (escala >= 0 && !EnRango(nom, tipo.n, escala, d))
+            return DaError(c, 8115, QString("Arithmetic overflow error converting expression to data type %1.")
+                                        .arg(nom == "decimal" ? QStringLiteral("numeric") : nom));
         if (escala >= 0) {
             const double m = std::pow(10.0, escala);
             d = std::round(d * m) / m;  // half away from zero, as the server rounds
@@ -664,6 +763,12 @@ void FnConvert(sqlite3_context* c, int n, sqlite3_value** a) {
             const QString s = Texto(v).trimmed();
             if (s.compare("true", Qt::CaseInsensitive) == 0) return sqlite3_result_int(c, 1);
             if (s.compare("false", Qt::CaseInsensitive) == 0) return sqlite3_result_int(c, 0);
+            bool ok = false;
+            const double d = s.toDouble(&ok);
+            if (!ok)
+                return DaError(c, 245, QString("Conversion failed when converting the varchar value '%1' to data type bit.")
+                                           .arg(Texto(v)));
+            return sqlite3_result_int(c, d != 0.0 ? 1 : 0);
         }
         return sqlite3_result_int(c, sqlite3_value_double(v) != 0.0 ? 1 : 0);
     }
@@ -698,6 +803,10 @@ void RegistraFuncionesTsql(sqlite3* db) {
         {"upper", 1, FnUpper, det}, {"lower", 1, FnLower, det},
         {"tsql_convert", 2, FnConvert, det}, {"tsql_convert", 3, FnConvert, det}, {"tsql_convert", 4, FnConvert, det},
         {"tsql_mas", 2, FnMas, det | SQLITE_INNOCUOUS},
+        {"tsql_divisor", 1, FnDivisor, det | SQLITE_INNOCUOUS},
+        {"sqrt", 1, FnSqrt, det | SQLITE_INNOCUOUS}, {"log", 1, FnLog, det | SQLITE_INNOCUOUS},
+        {"log", 2, FnLog, det | SQLITE_INNOCUOUS}, {"log10", 1, FnLog10, det | SQLITE_INNOCUOUS},
+        {"asin", 1, FnAsin, det | SQLITE_INNOCUOUS}, {"acos", 1, FnAcos, det | SQLITE_INNOCUOUS},
         {"tsql_likedesde", 1, FnLikeDesde, det | SQLITE_INNOCUOUS}, {"tsql_likehasta", 1, FnLikeHasta, det | SQLITE_INNOCUOUS}, {"tsql_fecha", 1, FnFecha, det | SQLITE_INNOCUOUS}, {"tsql_esfecha", 1, FnEsFecha, det | SQLITE_INNOCUOUS},
     };
     for (const F& f : fs) sqlite3_create_function(db, f.n, f.args, f.banderas, nullptr, f.f, nullptr, nullptr);

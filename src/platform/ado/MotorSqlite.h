@@ -97,10 +97,12 @@ private:
     // Runs a batch of the given shape (the translation's cache key) with its literals.
     bool ejecutaLote(const QString& clave, const QString& sql, const std::vector<tsql::Literal>& literales, Errors& err,
                      long* afectadas);
-    Clase fallo(int rc, Errors& err);
-    // `fechaIlegible`, when given, is set when a datetime column held a text that is no date.
+    // `escribe`: the failed statement writes (an arithmetic error then says it was terminated).
+    Clase fallo(int rc, Errors& err, bool escribe = true);
+    // `fechaIlegible`, when given, is set when a datetime column held a text that is no date;
+    // `desborde` to the type of a money expression whose value is past that type's range.
     int leeFilas(sqlite3_stmt* st, Recordset::Datos& d, int primera, bool hayFila, const QStringList* tipos = nullptr,
-                 bool* fechaIlegible = nullptr);
+                 bool* fechaIlegible = nullptr, QString* desborde = nullptr);
     // A table's columns, read once: lower-case name -> declared type, and the names in order.
     struct ColumnasTabla {
         QHash<QString, QString> tipos;

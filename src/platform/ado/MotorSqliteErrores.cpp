@@ -117,7 +117,7 @@ int ErrnoDelFallo(sqlite3* db) {
 }
 }  // namespace
 
-MotorSqlite::Clase MotorSqlite::fallo(int rc, Errors& err) {
+MotorSqlite::Clase MotorSqlite::fallo(int rc, Errors& err, bool escribe) {
     const QString m = QString::fromUtf8(sqlite3_errmsg(db_));
     const int ext = sqlite3_extended_errcode(db_);
     const int base = rc & 0xff;
@@ -162,6 +162,14 @@ MotorSqlite::Clase MotorSqlite::fallo(int rc, Errors& err) {
                                        .arg(prefijo == "bit" ? "bit" : "int")));
                 return Clase::AbortaLote;
             }
+            if (prefijo == "ent1" || prefijo == "ent2")
+                return termina(kConversion, 220, "22003",
+                               QString("Arithmetic overflow error for data type %1.")
+                                   .arg(prefijo == "ent1" ? "tinyint" : "smallint"));
+            if (prefijo == "ent4" || prefijo == "ent8")
+                return termina(kConversion, 8115, "22003",
+                               QString("Arithmetic overflow error converting expression to data type %1.")
+                                   .arg(prefijo == "ent4" ? "int" : "bigint"));
             if (prefijo == "mny" || prefijo == "dec")
                 return termina(kConversion, 8115, "22003",
                                QString("Arithmetic overflow error converting numeric to data type %1.")
@@ -199,7 +207,13 @@ MotorSqlite::Clase MotorSqlite::fallo(int rc, Errors& err) {
     const auto mn = reNum.match(m);
     if (mn.hasMatch()) {
         const long n = mn.captured(1).toLong();
-        const char* estado = n == 241 ? "22007" : n == 242 ? "22008" : n == 245 ? "22018" : "42000";
+        if (n == 8134 || n == 8115 || n == 220 || n == 3623) {
+            // Arithmetic errors end the statement (nothing of it stays) and the batch goes on.
+            err.Append(Entrada(kConversion, n, n == 8134 ? "22012" : n == 3623 ? "42000" : "22003", mn.captured(2)));
+            if (escribe) err.Append(Entrada(kConversion, 3621, "01000", "The statement has been terminated."));
+            return Clase::Termina;
+        }
+        const char* estado = n == 241 ? "22007" : n == 242 ? "22008" : n == 245 ? "22018" : n == 244 || n == 248 ? "22003" : "42000";
         err.Append(Entrada(n == 2812 ? kComando : kConversion, n, estado, mn.captured(2)));
         return n == 2812 ? Clase::AbortaAmbito : Clase::AbortaLote;
     }

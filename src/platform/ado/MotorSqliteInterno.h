@@ -17,7 +17,8 @@ namespace motorsqlite {
 Error Entrada(long numero, long nativo, const char* estado, const QString& texto);
 
 // What a column's values become when read (MotorSqliteLectura.cpp).
-enum class Cat { Texto, Entero, Moneda, Doble, Bit, Fecha, Binario, Auto };
+// Decimal: as Moneda within money's range, a double past it (decimal(20,2) holds 1e16).
+enum class Cat { Texto, Entero, Moneda, Decimal, Doble, Bit, Fecha, Binario, Auto };
 Cat CategoriaDe(int tipo);
 QString TextoDe(sqlite3_stmt* st, int i);
 Variant LeeValor(sqlite3_stmt* st, int i, Cat cat, int escala, bool* ilegible = nullptr);

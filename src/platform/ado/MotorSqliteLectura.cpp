@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <climits>
+#include <cmath>
 
 namespace ado {
 
@@ -14,7 +15,8 @@ namespace motorsqlite {
 Cat CategoriaDe(int tipo) {
     switch (tipo) {
     case adSmallInt: case adInteger: case adTinyInt: case adBigInt: return Cat::Entero;
-    case adCurrency: case adNumeric: case adDecimal: return Cat::Moneda;
+    case adCurrency: return Cat::Moneda;
+    case adNumeric: case adDecimal: return Cat::Decimal;
     case adSingle: case adDouble: return Cat::Doble;
     case adBoolean: return Cat::Bit;
     case adDate: case adDBDate: case adDBTimeStamp: return Cat::Fecha;
@@ -88,6 +90,14 @@ Variant LeeValor(sqlite3_stmt* st, int i, Cat cat, int escala, bool* ilegible) {
         if (t == SQLITE_INTEGER) return Variant(int64_t(sqlite3_column_int64(st, i)));
         if (t == SQLITE_FLOAT) return Variant(int64_t(sqlite3_column_int64(st, i)));
         break;
+    case Cat::Decimal:
+        if (t == SQLITE_FLOAT || t == SQLITE_INTEGER) {
+            // Past money's range a decimal is read as the number it is, never the nearest end.
+            // (A double this large has no decimals to round.)
+            const double d = sqlite3_column_double(st, i);
+            if (std::abs(d) > 922337203685477.5807) return Variant(d);
+        }
+        [[fallthrough]];
     case Cat::Moneda: {
         Currency c;
         // Past money's range (written by another program) the nearest end, never a wrapped sign.
@@ -176,6 +186,10 @@ struct MotorSqlite::Meta {
     std::vector<Cat> cats;
     std::vector<int> escalas;
     std::vector<bool> automatica;
+    // A money or smallmoney expression (its type known from the statement, not from a table):
+    // 8 or 4 by the column, 0 elsewhere; its values are checked against the type's range.
+    std::vector<char> dinero;
+    bool conDinero = false;
     QString tabla;
     bool unaTabla = true;
 };
@@ -210,6 +224,11 @@ std::shared_ptr<const MotorSqlite::Meta> MotorSqlite::metaDe(sqlite3_stmt* st, i
             c.precision = t.precision;
             c.escala = t.escala;
             r.cats.push_back(CategoriaDe(t.tipo));
+            if (pista && t.tipo == adCurrency) {
+                r.dinero.resize(size_t(n - primera), 0);
+                r.dinero[size_t(k)] = char(t.tamano);
+                r.conDinero = true;
+            }
             r.escalas.push_back(c.tipo == adCurrency ? 4 : t.escala);
             r.automatica.push_back(false);
         } else {
@@ -234,7 +253,7 @@ std::shared_ptr<const MotorSqlite::Meta> MotorSqlite::metaDe(sqlite3_stmt* st, i
 }
 
 int MotorSqlite::leeFilas(sqlite3_stmt* st, Recordset::Datos& d, int primera, bool hayFila, const QStringList* tipos,
-                          bool* fechaIlegible) {
+                          bool* fechaIlegible, QString* desborde) {
     const int n = sqlite3_column_count(st);
     const std::shared_ptr<const Meta> meta = metaDe(st, primera, d.actualizable, tipos);
     const std::vector<Cat>& cats = meta->cats;
@@ -252,6 +271,19 @@ int MotorSqlite::leeFilas(sqlite3_stmt* st, Recordset::Datos& d, int primera, bo
         fila.reserve(m);
         for (int i = primera; i < n; ++i)
             fila.push_back(LeeValor(st, i, cats[size_t(i - primera)], escalas[size_t(i - primera)], fechaIlegible));
+        if (meta->conDinero && desborde) {
+            // money and smallmoney hold what their columns hold (see Ddl.cpp); the server
+            // refuses an expression of the type past it.
+            for (size_t k = 0; k < meta->dinero.size(); ++k) {
+                if (!meta->dinero[k]) continue;
+                const int t = sqlite3_column_type(st, int(k) + primera);
+                if (t != SQLITE_FLOAT && t != SQLITE_INTEGER) continue;
+                const double x = sqlite3_column_double(st, int(k) + primera);
+                const bool dentro = meta->dinero[k] == 8 ? x >= -922337203685477.5808 && x <= 922337203685477.5807
+                                                         : x > -214748.36485 && x < 214748.36475;
+                if (!dentro) *desborde = meta->dinero[k] == 8 ? QStringLiteral("money") : QStringLiteral("smallmoney");
+            }
+        }
         if (primera > 0) d.claves.push_back(sqlite3_column_int64(st, 0));
         d.filas.push_back(std::move(fila));
         rc = sqlite3_step(st);

@@ -41,12 +41,20 @@ MotorSqlite::Clase MotorSqlite::correSql(const QString& sql, Errors& err, Salida
         d->actualizable = conClave;
         // No rows: the columns still describe the recordset.
         bool fechaIlegible = false;
-        rc = leeFilas(st, *d, conClave ? 1 : 0, rc == SQLITE_ROW, tipos, &fechaIlegible);
+        QString desborde;
+        rc = leeFilas(st, *d, conClave ? 1 : 0, rc == SQLITE_ROW, tipos, &fechaIlegible, &desborde);
         if (fechaIlegible && rc == SQLITE_DONE) {
             // A datetime never reads back as text: a value that is no date fails the query.
             termina(st);
             err.Append(Entrada(kConversion, 241, "22007", MensajeFecha(241)));
             return Clase::AbortaLote;
+        }
+        if (!desborde.isEmpty() && rc == SQLITE_DONE) {
+            // A money expression past its type's range: the statement ends, the batch goes on.
+            termina(st);
+            err.Append(Entrada(kConversion, 8115, "22003",
+                               QString("Arithmetic overflow error converting expression to data type %1.").arg(desborde)));
+            return Clase::Termina;
         }
         *salida.filas = std::move(d);
     } else {
@@ -55,7 +63,7 @@ MotorSqlite::Clase MotorSqlite::correSql(const QString& sql, Errors& err, Salida
     if (rc != SQLITE_DONE) {
         rc = sqlite3_reset(st);
         const bool escribe = !sqlite3_stmt_readonly(st);
-        clase = fallo(rc, err);
+        clase = fallo(rc, err, escribe);
         termina(st);
         sincronizaNivel();
         if (escribe) {
@@ -173,7 +181,7 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
         const int rc = sqlite3_step(st);
         if (rc != SQLITE_ROW) {
             const int r2 = sqlite3_reset(st);
-            const Clase c = fallo(r2, err);
+            const Clase c = fallo(r2, err, false);
             termina(st);
             return c;
         }

@@ -10,10 +10,12 @@
 // [db].dbo. go (another database is 208); "@Admin_" goes; TOP n [PERCENT] becomes LIMIT n at
 // the end of that SELECT; ISNULL -> ifnull; LEFT/RIGHT( -> tsql_left/tsql_right;
 // CONVERT/CAST -> tsql_convert('type', x, style, 'source type'); "+" -> "||" between texts,
-// tsql_mas(a, b) where a type is unknown or a number meets a text; a text meeting a datetime ->
+// tsql_mas(a, b) where a type is unknown or a number meets a text; the right operand of "/" and
+// "%" -> tsql_divisor(x) (8134 for 0); a text meeting a datetime ->
 // tsql_fecha(text); DELETE t -> DELETE FROM t; TRUNCATE TABLE -> DELETE FROM;
 // COLLATE TSQL_CI_AS after text literals (not in plain INSERT ... VALUES); literals become bound
-// parameters so that one translation serves every statement of the same shape.
+// parameters so that one translation serves every statement of the same shape. SQLite's own
+// statements (PRAGMA, VACUUM, ATTACH...) are refused as the server refuses them.
 // Here: the batch translated statement by statement (Traduce, Construye) and the types of a
 // view's columns. The splitter, the rewrites and the parameters have files of their own
 // (docs/architecture.md lists them).
@@ -35,6 +37,49 @@ QString Fuente(const QString& texto, const std::vector<Tok>& tk, int a, int b) {
     return texto.mid(ini, fin - ini);
 }
 
+// "Incorrect syntax near ..." at token x, as the server words it for a keyword and for another token.
+long CercaDe(const Tok& x, QString& mensaje) {
+    if (EsReservada(x)) {
+        mensaje = QString("Incorrect syntax near the keyword '%1'.").arg(x.t.toString());
+        return 156;
+    }
+    mensaje = QString("Incorrect syntax near '%1'.").arg(x.t.toString());
+    return 102;
+}
+
+// The server reads a batch that starts with a word it does not know as a call of the procedure of
+// that name, with the arguments that follow (values, @p = value, OUTPUT, separated by commas;
+// a bare word is a text). 0 when [j, b) reads so: the call fails when it runs (2812). Else the
+// syntax error at the first token that does not.
+long ArgumentosDeLlamada(const std::vector<Tok>& tk, int j, int b, QString& mensaje) {
+    while (j < b) {
+        if (tk[j].k == K::Variable && j + 1 < b && tk[j + 1].esOp('=')) {
+            j += 2;
+            if (j == b) return CercaDe(tk[j - 1], mensaje);
+        }
+        const Tok& x = tk[j];
+        const bool valor = x.k == K::Cadena || x.k == K::Numero || x.k == K::Variable || x.k == K::Ident ||
+                           x.es("NULL") || x.es("DEFAULT") || (x.k == K::Palabra && !EsReservada(x));
+        if (!valor && (x.esOp('-') || x.esOp('+')) && j + 1 < b && tk[j + 1].k == K::Numero) ++j;
+        else if (!valor) return CercaDe(x, mensaje);
+        ++j;
+        if (j < b && (tk[j].es("OUTPUT") || tk[j].es("OUT"))) ++j;
+        if (j == b) return 0;
+        if (tk[j].k != K::Coma) return CercaDe(tk[j], mensaje);
+        if (++j == b) return CercaDe(tk[j - 1], mensaje);
+    }
+    return 0;
+}
+
+// EXPLAIN [QUERY PLAN] before a query or a write shows its plan and runs nothing: the tests and
+// benchmarks read the translation's plans so.
+bool EsPlan(const std::vector<Tok>& tk, int a, int b) {
+    if (!tk[a].es("EXPLAIN")) return false;
+    int j = a + 1;
+    if (j + 1 < b && tk[j].es("QUERY") && tk[j + 1].es("PLAN")) j += 2;
+    return j < b && EnLista(tk[j], {"SELECT", "INSERT", "UPDATE", "DELETE", "WITH"});
+}
+
 Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int b, const Contexto& ctx, Lote& l,
                     int base) {
     Sentencia s;
@@ -53,6 +98,30 @@ Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int
     if (t.es("ROLLBACK")) { s.tipo = Sentencia::Tipo::Deshace; return s; }
     if (t.es("SET")) {
         if (a + 1 < b && EsOpcionSesion(tk[a + 1])) { s.tipo = Sentencia::Tipo::Nada; return s; }
+    }
+    // SQLite's own statements (PRAGMA, VACUUM INTO, ATTACH...) would change the connection or
+    // write files: they are refused as the server refuses them. First in the batch, the word is
+    // a procedure's name (2812 when it runs, or the syntax error of its arguments: "PRAGMA x = 1"
+    // is 102 near '=', "VACUUM INTO 'f'" 156 near INTO); later, the word itself is the syntax
+    // error. INSERT OR / UPDATE OR (SQLite's conflict clauses) are 156 near OR.
+    if ((t.es("INSERT") || t.es("UPDATE")) && a + 1 < b && tk[a + 1].es("OR")) {
+        QString m;
+        compila(CercaDe(tk[a + 1], m), m);
+        s.tipo = Sentencia::Tipo::Nada;
+        return s;
+    }
+    if (EsSentenciaSqlite(t) && !EsPlan(tk, a, b)) {
+        QString m;
+        const long n = a > 0 || EsReservada(t) ? CercaDe(t, m) : ArgumentosDeLlamada(tk, a + 1, b, m);
+        if (n) {
+            compila(n, m);
+            s.tipo = Sentencia::Tipo::Nada;
+        } else {
+            s.tipo = Sentencia::Tipo::Procedimiento;
+            s.nombre = t.nombre();
+            s.devuelveFilas = true;
+        }
+        return s;
     }
     const bool esExec = t.es("EXEC") || t.es("EXECUTE");
     if (esExec || (a == 0 && b - a >= 1 && t.k == K::Palabra && !EsInicio(t) && !t.es("SELECT") && !t.es("IF") &&

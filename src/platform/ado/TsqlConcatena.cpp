@@ -1,5 +1,6 @@
 // "+" by its operands' types, as the server decides it: "||" between texts, SQLite's "+" between
-// numbers, tsql_mas(a, b) where a type is unknown or a number meets a text.
+// numbers, tsql_mas(a, b) where a type is unknown or a number meets a text. The right operand of
+// "/" and "%" as tsql_divisor(x).
 #include "platform/ado/TsqlConcatena.h"
 
 namespace ado::tsql {
@@ -98,6 +99,13 @@ void SumaOConcatena::concatena(int i) {
     antes_[a] = "tsql_mas(" + antes_[a];
     pone(i, ",");
     despues_[b] = ")" + despues_[b];
+}
+
+void SumaOConcatena::divisor(int i) {
+    const int e = finOperando(i + 1, v_[i].prof);
+    if (e < 0) return;
+    antes_[i + 1] += QStringLiteral("tsql_divisor(");
+    despues_[e].prepend(QLatin1Char(')'));
 }
 
 }  // namespace ado::tsql

@@ -1,5 +1,6 @@
 #pragma once
-// "+" by its operands' types: "||" between texts, tsql_mas where the values decide.
+// "+" by its operands' types: "||" between texts, tsql_mas where the values decide; a divisor
+// checked for 0.
 #include "platform/ado/TsqlClases.h"
 
 namespace ado::tsql {
@@ -31,6 +32,10 @@ protected:
     // or a number meets a text, tsql_mas decides on the values: texts join, a number and a text
     // add (245/8114 when the text is no number), NULL gives NULL.
     void concatena(int i);
+
+    // "/" and "%" at i: the right operand as tsql_divisor(x), which refuses 0 (8134) where
+    // SQLite would give NULL. A shape this rewrite does not know is left as it is.
+    void divisor(int i);
 
     std::vector<char> mas_;  // each "+": 0 adds, 1 joins texts, 2 decided on the values
 };

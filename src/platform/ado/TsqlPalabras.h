@@ -13,6 +13,10 @@ bool EsOpcionSesion(const Tok& t);
 bool EsInicio(const Tok& t);
 // A keyword of a statement's clauses, never a name.
 bool EsPalabraClave(const Tok& t);
+// A reserved word of the server's language: never a name or an argument written bare.
+bool EsReservada(const Tok& t);
+// A word that starts one of SQLite's own statements and none of the server's (PRAGMA, VACUUM...).
+bool EsSentenciaSqlite(const Tok& t);
 // A '..' literal's text, its quotes gone and doubled quotes undone.
 QString SinComillas(QStringView t);
 

@@ -70,6 +70,8 @@ QString Reescritura::texto(long& nativo, QString& mensaje, long& compila, QStrin
             }
         } else if (t.k == K::Op && t.esOp('+')) {
             concatena(i);
+        } else if (t.k == K::Op && (t.esOp('/') || t.esOp('%'))) {
+            divisor(i);
         } else if (t.k == K::Cadena && fecha_[size_t(i)]) {
             // A text meeting a datetime is read as a date, as the server converts it (the
             // call is written around the literal itself below).

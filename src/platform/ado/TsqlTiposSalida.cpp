@@ -38,6 +38,7 @@ QHash<QString, QString> TiposDeSalida::tiposPorNombre() const {
 QString TiposDeSalida::tipoItem(int a, int b) const {
     if (a < b && v_[a].k == K::Abre && cierreDe(a) == b - 1) return tipoParentesis(a, b);
     if (const QString t = tipoConcatenado(a, b); !t.isEmpty()) return t;
+    if (const QString t = tipoAritmetico(a, b); !t.isEmpty()) return t;
     if (b - a < 3 || v_[a].k != K::Palabra || v_[a + 1].k != K::Abre || cierreDe(a + 1) != b - 1) return QString();
     const Tok& f = v_[a];
     if (f.es("CAST")) {
@@ -117,6 +118,46 @@ QString TiposDeSalida::tipoConcatenado(int a, int b) const {
         largo += std::max(0L, n);
     }
     return QStringLiteral("varchar(%1)").arg(std::clamp(largo, 1L, 8000L));
+}
+
+QString TiposDeSalida::tipoAritmetico(int a, int b) const {
+    if (a >= b) return QString();
+    const int prof = v_[a].prof;
+    std::vector<std::pair<int, int>> partes;
+    int ini = a;
+    for (int k = a; k < b; ++k) {
+        const Tok& t = v_[k];
+        if (t.prof != prof || t.k != K::Op) continue;
+        if (!(t.esOp('+') || t.esOp('-') || t.esOp('*') || t.esOp('/') || t.esOp('%'))) return QString();
+        if (k == ini) continue;  // a sign
+        partes.emplace_back(ini, k);
+        ini = k + 1;
+    }
+    if (partes.empty()) return QString();
+    partes.emplace_back(ini, b);
+    int mayor = 0;  // 1 a whole number, 2 smallmoney, 3 money
+    for (auto [x, y] : partes) {
+        while (x < y && (v_[x].esOp('-') || v_[x].esOp('+'))) ++x;
+        if (x >= y) return QString();
+        int rango = 0;
+        if (y - x == 1 && v_[x].k == K::Numero) {
+            // A whole literal within int is an int; a larger one or a decimal one is numeric.
+            bool ok = false;
+            const qlonglong n = v_[x].t.toLongLong(&ok);
+            if (!ok || n > 2147483647) return QString();
+            rango = 1;
+        } else {
+            QString tipo = tipoItem(x, y);
+            if (tipo.isEmpty()) tipo = origen(x, y);
+            if (tipo.isEmpty()) return QString();
+            const TipoAdo t = TipoDeclarado(tipo);
+            if (t.tipo == 6) rango = t.tamano == 8 ? 3 : 2;
+            else if (t.tipo == 2 || t.tipo == 3 || t.tipo == 17 || t.tipo == 20 || t.tipo == 11) rango = 1;
+            else return QString();
+        }
+        mayor = std::max(mayor, rango);
+    }
+    return mayor == 3 ? QStringLiteral("money") : mayor == 2 ? QStringLiteral("smallmoney") : QString();
 }
 
 }  // namespace ado::tsql

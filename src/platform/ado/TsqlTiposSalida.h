@@ -28,6 +28,11 @@ protected:
     // it. Empty when a part is not a text of known length.
     QString tipoConcatenado(int a, int b) const;
 
+    // Numbers joined by + - * / %: money (smallmoney) when that is the highest of its operands'
+    // types and the others are whole numbers, as the server types the result (a result past the
+    // range is then its overflow). Empty otherwise.
+    QString tipoAritmetico(int a, int b) const;
+
     // Calls f(a, b, nombre) for each item of a SELECT's output list: [a, b) is the item without
     // its alias, nombre the alias or, for a plain column, its own name (empty otherwise).
     template <class F>

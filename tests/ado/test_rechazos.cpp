@@ -1,0 +1,242 @@
+// What the server refuses, refused by the embedded engine too: SQLite's own statements, a division
+// by zero, a value past its type's range; and the bit column's conversions, which the server makes.
+// Each case is a statement and the native numbers of the error list the server gives.
+#include "Fixture.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace ado;
+
+namespace {
+
+class Rechazos : public BaseSqlite {
+protected:
+    void SetUp() override {
+        BaseSqlite::SetUp();
+        cn.Execute("CREATE TABLE T (ID int NOT NULL PRIMARY KEY, M money NULL, N int NULL, B bit NULL, "
+                   "D decimal(20,2) NULL, C varchar(10) NULL)\n"
+                   "INSERT INTO T (ID, M, N, B) VALUES (1, 100, 0, 0)\n"
+                   "INSERT INTO T (ID, M, N, B) VALUES (2, 50, 4, 1)");
+    }
+    QString Filas(const QString& sql) { return BaseSqlite::Filas(sql, ',', '|'); }
+    // A query's rows read as the program reads them; the error list's natives.
+    std::vector<long> NativosLeyendo(const QString& sql) {
+        try {
+            Recordset rs;
+            rs.Open(sql, cn);
+        } catch (const AdoError&) {
+        }
+        std::vector<long> r;
+        for (const Error& e : cn.Errors()) r.push_back(e.NativeError);
+        return r;
+    }
+};
+
+struct Caso { const char* sql; std::vector<long> nativos; };
+
+// First in a batch the server takes an unknown word for a procedure's name (2812 when the call
+// runs, or the syntax error of what follows); later, the word itself is a syntax error.
+TEST_F(Rechazos, SentenciasPropiasDeSqliteComoLasRechazaElServidor) {
+    const QString copia = QDir(QFileInfo(archivo_).path()).filePath("copia.sqlite");
+    const Caso casos[] = {
+        {"PRAGMA ignore_check_constraints = 1", {102}},
+        {"PRAGMA writable_schema = 1", {102}},
+        {"PRAGMA writable_schema", {2812}},
+        {"pragma foreign_keys=OFF", {102}},
+        {"VACUUM", {2812}},
+        {"ATTACH DATABASE 'otra.sqlite' AS otra", {156}},
+        {"ATTACH 'otra.sqlite' AS otra", {156}},
+        {"DETACH otra", {2812}},
+        {"ANALYZE", {2812}},
+        {"REINDEX T", {2812}},
+        {"SAVEPOINT s", {2812}},
+        {"RELEASE s", {2812}},
+        {"END", {156}},
+        {"VALUES (1)", {156}},
+        {"REPLACE INTO T (ID) VALUES (1)", {156}},
+        {"INSERT OR REPLACE INTO T (ID) VALUES (1)", {156}},
+        {"UPDATE OR IGNORE T SET N = 1", {156}},
+        {"EXPLAIN PRAGMA ignore_check_constraints = 1", {102}},
+        {"EXPLAIN QUERY PLAN PRAGMA writable_schema = 1", {156}},
+        // later in the batch: nothing of the batch runs
+        {"UPDATE T SET N = 9 WHERE ID = 2; PRAGMA ignore_check_constraints = 1", {102}},
+        {"UPDATE T SET N = 9 WHERE ID = 2\nIF EXISTS (SELECT 1) PRAGMA ignore_check_constraints = 1", {102}},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
+    EXPECT_EQ(Nativos("VACUUM INTO '" + copia + "'"), (std::vector<long>{156}));
+    EXPECT_FALSE(QFileInfo::exists(copia));
+    // The server's words.
+    struct Texto { const char* sql; const char* texto; };
+    const Texto textos[] = {
+        {"PRAGMA ignore_check_constraints = 1", "Incorrect syntax near '='."},
+        {"PRAGMA page_size", "Could not find stored procedure 'PRAGMA'."},
+        {"VACUUM INTO 'x.sqlite'", "Incorrect syntax near the keyword 'INTO'."},
+        {"SELECT 1; vacuum", "Incorrect syntax near 'vacuum'."},
+    };
+    for (const Texto& t : textos) {
+        Nativos(t.sql);
+        ASSERT_GT(cn.Errors().Count(), 0) << t.sql;
+        EXPECT_EQ(cn.Errors()[0].Description, t.texto) << t.sql;
+    }
+    // The checks still hold; no row of the refused statements changed.
+    EXPECT_EQ(Nativos("INSERT INTO T (ID, M) VALUES (3, 'mucho')"), (std::vector<long>{8114}));
+    EXPECT_EQ(Nativos("INSERT INTO T (ID, M) VALUES (3, 1e308)"), (std::vector<long>{8115, 3621}));
+    EXPECT_EQ(Filas("SELECT ID, N FROM T ORDER BY ID"), "1,0|2,4");
+    // A plan is shown, nothing runs.
+    EXPECT_TRUE(Nativos("EXPLAIN QUERY PLAN SELECT ID FROM T WHERE ID = 1").empty());
+    EXPECT_EQ(Filas("SELECT N FROM T WHERE ID = 2"), "4");
+}
+
+// A division or modulo by zero is 8134, a function outside its domain 3623: the statement writes
+// nothing and the batch goes on, as on the server.
+TEST_F(Rechazos, DivisionPorCeroYOperacionesInvalidas) {
+    const Caso casos[] = {
+        {"UPDATE T SET M = M / N WHERE ID = 1", {8134, 3621}},
+        {"UPDATE T SET M = M / N", {8134, 3621}},
+        {"UPDATE T SET N = 7 % N", {8134, 3621}},
+        {"INSERT INTO T (ID, M) VALUES (3, 10 / 0)", {8134, 3621}},
+        {"SELECT 1 / 0", {8134}},
+        {"SELECT 1.5 / 0.0", {8134}},
+        {"SELECT 7 % 0", {8134}},
+        {"SELECT M / (N - 0) FROM T", {8134}},
+        {"SELECT M / -N FROM T", {8134}},
+        {"SELECT 1 + M / CAST(N AS money) FROM T", {8134}},
+        {"SELECT M / ISNULL(N, 1) FROM T", {8134}},
+        {"SELECT M / CASE WHEN ID = 1 THEN 0 ELSE 1 END FROM T", {8134}},
+        {"SELECT SQRT(-1)", {3623}},
+        {"SELECT LOG(0)", {3623}},
+        {"SELECT LOG(-2, 10)", {3623}},
+        {"SELECT LOG10(0)", {3623}},
+        {"SELECT ASIN(2)", {3623}},
+        {"SELECT M / N FROM T WHERE ID = 2", {}},
+        {"SELECT M / NULL FROM T", {}},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
+    EXPECT_EQ(Nativos("SELECT 1 / 0"), (std::vector<long>{8134}));
+    EXPECT_EQ(cn.Errors()[0].Description, "Divide by zero error encountered.");
+    EXPECT_EQ(Nativos("SELECT SQRT(-1)"), (std::vector<long>{3623}));
+    EXPECT_EQ(cn.Errors()[0].Description, "An invalid floating point operation occurred.");
+    EXPECT_EQ(Filas("SELECT ID, M, N FROM T ORDER BY ID"), "1,100,0|2,50,4");
+    // Dividing still divides.
+    EXPECT_EQ(Filas("SELECT 7 / 2, 7 % 3, 7.0 / 2, M / N, SQRT(16), LOG(1), LOG10(1000), LOG(8, 2) FROM T WHERE ID = 2"),
+              "3,1,3.5,12,4,0,3,3");
+    // The statement that divides by zero ends; the batch and its transaction go on.
+    EXPECT_EQ(Nativos("BEGIN TRANSACTION\nUPDATE T SET N = 5 WHERE ID = 2\nUPDATE T SET M = M / N WHERE ID = 1\n"
+                      "UPDATE T SET C = 'sigue' WHERE ID = 2\nCOMMIT TRANSACTION"),
+              (std::vector<long>{8134, 3621}));
+    EXPECT_EQ(Filas("SELECT ID, M, N, C FROM T ORDER BY ID"), "1,100,0,|2,50,5,sigue");
+}
+
+// A conversion to a whole-number type past its range: 8115 (220 for smallint and tinyint from a
+// number; 248 and 244 from a text), in CONVERT as into a column; within the range, the value.
+TEST_F(Rechazos, ConversionesAEnteroDentroDeSuRango) {
+    const Caso casos[] = {
+        {"SELECT CONVERT(int, 3000000000)", {8115}},
+        {"SELECT CONVERT(int, 1e20)", {8115}},
+        {"SELECT CONVERT(int, -2147483649)", {8115}},
+        {"SELECT CAST(2147483648.0 AS int)", {8115}},
+        {"SELECT CONVERT(bigint, 1e19)", {8115}},
+        {"SELECT CONVERT(bigint, -1e19)", {8115}},
+        {"SELECT CONVERT(smallint, 70000)", {220}},
+        {"SELECT CAST(300 AS tinyint)", {220}},
+        {"SELECT CAST(-1 AS tinyint)", {220}},
+        {"SELECT CONVERT(int, '3000000000')", {248}},
+        {"SELECT CONVERT(smallint, '70000')", {244}},
+        {"SELECT CONVERT(bigint, '99999999999999999999')", {8115}},
+        {"SELECT CONVERT(int, 'abc')", {245}},
+        {"UPDATE T SET N = CONVERT(int, M * 1e8) WHERE ID = 1", {8115, 3621}},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
+    EXPECT_EQ(Nativos("SELECT CONVERT(int, 3000000000)"), (std::vector<long>{8115}));
+    EXPECT_EQ(cn.Errors()[0].Description, "Arithmetic overflow error converting expression to data type int.");
+    EXPECT_EQ(Nativos("SELECT CONVERT(smallint, 70000)"), (std::vector<long>{220}));
+    EXPECT_EQ(cn.Errors()[0].Description, "Arithmetic overflow error for data type smallint, value = 70000.");
+    EXPECT_EQ(Filas("SELECT CONVERT(int, 2147483647), CONVERT(int, -2147483648), CONVERT(smallint, -32768), "
+                    "CAST(255 AS tinyint), CONVERT(int, 2147483647.9), CONVERT(int, ' 12 '), "
+                    "CONVERT(bigint, 9223372036854775807)"),
+              "2147483647,-2147483648,-32768,255,2147483647,12,9223372036854775807");
+    EXPECT_EQ(Filas("SELECT N FROM T WHERE ID = 1"), "0");
+    // Into a column of the type, on INSERT and UPDATE: nothing written.
+    cn.Execute("CREATE TABLE E (ID int NOT NULL, TI tinyint NULL, SI smallint NULL, I int NULL, BI bigint NULL)");
+    const Caso columnas[] = {
+        {"INSERT INTO E (ID, I) VALUES (1, 3000000000)", {8115, 3621}},
+        {"INSERT INTO E (ID, I) VALUES (2, -2147483649)", {8115, 3621}},
+        {"INSERT INTO E (ID, SI) VALUES (3, 70000)", {220, 3621}},
+        {"INSERT INTO E (ID, TI) VALUES (4, 256)", {220, 3621}},
+        {"INSERT INTO E (ID, TI) VALUES (5, -1)", {220, 3621}},
+        {"INSERT INTO E (ID, BI) VALUES (6, 1e19)", {8115, 3621}},
+        {"INSERT INTO E (ID, TI, SI, I, BI) VALUES (7, 255, -32768, 2147483647, 9223372036854775807)", {}},
+        {"UPDATE E SET I = I + 1 WHERE ID = 7", {8115, 3621}},
+        {"UPDATE E SET SI = SI - 1 WHERE ID = 7", {220, 3621}},
+    };
+    for (const Caso& c : columnas) EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
+    EXPECT_EQ(Filas("SELECT ID, TI, SI, I, BI FROM E"), "7,255,-32768,2147483647,9223372036854775807");
+}
+
+// money, smallmoney and decimal(p,s) past their range: 8115, in a conversion as in a column, at
+// the bound where rounding to the scale would pass it; decimal(20,2) holds what money cannot.
+TEST_F(Rechazos, DineroYDecimalEnSuRango) {
+    cn.Execute("CREATE TABLE R (ID int NOT NULL, S smallmoney NULL, D decimal(7,4) NULL)");
+    const Caso casos[] = {
+        {"SELECT CAST(1e16 AS money)", {8115}},
+        {"SELECT CAST(922337203685477.5807 AS money) + 1", {8115}},
+        {"SELECT CAST(-922337203685477.5807 AS money) - 1", {8115}},
+        {"SELECT M * 1000000000 * 100000 FROM T", {8115}},
+        {"SELECT CAST(214748.36475 AS smallmoney)", {8115}},
+        {"SELECT CAST(999.99995 AS decimal(7,4))", {8115}},
+        {"SELECT CAST(-999.99995 AS decimal(7,4))", {8115}},
+        {"SELECT CAST(1000 AS decimal(5,2))", {8115}},
+        {"SELECT CAST(1e18 AS decimal(20,2))", {8115}},
+        {"SELECT CAST(999.99994 AS decimal(7,4))", {}},
+        {"SELECT CAST(922337203685477.5807 AS money)", {}},
+        {"INSERT INTO R (ID, S) VALUES (1, 214748.36475)", {8115, 3621}},
+        {"INSERT INTO R (ID, S) VALUES (2, -214748.36485)", {8115, 3621}},
+        {"INSERT INTO R (ID, S) VALUES (3, 214748.36474)", {}},
+        {"INSERT INTO R (ID, S) VALUES (4, -214748.36484)", {}},
+        {"INSERT INTO R (ID, D) VALUES (5, -999.99995)", {8115, 3621}},
+        {"INSERT INTO R (ID, D) VALUES (6, -999.99994)", {}},
+        {"INSERT INTO T (ID, D) VALUES (7, 1e16)", {}},
+    };
+    for (const Caso& c : casos) {
+        const QString sql = QString::fromUtf8(c.sql);
+        EXPECT_EQ(sql.startsWith("SELECT") ? NativosLeyendo(sql) : Nativos(sql), c.nativos) << c.sql;
+    }
+    EXPECT_EQ(NativosLeyendo("SELECT CAST(922337203685477.5807 AS money) + 1"), (std::vector<long>{8115}));
+    EXPECT_EQ(cn.Errors()[0].Description, "Arithmetic overflow error converting expression to data type money.");
+    EXPECT_EQ(Filas("SELECT ID, S, D FROM R ORDER BY ID"), "3,214748.3647,|4,-214748.3648,|6,,-999.9999");
+    // Read back whole and with its sign, from a conversion and from a column.
+    for (const char* sql : {"SELECT CAST(1e16 AS decimal(20,2))", "SELECT D FROM T WHERE ID = 7",
+                            "SELECT CAST(-1e16 AS decimal(20,2))"}) {
+        Recordset rs;
+        rs.Open(sql, cn);
+        ASSERT_FALSE(rs.Eof()) << sql;
+        EXPECT_EQ(std::abs(rs[0].Value().toDouble()), 1e16) << sql;
+        EXPECT_EQ(rs[0].Value().toDouble() < 0, QByteArray(sql).contains("-1e16")) << sql;
+    }
+}
+
+// A bit column stores what the server stores: 1 for any number but 0, 1 and 0 for the texts
+// TRUE and FALSE; another text is 245.
+TEST_F(Rechazos, UnBitGuardaLoQueGuardaElServidor) {
+    struct CasoBit { const char* valor; const char* guardado; std::vector<long> nativos; };
+    const CasoBit casos[] = {
+        {"7", "True", {}},      {"-1", "True", {}},       {"0.5", "True", {}},       {"0", "False", {}},
+        {"1", "True", {}},      {"'TRUE'", "True", {}},   {"'false'", "False", {}},  {"' True '", "True", {}},
+        {"'7'", "True", {}},    {"NULL", "", {}},         {"'sí'", "", {245}},       {"'abc'", "", {245}},
+    };
+    int id = 10;
+    for (const CasoBit& c : casos) {
+        const QString v = QString::fromUtf8(c.valor);
+        EXPECT_EQ(Nativos(QString("INSERT INTO T (ID, B) VALUES (%1, %2)").arg(id).arg(v)), c.nativos) << c.valor;
+        if (c.nativos.empty()) EXPECT_EQ(Filas(QString("SELECT B FROM T WHERE ID = %1").arg(id)), c.guardado) << c.valor;
+        ++id;
+    }
+    EXPECT_TRUE(Nativos("UPDATE T SET B = 7 WHERE ID = 1").empty());
+    EXPECT_TRUE(Nativos("UPDATE T SET B = B + 1 WHERE ID = 2").empty());
+    EXPECT_EQ(Filas("SELECT B FROM T WHERE ID IN (1, 2) ORDER BY ID"), "True|True");
+    EXPECT_EQ(Filas("SELECT CONVERT(bit, 7), CONVERT(bit, '0'), CONVERT(bit, 'false')"), "True,False,False");
+    EXPECT_EQ(Nativos("SELECT CONVERT(bit, 'abc')"), (std::vector<long>{245}));
+}
+
+}  // namespace
