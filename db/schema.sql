@@ -441,6 +441,9 @@ WHERE a.[DEBE-HABER] = 'D' AND c.MedioDePago = 'CH' AND a.NroComprobanteBancario
 GO
 CREATE INDEX IX_MV_CHEQUESCARTERA_NRO ON MV_CHEQUESCARTERA (NroComprobanteBancario)
 GO
+-- A written line's own kept row, found by its voucher number whatever the cheque's.
+CREATE INDEX IX_MV_CHEQUESCARTERA_NUMERO ON MV_CHEQUESCARTERA (Numero)
+GO
 
 -- What a written line changes in the portfolio, worked out from the line alone: a credit line
 -- removed puts back the cheques it paid, a line that leaves or changes takes its kept row with
@@ -481,10 +484,7 @@ BEGIN
     -- By each written line's key: also a row some write left there unseen (SQLite's INSERT OR
     -- REPLACE removes the row it replaces without a trigger), so that it cannot block the line.
     DELETE FROM MV_CHEQUESCARTERA
-    WHERE Cuenta BETWEEN (SELECT MIN(i.Cuenta) FROM inserted i)
-          AND (SELECT MAX(i.Cuenta) FROM inserted i)
-      AND Numero BETWEEN (SELECT MIN(i.Numero) FROM inserted i)
-          AND (SELECT MAX(i.Numero) FROM inserted i)
+    WHERE Numero BETWEEN (SELECT MIN(i.Numero) FROM inserted i) AND (SELECT MAX(i.Numero) FROM inserted i)
       AND EXISTS (SELECT 1 FROM inserted i
                   WHERE i.Cuenta = MV_CHEQUESCARTERA.Cuenta AND i.Secuencia = MV_CHEQUESCARTERA.Secuencia AND i.TC = MV_CHEQUESCARTERA.TC
                     AND i.Sucursal = MV_CHEQUESCARTERA.Sucursal AND i.Numero = MV_CHEQUESCARTERA.Numero AND i.Letra = MV_CHEQUESCARTERA.Letra
@@ -1044,8 +1044,9 @@ GO
 
 -- Cheques received (debit lines on a cheque account) that no credit line of the
 -- same account, bank, number and amount has taken out of the box yet: read through the lines
--- MV_CHEQUESCARTERA keeps, the conditions checked again on each. "o.Cuenta + ''" keeps an
--- optimizer without statistics from reading the entry lines first: the portfolio leads.
+-- MV_CHEQUESCARTERA keeps, the conditions checked again on each. "o.Cuenta + ''" and
+-- "o.Numero + ''" keep an optimizer without statistics from reading the entry lines first (and
+-- finding the kept rows through their indexes): the portfolio leads.
 CREATE VIEW V_ChequesEnCartera AS
 SELECT a.Vencimiento AS VENCIMIENTO, a.NroComprobanteBancario, a.Importe AS IMPORTE, a.IdBanco,
        b.DESCRIPCION AS BANCO_DESCRIPCION, a.Clearing, a.Cuenta AS CUENTA, a.CuentaOrigen, a.ChPropio,
@@ -1053,7 +1054,7 @@ SELECT a.Vencimiento AS VENCIMIENTO, a.NroComprobanteBancario, a.Importe AS IMPO
        a.Secuencia AS SECUENCIA, a.MES_OPERATIVO
 FROM MV_CHEQUESCARTERA o
 INNER JOIN MV_ASIENTOS a ON a.Cuenta = o.Cuenta + '' AND a.Secuencia = o.Secuencia AND a.TC = o.TC
-       AND a.Sucursal = o.Sucursal AND a.Numero = o.Numero AND a.Letra = o.Letra
+       AND a.Sucursal = o.Sucursal AND a.Numero = o.Numero + '' AND a.Letra = o.Letra
        AND a.[NUMERO ASIENTO] = o.[NUMERO ASIENTO] AND a.MES_OPERATIVO = o.MES_OPERATIVO
 INNER JOIN MA_CUENTAS c ON c.CODIGO = a.Cuenta
 LEFT OUTER JOIN V_TA_BANCOS b ON b.IDBANCO = a.IdBanco
