@@ -451,9 +451,9 @@ GO
 -- line with no cheque number ('' on a bank line, NULL on a cash line) touches nothing, so one
 -- more line costs the same whatever the history. Each search is narrowed to an index by the
 -- range of the written rows' values (one value when the engine runs the trigger once per row)
--- and made exact by EXISTS. No IN, UNION or DISTINCT, and the rows are put back before any
--- statement reads the kept table: on the embedded engine each of those would build a
--- temporary table for every row written.
+-- and made exact by EXISTS. No IN, UNION or DISTINCT, which the embedded engine would build a
+-- temporary table for on every row written; the cheques put back come first, before any
+-- statement reads the kept table, as an insert after one goes through a temporary table.
 CREATE TRIGGER TR_MV_ASIENTOS_CARTERA ON MV_ASIENTOS AFTER INSERT, UPDATE, DELETE AS
 BEGIN
     SET NOCOUNT ON
