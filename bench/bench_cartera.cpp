@@ -4,7 +4,9 @@
 // 100 thousand and 1 million lines (received cheques and their deposits) and 100 cheques still
 // there. The baseline, timed in the same run: raw SQLite reading a plain table of 100 rows and
 // one row by its primary key. At the first size the plain definition of the list (every
-// received line checked against the account's whole history) is timed too.
+// received line checked against the account's whole history) is timed too. Each deposit also
+// writes the bank's debit line (no cheque number), and one more line of each kind (cash, bank
+// with no cheque, received cheque) is timed through the engine at every size.
 //   bench_cartera [largest size]   (1000000 by default; sizes are it/100, it/10 and it)
 #include "Comun.h"
 #include "data/DB_Dll.h"
@@ -65,15 +67,32 @@ QByteArray Cheques(int desde, int hasta, bool depositados) {
         .toUtf8();
 }
 
+// The bank's debit lines of the deposits [desde, hasta): a bank line with no cheque of its own
+// (number '', as a posting writes it), so the history holds as many of them as deposits.
+QByteArray LineasDeBanco(int desde, int hasta) {
+    return QString::asprintf(
+               "WITH RECURSIVE n(i) AS (SELECT %d UNION ALL SELECT i + 1 FROM n WHERE i + 1 < %d) "
+               "INSERT INTO MV_ASIENTOS (Fecha, FechaSubDiario, UNegocio, MES_OPERATIVO, [NUMERO ASIENTO], Cuenta, "
+               "Secuencia, CabImporte, [DEBE-HABER], Importe, Periodo, TC, Sucursal, Numero, Letra, Tipo_Reg, DETALLE, "
+               "Moneda, Cotizacion, IdCajas, IdBanco, NroComprobanteBancario, USUARIO_LOGEADO, Fechahora_Grabacion) "
+               "SELECT '2023-01-02T00:00:00', '2023-01-02T00:00:00', '   1', 1, 2000000 + i, '1102007', 2, 100, 'D', "
+               "100 + i %% 900, 1, 'DEP', '0002', printf('%%08d', i), 'X', 'CAJA', 'Relleno', '   1', 1, '   1', "
+               "'   7', '', 'CAJERO', '2023-01-02T10:00:00' FROM n WHERE i < %d",
+               desde, hasta, hasta)
+        .toUtf8();
+}
+
 // The portfolio account's lines brought to `lineas`, 100 cheques of them still in the box.
 bool Llena(const QString& archivo, int lineas, int& recibidos) {
     sqlite3* db = Abrir(archivo);
     // The cheques of the last fill are deposited now; as many new ones stay in the box.
     const int total = (lineas - kEnCartera) / 2 + kEnCartera;
     bool ok = Exec(db, "BEGIN");
-    if (recibidos > 0) ok = ok && Exec(db, Cheques(recibidos - kEnCartera, recibidos, true));
+    if (recibidos > 0)
+        ok = ok && Exec(db, Cheques(recibidos - kEnCartera, recibidos, true)) &&
+             Exec(db, LineasDeBanco(recibidos - kEnCartera, recibidos));
     ok = ok && Exec(db, Cheques(recibidos, total, false)) && Exec(db, Cheques(recibidos, total - kEnCartera, true)) &&
-         Exec(db, "COMMIT");
+         Exec(db, LineasDeBanco(recibidos, total - kEnCartera)) && Exec(db, "COMMIT");
     recibidos = total;
     sqlite3_close(db);
     return ok;
@@ -150,6 +169,7 @@ int main(int argc, char** argv) {
     }
     struct Cifras {
         double lista, cheque, baseLista, baseFila;
+        double linea[3];  // one more line: cash, bank with no cheque, received cheque
     };
     std::vector<Cifras> cifras;
     double anterior = -1;
@@ -210,6 +230,33 @@ int main(int argc, char** argv) {
             plana.replace(QStringLiteral("V_ChequesEnCartera"), QStringLiteral("V_CARTERA_ANTERIOR"));
             anterior = Mide(5, [&] { return leeLista(plana); }, "plain list", tamano);
         }
+        // One more line of each kind, written through the engine in a transaction that is then
+        // undone, so that the history stays as filled.
+        static const char* const kLinea[3] = {"'1101001', 'D', NULL, NULL", "'1102007', 'D', '   7', ''",
+                                              "'1101002', 'D', '   7', 'N-00000001'"};
+        for (int k = 0; k < 3; ++k) {
+            const QString sql = QStringLiteral(
+                                    "INSERT INTO MV_ASIENTOS (Fecha, MES_OPERATIVO, [NUMERO ASIENTO], Cuenta, [DEBE-HABER], "
+                                    "IdBanco, NroComprobanteBancario, Secuencia, Importe, Periodo, TC, Sucursal, Numero, "
+                                    "Letra, Tipo_Reg) VALUES ('2024-03-15T00:00:00', 3, 3000000, %1, 1, 150, 2, 'UNA', "
+                                    "'0001', '00000001', 'X', 'CAJA')")
+                                    .arg(QLatin1String(kLinea[k]));
+            std::vector<double> t;
+            try {
+                for (int v = 0; v < 22; ++v) {  // the first fills the caches
+                    db.Cnn().BeginTrans();
+                    QElapsedTimer r;
+                    r.start();
+                    db.Cnn().Execute(sql);
+                    if (v > 0) t.push_back(double(r.nsecsElapsed()) / 1e6);
+                    db.Cnn().RollbackTrans();
+                }
+            } catch (const ado::AdoError& e) {
+                std::fprintf(stderr, "one more line failed at %d lines: %s\n", tamano, qPrintable(e.Description()));
+                return 1;
+            }
+            c.linea[k] = Mediana(t);
+        }
         db.Cnn().Close();
         sqlite3* crudo = Abrir(archivo);
         c.baseLista = Crudo(crudo, "SELECT * FROM BASE_CIEN", 21, 100);
@@ -234,5 +281,9 @@ int main(int argc, char** argv) {
     std::printf("cheques in portfolio at %s lines: list %.3f ms, look-up %.3f ms (%s: list %.3f ms, look-up %.3f ms)\n",
                 bench::Tam(tamanos[2]).constData(), cifras[2].lista, cifras[2].cheque, bench::Tam(tamanos[0]).constData(),
                 cifras[0].lista, cifras[0].cheque);
+    std::printf("one more line at %s lines: cash %.3f ms, bank %.3f ms, cheque %.3f ms (%s: cash %.3f ms, bank %.3f ms, "
+                "cheque %.3f ms)\n",
+                bench::Tam(tamanos[2]).constData(), cifras[2].linea[0], cifras[2].linea[1], cifras[2].linea[2],
+                bench::Tam(tamanos[0]).constData(), cifras[0].linea[0], cifras[0].linea[1], cifras[0].linea[2]);
     return 0;
 }

@@ -415,13 +415,16 @@ GO
 -- The cheques in portfolio: the debit lines on cheque accounts that no credit line has paid
 -- out yet (same account, bank, number and amount), kept by the triggers below so that the list
 -- costs what the portfolio holds, not the account's history. Filled from the lines already there.
+-- No char column: the values come padded from the lines, and the embedded engine pads a char
+-- column with a trigger, which would make each row the triggers insert pass through a
+-- temporary table.
 CREATE TABLE MV_CHEQUESCARTERA (
     Cuenta varchar(15) NOT NULL,
     Secuencia int NOT NULL,
     TC varchar(4) NOT NULL,
-    Sucursal char(4) NOT NULL,
-    Numero char(8) NOT NULL,
-    Letra char(1) NOT NULL,
+    Sucursal varchar(4) NOT NULL,
+    Numero varchar(8) NOT NULL,
+    Letra varchar(1) NOT NULL,
     [NUMERO ASIENTO] int NOT NULL,
     MES_OPERATIVO smallint NOT NULL,
     NroComprobanteBancario varchar(20) NOT NULL,
@@ -438,21 +441,73 @@ WHERE a.[DEBE-HABER] = 'D' AND c.MedioDePago = 'CH' AND a.NroComprobanteBancario
 GO
 CREATE INDEX IX_MV_CHEQUESCARTERA_NRO ON MV_CHEQUESCARTERA (NroComprobanteBancario)
 GO
+-- A written line's own kept row, found by its voucher number whatever the cheque's.
+CREATE INDEX IX_MV_CHEQUESCARTERA_NUMERO ON MV_CHEQUESCARTERA (Numero)
+GO
 
--- Every line written, changed or removed: the lines of its cheque number are worked out again
--- (found by number alone, the most selective of the cheque's columns).
+-- What a written line changes in the portfolio, worked out from the line alone: a credit line
+-- removed puts back the cheques it paid, a line that leaves or changes takes its kept row with
+-- it, a credit line takes out the cheques it pays, a received line that qualifies goes in. A
+-- line with no cheque number ('' on a bank line, NULL on a cash line) touches nothing, so one
+-- more line costs the same whatever the history. Each search is narrowed to an index by the
+-- range of the written rows' values (one value when the engine runs the trigger once per row)
+-- and made exact by EXISTS. No IN, UNION or DISTINCT, which the embedded engine would build a
+-- temporary table for on every row written; the cheques put back come first, before any
+-- statement reads the kept table, as an insert after one goes through a temporary table.
 CREATE TRIGGER TR_MV_ASIENTOS_CARTERA ON MV_ASIENTOS AFTER INSERT, UPDATE, DELETE AS
 BEGIN
     SET NOCOUNT ON
-    DELETE FROM MV_CHEQUESCARTERA
-    WHERE NroComprobanteBancario IN (SELECT i.NroComprobanteBancario FROM inserted i
-                                     UNION SELECT d.NroComprobanteBancario FROM deleted d)
     INSERT INTO MV_CHEQUESCARTERA (Cuenta, Secuencia, TC, Sucursal, Numero, Letra, [NUMERO ASIENTO], MES_OPERATIVO, NroComprobanteBancario)
     SELECT a.Cuenta, a.Secuencia, a.TC, a.Sucursal, a.Numero, a.Letra, a.[NUMERO ASIENTO], a.MES_OPERATIVO, a.NroComprobanteBancario
     FROM MV_ASIENTOS a
     INNER JOIN MA_CUENTAS c ON c.CODIGO = a.Cuenta
-    WHERE a.NroComprobanteBancario IN (SELECT i.NroComprobanteBancario FROM inserted i
-                                       UNION SELECT d.NroComprobanteBancario FROM deleted d)
+    WHERE a.NroComprobanteBancario BETWEEN (SELECT MIN(d.NroComprobanteBancario) FROM deleted d WHERE d.[DEBE-HABER] = 'H' AND d.NroComprobanteBancario <> '')
+          AND (SELECT MAX(d.NroComprobanteBancario) FROM deleted d WHERE d.[DEBE-HABER] = 'H' AND d.NroComprobanteBancario <> '')
+      AND EXISTS (SELECT 1 FROM deleted d
+                  WHERE d.[DEBE-HABER] = 'H' AND d.Cuenta = a.Cuenta AND d.IdBanco = a.IdBanco
+                    AND d.NroComprobanteBancario = a.NroComprobanteBancario AND d.Importe = a.Importe)
+      AND NOT EXISTS (SELECT 1 FROM inserted i
+                      WHERE i.Cuenta = a.Cuenta AND i.Secuencia = a.Secuencia AND i.TC = a.TC
+                        AND i.Sucursal = a.Sucursal AND i.Numero = a.Numero AND i.Letra = a.Letra
+                        AND i.[NUMERO ASIENTO] = a.[NUMERO ASIENTO] AND i.MES_OPERATIVO = a.MES_OPERATIVO)
+      AND a.[DEBE-HABER] = 'D' AND c.MedioDePago = 'CH' AND a.NroComprobanteBancario <> ''
+      AND NOT EXISTS (SELECT 1 FROM MV_ASIENTOS h
+                      WHERE h.[DEBE-HABER] = 'H' AND h.Cuenta = a.Cuenta AND h.IdBanco = a.IdBanco
+                        AND h.NroComprobanteBancario = a.NroComprobanteBancario AND h.Importe = a.Importe)
+    DELETE FROM MV_CHEQUESCARTERA
+    WHERE NroComprobanteBancario BETWEEN (SELECT MIN(d.NroComprobanteBancario) FROM deleted d WHERE d.NroComprobanteBancario <> '')
+          AND (SELECT MAX(d.NroComprobanteBancario) FROM deleted d WHERE d.NroComprobanteBancario <> '')
+      AND EXISTS (SELECT 1 FROM deleted d
+                  WHERE d.Cuenta = MV_CHEQUESCARTERA.Cuenta AND d.Secuencia = MV_CHEQUESCARTERA.Secuencia AND d.TC = MV_CHEQUESCARTERA.TC
+                    AND d.Sucursal = MV_CHEQUESCARTERA.Sucursal AND d.Numero = MV_CHEQUESCARTERA.Numero AND d.Letra = MV_CHEQUESCARTERA.Letra
+                    AND d.[NUMERO ASIENTO] = MV_CHEQUESCARTERA.[NUMERO ASIENTO] AND d.MES_OPERATIVO = MV_CHEQUESCARTERA.MES_OPERATIVO)
+    -- By each written line's key: also a row some write left there unseen (SQLite's INSERT OR
+    -- REPLACE removes the row it replaces without a trigger), so that it cannot block the line.
+    DELETE FROM MV_CHEQUESCARTERA
+    WHERE Numero BETWEEN (SELECT MIN(i.Numero) FROM inserted i) AND (SELECT MAX(i.Numero) FROM inserted i)
+      AND EXISTS (SELECT 1 FROM inserted i
+                  WHERE i.Cuenta = MV_CHEQUESCARTERA.Cuenta AND i.Secuencia = MV_CHEQUESCARTERA.Secuencia AND i.TC = MV_CHEQUESCARTERA.TC
+                    AND i.Sucursal = MV_CHEQUESCARTERA.Sucursal AND i.Numero = MV_CHEQUESCARTERA.Numero AND i.Letra = MV_CHEQUESCARTERA.Letra
+                    AND i.[NUMERO ASIENTO] = MV_CHEQUESCARTERA.[NUMERO ASIENTO] AND i.MES_OPERATIVO = MV_CHEQUESCARTERA.MES_OPERATIVO)
+    DELETE FROM MV_CHEQUESCARTERA
+    WHERE NroComprobanteBancario BETWEEN (SELECT MIN(i.NroComprobanteBancario) FROM inserted i WHERE i.[DEBE-HABER] = 'H' AND i.NroComprobanteBancario <> '')
+          AND (SELECT MAX(i.NroComprobanteBancario) FROM inserted i WHERE i.[DEBE-HABER] = 'H' AND i.NroComprobanteBancario <> '')
+      AND EXISTS (SELECT 1 FROM inserted i
+                  WHERE i.[DEBE-HABER] = 'H' AND i.Cuenta = MV_CHEQUESCARTERA.Cuenta AND i.NroComprobanteBancario = MV_CHEQUESCARTERA.NroComprobanteBancario
+                    AND EXISTS (SELECT 1 FROM MV_ASIENTOS a
+                                WHERE a.Cuenta = MV_CHEQUESCARTERA.Cuenta AND a.Secuencia = MV_CHEQUESCARTERA.Secuencia AND a.TC = MV_CHEQUESCARTERA.TC
+                                  AND a.Sucursal = MV_CHEQUESCARTERA.Sucursal AND a.Numero = MV_CHEQUESCARTERA.Numero AND a.Letra = MV_CHEQUESCARTERA.Letra
+                                  AND a.[NUMERO ASIENTO] = MV_CHEQUESCARTERA.[NUMERO ASIENTO] AND a.MES_OPERATIVO = MV_CHEQUESCARTERA.MES_OPERATIVO
+                                  AND a.IdBanco = i.IdBanco AND a.Importe = i.Importe))
+    INSERT INTO MV_CHEQUESCARTERA (Cuenta, Secuencia, TC, Sucursal, Numero, Letra, [NUMERO ASIENTO], MES_OPERATIVO, NroComprobanteBancario)
+    SELECT a.Cuenta, a.Secuencia, a.TC, a.Sucursal, a.Numero, a.Letra, a.[NUMERO ASIENTO], a.MES_OPERATIVO, a.NroComprobanteBancario
+    FROM inserted i
+    CROSS JOIN MV_ASIENTOS a
+    INNER JOIN MA_CUENTAS c ON c.CODIGO = a.Cuenta
+    WHERE a.Cuenta = i.Cuenta AND a.Secuencia = i.Secuencia AND a.TC = i.TC
+          AND a.Sucursal = i.Sucursal AND a.Numero = i.Numero AND a.Letra = i.Letra
+          AND a.[NUMERO ASIENTO] = i.[NUMERO ASIENTO] AND a.MES_OPERATIVO = i.MES_OPERATIVO
+      AND i.[DEBE-HABER] = 'D' AND i.NroComprobanteBancario <> ''
       AND a.[DEBE-HABER] = 'D' AND c.MedioDePago = 'CH' AND a.NroComprobanteBancario <> ''
       AND NOT EXISTS (SELECT 1 FROM MV_ASIENTOS h
                       WHERE h.[DEBE-HABER] = 'H' AND h.Cuenta = a.Cuenta AND h.IdBanco = a.IdBanco
@@ -460,19 +515,30 @@ BEGIN
 END
 GO
 
--- An account that becomes (or stops being) a cheque account: its lines are worked out again.
-CREATE TRIGGER TR_MA_CUENTAS_CARTERA ON MA_CUENTAS AFTER INSERT, UPDATE AS
+-- An account removed, renamed or whose payment means changed: the kept rows of its old code go,
+-- the lines of its new code are worked out again. Other changes of an account cost nothing here.
+CREATE TRIGGER TR_MA_CUENTAS_CARTERA ON MA_CUENTAS AFTER INSERT, UPDATE, DELETE AS
 BEGIN
     SET NOCOUNT ON
     DELETE FROM MV_CHEQUESCARTERA
-    WHERE Cuenta IN (SELECT i.CODIGO FROM inserted i LEFT OUTER JOIN deleted d ON d.CODIGO = i.CODIGO
-                     WHERE ISNULL(i.MedioDePago, '') <> ISNULL(d.MedioDePago, ''))
+    WHERE Cuenta BETWEEN (SELECT MIN(d.CODIGO) FROM deleted d) AND (SELECT MAX(d.CODIGO) FROM deleted d)
+      AND EXISTS (SELECT 1 FROM deleted d
+                  WHERE d.CODIGO = MV_CHEQUESCARTERA.Cuenta
+                    AND NOT EXISTS (SELECT 1 FROM inserted i WHERE i.CODIGO = d.CODIGO
+                                      AND ISNULL(i.MedioDePago, '') = ISNULL(d.MedioDePago, '')))
+    DELETE FROM MV_CHEQUESCARTERA
+    WHERE Cuenta BETWEEN (SELECT MIN(i.CODIGO) FROM inserted i) AND (SELECT MAX(i.CODIGO) FROM inserted i)
+      AND EXISTS (SELECT 1 FROM inserted i
+                  WHERE i.CODIGO = MV_CHEQUESCARTERA.Cuenta
+                    AND NOT EXISTS (SELECT 1 FROM deleted d WHERE d.CODIGO = i.CODIGO
+                                      AND ISNULL(d.MedioDePago, '') = ISNULL(i.MedioDePago, '')))
     INSERT INTO MV_CHEQUESCARTERA (Cuenta, Secuencia, TC, Sucursal, Numero, Letra, [NUMERO ASIENTO], MES_OPERATIVO, NroComprobanteBancario)
     SELECT a.Cuenta, a.Secuencia, a.TC, a.Sucursal, a.Numero, a.Letra, a.[NUMERO ASIENTO], a.MES_OPERATIVO, a.NroComprobanteBancario
-    FROM MV_ASIENTOS a
+    FROM inserted i
+    INNER JOIN MV_ASIENTOS a ON a.Cuenta = i.CODIGO
     INNER JOIN MA_CUENTAS c ON c.CODIGO = a.Cuenta
-    WHERE a.Cuenta IN (SELECT i.CODIGO FROM inserted i LEFT OUTER JOIN deleted d ON d.CODIGO = i.CODIGO
-                       WHERE ISNULL(i.MedioDePago, '') <> ISNULL(d.MedioDePago, ''))
+    WHERE NOT EXISTS (SELECT 1 FROM deleted d WHERE d.CODIGO = i.CODIGO
+                        AND ISNULL(d.MedioDePago, '') = ISNULL(i.MedioDePago, ''))
       AND a.[DEBE-HABER] = 'D' AND c.MedioDePago = 'CH' AND a.NroComprobanteBancario <> ''
       AND NOT EXISTS (SELECT 1 FROM MV_ASIENTOS h
                       WHERE h.[DEBE-HABER] = 'H' AND h.Cuenta = a.Cuenta AND h.IdBanco = a.IdBanco
@@ -978,8 +1044,9 @@ GO
 
 -- Cheques received (debit lines on a cheque account) that no credit line of the
 -- same account, bank, number and amount has taken out of the box yet: read through the lines
--- MV_CHEQUESCARTERA keeps, the conditions checked again on each. "o.Cuenta + ''" keeps an
--- optimizer without statistics from reading the entry lines first: the portfolio leads.
+-- MV_CHEQUESCARTERA keeps, the conditions checked again on each. "o.Cuenta + ''" and
+-- "o.Numero + ''" keep an optimizer without statistics from reading the entry lines first (and
+-- finding the kept rows through their indexes): the portfolio leads.
 CREATE VIEW V_ChequesEnCartera AS
 SELECT a.Vencimiento AS VENCIMIENTO, a.NroComprobanteBancario, a.Importe AS IMPORTE, a.IdBanco,
        b.DESCRIPCION AS BANCO_DESCRIPCION, a.Clearing, a.Cuenta AS CUENTA, a.CuentaOrigen, a.ChPropio,
@@ -987,7 +1054,7 @@ SELECT a.Vencimiento AS VENCIMIENTO, a.NroComprobanteBancario, a.Importe AS IMPO
        a.Secuencia AS SECUENCIA, a.MES_OPERATIVO
 FROM MV_CHEQUESCARTERA o
 INNER JOIN MV_ASIENTOS a ON a.Cuenta = o.Cuenta + '' AND a.Secuencia = o.Secuencia AND a.TC = o.TC
-       AND a.Sucursal = o.Sucursal AND a.Numero = o.Numero AND a.Letra = o.Letra
+       AND a.Sucursal = o.Sucursal AND a.Numero = o.Numero + '' AND a.Letra = o.Letra
        AND a.[NUMERO ASIENTO] = o.[NUMERO ASIENTO] AND a.MES_OPERATIVO = o.MES_OPERATIVO
 INNER JOIN MA_CUENTAS c ON c.CODIGO = a.Cuenta
 LEFT OUTER JOIN V_TA_BANCOS b ON b.IDBANCO = a.IdBanco

@@ -171,13 +171,35 @@ bool ActualizarEsquemaDemo(const QString& carpeta, QString* error) {
             // One transaction: a table filled from the rows there and the triggers that keep it
             // come in together.
             cn.BeginTrans();
+            // The text SQLite keeps of a trigger (one per event, named after it), to tell a file
+            // made with other trigger bodies.
+            auto textoTrigger = [&](const QString& nombres) {
+                ado::Recordset rs;
+                rs.Open(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name IN (") + nombres +
+                            QStringLiteral(") ORDER BY name"),
+                        cn);
+                QString texto;
+                for (; !rs.Eof(); rs.MoveNext()) texto += rs.Fields().Item(0).Value().toString() + u'\n';
+                rs.Close();
+                return texto;
+            };
+            QStringList creadas;
+            bool triggersNuevos = false;
             for (const Objeto& o : std::as_const(objetos)) {
                 actual = o.lote;
                 // A trigger of several events is made as one trigger per event, named after it.
                 QString nombres = u'\'' + o.nombre + u'\'';
-                if (o.tipo == QLatin1String("trigger"))
+                if (o.tipo == QLatin1String("trigger")) {
                     for (const char* ev : {"_INSERT", "_UPDATE", "_DELETE"})
                         nombres += QStringLiteral(", '") + o.nombre + QLatin1String(ev) + u'\'';
+                    // Triggers hold no rows either: each is made again, and a changed body noted.
+                    const QString antes = textoTrigger(nombres);
+                    const QStringList partes = nombres.split(QStringLiteral(", "));
+                    for (const QString& n : partes) cn.Execute(QStringLiteral("DROP TRIGGER IF EXISTS ") + n.mid(1, n.size() - 2));
+                    cn.Execute(o.lote);
+                    triggersNuevos = triggersNuevos || textoTrigger(nombres) != antes;
+                    continue;
+                }
                 ado::Recordset rs;
                 rs.Open(QStringLiteral("SELECT COUNT(*) AS N FROM sqlite_master WHERE type = '") + o.tipo +
                             QStringLiteral("' AND name IN (") + nombres + u')',
@@ -187,6 +209,28 @@ bool ActualizarEsquemaDemo(const QString& carpeta, QString* error) {
                 // Views hold no rows: each is made again from its present definition.
                 if (hay && o.tipo == QLatin1String("view")) cn.Execute(QStringLiteral("DROP VIEW ") + o.nombre);
                 if (!hay || o.tipo == QLatin1String("view")) cn.Execute(o.lote);
+                if (!hay && o.tipo == QLatin1String("table")) creadas << o.nombre;
+            }
+            // Triggers with other bodies may have kept a table of rows other than the present ones
+            // would: each table the schema fills from the rows there (its batch inserts into it) is
+            // made again, with its indexes, unless it was made just now.
+            if (triggersNuevos) {
+                for (const Objeto& t : std::as_const(objetos)) {
+                    const QRegularExpression llena(QStringLiteral("\\bINSERT\\s+INTO\\s+") + t.nombre + QStringLiteral("\\b"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+                    if (t.tipo != QLatin1String("table") || creadas.contains(t.nombre) || !llena.match(t.lote).hasMatch())
+                        continue;
+                    const QRegularExpression sobre(QStringLiteral("\\bON\\s+") + t.nombre + QStringLiteral("\\s*\\("),
+                                                   QRegularExpression::CaseInsensitiveOption);
+                    actual = t.lote;
+                    cn.Execute(QStringLiteral("DROP TABLE ") + t.nombre);
+                    cn.Execute(t.lote);
+                    for (const Objeto& i : std::as_const(objetos)) {
+                        if (i.tipo != QLatin1String("index") || !sobre.match(i.lote).hasMatch()) continue;
+                        actual = i.lote;
+                        cn.Execute(i.lote);
+                    }
+                }
             }
             cn.CommitTrans();
             cn.Close();

@@ -28,6 +28,8 @@ const char* const kVistaAnterior =
     "                    AND h.NroComprobanteBancario = a.NroComprobanteBancario AND h.Importe = a.Importe)";
 
 const char* const kOrden = " ORDER BY CUENTA, TC, SUCURSAL, NUMERO, LETRA, [NUMERO ASIENTO], SECUENCIA, MES_OPERATIVO";
+const char* const kClave =
+    "CUENTA, SECUENCIA, TC, SUCURSAL, NUMERO, LETRA, [NUMERO ASIENTO], MES_OPERATIVO, NroComprobanteBancario";
 
 // One entry line of voucher type CT: the values that matter here, the rest fixed.
 QString Linea(int numero, int secuencia, const char* cuenta, char lado, const char* banco, const char* nro,
@@ -79,8 +81,9 @@ protected:
     sqlite3* crudo = nullptr;
 };
 
-// Each step writes through the program or the raw connection; after it the view and the plain
-// definition give the same rows, and the portfolio holds the count given.
+// Each step writes through the program or the raw connection; after it the view, and the kept
+// table itself, give the rows of the plain definition, and the portfolio holds the count given
+// (-1: not counted).
 TEST_F(Cartera, LaVistaDaLasFilasDeLaDefinicionPlanaTrasCadaEscritura) {
     struct Paso {
         const char* nombre;
@@ -116,6 +119,23 @@ TEST_F(Cartera, LaVistaDaLasFilasDeLaDefinicionPlanaTrasCadaEscritura) {
          "(3, 121, '1101002', 1, 'H', 5, 'CT', '0001', '00000021', 'X', '   9', 'M-1')", true, 4},
         {"cheque recibido borrado (conexion cruda)",
          "DELETE FROM MV_ASIENTOS WHERE TC = 'IC' AND Numero = '00000004' AND [DEBE-HABER] = 'D'", true, 3},
+        {"la cuenta de cheques pasa a otro medio (conexion cruda)",
+         "UPDATE MA_CUENTAS SET MedioDePago = 'EF' WHERE CODIGO = '1101002'", true, -1},
+        {"y vuelve a ser de cheques", "UPDATE MA_CUENTAS SET MedioDePago = 'CH' WHERE CODIGO = '1101002'", false, 3},
+        {"cuenta de cheques borrada (conexion cruda)", "DELETE FROM MA_CUENTAS WHERE CODIGO = '1101002'", true, -1},
+        {"y dada de alta otra vez",
+         "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, MedioDePago) VALUES ('1101002', 'VALORES', 'CH')", false, 3},
+        {"codigo cambiado (conexion cruda)", "UPDATE MA_CUENTAS SET CODIGO = '1101099' WHERE CODIGO = '1101002'", true, -1},
+        {"y devuelto", "UPDATE MA_CUENTAS SET CODIGO = '1101002' WHERE CODIGO = '1101099'", false, 3},
+        {"otro cheque recibido", Linea(30, 1, "1101002", 'D', "  11", "R-1", "70"), false, 4},
+        // SQLite's REPLACE removes the line it replaces without firing a trigger.
+        {"la misma linea sin numero por INSERT OR REPLACE (conexion cruda)",
+         Linea(30, 1, "1101002", 'D', "  11", "", "70").replace("INSERT INTO", "INSERT OR REPLACE INTO"), true, 3},
+        {"y luego con otro numero (conexion cruda)",
+         "UPDATE MV_ASIENTOS SET NroComprobanteBancario = 'R-2', Importe = 71 WHERE TC = 'CT' AND Numero = '00000030'",
+         true, 4},
+        {"un deposito por INSERT OR REPLACE sobre la linea (conexion cruda)",
+         Linea(30, 1, "1101002", 'H', "  11", "R-2", "71").replace("INSERT INTO", "INSERT OR REPLACE INTO"), true, 3},
     };
     for (const Paso& p : pasos) {
         SCOPED_TRACE(p.nombre);
@@ -125,7 +145,10 @@ TEST_F(Cartera, LaVistaDaLasFilasDeLaDefinicionPlanaTrasCadaEscritura) {
         }
         const QString filas = Filas(QStringLiteral("SELECT * FROM V_ChequesEnCartera") + kOrden);
         EXPECT_EQ(filas, Filas(QStringLiteral("SELECT * FROM V_CARTERA_ANTERIOR") + kOrden));
-        EXPECT_EQ(filas.isEmpty() ? 0 : int(filas.count(u'\n')) + 1, p.cheques) << filas.toStdString();
+        // The kept table itself, not only the view that checks each of its lines again.
+        EXPECT_EQ(Filas(QStringLiteral("SELECT ") + kClave + " FROM MV_CHEQUESCARTERA" + kOrden),
+                  Filas(QStringLiteral("SELECT ") + kClave + " FROM V_CARTERA_ANTERIOR" + kOrden));
+        if (p.cheques >= 0) EXPECT_EQ(filas.isEmpty() ? 0 : int(filas.count(u'\n')) + 1, p.cheques) << filas.toStdString();
     }
     // The columns too, named as before.
     ado::Recordset a, b;
@@ -163,6 +186,26 @@ TEST_F(Cartera, UnArchivoAnteriorRecibeLaCarteraConSusCheques) {
     ASSERT_TRUE(ActualizarEsquemaDemo(base.Carpeta(), &error)) << error.toStdString();
     cn.Open(base.Conexion());
     EXPECT_EQ(Filas("SELECT COUNT(*) FROM MV_CHEQUESCARTERA"), "3");
+}
+
+// A file whose portfolio triggers have other bodies (an older program's) gets the present ones
+// when the demo is brought up to date, and its kept table is made again from the lines.
+TEST_F(Cartera, UnArchivoConOtrosTriggersRecibeLosActuales) {
+    const QString triggers = "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'TR%CARTERA%' ORDER BY name";
+    const QString actuales = Filas(triggers);
+    ASSERT_EQ(Crudo("DROP TRIGGER TR_MV_ASIENTOS_CARTERA_INSERT; DROP TRIGGER TR_MA_CUENTAS_CARTERA_DELETE; "
+                    "CREATE TRIGGER TR_MV_ASIENTOS_CARTERA_INSERT AFTER INSERT ON MV_ASIENTOS BEGIN SELECT 1; END; "
+                    "INSERT INTO MV_CHEQUESCARTERA VALUES ('1101002', 1, 'CT', '0001', '00000077', 'X', 1, 1, 'VIEJO')"),
+              QString());
+    cn.Close();
+    QString error;
+    ASSERT_TRUE(ActualizarEsquemaDemo(base.Carpeta(), &error)) << error.toStdString();
+    cn.Open(base.Conexion());
+    EXPECT_EQ(Filas(triggers), actuales);
+    EXPECT_EQ(Filas(QStringLiteral("SELECT ") + kClave + " FROM MV_CHEQUESCARTERA" + kOrden),
+              Filas(QStringLiteral("SELECT ") + kClave + " FROM V_CARTERA_ANTERIOR" + kOrden));
+    cn.Execute(Linea(1, 1, "1101002", 'D', "  11", "Z-1", "200"));
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM MV_CHEQUESCARTERA WHERE NroComprobanteBancario = 'Z-1'"), "1");
 }
 
 }  // namespace
