@@ -3,6 +3,8 @@
 // the build, a movement without lines, and two stations posting one voucher or one cheque.
 #include "movements/Grabacion.h"
 
+#include "SalidaDeCheque.h"
+
 #include "costcentres/AmbienteCCosto.h"
 #include "support/Q2Sistema.h"
 #include "support/Q2Util.h"
@@ -275,26 +277,7 @@ TEST_F(Grabacion, TwoStationsTakingOneChequeOutOfPortfolio) {
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.tc);
         const auto Salida = [&](const char* numero) {
-            Movimiento m;
-            m.Modo = caso.modo;
-            m.DebeHaber = "H";
-            m.Fecha = "15/03/2024";
-            m.TC = caso.tc;
-            m.Sucursal = "0001";
-            m.Numero = numero;
-            m.Letra = "X";
-            m.Detalle = "Salida del cheque";
-            LineaMovimiento l;
-            l[Cuenta] = "CHEQ";
-            l[Banco] = "7";
-            l[Serie] = "A";
-            l[ColGrilla::Numero] = "00012345";
-            l[ColGrilla::Fecha] = "15/04/2024";
-            l[Importe] = caso.importe;
-            l[Horas] = "48";
-            l[Imputacion] = caso.imputacion;
-            m.Lineas << l;
-            return m;
+            return SalidaDelChequeDemo(caso.modo, caso.tc, numero, "Salida del cheque", caso.importe, caso.imputacion);
         };
         const std::optional<ArmadoGrabacion> a = grabacion.Armar(Salida(caso.primero), Contexto());
         const std::optional<ArmadoGrabacion> b = grabacion.Armar(Salida(caso.segundo), Contexto());

@@ -1,6 +1,7 @@
 // A cashier's road by keys on the shown main form, on a copy of the demo database with the
 // program's wiring: only the tree is clicked. Each movement is saved with F2 and read back from
 // the database: the voucher, its lines, debit equal to credit, and the voucher book's counter.
+#include "SalidaDeCheque.h"
 #include "TecladoFdx.h"
 
 #include "lookup/Lib_FrmCons3.h"
@@ -193,24 +194,8 @@ TEST_F(Recorrido, DepositoDeUnChequeQueOtraEstacionDepositoDuranteLaGrabacion) {
     int depositos = 0;
     QObject::connect(f->Campo("NUMERO"), &QLineEdit::textChanged, f, [&] {
         if (depositos++ > 0) return;
-        Movimiento m;
-        m.Modo = ModoMovimiento::DepositoCheques;
-        m.DebeHaber = "H";
-        m.Fecha = "15/03/2024";
-        m.TC = "DEP";
-        m.Sucursal = "0001";
-        m.Numero = "00000009";
-        m.Letra = "X";
-        m.Detalle = "Deposito de la otra estacion";
-        LineaMovimiento l;
-        l[Cuenta] = "CHEQ";
-        l[Banco] = "7";
-        l[Serie] = "A";
-        l[Numero] = "00012345";
-        l[Fecha] = "15/04/2024";
-        l[Importe] = "100";
-        l[Imputacion] = "1102007";
-        m.Lineas << l;
+        const Movimiento m = SalidaDelChequeDemo(ModoMovimiento::DepositoCheques, "DEP", "00000009",
+                                                 "Deposito de la otra estacion", "100", "1102007");
         ClsCCosto centros;
         EXPECT_FALSE(GrabacionMovimiento(centros).ActualizarDatos(m, {&otra, "   1", "   3", "LUIS", "PUESTO3"}).HayError);
     });
