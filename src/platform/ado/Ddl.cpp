@@ -13,7 +13,8 @@
 //   - the declared type text stays (column metadata reads it back);
 //   - text columns: COLLATE TSQL_CI_AS; char/varchar(n): CHECK "len_<col>" (width, trailing blanks
 //     not counted) -> 8152; char(n) is blank-padded to n on write by the table's "pad_" triggers,
-//     which also round money to 4 decimals and numeric(p,s) to s;
+//     which also round money to 4 decimals and numeric(p,s) to s, and truncate a real written
+//     into an int type toward zero;
 //   - datetime columns: CHECK "dt_<col>" for the stored form 'YYYY-MM-DDTHH:MM:SS[.mmm]' -> 241
 //     (242 for a date that does not exist); the statements' literals reach it already converted;
 //   - int types: CHECK "int_<col>" (no text) -> 245, "entN_<col>" (the type's range, N its
@@ -379,6 +380,13 @@ QStringList TriggersDeRelleno(const QString& tabla, const std::vector<std::pair<
             const int escala = t.tipo == 6 ? 4 : t.escala;
             sets << QString("%1 = CASE WHEN typeof(%1) = 'real' THEN round(%1, %2) ELSE %1 END").arg(c).arg(escala);
             cond << QString("(typeof(NEW.%1) = 'real' AND NEW.%1 <> round(NEW.%1, %2))").arg(c).arg(escala);
+            nombres << c;
+            continue;
+        }
+        if (t.tipo == 3 || t.tipo == 2 || t.tipo == 17 || t.tipo == 20) {
+            // A real written into a whole-number column is truncated toward zero, as the server stores it.
+            sets << QString("%1 = CASE WHEN typeof(%1) = 'real' THEN CAST(%1 AS INTEGER) ELSE %1 END").arg(c);
+            cond << QString("typeof(NEW.%1) = 'real'").arg(c);
             nombres << c;
             continue;
         }
