@@ -177,6 +177,8 @@ TEST_F(Rechazos, UnRealEnUnaColumnaEnteraSeTrunca) {
         {"UPDATE E SET SI = 9.99 WHERE ID = 3", "SELECT SI FROM E WHERE ID = 3|9"},
         {"UPDATE E SET I = 7.0 WHERE ID = 2", "SELECT I FROM E WHERE ID = 2|7"},
         {"INSERT INTO E (ID, I) VALUES (5, NULL)", "SELECT I FROM E WHERE ID = 5|"},
+        {"INSERT INTO E (ID, TI, SI, I) VALUES (7, 255.5, -32768.9, 2147483647.5)", "SELECT TI, SI, I FROM E WHERE ID = 7|255,-32768,2147483647"},
+        {"INSERT INTO E (ID, TI) VALUES (8, -0.5)", "SELECT TI FROM E WHERE ID = 8|0"},
     };
     for (const CasoValor& c : casos) {
         EXPECT_TRUE(Nativos(QString::fromUtf8(c.sql)).empty()) << c.sql;
@@ -229,6 +231,8 @@ TEST_F(Rechazos, ConversionesAEnteroDentroDeSuRango) {
         {"INSERT INTO E (ID, SI) VALUES (3, 70000)", {220, 3621}},
         {"INSERT INTO E (ID, TI) VALUES (4, 256)", {220, 3621}},
         {"INSERT INTO E (ID, TI) VALUES (5, -1)", {220, 3621}},
+        {"INSERT INTO E (ID, TI) VALUES (5, 256.0)", {220, 3621}},
+        {"INSERT INTO E (ID, I) VALUES (5, -2147483649.0)", {8115, 3621}},
         {"INSERT INTO E (ID, BI) VALUES (6, 1e19)", {8115, 3621}},
         {"INSERT INTO E (ID, TI, SI, I, BI) VALUES (7, 255, -32768, 2147483647, 9223372036854775807)", {}},
         {"UPDATE E SET I = I + 1 WHERE ID = 7", {8115, 3621}},

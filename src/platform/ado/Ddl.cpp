@@ -188,11 +188,14 @@ Columna TraduceColumna(const std::vector<Tok>& v, int a, int b, QString& error) 
         break;
     case 2: case 3: case 17: case 20: {
         c.sqlite += QString(" CONSTRAINT %1 CHECK (typeof(%2) <> 'text')").arg(Cita("int_" + nombreCheck), n);
-        // The type's range, its width in the check's name (ent1_ tinyint ... ent8_ bigint).
-        const char* rango = t.tipo == 17 ? "0 AND 255" : t.tipo == 2 ? "-32768 AND 32767"
-                          : t.tipo == 3 ? "-2147483648 AND 2147483647" : "-9223372036854775808 AND 9223372036854775807";
-        c.sqlite += QString(" CONSTRAINT %1 CHECK (typeof(%2) = 'text' OR %2 BETWEEN %3)")
-                        .arg(Cita(QString("ent%1_").arg(t.tamano) + nombreCheck), n, QLatin1String(rango));
+        // The type's range, its width in the check's name (ent1_ tinyint ... ent8_ bigint). Open
+        // bounds one past it: a real is checked as the whole number it is stored as (255.5 is 255).
+        // A real near bigint's bounds has no fraction.
+        const char* rango = t.tipo == 17 ? "> -1 AND %1 < 256" : t.tipo == 2 ? "> -32769 AND %1 < 32768"
+                          : t.tipo == 3 ? "> -2147483649 AND %1 < 2147483648"
+                                        : "BETWEEN -9223372036854775808 AND 9223372036854775807";
+        c.sqlite += QString(" CONSTRAINT %1 CHECK (typeof(%2) = 'text' OR %2 %3)")
+                        .arg(Cita(QString("ent%1_").arg(t.tamano) + nombreCheck), n, QString(QLatin1String(rango)).arg(n));
         break;
     }
     case 4: case 5: case 6: case 131:
