@@ -120,12 +120,78 @@ TEST_F(Rechazos, DivisionPorCeroYOperacionesInvalidas) {
     EXPECT_EQ(Filas("SELECT ID, M, N FROM T ORDER BY ID"), "1,100,0|2,50,4");
     // Dividing still divides.
     EXPECT_EQ(Filas("SELECT 7 / 2, 7 % 3, 7.0 / 2, M / N, SQRT(16), LOG(1), LOG10(1000), LOG(8, 2) FROM T WHERE ID = 2"),
-              "3,1,3.5,12,4,0,3,3");
+              "3,1,3.5,12.5,4,0,3,3");
     // The statement that divides by zero ends; the batch and its transaction go on.
     EXPECT_EQ(Nativos("BEGIN TRANSACTION\nUPDATE T SET N = 5 WHERE ID = 2\nUPDATE T SET M = M / N WHERE ID = 1\n"
                       "UPDATE T SET C = 'sigue' WHERE ID = 2\nCOMMIT TRANSACTION"),
               (std::vector<long>{8134, 3621}));
     EXPECT_EQ(Filas("SELECT ID, M, N, C FROM T ORDER BY ID"), "1,100,0,|2,50,5,sigue");
+}
+
+// A division with a money, decimal or float operand keeps its decimals, though such a column
+// holding a whole number is stored as one; whole numbers divide whole, as on the server.
+TEST_F(Rechazos, DivisionConDecimalesSegunElTipoDeSusOperandos) {
+    cn.Execute("UPDATE T SET D = 5 WHERE ID = 2\nUPDATE T SET M = 101 WHERE ID = 1");
+    struct CasoValor { const char* sql; const char* valor; };
+    const CasoValor casos[] = {
+        {"SELECT M / N FROM T WHERE ID = 2", "12.5"},
+        {"SELECT T.M / T.N FROM T WHERE ID = 2", "12.5"},
+        {"SELECT D / 2 FROM T WHERE ID = 2", "2.5"},
+        {"SELECT 10 / M FROM T WHERE ID = 2", "0.2"},
+        {"SELECT 2 * M / N FROM T WHERE ID = 2", "25"},
+        {"SELECT (M + 1) / N FROM T WHERE ID = 2", "12.75"},
+        {"SELECT -M / N FROM T WHERE ID = 2", "-12.5"},
+        {"SELECT SUM(M) / COUNT(*) FROM T", "75.5"},
+        {"SELECT SUM(M) / 4 FROM T WHERE ID = 2", "12.5"},
+        {"SELECT ISNULL(M, 0) / 4 FROM T WHERE ID = 2", "12.5"},
+        {"SELECT CAST(50 AS money) / 4", "12.5"},
+        {"SELECT CONVERT(decimal(10,2), 5) / 2", "2.5"},
+        {"SELECT 5 / CAST(2 AS float)", "2.5"},
+        {"SELECT 5. / 2", "2.5"},
+        {"SELECT N + M / 8 FROM T WHERE ID = 2", "10.25"},
+        // whole numbers: whole division and remainder
+        {"SELECT 5 / 2", "2"},
+        {"SELECT N / 3 FROM T WHERE ID = 2", "1"},
+        {"SELECT COUNT(*) / 2 FROM T", "1"},
+        {"SELECT CAST(7 AS int) / 2", "3"},
+        {"SELECT 7 % N FROM T WHERE ID = 2", "3"},
+        {"SELECT N / 3 * M FROM T WHERE ID = 2", "50"},
+    };
+    for (const CasoValor& c : casos) EXPECT_EQ(Filas(QString::fromUtf8(c.sql)), c.valor) << c.sql;
+    // Written into a column of the type.
+    EXPECT_TRUE(Nativos("UPDATE T SET M = M / N WHERE ID = 2").empty());
+    EXPECT_EQ(Filas("SELECT M FROM T WHERE ID = 2"), "12.5");
+}
+
+// A real written into a whole-number column is stored truncated toward zero, as the server stores
+// it: a literal, a computed value or a bound one, on INSERT and on UPDATE.
+TEST_F(Rechazos, UnRealEnUnaColumnaEnteraSeTrunca) {
+    cn.Execute("CREATE TABLE E (ID int NOT NULL, TI tinyint NULL, SI smallint NULL, I int NULL, BI bigint NULL)");
+    struct CasoValor { const char* sql; const char* valor; };
+    const CasoValor casos[] = {
+        {"INSERT INTO E (ID, I) VALUES (1, 3.7)", "SELECT I FROM E WHERE ID = 1|3"},
+        {"INSERT INTO E (ID, I) VALUES (2, -3.7)", "SELECT I FROM E WHERE ID = 2|-3"},
+        {"INSERT INTO E (ID, TI, SI, BI) VALUES (3, 2.9, -7.5, 1e10 + 0.5)", "SELECT TI, SI, BI FROM E WHERE ID = 3|2,-7,10000000000"},
+        {"INSERT INTO E (ID, I) SELECT 4, M / 3 FROM T WHERE ID = 2", "SELECT I FROM E WHERE ID = 4|16"},
+        {"UPDATE E SET I = I * 1.5 WHERE ID = 1", "SELECT I FROM E WHERE ID = 1|4"},
+        {"UPDATE E SET SI = 9.99 WHERE ID = 3", "SELECT SI FROM E WHERE ID = 3|9"},
+        {"UPDATE E SET I = 7.0 WHERE ID = 2", "SELECT I FROM E WHERE ID = 2|7"},
+        {"INSERT INTO E (ID, I) VALUES (5, NULL)", "SELECT I FROM E WHERE ID = 5|"},
+        {"INSERT INTO E (ID, TI, SI, I) VALUES (7, 255.5, -32768.9, 2147483647.5)", "SELECT TI, SI, I FROM E WHERE ID = 7|255,-32768,2147483647"},
+        {"INSERT INTO E (ID, TI) VALUES (8, -0.5)", "SELECT TI FROM E WHERE ID = 8|0"},
+    };
+    for (const CasoValor& c : casos) {
+        EXPECT_TRUE(Nativos(QString::fromUtf8(c.sql)).empty()) << c.sql;
+        const QStringList consulta = QString::fromUtf8(c.valor).split('|');
+        EXPECT_EQ(Filas(consulta[0]), consulta[1]) << c.sql;
+    }
+    Command cmd;
+    cmd.ActiveConnection = &cn;
+    cmd.CommandText = "INSERT INTO E (ID, I) VALUES (6, ?)";
+    cmd.Parameters.push_back(cmd.CreateParameter("@i", adDouble, adParamInput, 8, -12.9));
+    cmd.Execute();
+    EXPECT_EQ(Filas("SELECT I FROM E WHERE ID = 6"), "-12");
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM E WHERE typeof(I) = 'real' OR typeof(SI) = 'real' OR typeof(BI) = 'real'"), "0");
 }
 
 // A conversion to a whole-number type past its range: 8115 (220 for smallint and tinyint from a
@@ -165,6 +231,8 @@ TEST_F(Rechazos, ConversionesAEnteroDentroDeSuRango) {
         {"INSERT INTO E (ID, SI) VALUES (3, 70000)", {220, 3621}},
         {"INSERT INTO E (ID, TI) VALUES (4, 256)", {220, 3621}},
         {"INSERT INTO E (ID, TI) VALUES (5, -1)", {220, 3621}},
+        {"INSERT INTO E (ID, TI) VALUES (5, 256.0)", {220, 3621}},
+        {"INSERT INTO E (ID, I) VALUES (5, -2147483649.0)", {8115, 3621}},
         {"INSERT INTO E (ID, BI) VALUES (6, 1e19)", {8115, 3621}},
         {"INSERT INTO E (ID, TI, SI, I, BI) VALUES (7, 255, -32768, 2147483647, 9223372036854775807)", {}},
         {"UPDATE E SET I = I + 1 WHERE ID = 7", {8115, 3621}},

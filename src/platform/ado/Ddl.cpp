@@ -13,7 +13,8 @@
 //   - the declared type text stays (column metadata reads it back);
 //   - text columns: COLLATE TSQL_CI_AS; char/varchar(n): CHECK "len_<col>" (width, trailing blanks
 //     not counted) -> 8152; char(n) is blank-padded to n on write by the table's "pad_" triggers,
-//     which also round money to 4 decimals and numeric(p,s) to s;
+//     which also round money to 4 decimals and numeric(p,s) to s, and truncate a real written
+//     into an int type toward zero;
 //   - datetime columns: CHECK "dt_<col>" for the stored form 'YYYY-MM-DDTHH:MM:SS[.mmm]' -> 241
 //     (242 for a date that does not exist); the statements' literals reach it already converted;
 //   - int types: CHECK "int_<col>" (no text) -> 245, "entN_<col>" (the type's range, N its
@@ -187,11 +188,14 @@ Columna TraduceColumna(const std::vector<Tok>& v, int a, int b, QString& error) 
         break;
     case 2: case 3: case 17: case 20: {
         c.sqlite += QString(" CONSTRAINT %1 CHECK (typeof(%2) <> 'text')").arg(Cita("int_" + nombreCheck), n);
-        // The type's range, its width in the check's name (ent1_ tinyint ... ent8_ bigint).
-        const char* rango = t.tipo == 17 ? "0 AND 255" : t.tipo == 2 ? "-32768 AND 32767"
-                          : t.tipo == 3 ? "-2147483648 AND 2147483647" : "-9223372036854775808 AND 9223372036854775807";
-        c.sqlite += QString(" CONSTRAINT %1 CHECK (typeof(%2) = 'text' OR %2 BETWEEN %3)")
-                        .arg(Cita(QString("ent%1_").arg(t.tamano) + nombreCheck), n, QLatin1String(rango));
+        // The type's range, its width in the check's name (ent1_ tinyint ... ent8_ bigint). Open
+        // bounds one past it: a real is checked as the whole number it is stored as (255.5 is 255).
+        // A real near bigint's bounds has no fraction.
+        const char* rango = t.tipo == 17 ? "> -1 AND %1 < 256" : t.tipo == 2 ? "> -32769 AND %1 < 32768"
+                          : t.tipo == 3 ? "> -2147483649 AND %1 < 2147483648"
+                                        : "BETWEEN -9223372036854775808 AND 9223372036854775807";
+        c.sqlite += QString(" CONSTRAINT %1 CHECK (typeof(%2) = 'text' OR %2 %3)")
+                        .arg(Cita(QString("ent%1_").arg(t.tamano) + nombreCheck), n, QString(QLatin1String(rango)).arg(n));
         break;
     }
     case 4: case 5: case 6: case 131:
@@ -379,6 +383,13 @@ QStringList TriggersDeRelleno(const QString& tabla, const std::vector<std::pair<
             const int escala = t.tipo == 6 ? 4 : t.escala;
             sets << QString("%1 = CASE WHEN typeof(%1) = 'real' THEN round(%1, %2) ELSE %1 END").arg(c).arg(escala);
             cond << QString("(typeof(NEW.%1) = 'real' AND NEW.%1 <> round(NEW.%1, %2))").arg(c).arg(escala);
+            nombres << c;
+            continue;
+        }
+        if (t.tipo == 3 || t.tipo == 2 || t.tipo == 17 || t.tipo == 20) {
+            // A real written into a whole-number column is truncated toward zero, as the server stores it.
+            sets << QString("%1 = CASE WHEN typeof(%1) = 'real' THEN CAST(%1 AS INTEGER) ELSE %1 END").arg(c);
+            cond << QString("typeof(NEW.%1) = 'real'").arg(c);
             nombres << c;
             continue;
         }

@@ -640,6 +640,18 @@ void FnDivisor(sqlite3_context* c, int, sqlite3_value** a) {
     sqlite3_result_value(c, v);
 }
 
+// tsql_divisor_real(x): the same, given as a real, so that a money or decimal operand holding a
+// whole number divides with decimals as the server divides it.
+void FnDivisorReal(sqlite3_context* c, int, sqlite3_value** a) {
+    sqlite3_value* v = a[0];
+    int t = sqlite3_value_type(v);
+    if (t == SQLITE_TEXT) t = sqlite3_value_numeric_type(v);
+    if (t == SQLITE_NULL) return sqlite3_result_null(c);
+    if ((t == SQLITE_INTEGER && sqlite3_value_int64(v) == 0) || (t == SQLITE_FLOAT && sqlite3_value_double(v) == 0.0))
+        return DaError(c, 8134, QStringLiteral("Divide by zero error encountered."));
+    sqlite3_result_double(c, sqlite3_value_double(v));
+}
+
 // SQRT, LOG, LOG10, ASIN and ACOS as the server has them: outside their domain 3623, where
 // SQLite's give NULL. LOG(x) is the natural logarithm; LOG(x, b) takes its base second.
 void ErrorFlotante(sqlite3_context* c) { DaError(c, 3623, QStringLiteral("An invalid floating point operation occurred.")); }
@@ -804,6 +816,7 @@ void RegistraFuncionesTsql(sqlite3* db) {
         {"tsql_convert", 2, FnConvert, det}, {"tsql_convert", 3, FnConvert, det}, {"tsql_convert", 4, FnConvert, det},
         {"tsql_mas", 2, FnMas, det | SQLITE_INNOCUOUS},
         {"tsql_divisor", 1, FnDivisor, det | SQLITE_INNOCUOUS},
+        {"tsql_divisor_real", 1, FnDivisorReal, det | SQLITE_INNOCUOUS},
         {"sqrt", 1, FnSqrt, det | SQLITE_INNOCUOUS}, {"log", 1, FnLog, det | SQLITE_INNOCUOUS},
         {"log", 2, FnLog, det | SQLITE_INNOCUOUS}, {"log10", 1, FnLog10, det | SQLITE_INNOCUOUS},
         {"asin", 1, FnAsin, det | SQLITE_INNOCUOUS}, {"acos", 1, FnAcos, det | SQLITE_INNOCUOUS},

@@ -11,7 +11,8 @@
 // the end of that SELECT; ISNULL -> ifnull; LEFT/RIGHT( -> tsql_left/tsql_right;
 // CONVERT/CAST -> tsql_convert('type', x, style, 'source type'); "+" -> "||" between texts,
 // tsql_mas(a, b) where a type is unknown or a number meets a text; the right operand of "/" and
-// "%" -> tsql_divisor(x) (8134 for 0); a text meeting a datetime ->
+// "%" -> tsql_divisor(x) (8134 for 0; tsql_divisor_real(x) for a "/" with a money, decimal or
+// float operand, which then divides as real); a text meeting a datetime ->
 // tsql_fecha(text); DELETE t -> DELETE FROM t; TRUNCATE TABLE -> DELETE FROM;
 // COLLATE TSQL_CI_AS after text literals (not in plain INSERT ... VALUES); literals become bound
 // parameters so that one translation serves every statement of the same shape. SQLite's own

@@ -102,10 +102,77 @@ void SumaOConcatena::concatena(int i) {
 }
 
 void SumaOConcatena::divisor(int i) {
-    const int e = finOperando(i + 1, v_[i].prof);
+    const int d = v_[i].prof;
+    const int e = finOperando(i + 1, d);
     if (e < 0) return;
-    antes_[i + 1] += QStringLiteral("tsql_divisor(");
+    bool real = false;
+    if (v_[i].esOp('/')) {
+        real = conDecimales(i + 1, e);
+        // The left operand: the terms joined by "*", "/" and "%" before it.
+        for (int k = i - 1; !real;) {
+            const int a = inicioOperando(k, d);
+            if (a < 0) break;
+            real = conDecimales(a, k);
+            if (a - 2 < 0 || v_[a - 1].prof != d || !(v_[a - 1].esOp('*') || v_[a - 1].esOp('/') || v_[a - 1].esOp('%')))
+                break;
+            k = a - 2;
+        }
+    }
+    antes_[i + 1] += real ? QStringLiteral("tsql_divisor_real(") : QStringLiteral("tsql_divisor(");
     despues_[e].prepend(QLatin1Char(')'));
+}
+
+bool SumaOConcatena::TipoConDecimales(const QString& tipo) {
+    const QString t = tipo.toLower();
+    return t.contains(u"money") || t.startsWith(u"dec") || t.startsWith(u"numeric") || t.startsWith(u"float") ||
+           t.startsWith(u"real");
+}
+
+bool SumaOConcatena::conDecimales(int a, int e) const {
+    if (a < 0 || e < a) return false;
+    const Tok& t = v_[a];
+    // A literal with a decimal point is a real to SQLite already (bound or written); the shape a
+    // statement is kept under does not tell one number from another.
+    if (t.k == K::Numero) return false;
+    if (t.k == K::Op && (t.esOp('-') || t.esOp('+'))) return conDecimales(a + 1, e);
+    if (t.k == K::Abre && cierreDe(a) == e) return rangoConDecimales(a + 1, e);
+    if (t.k == K::Palabra && a + 1 <= e && v_[a + 1].k == K::Abre && cierreDe(a + 1) == e) {
+        const int abre = a + 1;
+        if (t.es("CAST")) {
+            for (int j = e - 1; j > abre; --j)
+                if (v_[j].es("AS") && v_[j].prof == v_[abre].prof + 1) return TipoConDecimales(v_[j + 1].t.toString());
+            return false;
+        }
+        if (t.es("CONVERT")) {
+            auto [x, y] = argumento(abre, 0);
+            return x < y && TipoConDecimales(v_[x].t.toString());
+        }
+        if (EnLista(t, {"SUM", "AVG", "MAX", "MIN", "ISNULL", "COALESCE", "ABS", "ROUND", "FLOOR", "CEILING"})) {
+            auto [x, y] = argumento(abre, 0);
+            return rangoConDecimales(x, y);
+        }
+        return false;
+    }
+    if (t.k == K::Palabra || t.k == K::Ident) {
+        for (int k = a + 1; k <= e; ++k)
+            if ((k - a) % 2 == 1 ? v_[k].k != K::Punto : !(v_[k].k == K::Palabra || v_[k].k == K::Ident)) return false;
+        return TipoConDecimales(declaradoDe(a, e));
+    }
+    return false;
+}
+
+bool SumaOConcatena::rangoConDecimales(int a, int b) const {
+    if (a >= b) return false;
+    const int d = v_[a].prof;
+    for (int j = a; j < b;) {
+        const int e = finOperando(j, d);
+        if (e < 0 || e >= b) return false;
+        if (conDecimales(j, e)) return true;
+        j = e + 1;
+        if (j >= b || v_[j].prof != d || !EsAritmetico(v_[j])) return false;
+        ++j;
+    }
+    return false;
 }
 
 }  // namespace ado::tsql

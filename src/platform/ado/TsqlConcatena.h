@@ -34,8 +34,17 @@ protected:
     void concatena(int i);
 
     // "/" and "%" at i: the right operand as tsql_divisor(x), which refuses 0 (8134) where
-    // SQLite would give NULL. A shape this rewrite does not know is left as it is.
+    // SQLite would give NULL. A shape this rewrite does not know is left as it is. A "/" with a
+    // money, decimal or float operand divides as real (tsql_divisor_real): such a column holding a
+    // whole number is stored as an integer, and SQLite would divide it as one.
     void divisor(int i);
+
+    // Whether the operand [a, e] is of a type with decimals: a column of such a type, a CAST or
+    // CONVERT to one, an aggregate or ISNULL of such an operand,
+    // or a parenthesis holding one. False where the type is not known here.
+    bool conDecimales(int a, int e) const;
+    bool rangoConDecimales(int a, int b) const;
+    static bool TipoConDecimales(const QString& tipo);
 
     std::vector<char> mas_;  // each "+": 0 adds, 1 joins texts, 2 decided on the values
 };
