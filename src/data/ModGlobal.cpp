@@ -63,6 +63,16 @@ void GActualizarDatoScript(DB_Dll& db, const ListaSentencias& ListaDeSentencias,
         }
         errs.Clear();
     };
+    // A statement whose failure is read from the error list, not from an exception; only the end
+    // of the program goes through.
+    auto Ejecuta = [&](const QString& sql) {
+        try {
+            db.EjecutaConsultaSQL(sql);
+        } catch (const FinDelPrograma&) {
+            throw;
+        } catch (...) {
+        }
+    };
 
     const std::function<void()> pasos[] = {
         [&] {
@@ -100,12 +110,7 @@ void GActualizarDatoScript(DB_Dll& db, const ListaSentencias& ListaDeSentencias,
             nativo = 0;
             mensaje.clear();
             propia = rechazado = false;
-            try {
-                db.EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION"));
-            } catch (const FinDelPrograma&) {
-                throw;
-            } catch (...) {
-            }
+            Ejecuta(QStringLiteral("BEGIN TRANSACTION"));
             LeerErrores();
             if (Fallo) return;
             propia = true;
@@ -115,12 +120,7 @@ void GActualizarDatoScript(DB_Dll& db, const ListaSentencias& ListaDeSentencias,
             } catch (const FinDelPrograma&) {
                 throw;
             } catch (...) {
-                try {
-                    db.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
-                } catch (const FinDelPrograma&) {
-                    throw;
-                } catch (...) {
-                }
+                Ejecuta(QStringLiteral("ROLLBACK TRANSACTION"));
                 propia = false;
                 Fallo = true;
                 throw;
@@ -150,12 +150,7 @@ void GActualizarDatoScript(DB_Dll& db, const ListaSentencias& ListaDeSentencias,
                 }
                 if (!Fallo) return;
             }
-            try {
-                db.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
-            } catch (const FinDelPrograma&) {
-                throw;
-            } catch (...) {
-            }
+            Ejecuta(QStringLiteral("ROLLBACK TRANSACTION"));
             Fallo = true;
             if (rechazado) return;
             if (GrabaErrorAux()) GrabaErrorAux()(lote, Sistema::NombreEjecutable(), nativo, mensaje);

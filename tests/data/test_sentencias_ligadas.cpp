@@ -119,6 +119,20 @@ protected:
             AgregarCampoValor(p, "FECHA", fecha, false);
         });
     }
+    // The text of row 2 carrying the values of row 3.
+    static ado::SentenciaLigada TextoDe2ValoresDe3() {
+        ado::SentenciaLigada l;
+        l.Sql(u"INSERT INTO T (ID,NOMBRE,IMPORTE,FECHA) VALUES (");
+        l.Entero(u"2", 3);
+        l.Sql(u",");
+        l.Texto(u"'b'", "c");
+        l.Sql(u",");
+        l.Entero(u"2", 3);
+        l.Sql(u",");
+        l.Texto(u"'2024-01-02T00:00:00'", "2024-01-03T00:00:00");
+        l.Sql(u")");
+        return l;
+    }
     QString Filas() {
         auto rs = gDbPrincipal().Cnn().ExecuteRecordset("SELECT ID, NOMBRE, IMPORTE, FECHA FROM T ORDER BY ID");
         QString r;
@@ -162,17 +176,7 @@ TEST_F(LoteLigadoTest, ValoresQueNoSonLosDelTextoSeLeenDelTexto) {
     const SentenciaLista fila9 = Fila(9, "z", Currency(9), QDate(2024, 1, 9));
     ASSERT_NE(fila1.Ligada(), nullptr);
     ASSERT_NE(fila9.Ligada(), nullptr);
-    // The text of row 2 with the values of row 3.
-    ado::SentenciaLigada ajena;
-    ajena.Sql(u"INSERT INTO T (ID,NOMBRE,IMPORTE,FECHA) VALUES (");
-    ajena.Entero(u"2", 3);
-    ajena.Sql(u",");
-    ajena.Texto(u"'b'", "c");
-    ajena.Sql(u",");
-    ajena.Entero(u"2", 3);
-    ajena.Sql(u",");
-    ajena.Texto(u"'2024-01-02T00:00:00'", "2024-01-03T00:00:00");
-    ajena.Sql(u")");
+    const ado::SentenciaLigada ajena = TextoDe2ValoresDe3();
     ASSERT_EQ(ajena.texto(), texto);
     struct Caso {
         const char* nombre;
@@ -207,18 +211,8 @@ TEST_F(LoteLigadoTest, ValoresQueNoSonLosDelTextoSeLeenDelTexto) {
 // bring, without reading the text for them.
 TEST_F(LoteLigadoTest, UnaFormaConocidaLigaSusValores) {
     GActualizarDatoScript({"", Fila(1, "a", Currency(1), QDate(2024, 1, 1))});
-    ado::SentenciaLigada propia;
+    const ado::SentenciaLigada propia = TextoDe2ValoresDe3();
     const SentenciaLista otra = Fila(2, "b", Currency(2), QDate(2024, 1, 2));
-    // The same text, but the values of row 3.
-    propia.Sql(u"INSERT INTO T (ID,NOMBRE,IMPORTE,FECHA) VALUES (");
-    propia.Entero(u"2", 3);
-    propia.Sql(u",");
-    propia.Texto(u"'b'", "c");
-    propia.Sql(u",");
-    propia.Entero(u"2", 3);
-    propia.Sql(u",");
-    propia.Texto(u"'2024-01-02T00:00:00'", "2024-01-03T00:00:00");
-    propia.Sql(u")");
     ASSERT_EQ(propia.texto(), static_cast<const QString&>(otra));
     QString lote = "BEGIN TRANSACTION \r\r\r" + propia.texto() + "\r";
     long n = 0;
