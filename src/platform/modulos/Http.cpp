@@ -72,15 +72,30 @@ bool CabeceraValida(const QByteArray& nombre, const QByteArray& valor) {
     return !nombre.isEmpty() && !nombre.contains(':') && !nombre.contains(' ') && limpio(nombre) && limpio(valor);
 }
 
-// Answers the library takes although their length is in doubt: framing given twice over.
-bool LargoAmbiguo(CURL* e) {
+// The values of one header of the last answer, as the library read them, lowered.
+QList<QByteArray> Valores(CURL* e, const char* nombre) {
+    QList<QByteArray> v;
     curl_header* h = nullptr;
-    if (curl_easy_header(e, "Transfer-Encoding", 0, CURLH_HEADER, -1, &h) == CURLHE_OK && h->amount > 1) return true;
-    if (curl_easy_header(e, "Content-Length", 0, CURLH_HEADER, -1, &h) != CURLHE_OK) return false;
-    const QByteArray primero = h->value;
-    for (size_t i = 1, n = h->amount; i < n; ++i)
-        if (curl_easy_header(e, "Content-Length", i, CURLH_HEADER, -1, &h) != CURLHE_OK || primero != h->value) return true;
-    return false;
+    for (size_t i = 0; curl_easy_header(e, nombre, i, CURLH_HEADER, -1, &h) == CURLHE_OK; ++i)
+        v << QByteArray(h->value).trimmed().toLower();
+    return v;
+}
+
+// What the library takes although it leaves the body in doubt: a length given twice over or
+// beside chunks, a transfer coding or a list of them besides chunks, a content coding not asked
+// for (the library undoes more than it asks, and does not check that those streams end). Empty
+// when the answer is sound.
+QString Dudosa(CURL* e) {
+    const QList<QByteArray> largos = Valores(e, "Content-Length"), transferencia = Valores(e, "Transfer-Encoding"),
+                            codificacion = Valores(e, "Content-Encoding");
+    if (largos.count(largos.value(0)) != largos.size() || (!largos.isEmpty() && transferencia.contains("chunked")))
+        return QStringLiteral("Largo de respuesta no valido");
+    if (transferencia.size() > 1 || (transferencia.size() == 1 && transferencia[0] != "chunked" && transferencia[0] != "identity"))
+        return QStringLiteral("Transferencia no admitida");
+    for (const QByteArray& c : codificacion)
+        if (codificacion.size() > 1 || (c != "gzip" && c != "x-gzip" && c != "deflate" && c != "identity"))
+            return QStringLiteral("Codificacion de respuesta no admitida: ") + QString::fromLatin1(c);
+    return {};
 }
 
 bool MismoOrigen(const QUrl& a, const QUrl& b) {
@@ -221,8 +236,8 @@ Respuesta Intercambiar(Pedido p, const Tiempos& t, qint64 maximo) {
             else r.Error = QString::fromUtf8(*detalle ? detalle : curl_easy_strerror(codigo));
             return r;
         }
-        if (LargoAmbiguo(h)) {
-            r.Error = QStringLiteral("Largo de respuesta no valido");
+        if (const QString duda = Dudosa(h); !duda.isEmpty()) {
+            r.Error = duda;
             return r;
         }
         const bool redirige = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
