@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -140,6 +141,7 @@ TEST(Http, PuertoCerradoNoEsTiempoVencido) {
 
 // The receive time-out bounds the whole answer: one that trickles in without end is not waited
 // for past it, whatever the other time-outs add up to.
+// So does a chunk whose size line never ends (its extension is skipped, not kept).
 TEST(Http, UnaRespuestaQueGoteaTerminaEnElPlazo) {
     ServidorHttpPrueba s;
     ServidorHttpPrueba::Respuesta goteo;
@@ -147,14 +149,21 @@ TEST(Http, UnaRespuestaQueGoteaTerminaEnElPlazo) {
     goteo.repetir = "x";
     goteo.repetirMs = 40;
     s.Responder("/goteo", goteo);
-    QElapsedTimer reloj;
-    reloj.start();
-    // Restarted by each byte, the wait would last the sum, 30.6 s.
-    const Http::Respuesta r = Http::Get(s.Url("/goteo"), {10000, 10000, 10000, 600});
-    EXPECT_TRUE(r.Vencido);
-    EXPECT_EQ(r.Status, 0);
-    EXPECT_TRUE(r.Cuerpo.isEmpty());
-    EXPECT_LT(reloj.elapsed(), 600 + 8000);
+    ServidorHttpPrueba::Respuesta extension;
+    extension.crudo = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n4;x=";
+    extension.repetir = QByteArray(4096, 'a');
+    s.Responder("/extension", extension);
+    for (const char* ruta : {"/goteo", "/extension"}) {
+        SCOPED_TRACE(ruta);
+        QElapsedTimer reloj;
+        reloj.start();
+        // Restarted by each byte, the wait would last the sum, 30.6 s.
+        const Http::Respuesta r = Http::Get(s.Url(ruta), {10000, 10000, 10000, 600});
+        EXPECT_TRUE(r.Vencido);
+        EXPECT_EQ(r.Status, 0);
+        EXPECT_TRUE(r.Cuerpo.isEmpty());
+        EXPECT_LT(reloj.elapsed(), 600 + 8000);
+    }
 }
 
 // gzip of `datos`: Qt's zlib stream without its wrapper, in gzip's header and trailer.
@@ -255,7 +264,6 @@ TEST(Http, RespuestasMalFormadasFallanYElSiguientePedidoSigue) {
         {"respuesta sin linea de estado", "hola que tal\r\n\r\n"},
         {"cabecera sin fin", "HTTP/1.1 200 OK\r\n", "X-Relleno: " + QByteArray(1000, 'a') + "\r\n"},
         {"trozos sin fin", chunked, "10000\r\n" + QByteArray(0x10000, 'b') + "\r\n", true},
-        {"gzip sin fin", ok + "Content-Encoding: gzip\r\n\r\n" + gzip.left(10) + BloqueBomba('z'), BloqueBomba(-1), true},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -325,6 +333,67 @@ TEST(Http, CodificacionesYRedireccionesSanas) {
     EXPECT_EQ(f.Status, 0);
     EXPECT_FALSE(f.Error.isEmpty());
     EXPECT_TRUE(otro.pedidos.empty());
+    // Another scheme on the same host and port is another origin too.
+    fuera.crudo = "HTTP/1.1 302 X\r\nLocation: https://127.0.0.1:" + QByteArray::number(s.Puerto()) +
+                  "/ok\r\nContent-Length: 0\r\n\r\n";
+    s.Responder("/fuera", fuera);
+    s.pedidos.clear();
+    EXPECT_EQ(Http::Get(s.Url("/fuera")).Status, 0);
+    EXPECT_EQ(s.pedidos.size(), 1u);
+}
+
+// Twenty redirects are followed; the twenty-first is refused, unrequested.
+TEST(Http, HastaVeinteRedirecciones) {
+    ServidorHttpPrueba s;
+    for (int i = 0; i <= 20; ++i) {
+        ServidorHttpPrueba::Respuesta r;
+        r.crudo = "HTTP/1.1 302 X\r\nLocation: /r" + QByteArray::number(i + 1) + "\r\nContent-Length: 0\r\n\r\n";
+        s.Responder("/r" + QByteArray::number(i), r);
+    }
+    s.Responder("/r21", {200, "fin"});
+    const Http::Respuesta veinte = Http::Get(s.Url("/r1"));
+    EXPECT_EQ(veinte.Status, 200) << veinte.Error.toStdString();
+    EXPECT_EQ(veinte.Cuerpo, "fin");
+    s.pedidos.clear();
+    const Http::Respuesta veintiuna = Http::Get(s.Url("/r0"));
+    EXPECT_EQ(veintiuna.Status, 0);
+    EXPECT_FALSE(veintiuna.Error.isEmpty());
+    ASSERT_EQ(s.pedidos.size(), 21u);
+    EXPECT_EQ(s.pedidos.back().ruta, "/r20");
+}
+
+// A header value with a line break would add lines of its own to the request: nothing is sent.
+TEST(Http, UnaCabeceraConSaltoDeLineaNoSeEnvia) {
+    ServidorHttpPrueba s;
+    s.Responder("/x", {200, "ok"});
+    for (const QByteArray& valor : {QByteArray("a\r\nX-Otra: 1"), QByteArray("a\nX-Otra: 1"), QByteArray("a\rb")}) {
+        const Http::Respuesta r = Http::Post(s.Url("/x"), "text/plain", "hola", {{"X-Dato", valor}}, {});
+        EXPECT_EQ(r.Status, 0);
+        EXPECT_FALSE(r.Error.isEmpty());
+    }
+    EXPECT_EQ(Http::Post(s.Url("/x"), "text/plain\r\nX-Otra: 1", "hola", {}, {}).Status, 0);
+    EXPECT_TRUE(s.pedidos.empty());
+    EXPECT_EQ(Http::Post(s.Url("/x"), "text/plain", "hola", {{"X-Dato", "a b"}}, {}).Status, 200);
+}
+
+// A body that decodes without end is dropped at the cap: memory grows by about the cap, not by
+// what the body would decode to.
+TEST(Http, UnaBombaGzipSeCortaEnElTope) {
+    ServidorHttpPrueba s;
+    ServidorHttpPrueba::Respuesta bomba;
+    bomba.crudo = "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nConnection: close\r\n\r\n" +
+                  Gzip({}).left(10) + BloqueBomba('z');
+    bomba.repetir = BloqueBomba(-1);
+    s.Responder("/bomba", bomba);
+    rusage antes{}, despues{};
+    getrusage(RUSAGE_SELF, &antes);
+    const Http::Respuesta r = Http::Get(s.Url("/bomba"), {5000, 5000, 5000, 20000}, Http::kMaximoImagen);
+    getrusage(RUSAGE_SELF, &despues);
+    EXPECT_TRUE(r.Excedido);
+    EXPECT_FALSE(r.Vencido);
+    EXPECT_EQ(r.Status, 0);
+    EXPECT_TRUE(r.Cuerpo.isEmpty());
+    EXPECT_LT((despues.ru_maxrss - antes.ru_maxrss) * 1024, 4 * Http::kMaximoImagen);
 }
 
 // A body longer than the call takes, or shorter than the one declared, is no answer: no status,
