@@ -19,7 +19,6 @@
 namespace Http {
 namespace {
 
-constexpr size_t kMaximoCabecera = 64 * 1024;  // the status line and the headers
 constexpr int kMaximoRedirecciones = 20;
 
 using Reloj = std::chrono::steady_clock;
@@ -32,12 +31,11 @@ struct Pedido {
     Cabeceras cabeceras;
 };
 
-// What the callbacks of one request keep.
+// What the body's callback keeps.
 struct Lectura {
     qint64 maximo = 0;
     QByteArray cuerpo;
-    size_t cabecera = 0;
-    bool excedido = false, cabeceraLarga = false;
+    bool excedido = false;
 };
 
 // The body as the library hands it, decoded: the transfer stops as soon as it passes the cap.
@@ -48,17 +46,6 @@ size_t Escribir(char* datos, size_t, size_t n, void* lectura) {
         return CURL_WRITEFUNC_ERROR;
     }
     l->cuerpo.append(datos, qsizetype(n));
-    return n;
-}
-
-// Each header line: only their sum is counted.
-size_t Cabecera(char*, size_t, size_t n, void* lectura) {
-    auto* l = static_cast<Lectura*>(lectura);
-    l->cabecera += n;
-    if (l->cabecera > kMaximoCabecera) {
-        l->cabeceraLarga = true;
-        return 0;
-    }
     return n;
 }
 
@@ -201,8 +188,6 @@ Respuesta Intercambiar(Pedido p, const Tiempos& t, qint64 maximo) {
         curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(t.Resolver) + t.Conectar);
         curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Escribir);
         curl_easy_setopt(h, CURLOPT_WRITEDATA, &l);
-        curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &Cabecera);
-        curl_easy_setopt(h, CURLOPT_HEADERDATA, &l);
         curl_easy_setopt(h, CURLOPT_ERRORBUFFER, detalle);
         if (p.metodo == "POST") {
             curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(p.cuerpo.size()));
@@ -221,10 +206,6 @@ Respuesta Intercambiar(Pedido p, const Tiempos& t, qint64 maximo) {
         if (l.excedido) {
             r.Excedido = true;
             r.Error = QStringLiteral("La respuesta excede el tamaño admitido (%1 bytes)").arg(maximo);
-            return r;
-        }
-        if (l.cabeceraLarga) {
-            r.Error = QStringLiteral("La cabecera de la respuesta es demasiado larga");
             return r;
         }
         if (codigo != CURLE_OK) {
