@@ -186,6 +186,8 @@ Respuesta Intercambiar(Pedido p, const Tiempos& t, qint64 maximo) {
         curl_easy_setopt(h, CURLOPT_USERAGENT, "Mozilla/5.0");
         curl_easy_setopt(h, CURLOPT_HTTPHEADER, cabeceras.get());
         curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(t.Resolver) + t.Conectar);
+        // A name still being resolved at a time-out is left to its thread, not waited for.
+        curl_easy_setopt(h, CURLOPT_QUICK_EXIT, 1L);
         curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Escribir);
         curl_easy_setopt(h, CURLOPT_WRITEDATA, &l);
         curl_easy_setopt(h, CURLOPT_ERRORBUFFER, detalle);
