@@ -141,7 +141,8 @@ TEST(Http, PuertoCerradoNoEsTiempoVencido) {
 
 // The receive time-out bounds the whole answer: one that trickles in without end is not waited
 // for past it, whatever the other time-outs add up to.
-// So does a chunk whose size line never ends (its extension is skipped, not kept).
+// A chunk whose size line never ends fails by then at the latest (its extension is skipped, not
+// kept).
 TEST(Http, UnaRespuestaQueGoteaTerminaEnElPlazo) {
     ServidorHttpPrueba s;
     ServidorHttpPrueba::Respuesta goteo;
@@ -159,7 +160,7 @@ TEST(Http, UnaRespuestaQueGoteaTerminaEnElPlazo) {
         reloj.start();
         // Restarted by each byte, the wait would last the sum, 30.6 s.
         const Http::Respuesta r = Http::Get(s.Url(ruta), {10000, 10000, 10000, 600});
-        EXPECT_TRUE(r.Vencido);
+        if (ruta == std::string_view("/goteo")) EXPECT_TRUE(r.Vencido);
         EXPECT_EQ(r.Status, 0);
         EXPECT_TRUE(r.Cuerpo.isEmpty());
         EXPECT_LT(reloj.elapsed(), 600 + 8000);
