@@ -186,9 +186,10 @@ QByteArray Gzip(const QByteArray& datos) {
 // The zlib stream of "deflate".
 QByteArray Zlib(const QByteArray& datos) { return qCompress(datos, 9).mid(4); }
 
-QByteArray Codificada(const QByteArray& codificacion, const QByteArray& cuerpo) {
+// An answer with a content coding, of the length declared (by default, the body's).
+QByteArray Codificada(const QByteArray& codificacion, const QByteArray& cuerpo, qint64 largo = -1) {
     return "HTTP/1.1 200 OK\r\nContent-Encoding: " + codificacion + "\r\nContent-Length: " +
-           QByteArray::number(cuerpo.size()) + "\r\nConnection: close\r\n\r\n" + cuerpo;
+           QByteArray::number(largo < 0 ? cuerpo.size() : largo) + "\r\nConnection: close\r\n\r\n" + cuerpo;
 }
 
 // A deflate block of fixed codes, not the last one: the byte `primero` (if any), then 258 * 16006
@@ -226,10 +227,6 @@ TEST(Http, RespuestasMalFormadasFallanYElSiguientePedidoSigue) {
     const QByteArray ok = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
     const QByteArray chunked = ok + "Transfer-Encoding: chunked\r\n\r\n";
     const QByteArray gzip = Gzip("hola gzip");
-    auto conGzip = [](const QByteArray& cuerpo, qint64 largo) {
-        return "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " + QByteArray::number(largo) +
-               "\r\nConnection: close\r\n\r\n" + cuerpo;
-    };
     constexpr qint64 kTope = 1024 * 1024;
     struct Caso {
         const char* nombre;
@@ -244,9 +241,9 @@ TEST(Http, RespuestasMalFormadasFallanYElSiguientePedidoSigue) {
         {"largo de trozo malo tras uno bueno", chunked + "4\r\nhola\r\nzz\r\nmundo\r\n0\r\n\r\n"},
         {"largo de trozo de 17 cifras", chunked + "00000000000000004\r\nhola\r\n0\r\n\r\n"},
         {"trozos sin el ultimo", chunked + "4\r\nhola\r\n"},
-        {"gzip que no se descomprime", conGzip("esto no es gzip", 15)},
-        {"gzip cortado", conGzip(gzip.left(20), gzip.size())},
-        {"gzip mas corto que lo declarado", conGzip(gzip, 100)},
+        {"gzip que no se descomprime", Codificada("gzip", "esto no es gzip")},
+        {"gzip cortado", Codificada("gzip", gzip.left(20), gzip.size())},
+        {"gzip mas corto que lo declarado", Codificada("gzip", gzip, 100)},
         {"gzip que pasa el tope en su ultimo bloque", Codificada("gzip", Gzip(QByteArray(kTope + 1, 'j'))), {}, true},
         {"deflate que pasa el tope", Codificada("deflate", Zlib(QByteArray(kTope + 1, 'j'))), {}, true},
         {"gzip de 1001 bytes con tope de 1000", Codificada("gzip", Gzip(QByteArray(1001, 'k'))), {}, true, 1000},
