@@ -227,6 +227,10 @@ TEST(Http, RespuestasMalFormadasFallanYElSiguientePedidoSigue) {
     const QByteArray ok = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
     const QByteArray chunked = ok + "Transfer-Encoding: chunked\r\n\r\n";
     const QByteArray gzip = Gzip("hola gzip");
+    QByteArray texto;
+    for (int i = 0; i < 2000; ++i) texto += QByteArray::number(i * 7919 % 10007) + ' ';
+    const QByteArray gzipCortado = Gzip(texto).left(Gzip(texto).size() / 2);
+    const QByteArray deflate = Zlib("hola").mid(2).chopped(4);  // without the zlib wrapper
     constexpr qint64 kTope = 1024 * 1024;
     struct Caso {
         const char* nombre;
@@ -252,6 +256,14 @@ TEST(Http, RespuestasMalFormadasFallanYElSiguientePedidoSigue) {
         {"gzip de dos miembros", Codificada("gzip", Gzip("hola") + Gzip(" mundo"))},
         {"bytes tras el fin del gzip", Codificada("gzip", gzip + "basura")},
         {"bytes tras el fin del zlib", Codificada("deflate", Zlib("hola") + "basura")},
+        // Framed whole, the compressed stream itself cut or followed by a few bytes.
+        {"gzip cortado con su largo justo", Codificada("gzip", gzipCortado)},
+        {"gzip sin su cola", Codificada("gzip", gzip.chopped(8))},
+        {"zlib sin su suma", Codificada("deflate", Zlib("hola").chopped(4))},
+        {"deflate sin envoltura y tres bytes de mas", Codificada("deflate", deflate + "xyz")},
+        {"gzip cortado en trozos enteros", ok + "Content-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                                               QByteArray::number(gzipCortado.size(), 16) + "\r\n" + gzipCortado +
+                                               "\r\n0\r\n\r\n"},
         {"cuerpo hasta el cierre cortado por un reinicio", ok + "\r\n" + QByteArray(100000, 'm'), {}, false, kTope, true},
         {"dos Transfer-Encoding", ok + "Transfer-Encoding: chunked\r\nTransfer-Encoding: identity\r\n\r\n4\r\nhola\r\n0\r\n\r\n"},
         {"linea de cabecera sin dos puntos", ok + "Content-Length: 4\r\nsin dos puntos\r\n\r\nhola"},
@@ -300,6 +312,7 @@ TEST(Http, CodificacionesYRedireccionesSanas) {
                           "\xd3\xab\x5d\x09\x00\x00\x00",
                           29);
     const QByteArray ok = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
+    const QByteArray deflate = Zlib("hola deflate").mid(2).chopped(4);  // without the zlib wrapper
     struct Caso {
         const char* nombre;
         QByteArray crudo;
@@ -312,6 +325,12 @@ TEST(Http, CodificacionesYRedireccionesSanas) {
                                "\r\nd\r\n" + gzip.mid(16) + "\r\n0\r\n\r\n", "hola gzip"},
         {"hasta el cierre", ok + "\r\nsin largo", "sin largo"},
         {"gzip vacio", ok + "Content-Encoding: gzip\r\nContent-Length: 0\r\n\r\n", ""},
+        {"deflate", Codificada("deflate", Zlib("hola deflate")), "hola deflate"},
+        {"deflate sin envoltura", Codificada("deflate", deflate), "hola deflate"},
+        {"deflate sin envoltura de a un byte al principio",
+         ok + "Content-Encoding: deflate\r\nTransfer-Encoding: chunked\r\n\r\n1\r\n" + deflate.left(1) + "\r\n" +
+             QByteArray::number(deflate.size() - 1, 16) + "\r\n" + deflate.mid(1) + "\r\n0\r\n\r\n",
+         "hola deflate"},
         {"redireccion", "HTTP/1.1 302 X\r\nLocation: /ok\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", "bien"},
     };
     for (const Caso& c : casos) {
