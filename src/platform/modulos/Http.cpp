@@ -10,8 +10,10 @@
 #include <curl/curl.h>
 #include <memory>
 #include <thread>
+#include <zlib.h>
 
-// HTTP through libcurl, which reads the framing, undoes the content encoding and speaks TLS. Each
+// HTTP through libcurl, which reads the framing and speaks TLS; zlib undoes gzip and deflate, as
+// the library does not check that a compressed stream reaches its end. Each
 // call has handles of its own, run on a thread of its own while the caller waits; nothing of it
 // outlives the call. Redirects are followed here, one request each, so that each is checked for
 // its origin; the time-outs are kept here too, as the library has no receive time-out counted
@@ -31,22 +33,100 @@ struct Pedido {
     Cabeceras cabeceras;
 };
 
-// What the body's callback keeps.
-struct Lectura {
-    qint64 maximo = 0;
-    QByteArray cuerpo;
-    bool excedido = false;
+// Undoes gzip or deflate as the body arrives, appending to the body up to the cap; zlib reads
+// which wrapper the stream has. The stream must reach its end, and nothing may follow it.
+class Descompresor {
+public:
+    explicit Descompresor(bool deflate) : deflate_(deflate) { Iniciar(15 + 32); }
+    ~Descompresor() {
+        if (iniciado_) inflateEnd(&z_);
+    }
+    // Whole once its stream ended; an empty body is whole too.
+    bool Completo() const { return fin_ || (z_.total_in == 0 && inicio_.isEmpty()); }
+    // False on bytes that do not decode or that follow the end; `excedido` once the body passed the cap.
+    bool Agregar(const char* datos, qsizetype n, QByteArray& cuerpo, qint64 maximo, bool& excedido) {
+        if (fin_ || !iniciado_) return n == 0;
+        QByteArrayView entrada(datos, n);
+        if (z_.total_in == 0 && !crudo_) {
+            // The first two bytes tell the wrapper: they reach zlib together.
+            inicio_.append(datos, n);
+            if (inicio_.size() < 2) return true;
+            entrada = inicio_;
+        }
+        Entrada(entrada);
+        while (z_.avail_in > 0 && !fin_) {
+            char bloque[16384];
+            z_.next_out = reinterpret_cast<Bytef*>(bloque);
+            z_.avail_out = sizeof bloque;
+            const int rc = inflate(&z_, Z_NO_FLUSH);
+            if (rc == Z_DATA_ERROR && deflate_ && !crudo_ && z_.total_out == 0 && z_.total_in <= 2) {
+                // "deflate" sent without its zlib wrapper: the same bytes read as a bare stream.
+                crudo_ = true;
+                inflateEnd(&z_);
+                if (!Iniciar(-15)) return false;
+                Entrada(entrada);
+                continue;
+            }
+            if (rc == Z_STREAM_END) fin_ = true;
+            else if (rc != Z_OK) return false;
+            const qsizetype salida = qsizetype(sizeof bloque - z_.avail_out);
+            if (cuerpo.size() + salida > maximo) {
+                excedido = true;
+                return false;
+            }
+            cuerpo.append(bloque, salida);
+        }
+        return z_.avail_in == 0;
+    }
+
+private:
+    bool Iniciar(int bits) {
+        z_ = {};
+        iniciado_ = inflateInit2(&z_, bits) == Z_OK;
+        return iniciado_;
+    }
+    void Entrada(QByteArrayView e) {
+        z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(e.data()));
+        z_.avail_in = uInt(e.size());
+    }
+    z_stream z_{};
+    QByteArray inicio_;
+    bool deflate_, iniciado_ = false, crudo_ = false, fin_ = false;
 };
 
-// The body as the library hands it, decoded: the transfer stops as soon as it passes the cap.
+// The values of one header of the last answer, as the library read them, lowered.
+QList<QByteArray> Valores(CURL* e, const char* nombre) {
+    QList<QByteArray> v;
+    curl_header* h = nullptr;
+    for (size_t i = 0; curl_easy_header(e, nombre, i, CURLH_HEADER, -1, &h) == CURLHE_OK; ++i)
+        v << QByteArray(h->value).trimmed().toLower();
+    return v;
+}
+
+// What the body's callback keeps.
+struct Lectura {
+    CURL* e = nullptr;
+    qint64 maximo = 0;
+    QByteArray cuerpo;
+    bool excedido = false, empezada = false;
+    std::unique_ptr<Descompresor> descompresor;
+};
+
+// The body as it arrives, decoded here; its coding is read from the headers before its first byte.
+// The transfer stops as soon as the body passes the cap or does not decode.
 size_t Escribir(char* datos, size_t, size_t n, void* lectura) {
     auto* l = static_cast<Lectura*>(lectura);
-    if (l->cuerpo.size() + qint64(n) > l->maximo) {
-        l->excedido = true;
-        return CURL_WRITEFUNC_ERROR;
+    if (!l->empezada) {
+        l->empezada = true;
+        const QList<QByteArray> codificacion = Valores(l->e, "Content-Encoding");
+        const QByteArray c = codificacion.size() == 1 ? codificacion[0] : QByteArray();
+        if (c == "gzip" || c == "x-gzip" || c == "deflate") l->descompresor = std::make_unique<Descompresor>(c == "deflate");
     }
-    l->cuerpo.append(datos, qsizetype(n));
-    return n;
+    bool bien = true;
+    if (l->descompresor) bien = l->descompresor->Agregar(datos, qsizetype(n), l->cuerpo, l->maximo, l->excedido);
+    else if (l->cuerpo.size() + qint64(n) > l->maximo) l->excedido = true;
+    else l->cuerpo.append(datos, qsizetype(n));
+    return bien && !l->excedido ? n : CURL_WRITEFUNC_ERROR;
 }
 
 struct Lista {
@@ -59,19 +139,9 @@ bool CabeceraValida(const QByteArray& nombre, const QByteArray& valor) {
     return !nombre.isEmpty() && !nombre.contains(':') && !nombre.contains(' ') && limpio(nombre) && limpio(valor);
 }
 
-// The values of one header of the last answer, as the library read them, lowered.
-QList<QByteArray> Valores(CURL* e, const char* nombre) {
-    QList<QByteArray> v;
-    curl_header* h = nullptr;
-    for (size_t i = 0; curl_easy_header(e, nombre, i, CURLH_HEADER, -1, &h) == CURLHE_OK; ++i)
-        v << QByteArray(h->value).trimmed().toLower();
-    return v;
-}
-
 // What the library takes although it leaves the body in doubt: a length given twice over or
 // beside chunks, a transfer coding or a list of them besides chunks, a content coding not asked
-// for (the library undoes more than it asks, and does not check that those streams end). Empty
-// when the answer is sound.
+// for. Empty when the answer is sound.
 QString Dudosa(CURL* e) {
     const QList<QByteArray> largos = Valores(e, "Content-Length"), transferencia = Valores(e, "Transfer-Encoding"),
                             codificacion = Valores(e, "Content-Encoding");
@@ -170,6 +240,7 @@ Respuesta Intercambiar(Pedido p, const Tiempos& t, qint64 maximo) {
         cabeceras.reset(curl_slist_append(cabeceras.release(), "Expect:"));
 
         Lectura l;
+        l.e = e.get();
         l.maximo = maximo;
         char detalle[CURL_ERROR_SIZE] = {};
         CURL* h = e.get();
@@ -183,6 +254,7 @@ Respuesta Intercambiar(Pedido p, const Tiempos& t, qint64 maximo) {
         curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+        curl_easy_setopt(h, CURLOPT_HTTP_CONTENT_DECODING, 0L);
         curl_easy_setopt(h, CURLOPT_USERAGENT, "Mozilla/5.0");
         curl_easy_setopt(h, CURLOPT_HTTPHEADER, cabeceras.get());
         curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(t.Resolver) + t.Conectar);
@@ -213,10 +285,14 @@ Respuesta Intercambiar(Pedido p, const Tiempos& t, qint64 maximo) {
         if (codigo != CURLE_OK) {
             r.SinConexion = codigo == CURLE_COULDNT_RESOLVE_HOST || codigo == CURLE_COULDNT_CONNECT;
             r.NombreDesconocido = codigo == CURLE_COULDNT_RESOLVE_HOST;
-            // The library's decoder refuses bytes past the end of a compressed body as a failed write.
-            if (codigo == CURLE_WRITE_ERROR || codigo == CURLE_BAD_CONTENT_ENCODING)
+            // A failed write, short of the cap, is a body that does not decode.
+            if (codigo == CURLE_WRITE_ERROR)
                 r.Error = QStringLiteral("La respuesta comprimida no se puede descomprimir");
             else r.Error = QString::fromUtf8(*detalle ? detalle : curl_easy_strerror(codigo));
+            return r;
+        }
+        if (l.descompresor && !l.descompresor->Completo()) {
+            r.Error = QStringLiteral("Respuesta comprimida incompleta");
             return r;
         }
         if (const QString duda = Dudosa(h); !duda.isEmpty()) {
