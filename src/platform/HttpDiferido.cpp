@@ -1,4 +1,4 @@
-// HTTP through the network module, loaded on the first call: Qt Network and its security
+// HTTP through the network module, loaded on the first call: libcurl, Qt Network and their security
 // libraries stay out of the program's start-up. A missing module fails the exchange.
 #include "platform/Http.h"
 #include "platform/Modulos.h"

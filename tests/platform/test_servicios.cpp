@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -140,6 +141,8 @@ TEST(Http, PuertoCerradoNoEsTiempoVencido) {
 
 // The receive time-out bounds the whole answer: one that trickles in without end is not waited
 // for past it, whatever the other time-outs add up to.
+// A chunk whose size line never ends fails by then at the latest (its extension is skipped, not
+// kept).
 TEST(Http, UnaRespuestaQueGoteaTerminaEnElPlazo) {
     ServidorHttpPrueba s;
     ServidorHttpPrueba::Respuesta goteo;
@@ -147,14 +150,71 @@ TEST(Http, UnaRespuestaQueGoteaTerminaEnElPlazo) {
     goteo.repetir = "x";
     goteo.repetirMs = 40;
     s.Responder("/goteo", goteo);
-    QElapsedTimer reloj;
-    reloj.start();
-    // Restarted by each byte, the wait would last the sum, 30.6 s.
-    const Http::Respuesta r = Http::Get(s.Url("/goteo"), {10000, 10000, 10000, 600});
-    EXPECT_TRUE(r.Vencido);
-    EXPECT_EQ(r.Status, 0);
-    EXPECT_TRUE(r.Cuerpo.isEmpty());
-    EXPECT_LT(reloj.elapsed(), 600 + 8000);
+    ServidorHttpPrueba::Respuesta extension;
+    extension.crudo = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n4;x=";
+    extension.repetir = QByteArray(4096, 'a');
+    s.Responder("/extension", extension);
+    for (const char* ruta : {"/goteo", "/extension"}) {
+        SCOPED_TRACE(ruta);
+        QElapsedTimer reloj;
+        reloj.start();
+        // Restarted by each byte, the wait would last the sum, 30.6 s.
+        const Http::Respuesta r = Http::Get(s.Url(ruta), {10000, 10000, 10000, 600});
+        if (ruta == std::string_view("/goteo")) EXPECT_TRUE(r.Vencido);
+        EXPECT_EQ(r.Status, 0);
+        EXPECT_TRUE(r.Cuerpo.isEmpty());
+        EXPECT_LT(reloj.elapsed(), 600 + 8000);
+    }
+}
+
+// gzip of `datos`: Qt's zlib stream without its wrapper, in gzip's header and trailer.
+QByteArray Gzip(const QByteArray& datos) {
+    const QByteArray zlib = qCompress(datos, 9);  // its length in 4 bytes, header 2, check 4
+    quint32 crc = 0xffffffff;
+    for (const char c : datos) {
+        crc ^= quint8(c);
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1)));
+    }
+    crc = ~crc;
+    QByteArray g("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03", 10);
+    g += zlib.mid(6, zlib.size() - 10);
+    for (const quint32 n : {crc, quint32(datos.size())})
+        for (int b = 0; b < 4; ++b) g += char((n >> (8 * b)) & 0xff);
+    return g;
+}
+
+// The zlib stream of "deflate".
+QByteArray Zlib(const QByteArray& datos) { return qCompress(datos, 9).mid(4); }
+
+// An answer with a content coding, of the length declared (by default, the body's).
+QByteArray Codificada(const QByteArray& codificacion, const QByteArray& cuerpo, qint64 largo = -1) {
+    return "HTTP/1.1 200 OK\r\nContent-Encoding: " + codificacion + "\r\nContent-Length: " +
+           QByteArray::number(largo < 0 ? cuerpo.size() : largo) + "\r\nConnection: close\r\n\r\n" + cuerpo;
+}
+
+// A deflate block of fixed codes, not the last one: the byte `primero` (if any), then 258 * 16006
+// copies of the byte before it, as matches at distance 1; 13 bits each, so the block is 26 KB for
+// 4 MB and ends on a whole byte. Repeated, a body that decodes without end.
+QByteArray BloqueBomba(int primero) {
+    QByteArray b;
+    quint32 acumulado = 0;
+    int usados = 0;
+    const auto poner = [&](quint32 valor, int n) {  // least significant bit first
+        acumulado |= valor << usados;
+        for (usados += n; usados >= 8; usados -= 8, acumulado >>= 8) b += char(acumulado & 0xff);
+    };
+    const auto codigo = [&](quint32 c, int n) {  // Huffman codes go most significant bit first
+        for (int i = n - 1; i >= 0; --i) poner((c >> i) & 1, 1);
+    };
+    poner(0, 1);  // not the last block
+    poner(1, 2);  // fixed codes
+    if (primero >= 0) codigo(0x30 + quint32(primero), 8);
+    for (int i = 0; i < 16006; ++i) {
+        codigo(0xc5, 8);  // length 258
+        codigo(0, 5);     // distance 1
+    }
+    codigo(0, 7);  // end of block
+    return b;
 }
 
 // A broken answer is a failed request within its time-outs, whatever its framing: no status, no
@@ -164,55 +224,84 @@ TEST(Http, RespuestasMalFormadasFallanYElSiguientePedidoSigue) {
     const QString archivo = dir.Archivo("a.png");
     ServidorHttpPrueba malo, sano;
     sano.Responder("/ok", {200, "bien"});
-    const QByteArray chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
-    const QByteArray gzip("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\xcb\xc8\xcf\x49\x54\x48\xaf\xca\x2c\x00\x00\x81"
-                          "\xd3\xab\x5d\x09\x00\x00\x00",
-                          29);  // "hola gzip"
-    auto conGzip = [](const QByteArray& cuerpo, qint64 largo) {
-        return "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " + QByteArray::number(largo) +
-               "\r\nConnection: close\r\n\r\n" + cuerpo;
-    };
+    const QByteArray ok = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
+    const QByteArray chunked = ok + "Transfer-Encoding: chunked\r\n\r\n";
+    const QByteArray gzip = Gzip("hola gzip");
+    QByteArray texto;
+    for (int i = 0; i < 2000; ++i) texto += QByteArray::number(i * 7919 % 10007) + ' ';
+    const QByteArray gzipCortado = Gzip(texto).left(Gzip(texto).size() / 2);
+    const QByteArray deflate = Zlib("hola").mid(2).chopped(4);  // without the zlib wrapper
+    constexpr qint64 kTope = 1024 * 1024;
     struct Caso {
         const char* nombre;
         QByteArray crudo;
         QByteArray repetir = {};
         bool excedido = false;
+        qint64 tope = kTope;
+        bool reiniciar = false;
     };
     const Caso casos[] = {
         {"largo de trozo que no es numero", chunked + "zz\r\nhola\r\n0\r\n\r\n"},
         {"largo de trozo malo tras uno bueno", chunked + "4\r\nhola\r\nzz\r\nmundo\r\n0\r\n\r\n"},
+        {"largo de trozo de 17 cifras", chunked + "00000000000000004\r\nhola\r\n0\r\n\r\n"},
         {"trozos sin el ultimo", chunked + "4\r\nhola\r\n"},
-        {"gzip que no se descomprime", conGzip("esto no es gzip", 15)},
-        {"gzip cortado", conGzip(gzip.left(20), 29)},
-        {"gzip mas corto que lo declarado", conGzip(gzip, 100)},
+        {"gzip que no se descomprime", Codificada("gzip", "esto no es gzip")},
+        {"gzip cortado", Codificada("gzip", gzip.left(20), gzip.size())},
+        {"gzip mas corto que lo declarado", Codificada("gzip", gzip, 100)},
+        {"gzip que pasa el tope en su ultimo bloque", Codificada("gzip", Gzip(QByteArray(kTope + 1, 'j'))), {}, true},
+        {"deflate que pasa el tope", Codificada("deflate", Zlib(QByteArray(kTope + 1, 'j'))), {}, true},
+        {"gzip de 1001 bytes con tope de 1000", Codificada("gzip", Gzip(QByteArray(1001, 'k'))), {}, true, 1000},
+        {"imagen en gzip de 16 MB y un byte", Codificada("gzip", Gzip(QByteArray(Http::kMaximoImagen + 1, 'i'))), {},
+         true, Http::kMaximoImagen},
+        {"gzip de dos miembros", Codificada("gzip", Gzip("hola") + Gzip(" mundo"))},
+        {"bytes tras el fin del gzip", Codificada("gzip", gzip + "basura")},
+        {"bytes tras el fin del zlib", Codificada("deflate", Zlib("hola") + "basura")},
+        // Framed whole, the compressed stream itself cut or followed by a few bytes.
+        {"gzip cortado con su largo justo", Codificada("gzip", gzipCortado)},
+        {"gzip sin su cola", Codificada("gzip", gzip.chopped(8))},
+        {"zlib sin su suma", Codificada("deflate", Zlib("hola").chopped(4))},
+        {"deflate sin envoltura y tres bytes de mas", Codificada("deflate", deflate + "xyz")},
+        {"gzip cortado en trozos enteros", ok + "Content-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                                               QByteArray::number(gzipCortado.size(), 16) + "\r\n" + gzipCortado +
+                                               "\r\n0\r\n\r\n"},
+        {"cuerpo hasta el cierre cortado por un reinicio", ok + "\r\n" + QByteArray(100000, 'm'), {}, false, kTope, true},
+        {"dos Transfer-Encoding", ok + "Transfer-Encoding: chunked\r\nTransfer-Encoding: identity\r\n\r\n4\r\nhola\r\n0\r\n\r\n"},
+        {"linea de cabecera sin dos puntos", ok + "Content-Length: 4\r\nsin dos puntos\r\n\r\nhola"},
+        {"dos Content-Length distintos", ok + "Content-Length: 6\r\nContent-Length: 4\r\n\r\nholaXY"},
+        {"dos codificaciones de transferencia en una linea", ok + "Transfer-Encoding: chunked, identity\r\n\r\n4\r\nhola\r\n0\r\n\r\n"},
+        {"trozos con largo declarado", ok + "Content-Length: 2\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nhola\r\n0\r\n\r\n"},
+        {"codificacion no pedida", Codificada("br", "hola")},
+        {"respuesta sin linea de estado", "hola que tal\r\n\r\n"},
         {"cabecera sin fin", "HTTP/1.1 200 OK\r\n", "X-Relleno: " + QByteArray(1000, 'a') + "\r\n"},
         {"trozos sin fin", chunked, "10000\r\n" + QByteArray(0x10000, 'b') + "\r\n", true},
     };
-    constexpr qint64 kTope = 1024 * 1024;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         ServidorHttpPrueba::Respuesta r;
         r.crudo = c.crudo;
         r.repetir = c.repetir;
+        r.reiniciar = c.reiniciar;
         malo.Responder("/x", r);
         QElapsedTimer reloj;
         reloj.start();
         // A generous receive time-out: the cut, the bad frame and the cap end the call, not it.
-        const Http::Respuesta g = Http::Get(malo.Url("/x"), {5000, 5000, 5000, 20000}, kTope);
+        const Http::Respuesta g = Http::Get(malo.Url("/x"), {5000, 5000, 5000, 20000}, c.tope);
         EXPECT_EQ(g.Status, 0);
         EXPECT_TRUE(g.Cuerpo.isEmpty());
         EXPECT_FALSE(g.Error.isEmpty());
+        EXPECT_FALSE(g.Vencido);
         EXPECT_EQ(g.Excedido, c.excedido);
         Http::Respuesta d;
-        EXPECT_FALSE(Http::Descargar(malo.Url("/x"), archivo, {5000, 5000, 5000, 20000}, &d, kTope));
+        EXPECT_FALSE(Http::Descargar(malo.Url("/x"), archivo, {5000, 5000, 5000, 20000}, &d, c.tope));
         EXPECT_FALSE(QFile::exists(archivo));
         QFile::remove(archivo);
         EXPECT_EQ(d.Status, 0);
-        const Http::Respuesta ok = Http::Get(sano.Url("/ok"), {5000, 5000, 5000, 5000});
-        EXPECT_EQ(ok.Status, 200) << ok.Error.toStdString();
-        EXPECT_EQ(ok.Cuerpo, "bien");
+        const Http::Respuesta sigue = Http::Get(sano.Url("/ok"), {5000, 5000, 5000, 5000});
+        EXPECT_EQ(sigue.Status, 200) << sigue.Error.toStdString();
+        EXPECT_EQ(sigue.Cuerpo, "bien");
         EXPECT_LT(reloj.elapsed(), 15000);
     }
+    EXPECT_EQ(QDir(dir.Ruta()).entryList(QDir::Files | QDir::Hidden), QStringList{});
 }
 
 // Sound answers in every framing read whole; a redirect is followed within its origin only.
@@ -223,6 +312,7 @@ TEST(Http, CodificacionesYRedireccionesSanas) {
                           "\xd3\xab\x5d\x09\x00\x00\x00",
                           29);
     const QByteArray ok = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
+    const QByteArray deflate = Zlib("hola deflate").mid(2).chopped(4);  // without the zlib wrapper
     struct Caso {
         const char* nombre;
         QByteArray crudo;
@@ -235,6 +325,12 @@ TEST(Http, CodificacionesYRedireccionesSanas) {
                                "\r\nd\r\n" + gzip.mid(16) + "\r\n0\r\n\r\n", "hola gzip"},
         {"hasta el cierre", ok + "\r\nsin largo", "sin largo"},
         {"gzip vacio", ok + "Content-Encoding: gzip\r\nContent-Length: 0\r\n\r\n", ""},
+        {"deflate", Codificada("deflate", Zlib("hola deflate")), "hola deflate"},
+        {"deflate sin envoltura", Codificada("deflate", deflate), "hola deflate"},
+        {"deflate sin envoltura de a un byte al principio",
+         ok + "Content-Encoding: deflate\r\nTransfer-Encoding: chunked\r\n\r\n1\r\n" + deflate.left(1) + "\r\n" +
+             QByteArray::number(deflate.size() - 1, 16) + "\r\n" + deflate.mid(1) + "\r\n0\r\n\r\n",
+         "hola deflate"},
         {"redireccion", "HTTP/1.1 302 X\r\nLocation: /ok\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", "bien"},
     };
     for (const Caso& c : casos) {
@@ -254,6 +350,67 @@ TEST(Http, CodificacionesYRedireccionesSanas) {
     EXPECT_EQ(f.Status, 0);
     EXPECT_FALSE(f.Error.isEmpty());
     EXPECT_TRUE(otro.pedidos.empty());
+    // Another scheme on the same host and port is another origin too.
+    fuera.crudo = "HTTP/1.1 302 X\r\nLocation: https://127.0.0.1:" + QByteArray::number(s.Puerto()) +
+                  "/ok\r\nContent-Length: 0\r\n\r\n";
+    s.Responder("/fuera", fuera);
+    s.pedidos.clear();
+    EXPECT_EQ(Http::Get(s.Url("/fuera")).Status, 0);
+    EXPECT_EQ(s.pedidos.size(), 1u);
+}
+
+// Twenty redirects are followed; the twenty-first is refused, unrequested.
+TEST(Http, HastaVeinteRedirecciones) {
+    ServidorHttpPrueba s;
+    for (int i = 0; i <= 20; ++i) {
+        ServidorHttpPrueba::Respuesta r;
+        r.crudo = "HTTP/1.1 302 X\r\nLocation: /r" + QByteArray::number(i + 1) + "\r\nContent-Length: 0\r\n\r\n";
+        s.Responder("/r" + QByteArray::number(i), r);
+    }
+    s.Responder("/r21", {200, "fin"});
+    const Http::Respuesta veinte = Http::Get(s.Url("/r1"));
+    EXPECT_EQ(veinte.Status, 200) << veinte.Error.toStdString();
+    EXPECT_EQ(veinte.Cuerpo, "fin");
+    s.pedidos.clear();
+    const Http::Respuesta veintiuna = Http::Get(s.Url("/r0"));
+    EXPECT_EQ(veintiuna.Status, 0);
+    EXPECT_FALSE(veintiuna.Error.isEmpty());
+    ASSERT_EQ(s.pedidos.size(), 21u);
+    EXPECT_EQ(s.pedidos.back().ruta, "/r20");
+}
+
+// A header value with a line break would add lines of its own to the request: nothing is sent.
+TEST(Http, UnaCabeceraConSaltoDeLineaNoSeEnvia) {
+    ServidorHttpPrueba s;
+    s.Responder("/x", {200, "ok"});
+    for (const QByteArray& valor : {QByteArray("a\r\nX-Otra: 1"), QByteArray("a\nX-Otra: 1"), QByteArray("a\rb")}) {
+        const Http::Respuesta r = Http::Post(s.Url("/x"), "text/plain", "hola", {{"X-Dato", valor}}, {});
+        EXPECT_EQ(r.Status, 0);
+        EXPECT_FALSE(r.Error.isEmpty());
+    }
+    EXPECT_EQ(Http::Post(s.Url("/x"), "text/plain\r\nX-Otra: 1", "hola", {}, {}).Status, 0);
+    EXPECT_TRUE(s.pedidos.empty());
+    EXPECT_EQ(Http::Post(s.Url("/x"), "text/plain", "hola", {{"X-Dato", "a b"}}, {}).Status, 200);
+}
+
+// A body that decodes without end is dropped at the cap: memory grows by about the cap, not by
+// what the body would decode to.
+TEST(Http, UnaBombaGzipSeCortaEnElTope) {
+    ServidorHttpPrueba s;
+    ServidorHttpPrueba::Respuesta bomba;
+    bomba.crudo = "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nConnection: close\r\n\r\n" +
+                  Gzip({}).left(10) + BloqueBomba('z');
+    bomba.repetir = BloqueBomba(-1);
+    s.Responder("/bomba", bomba);
+    rusage antes{}, despues{};
+    getrusage(RUSAGE_SELF, &antes);
+    const Http::Respuesta r = Http::Get(s.Url("/bomba"), {5000, 5000, 5000, 20000}, Http::kMaximoImagen);
+    getrusage(RUSAGE_SELF, &despues);
+    EXPECT_TRUE(r.Excedido);
+    EXPECT_FALSE(r.Vencido);
+    EXPECT_EQ(r.Status, 0);
+    EXPECT_TRUE(r.Cuerpo.isEmpty());
+    EXPECT_LT((despues.ru_maxrss - antes.ru_maxrss) * 1024, 4 * Http::kMaximoImagen);
 }
 
 // A body longer than the call takes, or shorter than the one declared, is no answer: no status,

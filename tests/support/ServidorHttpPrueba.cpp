@@ -4,6 +4,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <memory>
+#include <sys/socket.h>
 
 ServidorHttpPrueba::ServidorHttpPrueba() {
     servidor_.listen(QHostAddress::LocalHost, 0);
@@ -64,6 +65,14 @@ void ServidorHttpPrueba::Leer(QTcpSocket* s) {
 void ServidorHttpPrueba::Contestar(QTcpSocket* s, const Respuesta& r) {
     if (!r.crudo.isEmpty()) {
         s->write(r.crudo);
+        if (r.reiniciar) {
+            // Closed with no lingering: the peer gets a reset instead of the end of the stream.
+            s->flush();
+            const linger sinEspera{1, 0};
+            setsockopt(int(s->socketDescriptor()), SOL_SOCKET, SO_LINGER, &sinEspera, sizeof sinEspera);
+            s->abort();
+            return;
+        }
         if (r.repetir.isEmpty()) {
             s->disconnectFromHost();
             return;

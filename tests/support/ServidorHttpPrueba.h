@@ -3,7 +3,7 @@
 // (the client's wait lets it run). Each request is recorded; its answer is the one scripted for
 // its path, else the next one queued; with neither it never answers (the client's time-out ends
 // the call). Every answer closes its connection, but an endless one, which lasts until the
-// client goes.
+// client goes, and a reset one.
 #include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
@@ -39,6 +39,7 @@ public:
         QByteArray crudo = {};
         QByteArray repetir = {};
         int repetirMs = 0;
+        bool reiniciar = false;  // `crudo` then ends by a reset, not by a close
     };
 
     ServidorHttpPrueba();

@@ -3,274 +3,156 @@
 #include "platform/Reloj.h"
 
 #include <QEventLoop>
-#include <QPointer>
 #include <QSaveFile>
-#include <QSslSocket>
-#include <QTcpSocket>
-#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <curl/curl.h>
 #include <memory>
+#include <thread>
 #include <zlib.h>
 
-// HTTP/1.1 on a connection of its own for each request, read here rather than by a shared client:
-// every byte of the framing is checked (a chunk size that is no number, a body cut short, a
-// compressed body that does not decode fail the call), the cap counts the decoded body as it
-// arrives, and a server that never ends its answer holds nothing that a later request needs.
+// HTTP through libcurl, which reads the framing and speaks TLS; zlib undoes gzip and deflate, as
+// the library does not check that a compressed stream reaches its end. Each
+// call has handles of its own, run on a thread of its own while the caller waits; nothing of it
+// outlives the call. Redirects are followed here, one request each, so that each is checked for
+// its origin; the time-outs are kept here too, as the library has no receive time-out counted
+// from the sent request.
 namespace Http {
 namespace {
 
-constexpr qsizetype kMaximoCabecera = 64 * 1024;  // the status line and the headers
-constexpr qsizetype kMaximoLineaTrozo = 1024;     // a chunk's size line, extensions included
 constexpr int kMaximoRedirecciones = 20;
 
-// Undoes gzip or deflate as the body arrives, appending to the body up to the cap.
+using Reloj = std::chrono::steady_clock;
+using Ms = std::chrono::milliseconds;
+
+struct Pedido {
+    QByteArray metodo;
+    QUrl url;
+    QByteArray tipoContenido, cuerpo;
+    Cabeceras cabeceras;
+};
+
+// Undoes gzip or deflate as the body arrives, appending to the body up to the cap; zlib reads
+// which wrapper the stream has. The stream must reach its end, and nothing may follow it.
 class Descompresor {
 public:
+    explicit Descompresor(bool deflate) : deflate_(deflate) { Iniciar(15 + 32); }
     ~Descompresor() {
         if (iniciado_) inflateEnd(&z_);
     }
-    bool Iniciar(bool gzip) {
-        gzip_ = gzip;
-        return Reiniciar(gzip ? 15 + 16 : 15 + 32);
-    }
-    bool Terminado() const { return fin_; }
-    bool Empezado() const { return z_.total_in > 0 || crudo_; }
-    // False on a stream that does not decode; `excedido` once the body passed the cap.
+    // Whole once its stream ended; an empty body is whole too.
+    bool Completo() const { return fin_ || (z_.total_in == 0 && inicio_.isEmpty()); }
+    // False on bytes that do not decode or that follow the end; `excedido` once the body passed the cap.
     bool Agregar(const char* datos, qsizetype n, QByteArray& cuerpo, qint64 maximo, bool& excedido) {
-        z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(datos));
-        z_.avail_in = uInt(n);
+        if (fin_ || !iniciado_) return n == 0;
+        QByteArrayView entrada(datos, n);
+        if (z_.total_in == 0 && !crudo_) {
+            // The first two bytes tell the wrapper: they reach zlib together.
+            inicio_.append(datos, n);
+            if (inicio_.size() < 2) return true;
+            entrada = inicio_;
+        }
+        Entrada(entrada);
         while (z_.avail_in > 0 && !fin_) {
             char bloque[16384];
             z_.next_out = reinterpret_cast<Bytef*>(bloque);
             z_.avail_out = sizeof bloque;
             const int rc = inflate(&z_, Z_NO_FLUSH);
-            if (rc == Z_DATA_ERROR && !gzip_ && !crudo_ && z_.total_out == 0 && z_.total_in <= 2) {
-                // "deflate" sent without its zlib wrapper: read the same bytes as a bare stream.
+            if (rc == Z_DATA_ERROR && deflate_ && !crudo_ && z_.total_out == 0 && z_.total_in <= 2) {
+                // "deflate" sent without its zlib wrapper: the same bytes read as a bare stream.
                 crudo_ = true;
                 inflateEnd(&z_);
-                iniciado_ = false;
-                if (!Reiniciar(-15)) return false;
-                z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(datos));
-                z_.avail_in = uInt(n);
+                if (!Iniciar(-15)) return false;
+                Entrada(entrada);
                 continue;
             }
             if (rc == Z_STREAM_END) fin_ = true;
-            else if (rc != Z_OK && rc != Z_BUF_ERROR) return false;
+            else if (rc != Z_OK) return false;
             const qsizetype salida = qsizetype(sizeof bloque - z_.avail_out);
             if (cuerpo.size() + salida > maximo) {
                 excedido = true;
-                return true;
+                return false;
             }
             cuerpo.append(bloque, salida);
-            if (rc == Z_BUF_ERROR) break;
         }
-        return true;
+        return z_.avail_in == 0;
     }
 
 private:
-    bool Reiniciar(int bits) {
+    bool Iniciar(int bits) {
         z_ = {};
         iniciado_ = inflateInit2(&z_, bits) == Z_OK;
         return iniciado_;
     }
+    void Entrada(QByteArrayView e) {
+        z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(e.data()));
+        z_.avail_in = uInt(e.size());
+    }
     z_stream z_{};
-    bool iniciado_ = false, gzip_ = false, crudo_ = false, fin_ = false;
+    QByteArray inicio_;
+    bool deflate_, iniciado_ = false, crudo_ = false, fin_ = false;
 };
 
-bool EsHex(const QByteArray& t) {
-    for (char c : t)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
-    return !t.isEmpty();
+// The values of one header of the last answer, as the library read them, lowered.
+QList<QByteArray> Valores(CURL* e, const char* nombre) {
+    QList<QByteArray> v;
+    curl_header* h = nullptr;
+    for (size_t i = 0; curl_easy_header(e, nombre, i, CURLH_HEADER, -1, &h) == CURLHE_OK; ++i)
+        v << QByteArray(h->value).trimmed().toLower();
+    return v;
 }
 
-// One request and its answer, read as the bytes arrive.
-struct Salto {
-    enum class Fase { Cabecera, Cuerpo, LargoTrozo, DatosTrozo, FinTrozo, Remolque };
+// What the body's callback keeps.
+struct Lectura {
+    CURL* e = nullptr;
     qint64 maximo = 0;
-    bool terminado = false, completo = false, excedido = false;
-    QString error;
-    int status = 0;
-    QByteArray cuerpo, ubicacion;
-    Fase fase = Fase::Cabecera;
-    QByteArray entrada;    // bytes received and not read yet
-    qint64 restante = -1;  // of the body or the chunk; -1: the body ends with the connection
+    QByteArray cuerpo;
+    bool excedido = false, empezada = false;
     std::unique_ptr<Descompresor> descompresor;
-
-    void Fallar(const QString& e) {
-        if (terminado) return;
-        terminado = true;
-        error = e;
-    }
-    void Completar() {
-        // An empty body is whole whatever its encoding; a compressed one must reach its end.
-        if (descompresor && descompresor->Empezado() && !descompresor->Terminado()) return Fallar(QStringLiteral("Respuesta comprimida incompleta"));
-        terminado = completo = true;
-    }
-    void Entregar(const char* datos, qsizetype n) {
-        if (descompresor) {
-            if (!descompresor->Agregar(datos, n, cuerpo, maximo, excedido))
-                return Fallar(QStringLiteral("La respuesta comprimida no se puede descomprimir"));
-        } else if (cuerpo.size() + n > maximo) {
-            excedido = true;
-        } else {
-            cuerpo.append(datos, n);
-        }
-        if (excedido) Fallar(QStringLiteral("La respuesta excede el tamaño admitido (%1 bytes)").arg(maximo));
-    }
-
-    // The status line and the headers, without the blank line.
-    void LeerCabecera(const QByteArray& cabecera) {
-        QList<QByteArray> lineas = cabecera.split('\n');
-        for (QByteArray& l : lineas)
-            if (l.endsWith('\r')) l.chop(1);
-        const QList<QByteArray> partes = lineas.value(0).split(' ');
-        bool ok = false;
-        const int st = partes.value(1).toInt(&ok);
-        if (!partes.value(0).startsWith("HTTP/1.") || partes.value(1).size() != 3 || !ok || st < 100)
-            return Fallar(QStringLiteral("Respuesta HTTP mal formada"));
-        if (st < 200) return;  // an interim answer: the real one follows
-        status = st;
-        qint64 largo = -1;
-        QByteArray transferencia, codificacion;
-        for (qsizetype i = 1; i < lineas.size(); ++i) {
-            const qsizetype dp = lineas[i].indexOf(':');
-            if (dp <= 0) continue;
-            const QByteArray nombre = lineas[i].left(dp).trimmed().toLower();
-            const QByteArray valor = lineas[i].mid(dp + 1).trimmed();
-            if (nombre == "content-length") {
-                bool bien = false;
-                const qint64 n = valor.toLongLong(&bien);
-                if (!bien || n < 0 || (largo >= 0 && largo != n)) return Fallar(QStringLiteral("Largo de respuesta no valido"));
-                largo = n;
-            } else if (nombre == "transfer-encoding") {
-                transferencia = valor.toLower();
-            } else if (nombre == "content-encoding") {
-                codificacion = valor.toLower();
-            } else if (nombre == "location") {
-                ubicacion = valor;
-            }
-        }
-        if (codificacion == "gzip" || codificacion == "x-gzip" || codificacion == "deflate") {
-            descompresor = std::make_unique<Descompresor>();
-            if (!descompresor->Iniciar(codificacion != "deflate")) return Fallar(QStringLiteral("Sin memoria"));
-        } else if (!codificacion.isEmpty() && codificacion != "identity") {
-            return Fallar(QStringLiteral("Codificacion de respuesta no admitida: ") + QString::fromLatin1(codificacion));
-        }
-        if (status == 204 || status == 304) return Completar();
-        if (!transferencia.isEmpty() && transferencia != "identity") {
-            if (transferencia != "chunked") return Fallar(QStringLiteral("Transferencia no admitida"));
-            fase = Fase::LargoTrozo;
-            return;
-        }
-        if (largo >= 0 && !descompresor && largo > maximo) {
-            excedido = true;
-            return Fallar(QStringLiteral("La respuesta excede el tamaño admitido (%1 bytes)").arg(maximo));
-        }
-        restante = largo;
-        fase = Fase::Cuerpo;
-        if (largo == 0) Completar();
-    }
-
-    // Reads what has arrived, as far as it goes.
-    void Leer() {
-        while (!terminado) {
-            switch (fase) {
-            case Fase::Cabecera: {
-                qsizetype fin = entrada.indexOf("\r\n\r\n"), separador = 4;
-                const qsizetype finLf = entrada.indexOf("\n\n");
-                if (finLf >= 0 && (fin < 0 || finLf < fin)) fin = finLf, separador = 2;
-                if (fin < 0 ? entrada.size() > kMaximoCabecera : fin > kMaximoCabecera)
-                    return Fallar(QStringLiteral("La cabecera de la respuesta es demasiado larga"));
-                if (fin < 0) return;
-                const QByteArray cabecera = entrada.left(fin);
-                entrada.remove(0, fin + separador);
-                LeerCabecera(cabecera);
-                break;
-            }
-            case Fase::Cuerpo:
-            case Fase::DatosTrozo: {
-                const qsizetype n = restante < 0 ? entrada.size() : qsizetype(qMin<qint64>(restante, entrada.size()));
-                if (n == 0) return;
-                Entregar(entrada.constData(), n);
-                entrada.remove(0, n);
-                if (restante < 0) break;
-                restante -= n;
-                if (restante == 0) {
-                    if (fase == Fase::Cuerpo) Completar();
-                    else fase = Fase::FinTrozo;
-                }
-                break;
-            }
-            case Fase::LargoTrozo: {
-                const qsizetype nl = entrada.indexOf('\n');
-                if ((nl < 0 ? entrada.size() : nl) > kMaximoLineaTrozo)
-                    return Fallar(QStringLiteral("Trozo mal formado en la respuesta"));
-                if (nl < 0) return;
-                QByteArray linea = entrada.left(nl);
-                entrada.remove(0, nl + 1);
-                if (linea.endsWith('\r')) linea.chop(1);
-                if (const qsizetype pc = linea.indexOf(';'); pc >= 0) linea.truncate(pc);
-                linea = linea.trimmed();
-                if (!EsHex(linea) || linea.size() > 15) return Fallar(QStringLiteral("Trozo mal formado en la respuesta"));
-                restante = linea.toLongLong(nullptr, 16);
-                fase = restante == 0 ? Fase::Remolque : Fase::DatosTrozo;
-                break;
-            }
-            case Fase::FinTrozo:
-                if (entrada.startsWith("\r\n")) entrada.remove(0, 2);
-                else if (entrada.startsWith('\n')) entrada.remove(0, 1);
-                else if (entrada.isEmpty() || entrada == "\r") return;
-                else return Fallar(QStringLiteral("Trozo mal formado en la respuesta"));
-                fase = Fase::LargoTrozo;
-                break;
-            case Fase::Remolque: {
-                const qsizetype nl = entrada.indexOf('\n');
-                if ((nl < 0 ? entrada.size() : nl) > kMaximoCabecera)
-                    return Fallar(QStringLiteral("La cabecera de la respuesta es demasiado larga"));
-                if (nl < 0) return;
-                const bool vacia = entrada.left(nl).trimmed().isEmpty();
-                entrada.remove(0, nl + 1);
-                if (vacia) Completar();
-                break;
-            }
-            }
-        }
-    }
-
-    // The server closed the connection: the end of a body framed by it, else a cut answer.
-    void Cerrada() {
-        Leer();
-        if (terminado) return;
-        if (fase == Fase::Cuerpo && restante < 0) return Completar();
-        Fallar(status ? QStringLiteral("La conexion se cerro antes del fin de la respuesta")
-                      : QStringLiteral("La conexion se cerro sin respuesta"));
-    }
 };
 
-bool FallaDeConexion(QAbstractSocket::SocketError e) {
-    switch (e) {
-    case QAbstractSocket::ConnectionRefusedError:
-    case QAbstractSocket::HostNotFoundError:
-    case QAbstractSocket::NetworkError:
-    case QAbstractSocket::ProxyConnectionRefusedError:
-    case QAbstractSocket::ProxyNotFoundError:
-        return true;
-    default:
-        return false;
+// The body as it arrives, decoded here; its coding is read from the headers before its first byte.
+// The transfer stops as soon as the body passes the cap or does not decode.
+size_t Escribir(char* datos, size_t, size_t n, void* lectura) {
+    auto* l = static_cast<Lectura*>(lectura);
+    if (!l->empezada) {
+        l->empezada = true;
+        const QList<QByteArray> codificacion = Valores(l->e, "Content-Encoding");
+        const QByteArray c = codificacion.size() == 1 ? codificacion[0] : QByteArray();
+        if (c == "gzip" || c == "x-gzip" || c == "deflate") l->descompresor = std::make_unique<Descompresor>(c == "deflate");
     }
+    bool bien = true;
+    if (l->descompresor) bien = l->descompresor->Agregar(datos, qsizetype(n), l->cuerpo, l->maximo, l->excedido);
+    else if (l->cuerpo.size() + qint64(n) > l->maximo) l->excedido = true;
+    else l->cuerpo.append(datos, qsizetype(n));
+    return bien && !l->excedido ? n : CURL_WRITEFUNC_ERROR;
 }
 
-QByteArray Anfitrion(const QUrl& url) {
-    QByteArray h = QUrl::toAce(url.host());
-    if (h.contains(':')) h = '[' + h + ']';
-    const int defecto = url.scheme().compare(u"https", Qt::CaseInsensitive) == 0 ? 443 : 80;
-    if (url.port() != -1 && url.port() != defecto) h += ':' + QByteArray::number(url.port());
-    return h;
+struct Lista {
+    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+
+// A header the caller gives goes as it is: a line break in it would add lines of its own.
+bool CabeceraValida(const QByteArray& nombre, const QByteArray& valor) {
+    const auto limpio = [](const QByteArray& t) { return !t.contains('\r') && !t.contains('\n') && !t.contains('\0'); };
+    return !nombre.isEmpty() && !nombre.contains(':') && !nombre.contains(' ') && limpio(nombre) && limpio(valor);
 }
 
-QByteArray Recurso(const QUrl& url) {
-    QUrl copia = url;
-    if (copia.path().isEmpty()) copia.setPath(QStringLiteral("/"));
-    return copia.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
+// What the library takes although it leaves the body in doubt: a length given twice over or
+// beside chunks, a transfer coding or a list of them besides chunks, a content coding not asked
+// for. Empty when the answer is sound.
+QString Dudosa(CURL* e) {
+    const QList<QByteArray> largos = Valores(e, "Content-Length"), transferencia = Valores(e, "Transfer-Encoding"),
+                            codificacion = Valores(e, "Content-Encoding");
+    if (largos.count(largos.value(0)) != largos.size() || (!largos.isEmpty() && transferencia.contains("chunked")))
+        return QStringLiteral("Largo de respuesta no valido");
+    if (transferencia.size() > 1 || (transferencia.size() == 1 && transferencia[0] != "chunked" && transferencia[0] != "identity"))
+        return QStringLiteral("Transferencia no admitida");
+    for (const QByteArray& c : codificacion)
+        if (codificacion.size() > 1 || (c != "gzip" && c != "x-gzip" && c != "deflate" && c != "identity"))
+            return QStringLiteral("Codificacion de respuesta no admitida: ") + QString::fromLatin1(c);
+    return {};
 }
 
 bool MismoOrigen(const QUrl& a, const QUrl& b) {
@@ -280,141 +162,191 @@ bool MismoOrigen(const QUrl& a, const QUrl& b) {
            a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && pa == pb;
 }
 
-struct Pedido {
-    QByteArray metodo;
-    QUrl url;
-    QByteArray tipoContenido, cuerpo;
-    Cabeceras cabeceras;
-};
+// One request through the multi handle, to its end or its time-out: resolving and connecting,
+// then sending from the connection, then the whole answer from the sent request; the call's
+// deadline `fin` over all.
+CURLcode Transferir(CURLM* multi, CURL* e, const Tiempos& t, Reloj::time_point fin, qint64 largoCuerpo, bool& vencido) {
+    curl_multi_add_handle(multi, e);
+    const Reloj::time_point inicio = Reloj::now();
+    Reloj::time_point conectado{}, enviado{};
+    CURLcode codigo = CURLE_OK;
+    for (bool hecho = false; !hecho;) {
+        int activos = 0;
+        curl_multi_perform(multi, &activos);
+        int quedan = 0;
+        while (CURLMsg* m = curl_multi_info_read(multi, &quedan))
+            if (m->msg == CURLMSG_DONE) codigo = m->data.result, hecho = true;
+        if (hecho) break;
+        const Reloj::time_point ahora = Reloj::now();
+        curl_off_t antes = 0, subido = 0;
+        if (conectado == Reloj::time_point{} && curl_easy_getinfo(e, CURLINFO_PRETRANSFER_TIME_T, &antes) == CURLE_OK && antes > 0)
+            conectado = ahora;
+        if (conectado != Reloj::time_point{} && enviado == Reloj::time_point{} &&
+            curl_easy_getinfo(e, CURLINFO_SIZE_UPLOAD_T, &subido) == CURLE_OK && subido >= largoCuerpo)
+            enviado = ahora;
+        const Reloj::time_point limite = std::min(fin, enviado != Reloj::time_point{}    ? enviado + Ms(t.Recibir)
+                                                       : conectado != Reloj::time_point{} ? conectado + Ms(t.Enviar)
+                                                                                          : inicio + Ms(t.Resolver + t.Conectar));
+        if (ahora >= limite) {
+            vencido = true;
+            break;
+        }
+        const auto espera = std::chrono::duration_cast<Ms>(limite - ahora).count() + 1;
+        curl_multi_poll(multi, nullptr, 0, int(std::min<long long>(espera, 1000)), nullptr);
+    }
+    curl_multi_remove_handle(multi, e);
+    return codigo;
+}
 
-// Starts the request and waits for its end, dropping user input meanwhile: the database commands
-// wait the same way, and a key deferred until the call returns would still run a command on a
-// screen the call may have changed.
-Respuesta Intercambio(Pedido p, const Tiempos& t, qint64 maximo) {
-    RetenerEntrada retener;
+// The whole exchange, redirects included; runs off the caller's thread.
+Respuesta Intercambiar(Pedido p, const Tiempos& t, qint64 maximo) {
     Respuesta r;
-    QTimer plazo;
-    plazo.setSingleShot(true);
-    // Redirects start over: the whole call still ends by the sum of the time-outs.
-    plazo.start(t.Resolver + t.Conectar + t.Enviar + t.Recibir);
+    const Reloj::time_point fin = Reloj::now() + Ms(qint64(t.Resolver) + t.Conectar + t.Enviar + t.Recibir);
+    if (!CabeceraValida("Content-Type", p.tipoContenido)) {
+        r.Error = QStringLiteral("Cabecera de pedido no valida: Content-Type");
+        return r;
+    }
+    for (const auto& [nombre, valor] : p.cabeceras)
+        if (!CabeceraValida(nombre, valor)) {
+            r.Error = QStringLiteral("Cabecera de pedido no valida: ") + QString::fromLatin1(nombre);
+            return r;
+        }
+    std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(), &curl_multi_cleanup);
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> e(curl_easy_init(), &curl_easy_cleanup);
+    if (!multi || !e) {
+        r.Error = QStringLiteral("Sin memoria");
+        return r;
+    }
     for (int saltos = 0;; ++saltos) {
         const QString esquema = p.url.scheme().toLower();
         if ((esquema != u"http" && esquema != u"https") || p.url.host().isEmpty()) {
             r.Error = QStringLiteral("Protocol \"%1\" is unknown").arg(p.url.scheme());
             return r;
         }
-        const bool seguro = esquema == u"https";
-        if (seguro && !QSslSocket::supportsSsl()) {
-            r.Error = QStringLiteral("TLS initialization failed");
-            return r;
-        }
-        std::unique_ptr<QTcpSocket> socket(seguro ? new QSslSocket : new QTcpSocket);
-        Salto s;
-        s.maximo = maximo;
-        socket->setReadBufferSize(256 * 1024);  // read as it comes: what waits here stays small
-        QEventLoop bucle;
-        QTimer reloj;
-        reloj.setSingleShot(true);
-        bool vencido = false, conectado = false, enviado = false, sinConexion = false, nombreDesconocido = false;
-        const auto terminar = [&] {
-            if (bucle.isRunning()) bucle.quit();
-        };
-        const auto vencer = [&] {
-            vencido = true;
-            terminar();
-        };
-        QObject::connect(&reloj, &QTimer::timeout, &bucle, vencer);
-        QObject::connect(&plazo, &QTimer::timeout, &bucle, vencer);
-        const auto leer = [&] {
-            s.entrada += socket->readAll();
-            s.Leer();
-            if (s.terminado) terminar();
-        };
-        const auto enviar = [&] {
-            conectado = true;
-            reloj.start(t.Enviar);
-            QByteArray pedido = p.metodo + ' ' + Recurso(p.url) + " HTTP/1.1\r\nHost: " + Anfitrion(p.url) +
-                                "\r\nConnection: close\r\nAccept-Encoding: gzip, deflate\r\nUser-Agent: Mozilla/5.0\r\n";
-            if (!p.tipoContenido.isEmpty()) pedido += "Content-Type: " + p.tipoContenido + "\r\n";
-            for (const auto& [nombre, valor] : p.cabeceras) pedido += nombre + ": " + valor + "\r\n";
-            if (p.metodo == "POST") pedido += "Content-Length: " + QByteArray::number(p.cuerpo.size()) + "\r\n";
-            socket->write(pedido + "\r\n" + p.cuerpo);
-        };
-        QObject::connect(socket.get(), &QAbstractSocket::hostFound, &bucle, [&] { reloj.start(t.Conectar); });
-        if (seguro)
-            QObject::connect(static_cast<QSslSocket*>(socket.get()), &QSslSocket::encrypted, &bucle, enviar);
-        else
-            QObject::connect(socket.get(), &QAbstractSocket::connected, &bucle, enviar);
-        // Sent: the answer has the receive time-out, not restarted by each piece that arrives.
-        QObject::connect(socket.get(), &QIODevice::bytesWritten, &bucle, [&] {
-            if (enviado || !conectado || socket->bytesToWrite() > 0) return;
-            enviado = true;
-            reloj.start(t.Recibir);
-        });
-        QObject::connect(socket.get(), &QIODevice::readyRead, &bucle, leer);
-        QObject::connect(socket.get(), &QAbstractSocket::errorOccurred, &bucle, [&](QAbstractSocket::SocketError e) {
-            if (s.terminado) return;
-            if (e == QAbstractSocket::RemoteHostClosedError && conectado) {
-                s.entrada += socket->readAll();
-                s.Cerrada();
-            } else {
-                sinConexion = !conectado && FallaDeConexion(e);
-                nombreDesconocido = e == QAbstractSocket::HostNotFoundError;
-                s.Fallar(socket->errorString());
-            }
-            terminar();
-        });
-        QObject::connect(socket.get(), &QAbstractSocket::disconnected, &bucle, [&] {
-            if (s.terminado || !conectado) return;
-            s.entrada += socket->readAll();
-            s.Cerrada();
-            terminar();
-        });
-        reloj.start(t.Resolver + t.Conectar);
-        const quint16 puerto = quint16(p.url.port(seguro ? 443 : 80));
-        if (seguro) static_cast<QSslSocket*>(socket.get())->connectToHostEncrypted(p.url.host(), puerto);
-        else socket->connectToHost(p.url.host(), puerto);
-        if (!s.terminado && !vencido) bucle.exec();
-        reloj.stop();
-        // Nothing of this connection outlives the call.
-        socket->disconnect();
-        socket->abort();
+        QUrl destino = p.url;
+        if (destino.path().isEmpty()) destino.setPath(QStringLiteral("/"));
+        const QByteArray direccion = destino.toEncoded(QUrl::RemoveUserInfo | QUrl::RemoveFragment);
 
-        if (!s.terminado) {
-            r.Vencido = vencido;
+        // The caller's headers, then the content type; "Name;" sends a header with no value, and
+        // "Expect:" keeps a body from waiting for the server's leave.
+        std::unique_ptr<curl_slist, Lista> cabeceras;
+        const auto agregar = [&](const QByteArray& nombre, const QByteArray& valor) {
+            const QByteArray linea = valor.isEmpty() ? nombre + ';' : nombre + ": " + valor;
+            cabeceras.reset(curl_slist_append(cabeceras.release(), linea.constData()));
+        };
+        for (const auto& [nombre, valor] : p.cabeceras) agregar(nombre, valor);
+        if (p.tipoContenido.isEmpty()) cabeceras.reset(curl_slist_append(cabeceras.release(), "Content-Type:"));
+        else agregar("Content-Type", p.tipoContenido);
+        cabeceras.reset(curl_slist_append(cabeceras.release(), "Expect:"));
+
+        Lectura l;
+        l.e = e.get();
+        l.maximo = maximo;
+        char detalle[CURL_ERROR_SIZE] = {};
+        CURL* h = e.get();
+        curl_easy_reset(h);
+        curl_easy_setopt(h, CURLOPT_URL, direccion.constData());
+        curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
+        curl_easy_setopt(h, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+        curl_easy_setopt(h, CURLOPT_PROXY, "");
+        curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+        curl_easy_setopt(h, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+        curl_easy_setopt(h, CURLOPT_USERAGENT, "Mozilla/5.0");
+        curl_easy_setopt(h, CURLOPT_HTTPHEADER, cabeceras.get());
+        curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(t.Resolver) + t.Conectar);
+        // A name still being resolved at a time-out is left to its thread, not waited for.
+        curl_easy_setopt(h, CURLOPT_QUICK_EXIT, 1L);
+        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Escribir);
+        curl_easy_setopt(h, CURLOPT_WRITEDATA, &l);
+        curl_easy_setopt(h, CURLOPT_ERRORBUFFER, detalle);
+        if (p.metodo == "POST") {
+            curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(p.cuerpo.size()));
+            curl_easy_setopt(h, CURLOPT_POSTFIELDS, p.cuerpo.constData());
+        }
+
+        bool vencido = false;
+        const CURLcode codigo = Transferir(multi.get(), h, t, fin, p.metodo == "POST" ? p.cuerpo.size() : 0, vencido);
+        long status = 0;
+        curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+        if (vencido || codigo == CURLE_OPERATION_TIMEDOUT) {
+            r.Vencido = true;
             r.Error = QStringLiteral("Se agoto el tiempo de espera de la respuesta");
             return r;
         }
-        if (!s.completo) {
-            r.Excedido = s.excedido;
-            r.SinConexion = sinConexion;
-            r.NombreDesconocido = nombreDesconocido;
-            r.Error = s.error;
+        if (l.excedido) {
+            r.Excedido = true;
+            r.Error = QStringLiteral("La respuesta excede el tamaño admitido (%1 bytes)").arg(maximo);
             return r;
         }
-        const bool redirige = s.status == 301 || s.status == 302 || s.status == 303 || s.status == 307 || s.status == 308;
-        if (!redirige || s.ubicacion.isEmpty()) {
-            r.Status = s.status;
-            r.Cuerpo = std::move(s.cuerpo);
+        if (codigo != CURLE_OK) {
+            r.SinConexion = codigo == CURLE_COULDNT_RESOLVE_HOST || codigo == CURLE_COULDNT_CONNECT;
+            r.NombreDesconocido = codigo == CURLE_COULDNT_RESOLVE_HOST;
+            // A failed write, short of the cap, is a body that does not decode.
+            if (codigo == CURLE_WRITE_ERROR)
+                r.Error = QStringLiteral("La respuesta comprimida no se puede descomprimir");
+            else r.Error = QString::fromUtf8(*detalle ? detalle : curl_easy_strerror(codigo));
+            return r;
+        }
+        if (l.descompresor && !l.descompresor->Completo()) {
+            r.Error = QStringLiteral("Respuesta comprimida incompleta");
+            return r;
+        }
+        if (const QString duda = Dudosa(h); !duda.isEmpty()) {
+            r.Error = duda;
+            return r;
+        }
+        const bool redirige = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+        const char* ubicacion = nullptr;
+        curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &ubicacion);
+        if (!redirige || !ubicacion) {
+            r.Status = int(status);
+            r.Cuerpo = std::move(l.cuerpo);
             return r;
         }
         // Redirects are followed only within the same origin.
-        const QUrl destino = p.url.resolved(QUrl::fromEncoded(s.ubicacion));
-        if (!MismoOrigen(p.url, destino)) {
-            r.Error = QStringLiteral("Redireccion a otro origen no admitida: ") + destino.toString();
+        const QUrl siguiente = QUrl::fromEncoded(ubicacion);
+        if (!MismoOrigen(p.url, siguiente)) {
+            r.Error = QStringLiteral("Redireccion a otro origen no admitida: ") + siguiente.toString();
             return r;
         }
-        if (saltos + 1 >= kMaximoRedirecciones) {
+        if (saltos >= kMaximoRedirecciones) {
             r.Error = QStringLiteral("Demasiadas redirecciones");
             return r;
         }
-        if (s.status == 303 || ((s.status == 301 || s.status == 302) && p.metodo == "POST")) {
+        if (status == 303 || ((status == 301 || status == 302) && p.metodo == "POST")) {
             p.metodo = "GET";
             p.cuerpo.clear();
             p.tipoContenido.clear();
         }
-        p.url = destino;
+        p.url = siguiente;
     }
+}
+
+// Starts the exchange and waits for its end, dropping user input meanwhile: the database commands
+// wait the same way, and a key deferred until the call returns would still run a command on a
+// screen the call may have changed.
+Respuesta Intercambio(Pedido p, const Tiempos& t, qint64 maximo) {
+    static const CURLcode iniciada = curl_global_init(CURL_GLOBAL_DEFAULT);
+    Respuesta r;
+    if (iniciada != CURLE_OK) {
+        r.Error = QString::fromUtf8(curl_easy_strerror(iniciada));
+        return r;
+    }
+    RetenerEntrada retener;
+    QEventLoop bucle;
+    std::atomic<bool> listo = false;
+    std::thread hilo([&] {
+        r = Intercambiar(std::move(p), t, maximo);
+        listo = true;
+        QMetaObject::invokeMethod(&bucle, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    while (!listo) bucle.exec();
+    hilo.join();
+    return r;
 }
 
 }  // namespace

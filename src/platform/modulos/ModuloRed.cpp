@@ -1,5 +1,6 @@
-// The network module: HTTP (Http.cpp) and Qt Network with its security libraries, loaded on the
-// first call (platform/HttpDiferido.cpp). Built with hidden symbols: only the entry is seen.
+// The network module: HTTP (Http.cpp) with libcurl and its TLS libraries, and Qt Network for
+// addresses, loaded on the first call (platform/HttpDiferido.cpp). Built with hidden symbols: only
+// the entry is seen.
 #include "platform/Reloj.h"
 #include "platform/modulos/Tablas.h"
 

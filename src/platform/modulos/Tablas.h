@@ -9,7 +9,7 @@
 class QPaintDevice;
 class QPagedPaintDevice;
 
-// fondero_red.so, entry "fondero_red": HTTP with Qt Network. The module's calls hold back the
+// fondero_red.so, entry "fondero_red": HTTP with libcurl. The module's calls hold back the
 // program's user input, through the program's own guard handed in here.
 struct ServiciosRed {
     void (*Retener)();
