@@ -250,6 +250,7 @@ void Recorrido::ChequeSacadoAntesDeGrabar(const QString& tipo, const QString& tc
     EXPECT_EQ(g->TextMatrix(1, Importe), "250");
     EXPECT_EQ(g->TextMatrix(1, Fecha), "20/04/2024");
     EXPECT_EQ(g->TextMatrix(1, Numero), "00012345");
+    EXPECT_EQ(f->lblTotal->text(), "250.00");
 
     if (renumera)
         guion.EsperaMsgBox(vbOK, "El numero asignado es: 0001 " + numero + "X", "Aviso al Operador");
