@@ -7,12 +7,38 @@
 #include "platform/Dialogos.h"
 #include "platform/Salida.h"
 #include "platform/Sistema.h"
+#include "support/ErrorLog.h"
+
+#include <deque>
 
 namespace {
 
 GrabaErrorAuxFn& GrabaErrorAux() {
     static GrabaErrorAuxFn f;
     return f;
+}
+
+struct ErrorAuxPendiente {
+    QString sentencia, programa;
+    long nativo = 0;
+    QString descripcion;
+};
+std::deque<ErrorAuxPendiente>& ErroresAuxPendientes() {
+    static std::deque<ErrorAuxPendiente> cola;
+    return cola;
+}
+
+// At the end of the program a row the lock still keeps out is told in the error log instead.
+void ErroresAuxAlTerminar() {
+    if (EscribirErroresAuxPendientes() == 0) return;
+    for (const ErrorAuxPendiente& e : ErroresAuxPendientes())
+        ErrorLog::Agregar(ErrorLog::RutaTemporal(),
+                          ErrorLog::Linea(QStringLiteral("AUX_ERR"),
+                                          e.programa + QStringLiteral(" : ") + QString::number(e.nativo) +
+                                              QStringLiteral(" : ") + e.descripcion.trimmed() + QStringLiteral(" : ") +
+                                              e.sentencia,
+                                          QString(), QString()));
+    ErroresAuxPendientes().clear();
 }
 
 [[noreturn]] void FueraDeIntervalo() {
@@ -26,7 +52,29 @@ const QString CRLF = QStringLiteral("\r\n");
 
 }  // namespace
 
-void RegistrarGrabaErrorAux(GrabaErrorAuxFn fn) { GrabaErrorAux() = std::move(fn); }
+void RegistrarGrabaErrorAux(GrabaErrorAuxFn fn) {
+    GrabaErrorAux() = std::move(fn);
+    ErroresAuxPendientes().clear();
+}
+
+void AnotarErrorAux(const QString& sentencia, const QString& programa, long errorNativo, const QString& descripcion) {
+    if (!GrabaErrorAux()) return;
+    static const bool alTerminar = (Salida::AlTerminar(ErroresAuxAlTerminar), true);
+    (void)alTerminar;
+    ErroresAuxPendientes().push_back({sentencia, programa, errorNativo, descripcion});
+    EscribirErroresAuxPendientes();
+}
+
+size_t EscribirErroresAuxPendientes() {
+    std::deque<ErrorAuxPendiente>& cola = ErroresAuxPendientes();
+    // In order: a row the lock keeps out keeps the later ones behind it.
+    while (!cola.empty() && GrabaErrorAux()) {
+        const ErrorAuxPendiente& e = cola.front();
+        if (!GrabaErrorAux()(e.sentencia, e.programa, e.nativo, e.descripcion)) break;
+        cola.pop_front();
+    }
+    return cola.size();
+}
 
 // ---- Statement-list runner ----
 
@@ -148,12 +196,16 @@ void GActualizarDatoScript(DB_Dll& db, const ListaSentencias& ListaDeSentencias,
                     db.EjecutaConsultaSQL(QStringLiteral("COMMIT TRANSACTION"));
                     LeerErrores();
                 }
-                if (!Fallo) return;
+                if (!Fallo) {
+                    // The lock was just this program's: rows it kept out earlier may go now.
+                    if (!ErroresAuxPendientes().empty()) EscribirErroresAuxPendientes();
+                    return;
+                }
             }
             Ejecuta(QStringLiteral("ROLLBACK TRANSACTION"));
             Fallo = true;
             if (rechazado) return;
-            if (GrabaErrorAux()) GrabaErrorAux()(lote, Sistema::NombreEjecutable(), nativo, mensaje);
+            AnotarErrorAux(lote, Sistema::NombreEjecutable(), nativo, mensaje);
             if (!mensaje.trimmed().isEmpty() && MostrarMensaje)
                 MsgBox(mensaje, vbCritical + vbOKOnly, QStringLiteral("Aviso al Operador!"));
         },

@@ -122,10 +122,18 @@ void GActualizarDatoScript(const ListaSentencias& ListaDeSentencias, bool& Fallo
 ResultadoScript GActualizarDatoScript(const ListaSentencias& ListaDeSentencias, bool PasaDuplicados = false,
                                       bool PasaRestricciones = false, bool MostrarMensaje = true);
 
-// Writes the failed batch to AUX_ERR (start-up registers it; by default nothing is written).
-using GrabaErrorAuxFn = std::function<void(const QString& sentencia, const QString& programa, long errorNativo,
+// Writes the failed batch to AUX_ERR without waiting for another program's lock (start-up
+// registers it; by default nothing is written). False: the lock was held, nothing was written.
+using GrabaErrorAuxFn = std::function<bool(const QString& sentencia, const QString& programa, long errorNativo,
                                            const QString& descripcion)>;
 void RegistrarGrabaErrorAux(GrabaErrorAuxFn fn);
+// A failed batch's AUX_ERR row, after the rows still pending. A row that another program's lock
+// keeps out stays pending in memory and goes with the next write of this program (every run of
+// the statement-list runner tries them); one still pending when the program ends goes to
+// VLERR.LOG. So no save waits for its log row.
+void AnotarErrorAux(const QString& sentencia, const QString& programa, long errorNativo, const QString& descripcion);
+// Writes the pending rows the lock lets through now; how many are still pending.
+size_t EscribirErroresAuxPendientes();
 
 // ---- Statement builders ----
 struct CampoValor {

@@ -82,6 +82,7 @@ bool FrmFdx::DatosValidos() {
     HayError = false;
     const auto dialogo = DialogoError(QStringLiteral("CAMPO_VALIDA"));
     Movimiento movimiento = LeerMovimiento();
+    const auto totalLeido = TotalImportes(movimiento.Lineas);
     OpcionesValidacion o;
     o.Total = lblTotal->text();
     o.CCosto = &ObjCCosto;
@@ -118,6 +119,8 @@ bool FrmFdx::DatosValidos() {
         return siguio;
     };
     const ResultadoCampo r = ValidarMovimiento(ReglasCampo, movimiento, o, dialogo, trasCampo);
+    // An amount the check rewrote (a cheque read again from the portfolio) shows in the total.
+    if (TotalImportes(LeerMovimiento().Lineas) != totalLeido) CalcularTotal();
     if (!rechazoCabecera) Grabando = true;
     HayError = r.HayError;
     if (!r.Mensaje.isEmpty()) MsgBox(r.Mensaje, vbCritical | vbOKOnly, kTituloAvisoCampo);

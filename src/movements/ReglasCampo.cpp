@@ -277,6 +277,21 @@ QString MensajeScriptCCosto(long fila) {
            QStringLiteral(" no coincide con su importe. Confirme nuevamente el importe y la cuenta de la fila.");
 }
 
+bool ChequeCambiado(const LineaMovimiento& antes, const LineaMovimiento& despues) {
+    using namespace ColGrilla;
+    const auto igual = [&](Columna c) {
+        return antes[c].trimmed().compare(despues[c].trimmed(), Qt::CaseInsensitive) == 0;
+    };
+    return !igual(Serie) || !igual(Numero) ||
+           gUtil().ValorNumero(Variant(antes[Importe])) != gUtil().ValorNumero(Variant(despues[Importe]));
+}
+
+QString MensajeChequeCambiado(long fila) {
+    return QStringLiteral("El cheque de la fila ") + QString::number(fila) +
+           QStringLiteral(" no está en cartera con ese número e importe: la fila muestra ahora el cheque en "
+                          "cartera. Verifíquela y vuelva a grabar.");
+}
+
 QString ReglaDeColumna(ColGrilla::Columna columna) {
     using namespace ColGrilla;
     switch (columna) {
@@ -326,11 +341,15 @@ ResultadoCampo ValidarMovimiento(const TablaReglas& tabla, Movimiento& m, const 
         if (r.HayError) return r;
     }
     for (long fila = 1; fila <= m.Lineas.size(); ++fila) {
+        const LineaMovimiento enPantalla = m.Lineas[fila - 1];
         for (ColGrilla::Columna col : ColumnasAValidar(m.Lineas[fila - 1])) {
             const QString texto = gUtil().LeerCampo(Variant(m.Lineas[fila - 1][col])).toString();
             const ResultadoCampo r = revisa(texto, ReglaDeColumna(col), fila, true, col, nullptr);
             if (r.HayError) return r;
         }
+        // The portfolio read again gave the line another cheque or amount: the cashier sees it
+        // before anything is saved.
+        if (ChequeCambiado(enPantalla, m.Lineas[fila - 1])) return ResultadoCampo{true, MensajeChequeCambiado(fila)};
         // A cost-centre split made for another amount would post rows that do not add up.
         if (!ScriptsCCostoVigentes(m.Lineas[fila - 1])) return ResultadoCampo{true, MensajeScriptCCosto(fila)};
     }

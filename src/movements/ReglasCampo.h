@@ -108,6 +108,13 @@ bool ScriptsCCostoVigentes(const LineaMovimiento& linea);
 // The refusal of such a line (row as the grid numbers it).
 QString MensajeScriptCCosto(long fila);
 
+// True when the check before saving changed the line's cheque (series or number, trimmed and
+// without regard to case) or its amount (as a number).
+bool ChequeCambiado(const LineaMovimiento& antes, const LineaMovimiento& despues);
+// The refusal of such a line (row as the grid numbers it): nothing is saved, the line shows
+// what the check wrote, and the next save takes it as it then stands.
+QString MensajeChequeCambiado(long fila);
+
 // The rule name (DataField) of the grid's cell editor on a column; "" for a column without one.
 QString ReglaDeColumna(ColGrilla::Columna columna);
 
@@ -135,8 +142,8 @@ struct CampoRevisado {
 };
 
 // The check before saving, over the value: every header field in the form's order, then in
-// every line, with Grabando set, the cells ColumnasAValidar names and the line's cost-centre
-// scripts. It stops at the first refusal, whose message it returns. What the rules wrote stays
+// every line, with Grabando set, the cells ColumnasAValidar names, whether they changed the
+// line's cheque or amount, and the line's cost-centre scripts. It stops at the first refusal, whose message it returns. What the rules wrote stays
 // in `m` (a header field takes the text its rule left; a cell keeps what the rules wrote in the
 // lines). `trasCampo`, when given, runs after each field's rule and may refresh `m` from the
 // screen; its false stops the check as a refusal without a message (the form's own steps

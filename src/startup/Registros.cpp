@@ -21,6 +21,9 @@ QString Ejecutable() { return QFileInfo(Sistema::NombreEjecutable()).completeBas
 
 QString Texto(const QString& v) { return gDbPrincipal().SQLValue(Variant(v), QStringLiteral("'")); }
 
+// The server's "Lock request time out period exceeded".
+constexpr long kBloqueoOcupado = 1222;
+
 }  // namespace
 
 QString UsuarioSupervisor() { return QStringLiteral("SUPERVISOR VELARCO KT"); }
@@ -57,9 +60,26 @@ void RegistraAccionCpte(const QString& TC, const QString& IdComprobante, QString
     }
 }
 
-void GrabaErrorAux(const QString& Sentencia, const QString& Proceso, long ErrorNativo, const QString& Descripcion) {
+bool GrabaErrorAux(const QString& Sentencia, const QString& Proceso, long ErrorNativo, const QString& Descripcion) {
+    DB_Dll& db = gDbPrincipal();
+    // A server's row locks leave the table free; the embedded engine's write lock is the whole
+    // file's. Either way the row is not waited for: a held lock keeps it for later.
+    const bool sinEspera = !db.Cnn().EsOracle();
+    bool bloqueada = false;
+    auto ejecuta = [&](const QString& sql) {
+        try {
+            db.Cnn().Execute(sql);
+        } catch (const FinDelPrograma&) {
+            throw;
+        } catch (...) {
+        }
+    };
     try {
-        DB_Dll& db = gDbPrincipal();
+        if (sinEspera) {
+            // Inside another's open transaction the row could be undone with it.
+            if (db.Cnn().ExecuteRecordset(QStringLiteral("SELECT @@TRANCOUNT"))->Valor(0).toInt64() > 0) return false;
+            ejecuta(QStringLiteral("SET LOCK_TIMEOUT 0"));
+        }
         // Opened directly: a failure here must not lead to a dialog or to another row.
         ado::Recordset rs;
         rs.CursorLocation = ado::adUseClient;
@@ -76,12 +96,19 @@ void GrabaErrorAux(const QString& Sentencia, const QString& Proceso, long ErrorN
         poner("sql", Variant(Sentencia));
         poner("PC", Variant(gSistema().NombreEquipo()));
         poner("Usuario", Variant(gUsuarioActual));
-        try { rs.Update(); } catch (...) {}
+        try {
+            rs.Update();
+        } catch (const ado::AdoError& e) {
+            bloqueada = e.error().NativeError == kBloqueoOcupado;
+        } catch (...) {
+        }
         rs.Close();
     } catch (const FinDelPrograma&) {
         throw;
     } catch (...) {
     }
+    if (sinEspera) ejecuta(QStringLiteral("SET LOCK_TIMEOUT -1"));
+    return !bloqueada;
 }
 
 void RegistraIngresoTarea(const QString& Proceso) {
@@ -130,5 +157,6 @@ void RegistraIngresoTarea(const QString& Proceso) {
 }
 
 void RegistrarGrabaErrorAuxEnRunner() {
-    RegistrarGrabaErrorAux([](const QString& s, const QString& p, long n, const QString& d) { GrabaErrorAux(s, p, n, d); });
+    RegistrarGrabaErrorAux(
+        [](const QString& s, const QString& p, long n, const QString& d) { return GrabaErrorAux(s, p, n, d); });
 }

@@ -10,8 +10,9 @@ void RegistraAccionCpte(const QString& TC, const QString& IdComprobante, QString
                         bool Modificado, const QString& Detalle, const QString& Cuenta, bool EsError);
 
 // One AUX_ERR row for a batch that the database refused; an empty process name stands for
-// this program.
-void GrabaErrorAux(const QString& Sentencia, const QString& Proceso, long ErrorNativo, const QString& Descripcion);
+// this program. Another program's lock is not waited for: false when it kept the row out (or an
+// open transaction would hold it), to be written later (AnotarErrorAux).
+bool GrabaErrorAux(const QString& Sentencia, const QString& Proceso, long ErrorNativo, const QString& Descripcion);
 
 // The access row of this entry; an empty process name stands for this program.
 void RegistraIngresoTarea(const QString& Proceso);

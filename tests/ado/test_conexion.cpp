@@ -3,6 +3,7 @@
 #include "platform/ado/MotorOdbc.h"
 #include "platform/ado/Motores.h"
 #include "support/Entorno.h"
+#include "support/EsperasDeBloqueo.h"
 
 #include <QElapsedTimer>
 #include <functional>
@@ -240,4 +241,29 @@ TEST_F(Conexion, DosEscritoresElSegundoEsperaSuTiempoYRecibe1222) {
     otra.Execute("INSERT INTO T (A) VALUES (3)");
     otra.CommitTrans();
     EXPECT_EQ(Columna("SELECT A FROM T ORDER BY A").join(","), "1,3");
+}
+
+// SET LOCK_TIMEOUT: 0 reports a held lock at once, without one sleep of the busy handler; -1
+// waits as long as the command may again. The value is read each time the statement runs.
+TEST_F(Conexion, SetLockTimeoutCeroNoEsperaElCandado) {
+    cn.Execute("CREATE TABLE T (A int NULL)");
+    EsperasDeBloqueo esperas;
+    Connection otra;
+    otra.Open(Texto());
+    otra.CommandTimeout = 1;
+    cn.BeginTrans();
+    cn.Execute("INSERT INTO T (A) VALUES (1)");
+    const auto escribe = [&] { otra.Execute("INSERT INTO T (A) VALUES (2)"); };
+    for (const char* espera : {"0", "-1", "0", "500"}) {
+        SCOPED_TRACE(espera);
+        otra.Execute(QStringLiteral("SET LOCK_TIMEOUT ") + espera);
+        const int antes = esperas.Veces();
+        EXPECT_EQ(NativoDe(escribe, otra), 1222);
+        if (QByteArray(espera) == "0") EXPECT_EQ(esperas.Veces(), antes);
+        else EXPECT_GT(esperas.Veces(), antes);
+    }
+    cn.CommitTrans();
+    otra.Execute("SET LOCK_TIMEOUT 0");
+    escribe();
+    EXPECT_EQ(Columna("SELECT A FROM T ORDER BY A").join(","), "1,2");
 }

@@ -22,6 +22,7 @@ protected:
         Sql("CREATE TABLE H (ID int PRIMARY KEY, T_ID int REFERENCES T(ID))");
         RegistrarGrabaErrorAux([this](const QString& s, const QString& p, long n, const QString& d) {
             aux.push_back({s, p, d, n});
+            return true;
         });
     }
     int Cuenta(const QString& tabla) { return Valor("SELECT COUNT(*) FROM " + tabla).toInt(); }

@@ -136,6 +136,15 @@ TEST_F(Cartera, LaVistaDaLasFilasDeLaDefinicionPlanaTrasCadaEscritura) {
          true, 4},
         {"un deposito por INSERT OR REPLACE sobre la linea (conexion cruda)",
          Linea(30, 1, "1101002", 'H', "  11", "R-2", "71").replace("INSERT INTO", "INSERT OR REPLACE INTO"), true, 3},
+        // Two cheques of one bank and number: a removed deposit puts back only the one of its
+        // amount, the other being in portfolio already.
+        {"deposito del de 250 borrado con el de 100 en cartera (conexion cruda)",
+         "DELETE FROM MV_ASIENTOS WHERE TC = 'CT' AND Numero = '00000006'", true, 4},
+        {"deposito del de 100", Linea(40, 1, "1101002", 'H', "   7", "A-00012345", "100"), false, 3},
+        {"el de 100 recibido, editado despues de depositado (conexion cruda)",
+         "UPDATE MV_ASIENTOS SET Clearing = 24 WHERE TC = 'IC' AND Numero = '00000002' AND Cuenta = '1101002' AND "
+         "Importe = 100",
+         true, 3},
     };
     for (const Paso& p : pasos) {
         SCOPED_TRACE(p.nombre);

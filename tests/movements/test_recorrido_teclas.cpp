@@ -90,6 +90,10 @@ protected:
         EXPECT_EQ(f->Campo("TC")->text(), "");
     }
 
+    // `numero`: the number the movement is saved under, told when the save renumbers.
+    void ChequeSacadoAntesDeGrabar(const QString& tipo, const QString& tc, const QString& imputacion,
+                                   const QString& numero, bool renumera = false);
+
     FrmFdx* f = nullptr;
     FlexGrid* g = nullptr;
 };
@@ -214,6 +218,59 @@ TEST_F(Recorrido, DepositoDeUnChequeQueOtraEstacionDepositoDuranteLaGrabacion) {
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM V_MV_CPTEACCIONES WHERE IdComprobante = '0001" + numero + "X'"), 0);
     EXPECT_EQ(g->TextMatrix(1, Numero), "00012345");
     EXPECT_EQ(g->TextMatrix(1, Imputacion), "1102007");
+}
+
+// The cheque on screen (the 100 one of bank 7, A-00012345) taken out of the portfolio by another
+// station before F2: F2's check reads the portfolio again and puts the other cheque of that bank
+// and number (250) into the line. The cashier is told which line changed, nothing is saved and
+// the line shows the 250 cheque; F2 again saves it as shown.
+void Recorrido::ChequeSacadoAntesDeGrabar(const QString& tipo, const QString& tc, const QString& imputacion,
+                                          const QString& numero, bool renumera) {
+    Abrir();
+    Encabezado(tipo, "Con el cheque de 100");
+    Celdas({"CHEQ", "7", "A", "00012345"});
+    ASSERT_EQ(g->TextMatrix(1, Importe), "100");
+    for (int i = 0; i < 3; ++i) Tecla(Qt::Key_Right);
+    ASSERT_EQ(g->Col(), Imputacion);
+    Celdas({imputacion});
+
+    // Another station deposits the 100 cheque.
+    DB_Dll otra;
+    ASSERT_TRUE(AbrirDemo(otra));
+    const Movimiento m = SalidaDelChequeDemo(ModoMovimiento::DepositoCheques, "DEP", "00000009", "La otra estacion",
+                                             "100", "1102007");
+    ClsCCosto centros;
+    ASSERT_FALSE(GrabacionMovimiento(centros).ActualizarDatos(m, {&otra, "   1", "   3", "LUIS", "PUESTO3"}).HayError);
+
+    guion.EsperaMsgBox(vbOK, MensajeChequeCambiado(1), "Aviso al operador...");
+    Grabar();
+    ASSERT_EQ(guion.Pendientes(), 0);
+    EXPECT_EQ(guion.Mostrados().back().botones, vbCritical | vbOKOnly);
+    EXPECT_EQ(Contar("SELECT COUNT(*)" + Donde(tc, numero)), 0);
+    EXPECT_EQ(g->TextMatrix(1, Importe), "250");
+    EXPECT_EQ(g->TextMatrix(1, Fecha), "20/04/2024");
+    EXPECT_EQ(g->TextMatrix(1, Numero), "00012345");
+    EXPECT_EQ(f->lblTotal->text(), "250.00");
+
+    if (renumera)
+        guion.EsperaMsgBox(vbOK, "El numero asignado es: 0001 " + numero + "X", "Aviso al Operador");
+    Grabar();
+    EXPECT_EQ(guion.Pendientes(), 0);
+    EXPECT_EQ(f->Campo("TC")->text(), "");
+    EXPECT_EQ(FilasComoTexto("SELECT Importe, NroComprobanteBancario" + Donde(tc, numero) + " AND [DEBE-HABER] = 'H'"),
+              QStringList({"250|A-00012345"}));
+    EXPECT_EQ(DebeHaber(tc, numero), "250|250");
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM V_ChequesEnCartera WHERE NroComprobanteBancario = 'A-00012345'"), 0);
+}
+
+TEST_F(Recorrido, DepositoDeUnChequeQueOtraEstacionSacoAntesDeGrabar) {
+    ChequeSacadoAntesDeGrabar("Deposito de Cheques", "DEP", "1102007", "00000002");
+}
+
+// The same in a cash payment with a portfolio cheque (the demo's EC number is taken by a control
+// row: the save renumbers to the same number and tells it).
+TEST_F(Recorrido, PagoConUnChequeQueOtraEstacionSacoAntesDeGrabar) {
+    ChequeSacadoAntesDeGrabar("Credito Caja [S]", "EC", "5101001", "00000002", true);
 }
 
 // A bank debit and then a bank credit, each typed from the concept straight on: Enter leaves

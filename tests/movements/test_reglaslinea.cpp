@@ -485,7 +485,7 @@ TEST_F(ReglasLinea, CotizacionDeUnaCuentaEnDolares) {
 
 // The check before saving: the line rules run again on each filled line, open no dialog and
 // write no cell except the portfolio cheque's data and the account of the line above; a bank
-// is only checked, so a clearing typed since stays.
+// is only checked, so a clearing typed since stays. A cheque or amount so changed stops the save.
 TEST_F(ReglasLinea, ComprobacionAntesDeGrabar) {
     Cargar();
     f->Campo("DETALLE")->setText("COBRO");
@@ -504,8 +504,12 @@ TEST_F(ReglasLinea, ComprobacionAntesDeGrabar) {
          {Con(caja, {{Banco, "7"}, {DescBanco, "OTRA"}, {Horas, "24"}})}, {}, ""},
         {"dolares sin dialogo", M::DebitoCaja, {Con(caja, {{Cuenta, "USD"}, {Imputacion, "1101010"}})}, {}, ""},
         {"imputacion de arriba", M::DebitoCaja, {caja, Con(caja, {{Imputacion, ""}})}, {caja, caja}, ""},
+        // An amount changed by hand takes the cheque's again, and the line is not saved so.
         {"cartera sobre un importe cambiado", M::CreditoCaja, {cartera},
-         {Con(cartera, {{Importe, "100"}, {Horas, "48"}, {Fecha, "15/04/2024"}})}, ""},
+         {Con(cartera, {{Importe, "100"}, {Horas, "48"}, {Fecha, "15/04/2024"}})}, MensajeChequeCambiado(1)},
+        {"cartera con el mismo cheque escrito de otro modo", M::DepositoCheques,
+         {Con(cartera, {{Serie, "a"}, {Importe, "100.00"}, {Imputacion, "1102007"}})},
+         {Con(cartera, {{Importe, "100"}, {Horas, "48"}, {Fecha, "15/04/2024"}, {Imputacion, "1102007"}})}, ""},
         {"recibido que esta en cartera", M::DebitoCaja, {Con(cartera, {{Importe, "999"}})}, {},
          "Cheque 00012345  ya informado en comprobante IC 000100000002X"},
         {"cheque repetido", M::DebitoCaja,

@@ -6,7 +6,10 @@
 #include "startup/UsuarioValido.h"
 #include "startup/frmAcceso.h"
 #include "support/DialogosGuion.h"
+#include "support/EsperasDeBloqueo.h"
 #include "test_login_comun.h"
+
+#include <QFile>
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -132,6 +135,65 @@ TEST_F(LoginRegistros, LoteFallidoQuedaEnAuxErr) {
     EXPECT_EQ(f[0][2], QStringLiteral("2627"));
     EXPECT_TRUE(f[0][3].contains(QStringLiteral("'   1', 'Y'"))) << f[0][3].toStdString();
     EXPECT_EQ(f[0][4], QStringLiteral("CAJERO"));
+}
+
+// Sleeps counted on the connections opened by the fixture: it is made before them.
+class LoginBloqueo : public LoginRegistros {
+protected:
+    EsperasDeBloqueo esperas;
+};
+
+// A save kept out by another program's write lock answers after its own wait: its AUX_ERR row
+// waits for no second lock (the busy handler sleeps as for one time-out per save) and stays in
+// memory, through a second such save, until this program's next write, once the lock is free,
+// writes them in order.
+TEST_F(LoginBloqueo, LoteBloqueadoPorOtroProgramaNoEsperaOtraVezYQuedaEnAuxErr) {
+    RegistrarGrabaErrorAuxEnRunner();
+    gDbPrincipal().Cnn().CommandTimeout = 1;
+    sqlite3* otro = nullptr;
+    const QByteArray archivo = QFile::encodeName(demo_.Carpeta() + u'/' + BasesLogin::kPrincipal + ".sqlite");
+    ASSERT_EQ(sqlite3_open(archivo.constData(), &otro), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(otro, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    // One statement kept out: the sleeps of one time-out.
+    int antes = esperas.Veces();
+    EXPECT_THROW(Ejecutar(QStringLiteral("INSERT INTO V_TA_CAJAS (IdCajas, Descripcion) VALUES ('  91', 'Z')")),
+                 ado::AdoError);
+    const int unaEspera = esperas.Veces() - antes;
+    ASSERT_GT(unaEspera, 0);
+
+    const ListaSentencias lista{QStringLiteral("INSERT INTO V_TA_CAJAS (IdCajas, Descripcion) VALUES ('  90', 'X')")};
+    for (int i = 0; i < 2; ++i) {
+        DialogosGuion guion;
+        guion.EsperaMsgBoxCon(vbOK, QStringLiteral("1222 : Lock request time out period exceeded."),
+                              QStringLiteral("Aviso al Operador!"));
+        antes = esperas.Veces();
+        const ResultadoScript r = GActualizarDatoScript(lista);
+        EXPECT_EQ(r.ErrorNativo, 1222);
+        EXPECT_EQ(esperas.Veces() - antes, unaEspera) << i;
+    }
+    EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM AUX_ERR"))[0][0], QStringLiteral("0"));
+    ASSERT_EQ(sqlite3_exec(otro, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(otro);
+
+    antes = esperas.Veces();
+    EXPECT_FALSE(GActualizarDatoScript(
+                     {QStringLiteral("INSERT INTO V_TA_CAJAS (IdCajas, Descripcion) VALUES ('  92', 'W')")})
+                     .Fallo);
+    EXPECT_EQ(esperas.Veces(), antes);
+    const auto f = Filas(QStringLiteral("SELECT Error, sql FROM AUX_ERR"));
+    ASSERT_EQ(f.size(), 2);
+    for (const QStringList& fila : f) {
+        EXPECT_EQ(fila[0], QStringLiteral("1222"));
+        EXPECT_TRUE(fila[1].contains(QStringLiteral("'  90', 'X'"))) << fila[1].toStdString();
+    }
+    EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM V_TA_CAJAS WHERE IdCajas IN ('  90', '  92')"))[0][0],
+              QStringLiteral("1"));
+    // Nothing is left to write: the next write adds no row.
+    EXPECT_FALSE(GActualizarDatoScript(
+                     {QStringLiteral("INSERT INTO V_TA_CAJAS (IdCajas, Descripcion) VALUES ('  93', 'V')")})
+                     .Fallo);
+    EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM AUX_ERR"))[0][0], QStringLiteral("2"));
+    gDbPrincipal().Cnn().CommandTimeout = 30;
 }
 
 TEST_F(LoginRegistros, GrabaErrorAuxNombreDeProceso) {

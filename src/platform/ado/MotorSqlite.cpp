@@ -141,6 +141,7 @@ void MotorSqlite::cerrar() {
     identidades_.Instala(nullptr);
     nivel_ = 0;
     condenada_ = false;
+    esperaBloqueo_ = -1;
 }
 
 bool MotorSqlite::cambiaBaseDatos(const QString& nombre, Errors& err) {
@@ -162,7 +163,10 @@ bool MotorSqlite::cambiaBaseDatos(const QString& nombre, Errors& err) {
 
 void MotorSqlite::tiempoComando(int segundos) {
     tiempoComando_ = segundos;
-    if (db_) sqlite3_busy_timeout(db_, segundos <= 0 ? INT_MAX : segundos * 1000);
+    int espera = segundos <= 0 ? INT_MAX : segundos * 1000;
+    if (esperaBloqueo_ >= 0 && esperaBloqueo_ < espera) espera = int(esperaBloqueo_);
+    // 0 takes the busy handler away: a held lock is reported at once.
+    if (db_) sqlite3_busy_timeout(db_, espera);
 }
 
 void MotorSqlite::empiezaComando() {

@@ -123,6 +123,9 @@ private:
     QString archivo_;
     QString nombreBase_;
     int tiempoComando_ = 30;
+    // SET LOCK_TIMEOUT: milliseconds another program's lock is waited for, within the command
+    // time-out; -1 leaves the command time-out alone.
+    long esperaBloqueo_ = -1;
     int nivel_ = 0;
     bool condenada_ = false;  // SQLite ended the caller's transaction: refuse all but a rollback
     bool soloLectura_ = false;  // opened for reading: the folder or the file cannot be written

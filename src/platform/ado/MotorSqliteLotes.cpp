@@ -84,6 +84,18 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
     switch (s.tipo) {
     case T::Nada:
         return Clase::Ninguna;
+    case T::EsperaBloqueo: {
+        long ms = s.espera;
+        if (s.literalEspera >= 0) {
+            const size_t k = size_t(s.baseParametro + s.literalEspera);
+            if (!salida.literales || k >= salida.literales->size()) return Clase::Ninguna;
+            ms = long((*salida.literales)[k].entero) * (s.esperaNegativa ? -1 : 1);
+        }
+        // -1: as long as the command may.
+        esperaBloqueo_ = ms < 0 ? -1 : ms;
+        tiempoComando(tiempoComando_);
+        return Clase::Ninguna;
+    }
     case T::Sql: {
         const Clase c = correSql(trigramas::Elige(db_, s, salida.literales), err, salida,
                                  s.tiposSalida.isEmpty() ? nullptr : &s.tiposSalida, s.baseParametro);

@@ -98,6 +98,20 @@ Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int
     if (t.es("COMMIT")) { s.tipo = Sentencia::Tipo::Confirma; return s; }
     if (t.es("ROLLBACK")) { s.tipo = Sentencia::Tipo::Deshace; return s; }
     if (t.es("SET")) {
+        if (a + 2 < b && tk[a + 1].es("LOCK_TIMEOUT")) {
+            int i = a + 2;
+            s.esperaNegativa = tk[i].esOp('-') && i + 1 < b;
+            if (s.esperaNegativa) ++i;
+            if (i + 1 != b || tk[i].k != K::Numero) {
+                compila(102, QString("Incorrect syntax near '%1'.").arg(tk[i].t.toString()));
+                s.tipo = Sentencia::Tipo::Nada;
+                return s;
+            }
+            s.tipo = Sentencia::Tipo::EsperaBloqueo;
+            if (tk[i].param >= 0) s.literalEspera = tk[i].param;
+            else s.espera = (s.esperaNegativa ? -1 : 1) * tk[i].t.toString().toLong();
+            return s;
+        }
         if (a + 1 < b && EsOpcionSesion(tk[a + 1])) { s.tipo = Sentencia::Tipo::Nada; return s; }
     }
     // SQLite's own statements (PRAGMA, VACUUM INTO, ATTACH...) would change the connection or

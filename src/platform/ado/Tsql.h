@@ -24,6 +24,7 @@ struct Sentencia {
         CreaTabla,      // CREATE TABLE / ALTER TABLE ADD: `sql` translated, `tabla` gets its triggers
         Varias,         // CREATE TRIGGER: `sql` holds statements separated by U+001E, run in order
         Error,          // a statement that fails when it runs (another database named)
+        EsperaBloqueo,  // SET LOCK_TIMEOUT n: `espera`, or literal `literalEspera` when bound
     };
     Tipo tipo = Tipo::Sql;
     QString sql;
@@ -38,6 +39,11 @@ struct Sentencia {
     // (CAST, CONVERT, ISNULL/SUM/MAX/MIN of a column, COUNT, GETDATE); "" where unknown.
     QStringList tiposSalida;
     long nativo = 0;        // Tipo::Error
+    // Tipo::EsperaBloqueo: milliseconds a lock is waited for (-1: up to the command time-out);
+    // a bound literal is read when the statement runs, negated when a "-" stands before it.
+    long espera = -1;
+    int literalEspera = -1;
+    bool esperaNegativa = false;
     QString mensaje;
     // Contains-searches on columns with a trigram index: `sqlTri` is `sql` with each LIKE also
     // asking for the index's candidates; the engine runs it when they are few.
