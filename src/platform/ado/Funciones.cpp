@@ -713,7 +713,8 @@ double RedondeaDecimal(double x, int escala, bool corta) {
 }
 
 // tsql_round(x, n[, cut]): ROUND as the server's: n may be negative (ROUND(748.58, -1) is 750),
-// a third argument not 0 cuts instead of rounding; a whole number stays whole.
+// a third argument not 0 cuts instead of rounding. A whole number is rounded as one; the result
+// is a real, as SQLite's round gives it (a money column holds its whole amounts as integers).
 void FnRound(sqlite3_context* c, int n, sqlite3_value** a) {
     for (int k = 0; k < n; ++k)
         if (sqlite3_value_type(a[k]) == SQLITE_NULL) return sqlite3_result_null(c);
@@ -722,15 +723,15 @@ void FnRound(sqlite3_context* c, int n, sqlite3_value** a) {
     if (TipoNumerico(a[0]) != SQLITE_INTEGER)
         return sqlite3_result_double(c, RedondeaDecimal(sqlite3_value_double(a[0]), escala, corta));
     const int64_t x = sqlite3_value_int64(a[0]);
-    if (escala >= 0) return sqlite3_result_int64(c, x);
-    if (escala < -18) return sqlite3_result_int64(c, 0);
+    if (escala >= 0) return sqlite3_result_double(c, double(x));
+    if (escala < -18) return sqlite3_result_double(c, 0);
     int64_t p = 1;
     for (int k = 0; k < -escala; ++k) p *= 10;
     int64_t r = x / p * p;
     const int64_t resto = x < r ? r - x : x - r;
     if (!corta && resto >= p - resto && __builtin_add_overflow(r, x < 0 ? -p : p, &r))
         return DaError(c, 8115, QStringLiteral("Arithmetic overflow error converting expression to data type bigint."));
-    sqlite3_result_int64(c, r);
+    sqlite3_result_double(c, double(r));
 }
 
 // tsql_disparador(+1 | -1): a T-SQL trigger's body entering and leaving, counted where the engine
