@@ -746,24 +746,17 @@ void FnDisparador(sqlite3_context* c, int, sqlite3_value** a) {
 // division by zero (SQLite would give NULL and, in an UPDATE, store it). Views and triggers made
 // by an earlier version still call it (and tsql_divisor_real).
 void FnDivisor(sqlite3_context* c, int, sqlite3_value** a) {
-    sqlite3_value* v = a[0];
-    int t = sqlite3_value_type(v);
-    if (t == SQLITE_TEXT) t = sqlite3_value_numeric_type(v);
-    if ((t == SQLITE_INTEGER && sqlite3_value_int64(v) == 0) || (t == SQLITE_FLOAT && sqlite3_value_double(v) == 0.0))
-        return DaError(c, 8134, QStringLiteral("Divide by zero error encountered."));
-    sqlite3_result_value(c, v);
+    if (EsCero(a[0], TipoNumerico(a[0]))) return DivisionPorCero(c);
+    sqlite3_result_value(c, a[0]);
 }
 
 // tsql_divisor_real(x): the same, given as a real, so that a money or decimal operand holding a
 // whole number divides with decimals as the server divides it.
 void FnDivisorReal(sqlite3_context* c, int, sqlite3_value** a) {
-    sqlite3_value* v = a[0];
-    int t = sqlite3_value_type(v);
-    if (t == SQLITE_TEXT) t = sqlite3_value_numeric_type(v);
+    const int t = TipoNumerico(a[0]);
     if (t == SQLITE_NULL) return sqlite3_result_null(c);
-    if ((t == SQLITE_INTEGER && sqlite3_value_int64(v) == 0) || (t == SQLITE_FLOAT && sqlite3_value_double(v) == 0.0))
-        return DaError(c, 8134, QStringLiteral("Divide by zero error encountered."));
-    sqlite3_result_double(c, sqlite3_value_double(v));
+    if (EsCero(a[0], t)) return DivisionPorCero(c);
+    sqlite3_result_double(c, sqlite3_value_double(a[0]));
 }
 
 // SQRT, LOG, LOG10, ASIN and ACOS as the server has them: outside their domain 3623, where
