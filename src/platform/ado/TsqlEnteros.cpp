@@ -83,10 +83,13 @@ void AritmeticaEntera::promedioEntero(int f) {
     if (x < y && (v_[x].es("DISTINCT") || v_[x].es("ALL"))) ++x;
     std::vector<int> literales;
     bool opera = false;
-    // A literal may be bound as a real: such an average keeps its decimals.
+    // A literal may be bound as a real: such an average keeps its decimals. A window's average
+    // (OVER) is left as it is.
+    const int c = cierreDe(abre);
     if (!tipoEntero(x, y, literales, opera) || !literales.empty()) return;
+    if (c + 1 < int(v_.size()) && v_[c + 1].es("OVER")) return;
     antes_[f] += QStringLiteral("CAST(");
-    despues_[cierreDe(abre)].prepend(QStringLiteral(" AS INTEGER)"));
+    despues_[c].prepend(QStringLiteral(" AS INTEGER)"));
 }
 
 std::vector<Sentencia::Entero> AritmeticaEntera::enterosDeSalida() const {
