@@ -94,8 +94,8 @@ MotorSqlite::Clase MotorSqlite::correSql(const QString& sql, Errors& err, Salida
         clase = fallo(rc, err, escribe);
         // An error inside a trigger's body ends the batch and undoes the transaction, as on the
         // server (a time-out or a fault of the file keep their own fate).
-        const int base = rc & 0xff;
-        if (enDisparador_ > 0 && (base == SQLITE_CONSTRAINT || base == SQLITE_ERROR) &&
+        const int primario = rc & 0xff;
+        if (enDisparador_ > 0 && (primario == SQLITE_CONSTRAINT || primario == SQLITE_ERROR) &&
             (clase == Clase::Termina || clase == Clase::AbortaAmbito))
             clase = Clase::AbortaLote;
         enDisparador_ = 0;

@@ -106,20 +106,9 @@ void SumaOConcatena::divisor(int i) {
     const int e = finOperando(i + 1, d);
     if (e < 0) return;
     const bool modulo = v_[i].esOp('%');
-    bool real = false;
-    if (!modulo) {
-        real = conDecimales(i + 1, e);
-        // The left operand: the terms joined by "*", "/" and "%" before it.
-        for (int k = i - 1; !real;) {
-            const int a = inicioOperando(k, d);
-            if (a < 0) break;
-            real = conDecimales(a, k);
-            if (a - 2 < 0 || v_[a - 1].prof != d || !(v_[a - 1].esOp('*') || v_[a - 1].esOp('/') || v_[a - 1].esOp('%')))
-                break;
-            k = a - 2;
-        }
-    }
+    // The left operand: the terms joined by "*", "/" and "%" before it.
     const int a = inicioTermino(i);
+    const bool real = !modulo && (conDecimales(i + 1, e) || (a >= 0 && rangoConDecimales(a, i)));
     if (a < 0) {
         // A left operand of a shape this rewrite does not know: only the divisor is checked.
         antes_[i + 1] += real ? QStringLiteral("tsql_divisor_real(") : QStringLiteral("tsql_divisor(");
