@@ -1,5 +1,5 @@
 // The database files through Debian's sqlite3 shell with the engine's extension loaded: a text
-// comparison, a view and a write that pads a char(n) column agree with the program.
+// comparison, a view, a write that pads a char(n) column and a trigger agree with the program.
 #include "Fixture.h"
 
 #include <QProcess>
@@ -47,6 +47,11 @@ TEST_F(Shell, ElShellConLaExtensionLeeYEscribeComoElPrograma) {
     EXPECT_EQ(Programa("SELECT '[' + SUCURSAL + ']' FROM CUENTAS WHERE CODIGO = '1.4'"), "[S4  ]");
     EXPECT_EQ(Sqlite3("SELECT '[' || SUCURSAL || ']' FROM CUENTAS WHERE CODIGO = '1.1'"), "[S1  ]");
     EXPECT_EQ(Programa("SELECT COUNT(*) FROM CUENTAS WHERE ALTA <= '20240315'"), "1");
+    // A T-SQL trigger fires there too, with the engine's division and its count of trigger bodies.
+    cn.Execute("CREATE TABLE ALTAS (CODIGO varchar(20) NULL, MITAD int NULL)\nGO\n"
+               "CREATE TRIGGER TR_ALTAS ON CUENTAS AFTER INSERT AS\n"
+               "INSERT INTO ALTAS (CODIGO, MITAD) SELECT i.CODIGO, 7 / 2 + 5 % 2 FROM inserted i");
+    EXPECT_EQ(Sqlite3("INSERT INTO CUENTAS (CODIGO) VALUES ('1.5'); SELECT CODIGO, MITAD FROM ALTAS"), "1.5|4");
 }
 
 }  // namespace

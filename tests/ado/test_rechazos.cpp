@@ -163,6 +163,127 @@ TEST_F(Rechazos, DivisionConDecimalesSegunElTipoDeSusOperandos) {
     EXPECT_EQ(Filas("SELECT M FROM T WHERE ID = 2"), "12.5");
 }
 
+// The answers the server gives where SQLite's own arithmetic differs: NULL over 0, ROUND to tens
+// and cut, a decimal rounded on its digits and kept as text, AVG of whole numbers, a remainder
+// with decimals; and the functions' domains at their edges.
+TEST_F(Rechazos, LaAritmeticaDaLoQueDaElServidor) {
+    cn.Execute("UPDATE T SET C = '0' WHERE ID = 1\nUPDATE T SET C = '4' WHERE ID = 2");
+    struct CasoValor { const char* sql; const char* valor; };
+    const CasoValor casos[] = {
+        {"SELECT NULL / 0", ""},
+        {"SELECT SUM(M) / COUNT(*) FROM T WHERE ID > 5", ""},
+        {"SELECT M / NULL, NULL % 0 FROM T WHERE ID = 1", ","},
+        {"SELECT ROUND(748.58, -1), ROUND(748.58, -2), ROUND(748.58, -3), ROUND(748.58, -4)", "750,700,1000,0"},
+        {"SELECT ROUND(150.75, 0, 1), ROUND(-150.75, 0, 1), ROUND(748.58, -2, 1), ROUND(150.75, 1)", "150,-150,700,150.8"},
+        {"SELECT ROUND(1.005, 2), ROUND(2.5, 0), ROUND(-2.5, 0), ROUND(748, -1), ROUND(-745, -1), ROUND(745, -1, 1)",
+         "1.01,3,-3,750,-750,740"},
+        {"SELECT CAST(1.005 AS decimal(12,2)), CONVERT(decimal(12,2), 2.675), CAST(-1.005 AS decimal(12,2))",
+         "1.01,2.68,-1.01"},
+        {"SELECT CAST(CAST(1234567.89 AS decimal(12,2)) AS varchar(20))", "1234567.89"},
+        {"SELECT CONVERT(varchar(20), SUM(M)) FROM T", "150.00"},
+        {"SELECT AVG(ID), AVG(-ID), AVG(CAST(ID AS money)) FROM T", "1,-1,1.5"},
+        {"SELECT COUNT(*) FROM T HAVING AVG(ID) = 1", "2"},
+        {"SELECT 5.5 % 2, -5.5 % 2, 7 % 3, -7 % 3, M % 3 FROM T WHERE ID = 2", "1.5,-1.5,1,-1,2"},
+        {"SELECT 10 / C, 10 % C FROM T WHERE ID = 2", "2,2"},
+        {"SELECT ABS(M) / 4, ABS(M) / 4 * 2 FROM T WHERE ID = 2", "12.5,25"},
+        {"SELECT ROUND(LOG(100), 3), LOG(EXP(1)), LOG(1000, 10), SQRT(0)", "4.605,1,3,0"},
+        {"SELECT CONVERT(bit, '-1'), CONVERT(bit, -1), CONVERT(bit, '0.0')", "True,True,False"},
+        {"SELECT CAST(9999999.99 AS decimal(9,2)), CAST(999.9999 AS decimal(7,4))", "9999999.99,999.9999"},
+    };
+    for (const CasoValor& c : casos) EXPECT_EQ(Filas(QString::fromUtf8(c.sql)), c.valor) << c.sql;
+    const Caso errores[] = {
+        // a text divisor is read as the number it holds
+        {"UPDATE T SET M = M / C WHERE ID = 1", {8134, 3621}},
+        {"SELECT 10 % C FROM T WHERE ID = 1", {8134}},
+        {"SELECT 0 / 0.0", {8134}},
+        {"SELECT LOG(10, 1)", {3623}},
+        {"SELECT LOG(10, 0)", {3623}},
+        {"SELECT CONVERT(bigint, 9223372036854775808.0)", {8115}},
+        {"SELECT CONVERT(bigint, -9223372036854775808.0)", {}},
+        {"SELECT CAST(1000 AS decimal(7,4))", {8115}},
+        {"SELECT CAST(10000000 AS decimal(9,2))", {8115}},
+    };
+    for (const Caso& c : errores) EXPECT_EQ(NativosLeyendo(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
+    EXPECT_EQ(Filas("SELECT M FROM T WHERE ID = 1"), "100");
+}
+
+// Whole-number arithmetic of int type past int, and of bigint past bigint, is 8115 as on the
+// server, where SQLite would give the larger number or a real. A literal within int is an int; a
+// larger one, or one with decimals, makes the expression a numeric, which does not overflow.
+TEST_F(Rechazos, LaAritmeticaEnteraDesbordaComoEnElServidor) {
+    cn.Execute("CREATE TABLE E (ID int NOT NULL, I int NULL, BI bigint NULL, SI smallint NULL)\n"
+               "INSERT INTO E (ID, I, BI, SI) VALUES (1, 2147483647, 9223372036854775807, 32767)\n"
+               "INSERT INTO E (ID, I, BI, SI) VALUES (2, -2147483648, -9223372036854775808, -32768)\n"
+               "INSERT INTO E (ID, I, BI, SI) VALUES (3, 1, 1, 1)");
+    const Caso casos[] = {
+        {"SELECT I + 1 FROM E WHERE ID = 1", {8115}},
+        {"SELECT ID, I * 2 FROM E WHERE ID = 1", {8115}},
+        {"SELECT -I FROM E WHERE ID = 2", {8115}},
+        {"SELECT I - 1 FROM E WHERE ID = 2", {8115}},
+        {"SELECT (I + SI) * 1 FROM E WHERE ID = 1", {8115}},
+        {"SELECT SUM(I) FROM E WHERE ID IN (1, 3)", {8115}},
+        {"SELECT SUM(SI) * 100000 FROM E WHERE ID = 1", {8115}},
+        {"SELECT COUNT(*) + I FROM E WHERE ID = 1", {8115}},
+        {"SELECT 2147483647 + 1", {8115}},
+        {"SELECT BI + 1 FROM E WHERE ID = 1", {8115}},
+        {"SELECT BI * I FROM E WHERE ID = 1", {8115}},
+        {"SELECT -BI FROM E WHERE ID = 2", {8115}},
+        {"SELECT SUM(BI) FROM E WHERE ID IN (1, 3)", {8115}},
+        // within the type, or not whole-number arithmetic: the value
+        {"SELECT I + 1 FROM E WHERE ID = 3", {}},
+        {"SELECT I + 1.5 FROM E WHERE ID = 1", {}},
+        {"SELECT I + 3000000000 FROM E WHERE ID = 1", {}},
+        {"SELECT CAST(I AS bigint) + 1 FROM E WHERE ID = 1", {}},
+        {"SELECT SUM(I) FROM E WHERE ID IN (1, 2)", {}},
+        {"SELECT I / -1 FROM E WHERE ID = 1", {}},
+        {"SELECT I FROM E WHERE I + 0 > 0", {}},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(NativosLeyendo(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
+    EXPECT_EQ(NativosLeyendo("SELECT I + 1 FROM E WHERE ID = 1"), (std::vector<long>{8115}));
+    EXPECT_EQ(cn.Errors()[0].Description, "Arithmetic overflow error converting expression to data type int.");
+    EXPECT_EQ(NativosLeyendo("SELECT BI + 1 FROM E WHERE ID = 1"), (std::vector<long>{8115}));
+    EXPECT_EQ(cn.Errors()[0].Description, "Arithmetic overflow error converting expression to data type bigint.");
+    EXPECT_EQ(Filas("SELECT I + 1.5, I + 3000000000, CAST(I AS bigint) + 1 FROM E WHERE ID = 1"),
+              "2147483648.5,5147483647,2147483648");
+}
+
+// An error raised inside a trigger's body ends the batch and undoes the open transaction, as on
+// the server; the same error in the statement itself ends only that statement.
+TEST_F(Rechazos, UnErrorDentroDeUnTriggerTerminaElLoteYDeshaceLaTransaccion) {
+    cn.Execute("CREATE TABLE X (ID int NOT NULL, V int NULL)\n"
+               "CREATE TABLE Y (ID int NOT NULL PRIMARY KEY)\n"
+               "GO\n"
+               "CREATE TRIGGER TR_X ON X AFTER INSERT AS\n"
+               "BEGIN\n"
+               "    INSERT INTO Y (ID) SELECT i.ID FROM inserted i\n"
+               "    UPDATE T SET N = 100 / i.V FROM inserted i WHERE T.ID = 2\n"
+               "END\n");
+    const QString estado = "SELECT (SELECT COUNT(*) FROM X), (SELECT COUNT(*) FROM Y), "
+                           "(SELECT C FROM T WHERE ID = 1), (SELECT N FROM T WHERE ID = 2)";
+    // A divisor 0, then a duplicate key, inside the trigger: nothing of the batch stays.
+    EXPECT_EQ(Nativos("BEGIN TRANSACTION\nUPDATE T SET C = 'antes' WHERE ID = 1\nINSERT INTO X (ID, V) VALUES (1, 0)\n"
+                      "UPDATE T SET C = 'despues' WHERE ID = 1\nCOMMIT TRANSACTION"),
+              (std::vector<long>{8134, 3621}));
+    EXPECT_EQ(Filas("SELECT @@TRANCOUNT"), "0");
+    EXPECT_EQ(Filas(estado), "0,0,,4");
+    cn.Execute("INSERT INTO Y (ID) VALUES (5)");
+    EXPECT_EQ(Nativos("BEGIN TRANSACTION\nINSERT INTO X (ID, V) VALUES (5, 2)\nUPDATE T SET C = 'despues' WHERE ID = 1\n"
+                      "COMMIT TRANSACTION"),
+              (std::vector<long>{2627, 3621}));
+    EXPECT_EQ(Filas("SELECT @@TRANCOUNT"), "0");
+    EXPECT_EQ(Filas(estado), "0,1,,4");
+    // Outside a transaction the statement is undone and the batch ends.
+    EXPECT_EQ(Nativos("INSERT INTO X (ID, V) VALUES (2, 0)\nUPDATE T SET C = 'despues' WHERE ID = 1"),
+              (std::vector<long>{8134, 3621}));
+    EXPECT_EQ(Filas(estado), "0,1,,4");
+    // The statement's own error: the batch and its transaction go on; the trigger still runs.
+    EXPECT_TRUE(Nativos("INSERT INTO X (ID, V) VALUES (3, 4)").empty());
+    EXPECT_EQ(Nativos("BEGIN TRANSACTION\nINSERT INTO X (ID, V) VALUES (4, 1 / 0)\n"
+                      "UPDATE T SET C = 'despues' WHERE ID = 1\nCOMMIT TRANSACTION"),
+              (std::vector<long>{8134, 3621}));
+    EXPECT_EQ(Filas(estado), "1,2,despues,25");
+}
+
 // A real written into a whole-number column is stored truncated toward zero, as the server stores
 // it: a literal, a computed value or a bound one, on INSERT and on UPDATE.
 TEST_F(Rechazos, UnRealEnUnaColumnaEnteraSeTrunca) {
@@ -292,6 +413,7 @@ TEST_F(Rechazos, UnBitGuardaLoQueGuardaElServidor) {
         {"7", "True", {}},      {"-1", "True", {}},       {"0.5", "True", {}},       {"0", "False", {}},
         {"1", "True", {}},      {"'TRUE'", "True", {}},   {"'false'", "False", {}},  {"' True '", "True", {}},
         {"'7'", "True", {}},    {"NULL", "", {}},         {"'sí'", "", {245}},       {"'abc'", "", {245}},
+        {"'-1'", "True", {}},
     };
     int id = 10;
     for (const CasoBit& c : casos) {

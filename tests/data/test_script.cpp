@@ -103,6 +103,28 @@ TEST_F(ScriptTest, ClaveDuplicadaDeshaceTodo) {
     EXPECT_EQ(Cuenta("T"), 2);
 }
 
+// An error inside a trigger ends the batch and rolls it back in the engine: the run fails with
+// that error as with any other, nothing stays, and the next run commits.
+TEST_F(ScriptTest, ErrorDentroDeUnTriggerDeshaceTodo) {
+    Sql("CREATE TABLE COPIA (ID int PRIMARY KEY)");
+    Sql("CREATE TRIGGER TR_T ON T AFTER INSERT AS INSERT INTO COPIA (ID) SELECT i.ID FROM inserted i");
+    Sql("INSERT INTO COPIA VALUES (2)");
+    DialogosGuion d;
+    d.EsperaMsgBoxCon(vbOK, "2627 : ", "Aviso al Operador!");
+    ResultadoScript r = GActualizarDatoScript(
+        {"INSERT INTO T VALUES (1, 'a')", "INSERT INTO T VALUES (2, 'b')", "INSERT INTO T VALUES (3, 'c')"}, false, false,
+        true);
+    EXPECT_TRUE(r.Fallo);
+    EXPECT_EQ(r.ErrorNativo, 2627);
+    EXPECT_EQ(Cuenta("T"), 0);
+    EXPECT_EQ(Cuenta("COPIA"), 1);
+    ASSERT_EQ(aux.size(), 1u);
+    EXPECT_EQ(aux[0].nativo, 2627);
+    EXPECT_FALSE(GActualizarDatoScript({"INSERT INTO T VALUES (5, 'e')"}).Fallo);
+    EXPECT_EQ(Cuenta("T"), 1);
+    EXPECT_EQ(Cuenta("COPIA"), 2);
+}
+
 TEST_F(ScriptTest, FilaDelLoteFallidoConElTextoEnviado) {
     // The failed-batch row keeps the batch as the server got it; the output keeps it as built.
     DialogosGuion d;

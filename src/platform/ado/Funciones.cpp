@@ -14,10 +14,13 @@ SQLITE_EXTENSION_INIT3
 #include <sqlite3.h>
 #endif
 
+#include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace ado {
 
@@ -629,27 +632,131 @@ bool EnRango(const QString& tipo, int precision, int escala, double d) {
     return d > -*it && d < *it;
 }
 
+// A value as arithmetic reads it: a text that holds a number as that number (SQLite's own
+// reading); its type after that.
+int TipoNumerico(sqlite3_value* v) {
+    const int t = sqlite3_value_type(v);
+    return t == SQLITE_TEXT ? sqlite3_value_numeric_type(v) : t;
+}
+bool EsCero(sqlite3_value* v, int t) {
+    return (t == SQLITE_INTEGER && sqlite3_value_int64(v) == 0) || (t == SQLITE_FLOAT && sqlite3_value_double(v) == 0.0);
+}
+void DivisionPorCero(sqlite3_context* c) { DaError(c, 8134, QStringLiteral("Divide by zero error encountered.")); }
+
+// tsql_divide(a, b), tsql_divide_real(a, b) and tsql_resto(a, b): "/" and "%" as the server
+// computes them. NULL on either side gives NULL, also over 0 (a SUM over no rows divided by
+// COUNT(*)); otherwise a divisor 0 is 8134 (SQLite would give NULL and, in an UPDATE, store it).
+// Whole numbers divide whole; the real form divides with decimals (a money or decimal operand
+// holding a whole number is stored as one); the remainder keeps the dividend's decimals.
+enum class Operacion { Divide, DivideReal, Resto };
+void Opera(sqlite3_context* c, sqlite3_value** a, Operacion op) {
+    const int ta = TipoNumerico(a[0]), tb = TipoNumerico(a[1]);
+    if (ta == SQLITE_NULL || tb == SQLITE_NULL) return sqlite3_result_null(c);
+    if (EsCero(a[1], tb)) return DivisionPorCero(c);
+    if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER && op != Operacion::DivideReal) {
+        const int64_t x = sqlite3_value_int64(a[0]), y = sqlite3_value_int64(a[1]);
+        if (y == -1)  // INT64_MIN / -1 is past bigint: SQLite gives it as a real
+            return op == Operacion::Resto ? sqlite3_result_int64(c, 0)
+                   : x == INT64_MIN       ? sqlite3_result_double(c, -double(x))
+                                          : sqlite3_result_int64(c, -x);
+        return sqlite3_result_int64(c, op == Operacion::Resto ? x % y : x / y);
+    }
+    const double x = sqlite3_value_double(a[0]), y = sqlite3_value_double(a[1]);
+    if (y == 0.0) return DivisionPorCero(c);  // a text that is no number reads as 0
+    sqlite3_result_double(c, op == Operacion::Resto ? std::fmod(x, y) : x / y);
+}
+void FnDivide(sqlite3_context* c, int, sqlite3_value** a) { Opera(c, a, Operacion::Divide); }
+void FnDivideReal(sqlite3_context* c, int, sqlite3_value** a) { Opera(c, a, Operacion::DivideReal); }
+void FnResto(sqlite3_context* c, int, sqlite3_value** a) { Opera(c, a, Operacion::Resto); }
+
+// x rounded at `escala` decimals (a negative one rounds to tens, hundreds...) as the server rounds
+// a decimal: half away from zero, or cut toward zero, on the shortest decimal form of the double
+// (1.005 is 1.01, where the binary 1.00499... would give 1.00).
+double RedondeaDecimal(double x, int escala, bool corta) {
+    if (!std::isfinite(x) || x == 0 || escala > 340) return x;
+    if (escala < -340) return 0;
+    static const double potencias[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (escala >= -22 && escala <= 22) {
+        // Far from a half (a whole number when cutting), the scaled binary value decides alike.
+        const double m = potencias[std::abs(escala)];
+        const double y = escala >= 0 ? x * m : x / m;
+        const double f = std::abs(y - std::trunc(y));
+        const bool lejos = corta ? f > 1e-6 && f < 1 - 1e-6 : std::abs(f - 0.5) > 1e-6;
+        if (std::abs(y) < 1e9 && lejos) {
+            const double r = corta ? std::trunc(y) : std::round(y);
+            return r == 0 ? 0.0 : escala >= 0 ? r / m : r * m;
+        }
+    }
+    char b[40];
+    const char* fin = std::to_chars(b, b + sizeof b, std::abs(x), std::chars_format::scientific).ptr;
+    // d.ddde±x: the digits, the first at 10^exponente.
+    const char* e = std::find(static_cast<const char*>(b), fin, 'e');
+    std::string digitos(1, b[0]);
+    if (e - b > 2) digitos.append(static_cast<const char*>(b) + 2, e);
+    int exponente = 0;
+    std::from_chars(e + 1 + (e[1] == '+'), fin, exponente);
+    const long guarda = long(exponente) + 1 + escala;
+    if (guarda >= long(digitos.size())) return x;
+    std::string r = guarda > 0 ? digitos.substr(0, size_t(guarda)) : std::string();
+    if (!corta && guarda >= 0 && digitos[size_t(guarda)] >= '5') {
+        long k = long(r.size()) - 1;
+        while (k >= 0 && r[size_t(k)] == '9') r[size_t(k--)] = '0';
+        if (k >= 0) ++r[size_t(k)];
+        else r.insert(r.begin(), '1');
+    }
+    if (r.empty()) return 0;
+    r += 'e' + std::to_string(long(exponente) + 1 - guarda);
+    double v = 0;
+    std::from_chars(r.data(), r.data() + r.size(), v);
+    return x < 0 ? -v : v;
+}
+
+// tsql_round(x, n[, cut]): ROUND as the server's: n may be negative (ROUND(748.58, -1) is 750),
+// a third argument not 0 cuts instead of rounding. A whole number is rounded as one; the result
+// is a real, as SQLite's round gives it (a money column holds its whole amounts as integers).
+void FnRound(sqlite3_context* c, int n, sqlite3_value** a) {
+    for (int k = 0; k < n; ++k)
+        if (sqlite3_value_type(a[k]) == SQLITE_NULL) return sqlite3_result_null(c);
+    const int escala = sqlite3_value_int(a[1]);
+    const bool corta = n == 3 && sqlite3_value_int(a[2]) != 0;
+    if (TipoNumerico(a[0]) != SQLITE_INTEGER)
+        return sqlite3_result_double(c, RedondeaDecimal(sqlite3_value_double(a[0]), escala, corta));
+    const int64_t x = sqlite3_value_int64(a[0]);
+    if (escala >= 0) return sqlite3_result_double(c, double(x));
+    if (escala < -18) return sqlite3_result_double(c, 0);
+    int64_t p = 1;
+    for (int k = 0; k < -escala; ++k) p *= 10;
+    int64_t r = x / p * p;
+    const int64_t resto = x < r ? r - x : x - r;
+    if (!corta && resto >= p - resto && __builtin_add_overflow(r, x < 0 ? -p : p, &r))
+        return DaError(c, 8115, QStringLiteral("Arithmetic overflow error converting expression to data type bigint."));
+    sqlite3_result_double(c, double(r));
+}
+
+// tsql_disparador(+1 | -1): a T-SQL trigger's body entering and leaving, counted where the engine
+// registered a counter (CuentaDisparadores): an error met while the count is up came from a
+// trigger's body. Elsewhere (the shell's extension) it does nothing.
+void FnDisparador(sqlite3_context* c, int, sqlite3_value** a) {
+    if (auto* cuenta = static_cast<int*>(sqlite3_user_data(c))) *cuenta += sqlite3_value_int(a[0]);
+    sqlite3_result_null(c);
+}
+
 // tsql_divisor(x): the right operand of "/" and "%", refused when it is 0 as the server refuses a
-// division by zero (SQLite would give NULL and, in an UPDATE, store it).
+// division by zero (SQLite would give NULL and, in an UPDATE, store it). Views and triggers made
+// by an earlier version still call it (and tsql_divisor_real).
 void FnDivisor(sqlite3_context* c, int, sqlite3_value** a) {
-    sqlite3_value* v = a[0];
-    int t = sqlite3_value_type(v);
-    if (t == SQLITE_TEXT) t = sqlite3_value_numeric_type(v);
-    if ((t == SQLITE_INTEGER && sqlite3_value_int64(v) == 0) || (t == SQLITE_FLOAT && sqlite3_value_double(v) == 0.0))
-        return DaError(c, 8134, QStringLiteral("Divide by zero error encountered."));
-    sqlite3_result_value(c, v);
+    if (EsCero(a[0], TipoNumerico(a[0]))) return DivisionPorCero(c);
+    sqlite3_result_value(c, a[0]);
 }
 
 // tsql_divisor_real(x): the same, given as a real, so that a money or decimal operand holding a
 // whole number divides with decimals as the server divides it.
 void FnDivisorReal(sqlite3_context* c, int, sqlite3_value** a) {
-    sqlite3_value* v = a[0];
-    int t = sqlite3_value_type(v);
-    if (t == SQLITE_TEXT) t = sqlite3_value_numeric_type(v);
+    const int t = TipoNumerico(a[0]);
     if (t == SQLITE_NULL) return sqlite3_result_null(c);
-    if ((t == SQLITE_INTEGER && sqlite3_value_int64(v) == 0) || (t == SQLITE_FLOAT && sqlite3_value_double(v) == 0.0))
-        return DaError(c, 8134, QStringLiteral("Divide by zero error encountered."));
-    sqlite3_result_double(c, sqlite3_value_double(v));
+    if (EsCero(a[0], t)) return DivisionPorCero(c);
+    sqlite3_result_double(c, sqlite3_value_double(a[0]));
 }
 
 // SQRT, LOG, LOG10, ASIN and ACOS as the server has them: outside their domain 3623, where
@@ -757,10 +864,7 @@ void FnConvert(sqlite3_context* c, int n, sqlite3_value** a) {
         if (escala >= 0 && !EnRango(nom, tipo.n, escala, d))
             return DaError(c, 8115, QString("Arithmetic overflow error converting expression to data type %1.")
                                         .arg(nom == "decimal" ? QStringLiteral("numeric") : nom));
-        if (escala >= 0) {
-            const double m = std::pow(10.0, escala);
-            d = std::round(d * m) / m;  // half away from zero, as the server rounds
-        }
+        if (escala >= 0) d = RedondeaDecimal(d, escala, false);
         return sqlite3_result_double(c, d);
     }
     if (EsTipoFecha(nom)) {
@@ -817,12 +921,22 @@ void RegistraFuncionesTsql(sqlite3* db) {
         {"tsql_mas", 2, FnMas, det | SQLITE_INNOCUOUS},
         {"tsql_divisor", 1, FnDivisor, det | SQLITE_INNOCUOUS},
         {"tsql_divisor_real", 1, FnDivisorReal, det | SQLITE_INNOCUOUS},
+        {"tsql_divide", 2, FnDivide, det | SQLITE_INNOCUOUS}, {"tsql_divide_real", 2, FnDivideReal, det | SQLITE_INNOCUOUS},
+        {"tsql_resto", 2, FnResto, det | SQLITE_INNOCUOUS},
+        {"tsql_round", 2, FnRound, det | SQLITE_INNOCUOUS}, {"tsql_round", 3, FnRound, det | SQLITE_INNOCUOUS},
         {"sqrt", 1, FnSqrt, det | SQLITE_INNOCUOUS}, {"log", 1, FnLog, det | SQLITE_INNOCUOUS},
         {"log", 2, FnLog, det | SQLITE_INNOCUOUS}, {"log10", 1, FnLog10, det | SQLITE_INNOCUOUS},
         {"asin", 1, FnAsin, det | SQLITE_INNOCUOUS}, {"acos", 1, FnAcos, det | SQLITE_INNOCUOUS},
         {"tsql_likedesde", 1, FnLikeDesde, det | SQLITE_INNOCUOUS}, {"tsql_likehasta", 1, FnLikeHasta, det | SQLITE_INNOCUOUS}, {"tsql_fecha", 1, FnFecha, det | SQLITE_INNOCUOUS}, {"tsql_esfecha", 1, FnEsFecha, det | SQLITE_INNOCUOUS},
     };
     for (const F& f : fs) sqlite3_create_function(db, f.n, f.args, f.banderas, nullptr, f.f, nullptr, nullptr);
+    CuentaDisparadores(db, nullptr);
+}
+
+void CuentaDisparadores(sqlite3* db, int* cuenta) {
+    // Not deterministic: SQLite must call it each time a trigger fires.
+    sqlite3_create_function(db, "tsql_disparador", 1, SQLITE_UTF8 | SQLITE_INNOCUOUS, cuenta, FnDisparador, nullptr,
+                            nullptr);
 }
 
 }  // namespace ado

@@ -115,6 +115,7 @@ bool MotorSqlite::abreArchivo(const QString& archivo, bool local, Errors& err) {
     archivo_ = archivo;
     soloLectura_ = soloLectura;
     RegistraFuncionesTsql(db_);
+    CuentaDisparadores(db_, &enDisparador_);
     trigramas::Registra(db_);
     if (!soloLectura_) trigramas::Asegura(db_);
     sqlite3_extended_result_codes(db_, 1);

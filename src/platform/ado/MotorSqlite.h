@@ -19,6 +19,8 @@ namespace ado {
 
 // Collation and functions registered on every connection (Funciones.cpp).
 void RegistraFuncionesTsql(sqlite3* db);
+// The T-SQL triggers' bodies entering and leaving counted in *cuenta (nullptr: not counted).
+void CuentaDisparadores(sqlite3* db, int* cuenta);
 // The collation's comparison, for tests and the engine's own use.
 int ComparaTsql(const QString& a, const QString& b);
 bool LikeTsql(const QString& patron, const QString& valor, QChar escape = QChar());
@@ -100,9 +102,11 @@ private:
     // `escribe`: the failed statement writes (an arithmetic error then says it was terminated).
     Clase fallo(int rc, Errors& err, bool escribe = true);
     // `fechaIlegible`, when given, is set when a datetime column held a text that is no date;
-    // `desborde` to the type of a money expression whose value is past that type's range.
+    // `desborde` to the type of a money expression whose value is past that type's range, or of
+    // a whole-number expression that `enteros` marks ('i' int, 'b' bigint, by output column).
     int leeFilas(sqlite3_stmt* st, Recordset::Datos& d, int primera, bool hayFila, const QStringList* tipos = nullptr,
-                 bool* fechaIlegible = nullptr, QString* desborde = nullptr);
+                 bool* fechaIlegible = nullptr, QString* desborde = nullptr,
+                 const std::vector<char>* enteros = nullptr);
     // A table's columns, read once: lower-case name -> declared type, and the names in order.
     struct ColumnasTabla {
         QHash<QString, QString> tipos;
@@ -128,6 +132,7 @@ private:
     long esperaBloqueo_ = -1;
     int nivel_ = 0;
     bool condenada_ = false;  // SQLite ended the caller's transaction: refuse all but a rollback
+    int enDisparador_ = 0;  // T-SQL triggers' bodies running (CuentaDisparadores)
     bool soloLectura_ = false;  // opened for reading: the folder or the file cannot be written
     int tiempoConexion_ = 15;  // seconds a lock on the file is waited out when opening it
     // Translations and prepared statements by text, each with the tick of its latest use: when

@@ -217,6 +217,12 @@ MotorSqlite::Clase MotorSqlite::fallo(int rc, Errors& err, bool escribe) {
         err.Append(Entrada(n == 2812 ? kComando : kConversion, n, estado, mn.captured(2)));
         return n == 2812 ? Clase::AbortaAmbito : Clase::AbortaLote;
     }
+    if (m == QLatin1String("integer overflow")) {
+        // SQLite's SUM (or ABS) past 64 bits: the server's bigint overflow.
+        err.Append(Entrada(kConversion, 8115, "22003", "Arithmetic overflow error converting expression to data type bigint."));
+        if (escribe) err.Append(Entrada(kConversion, 3621, "01000", "The statement has been terminated."));
+        return Clase::Termina;
+    }
     auto tras = [&](const QString& pref) { return m.mid(m.indexOf(pref) + pref.size()).trimmed(); };
     if (m.startsWith("no such table") || m.startsWith("no such view")) {
         err.Append(Entrada(kSinObjeto, 208, "42S02", QString("Invalid object name '%1'.").arg(tras(":"))));

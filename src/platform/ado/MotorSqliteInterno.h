@@ -33,6 +33,8 @@ struct MotorSqlite::Salida {
     const std::vector<tsql::Conversion>* conversiones = nullptr;
     long afectadas = 0;
     std::unique_ptr<Recordset::Datos>* filas = nullptr;  // wanted: the first result set
+    // The statement's whole-number output columns checked against their type.
+    const std::vector<tsql::Sentencia::Entero>* enteros = nullptr;
     bool actualizable = false;
 };
 

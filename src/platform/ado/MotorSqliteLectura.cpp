@@ -253,7 +253,7 @@ std::shared_ptr<const MotorSqlite::Meta> MotorSqlite::metaDe(sqlite3_stmt* st, i
 }
 
 int MotorSqlite::leeFilas(sqlite3_stmt* st, Recordset::Datos& d, int primera, bool hayFila, const QStringList* tipos,
-                          bool* fechaIlegible, QString* desborde) {
+                          bool* fechaIlegible, QString* desborde, const std::vector<char>* enteros) {
     const int n = sqlite3_column_count(st);
     const std::shared_ptr<const Meta> meta = metaDe(st, primera, d.actualizable, tipos);
     const std::vector<Cat>& cats = meta->cats;
@@ -282,6 +282,26 @@ int MotorSqlite::leeFilas(sqlite3_stmt* st, Recordset::Datos& d, int primera, bo
                 const bool dentro = meta->dinero[k] == 8 ? x >= -922337203685477.5808 && x <= 922337203685477.5807
                                                          : x > -214748.36485 && x < 214748.36475;
                 if (!dentro) *desborde = meta->dinero[k] == 8 ? QStringLiteral("money") : QStringLiteral("smallmoney");
+            }
+        }
+        if (enteros && desborde) {
+            // SQLite computes whole numbers in 64 bits, and past them as a real; the server's
+            // int or bigint expression overflows.
+            for (size_t k = 0; k < enteros->size(); ++k) {
+                const char tipo = (*enteros)[k];
+                const int i = int(k) + primera;
+                if (!tipo || i >= n) continue;
+                const int t = sqlite3_column_type(st, i);
+                bool dentro = true;
+                if (t == SQLITE_FLOAT) {
+                    const double x = sqlite3_column_double(st, i);
+                    dentro = tipo == 'b' ? x >= -9223372036854775808.0 && x < 9223372036854775808.0
+                                         : x >= -2147483648.0 && x <= 2147483647.0;
+                } else if (t == SQLITE_INTEGER && tipo == 'i') {
+                    const int64_t x = sqlite3_column_int64(st, i);
+                    dentro = x >= INT32_MIN && x <= INT32_MAX;
+                }
+                if (!dentro) *desborde = tipo == 'b' ? QStringLiteral("bigint") : QStringLiteral("int");
             }
         }
         if (primera > 0) d.claves.push_back(sqlite3_column_int64(st, 0));

@@ -11,6 +11,30 @@ namespace ado {
 
 using namespace motorsqlite;
 
+namespace {
+
+// By output column: 'i' or 'b' where a whole-number expression is checked against int or bigint
+// in this run, 0 elsewhere; empty when none is. A literal operand makes the expression an int only
+// when it is bound as a whole number within int; another literal is a numeric to the server.
+std::vector<char> EnterosQueSeMiden(const std::vector<tsql::Sentencia::Entero>& enteros,
+                                    const std::vector<tsql::Literal>* literales, int base) {
+    std::vector<char> r;
+    for (const tsql::Sentencia::Entero& e : enteros) {
+        bool entero = true;
+        for (const int p : e.literales) {
+            const size_t k = size_t(base + p);
+            entero = entero && literales && k < literales->size() &&
+                     (*literales)[k].tipo == tsql::Literal::Tipo::Entero && (*literales)[k].entero <= 2147483647;
+        }
+        if (!entero) continue;
+        if (r.size() <= size_t(e.columna)) r.resize(size_t(e.columna) + 1, 0);
+        r[size_t(e.columna)] = e.largo ? 'b' : 'i';
+    }
+    return r;
+}
+
+}  // namespace
+
 MotorSqlite::Clase MotorSqlite::correSql(const QString& sql, Errors& err, Salida& salida, const QStringList* tipos,
                                          int base) {
     Clase clase = Clase::Ninguna;
@@ -35,6 +59,7 @@ MotorSqlite::Clase MotorSqlite::correSql(const QString& sql, Errors& err, Salida
         termina(st);
         return c;
     }
+    enDisparador_ = 0;
     int rc = !sqlite3_stmt_readonly(st) && sqlite3_column_count(st) == 0 ? pasoEscritura(st) : sqlite3_step(st);
     if (quiereFilas && sqlite3_column_count(st) > 0 && (rc == SQLITE_ROW || rc == SQLITE_DONE)) {
         auto d = std::make_unique<Recordset::Datos>();
@@ -42,7 +67,10 @@ MotorSqlite::Clase MotorSqlite::correSql(const QString& sql, Errors& err, Salida
         // No rows: the columns still describe the recordset.
         bool fechaIlegible = false;
         QString desborde;
-        rc = leeFilas(st, *d, conClave ? 1 : 0, rc == SQLITE_ROW, tipos, &fechaIlegible, &desborde);
+        const std::vector<char> enteros = salida.enteros ? EnterosQueSeMiden(*salida.enteros, salida.literales, base)
+                                                         : std::vector<char>();
+        rc = leeFilas(st, *d, conClave ? 1 : 0, rc == SQLITE_ROW, tipos, &fechaIlegible, &desborde,
+                      enteros.empty() ? nullptr : &enteros);
         if (fechaIlegible && rc == SQLITE_DONE) {
             // A datetime never reads back as text: a value that is no date fails the query.
             termina(st);
@@ -50,7 +78,7 @@ MotorSqlite::Clase MotorSqlite::correSql(const QString& sql, Errors& err, Salida
             return Clase::AbortaLote;
         }
         if (!desborde.isEmpty() && rc == SQLITE_DONE) {
-            // A money expression past its type's range: the statement ends, the batch goes on.
+            // An expression past its type's range: the statement ends, the batch goes on.
             termina(st);
             err.Append(Entrada(kConversion, 8115, "22003",
                                QString("Arithmetic overflow error converting expression to data type %1.").arg(desborde)));
@@ -64,6 +92,13 @@ MotorSqlite::Clase MotorSqlite::correSql(const QString& sql, Errors& err, Salida
         rc = sqlite3_reset(st);
         const bool escribe = !sqlite3_stmt_readonly(st);
         clase = fallo(rc, err, escribe);
+        // An error inside a trigger's body ends the batch and undoes the transaction, as on the
+        // server (a time-out or a fault of the file keep their own fate).
+        const int primario = rc & 0xff;
+        if (enDisparador_ > 0 && (primario == SQLITE_CONSTRAINT || primario == SQLITE_ERROR) &&
+            (clase == Clase::Termina || clase == Clase::AbortaAmbito))
+            clase = Clase::AbortaLote;
+        enDisparador_ = 0;
         termina(st);
         sincronizaNivel();
         if (escribe) {
@@ -97,8 +132,10 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
         return Clase::Ninguna;
     }
     case T::Sql: {
+        salida.enteros = s.enteros.empty() ? nullptr : &s.enteros;
         const Clase c = correSql(trigramas::Elige(db_, s, salida.literales), err, salida,
                                  s.tiposSalida.isEmpty() ? nullptr : &s.tiposSalida, s.baseParametro);
+        salida.enteros = nullptr;
         if (s.esquema) olvidaEsquema();
         return c;
     }

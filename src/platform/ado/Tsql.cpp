@@ -10,9 +10,10 @@
 // [db].dbo. go (another database is 208); "@Admin_" goes; TOP n [PERCENT] becomes LIMIT n at
 // the end of that SELECT; ISNULL -> ifnull; LEFT/RIGHT( -> tsql_left/tsql_right;
 // CONVERT/CAST -> tsql_convert('type', x, style, 'source type'); "+" -> "||" between texts,
-// tsql_mas(a, b) where a type is unknown or a number meets a text; the right operand of "/" and
-// "%" -> tsql_divisor(x) (8134 for 0; tsql_divisor_real(x) for a "/" with a money, decimal or
-// float operand, which then divides as real); a text meeting a datetime ->
+// tsql_mas(a, b) where a type is unknown or a number meets a text; a / b and a % b ->
+// tsql_divide(a, b) and tsql_resto(a, b) (8134 for 0, NULL over 0 NULL; tsql_divide_real for a "/"
+// with a money, decimal or float operand, which then divides as real); ROUND -> tsql_round;
+// AVG of a whole-number column -> CAST(AVG(x) AS INTEGER); a text meeting a datetime ->
 // tsql_fecha(text); DELETE t -> DELETE FROM t; TRUNCATE TABLE -> DELETE FROM;
 // COLLATE TSQL_CI_AS after text literals (not in plain INSERT ... VALUES); literals become bound
 // parameters so that one translation serves every statement of the same shape. SQLite's own
@@ -215,7 +216,10 @@ Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int
     }
     s.esquema = t.es("CREATE") || t.es("DROP") || t.es("ALTER");
     s.devuelveFilas = t.es("SELECT") || t.k == K::Abre;
-    if (t.es("SELECT")) s.tiposSalida = r.tiposSalida();
+    if (t.es("SELECT")) {
+        s.tiposSalida = r.tiposSalida();
+        s.enteros = r.enterosDeSalida();
+    }
     if (s.esquema) {
         // CLUSTERED/NONCLUSTERED index options mean nothing here.
         static const QRegularExpression re(QStringLiteral("\\b(NON)?CLUSTERED\\b"), QRegularExpression::CaseInsensitiveOption);

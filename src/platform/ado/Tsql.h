@@ -38,6 +38,15 @@ struct Sentencia {
     // Declared types of the output columns that are expressions of a known type
     // (CAST, CONVERT, ISNULL/SUM/MAX/MIN of a column, COUNT, GETDATE); "" where unknown.
     QStringList tiposSalida;
+    // Output columns of whole-number arithmetic of int (bigint) type: a value past the type is
+    // the server's overflow. Checked when each parameter in `literales` (a literal operand) is
+    // bound as a whole number within int, as the server types such a literal.
+    struct Entero {
+        int columna = 0;
+        bool largo = false;
+        std::vector<int> literales;
+    };
+    std::vector<Entero> enteros;
     long nativo = 0;        // Tipo::Error
     // Tipo::EsperaBloqueo: milliseconds a lock is waited for (-1: up to the command time-out);
     // a bound literal is read when the statement runs, negated when a "-" stands before it.

@@ -1,6 +1,6 @@
 // "+" by its operands' types, as the server decides it: "||" between texts, SQLite's "+" between
-// numbers, tsql_mas(a, b) where a type is unknown or a number meets a text. The right operand of
-// "/" and "%" as tsql_divisor(x).
+// numbers, tsql_mas(a, b) where a type is unknown or a number meets a text. "/" and "%" as
+// tsql_divide(a, b) and tsql_resto(a, b).
 #include "platform/ado/TsqlConcatena.h"
 
 namespace ado::tsql {
@@ -105,21 +105,37 @@ void SumaOConcatena::divisor(int i) {
     const int d = v_[i].prof;
     const int e = finOperando(i + 1, d);
     if (e < 0) return;
-    bool real = false;
-    if (v_[i].esOp('/')) {
-        real = conDecimales(i + 1, e);
-        // The left operand: the terms joined by "*", "/" and "%" before it.
-        for (int k = i - 1; !real;) {
-            const int a = inicioOperando(k, d);
-            if (a < 0) break;
-            real = conDecimales(a, k);
-            if (a - 2 < 0 || v_[a - 1].prof != d || !(v_[a - 1].esOp('*') || v_[a - 1].esOp('/') || v_[a - 1].esOp('%')))
-                break;
-            k = a - 2;
-        }
+    const bool modulo = v_[i].esOp('%');
+    // The left operand: the terms joined by "*", "/" and "%" before it.
+    const int a = inicioTermino(i);
+    const bool real = !modulo && (conDecimales(i + 1, e) || (a >= 0 && rangoConDecimales(a, i)));
+    if (a < 0) {
+        // A left operand of a shape this rewrite does not know: only the divisor is checked.
+        antes_[i + 1] += real ? QStringLiteral("tsql_divisor_real(") : QStringLiteral("tsql_divisor(");
+        despues_[e].prepend(QLatin1Char(')'));
+        return;
     }
-    antes_[i + 1] += real ? QStringLiteral("tsql_divisor_real(") : QStringLiteral("tsql_divisor(");
+    antes_[a].prepend(modulo ? QStringLiteral("tsql_resto(") : real ? QStringLiteral("tsql_divide_real(")
+                                                                    : QStringLiteral("tsql_divide("));
+    pone(i, QStringLiteral(","));
     despues_[e].prepend(QLatin1Char(')'));
+}
+
+int SumaOConcatena::inicioTermino(int i) const {
+    const int d = v_[i].prof;
+    int ini = -1;
+    for (int k = i - 1;;) {
+        int a = inicioOperando(k, d);
+        if (a < 0) return ini;
+        // A sign binds closer than "*", "/" and "%".
+        while (a > 0 && v_[a - 1].prof == d && (v_[a - 1].esOp('-') || v_[a - 1].esOp('+')) &&
+               inicioOperando(a - 2, d) < 0)
+            --a;
+        ini = a;
+        if (a < 2 || v_[a - 1].prof != d || !(v_[a - 1].esOp('*') || v_[a - 1].esOp('/') || v_[a - 1].esOp('%')))
+            return ini;
+        k = a - 2;
+    }
 }
 
 bool SumaOConcatena::TipoConDecimales(const QString& tipo) {

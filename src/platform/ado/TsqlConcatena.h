@@ -1,6 +1,6 @@
 #pragma once
-// "+" by its operands' types: "||" between texts, tsql_mas where the values decide; a divisor
-// checked for 0.
+// "+" by its operands' types: "||" between texts, tsql_mas where the values decide; "/" and "%"
+// as the server computes them.
 #include "platform/ado/TsqlClases.h"
 
 namespace ado::tsql {
@@ -33,11 +33,16 @@ protected:
     // add (245/8114 when the text is no number), NULL gives NULL.
     void concatena(int i);
 
-    // "/" and "%" at i: the right operand as tsql_divisor(x), which refuses 0 (8134) where
-    // SQLite would give NULL. A shape this rewrite does not know is left as it is. A "/" with a
-    // money, decimal or float operand divides as real (tsql_divisor_real): such a column holding a
-    // whole number is stored as an integer, and SQLite would divide it as one.
+    // "/" and "%" at i as tsql_divide(a, b) and tsql_resto(a, b): a divisor 0 is refused (8134)
+    // where SQLite would give NULL, NULL over 0 is NULL, and the remainder keeps decimals. A "/"
+    // with a money, decimal or float operand divides as real (tsql_divide_real): such a column
+    // holding a whole number is stored as an integer, and SQLite would divide it as one. A left
+    // operand of a shape this rewrite does not know: the divisor alone, as tsql_divisor(x).
     void divisor(int i);
+
+    // The first token of the left operand of the "*", "/" or "%" at i (the terms joined by them
+    // before it, signs included), or -1.
+    int inicioTermino(int i) const;
 
     // Whether the operand [a, e] is of a type with decimals: a column of such a type, a CAST or
     // CONVERT to one, an aggregate or ISNULL of such an operand,

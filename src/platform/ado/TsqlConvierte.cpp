@@ -3,6 +3,13 @@
 
 namespace ado::tsql {
 
+QString ConvertYCast::tipoFuente(int a, int b) const {
+    if (QString o = origen(a, b); !o.isEmpty()) return o;
+    const QString t = tipoItem(a, b);
+    const int tipo = t.isEmpty() ? 0 : TipoDeclarado(t).tipo;
+    return tipo == 6 || tipo == 131 ? t : QString();
+}
+
 void ConvertYCast::convierte(int f) {
     const int abre = f + 1;
     const int c = cierreDe(abre);
@@ -13,7 +20,7 @@ void ConvertYCast::convierte(int f) {
     pone(f, "tsql_convert");
     pone(ta, "'" + textoTipo(ta, tb) + "'");
     for (int k = ta + 1; k < tb; ++k) quita(k);
-    const QString o = origen(xa, xb);
+    const QString o = tipoFuente(xa, xb);
     if (!o.isEmpty()) antes_[c] += (ea < eb ? ", '" : ", NULL, '") + o + "'";
 }
 
@@ -27,7 +34,7 @@ void ConvertYCast::cast(int f) {
     pone(f, "tsql_convert");
     despues_[abre] += "'" + textoTipo(as + 1, c) + "', ";
     for (int k = as; k < c; ++k) quita(k);
-    const QString o = origen(abre + 1, as);
+    const QString o = tipoFuente(abre + 1, as);
     if (!o.isEmpty()) antes_[c] += ", NULL, '" + o + "'";
 }
 

@@ -3,6 +3,7 @@
 #include "platform/ado/TsqlConcatena.h"
 #include "platform/ado/TsqlConvierte.h"
 #include "platform/ado/TsqlDuplicadas.h"
+#include "platform/ado/TsqlEnteros.h"
 #include "platform/ado/TsqlFechas.h"
 #include "platform/ado/TsqlIsnull.h"
 #include "platform/ado/TsqlLikeTrigramas.h"
@@ -21,6 +22,7 @@ class Reescritura final : public virtual TablasDeSentencia,
                            public virtual IsnullConSuTipo,
                            public virtual LtrimConIndice,
                            public virtual ConvertYCast,
+                           public virtual AritmeticaEntera,
                            public virtual TopComoLimit {
 public:
     Reescritura(const std::vector<Tok>& fuente, int a, int b, const Contexto& ctx);
