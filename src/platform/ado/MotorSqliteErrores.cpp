@@ -202,6 +202,23 @@ MotorSqlite::Clase MotorSqlite::fallo(int rc, Errors& err, bool escribe) {
         err.Append(ErrorDeAlmacen(ext, ErrnoDelFallo(db_), archivo_));
         return Clase::AbortaAmbito;
     }
+    if (base == SQLITE_NOMEM) {
+        err.Append(Entrada(kComando, 701, "42000",
+                           "There is insufficient system memory in resource pool 'default' to run this query."));
+        return Clase::AbortaLote;
+    }
+    if (base == SQLITE_AUTH) {
+        // Refused by the engine's wall (Muralla): nothing of the statement ran.
+        QString texto;
+        const long n = muralla::Rechazo(texto);
+        err.Append(Entrada(n == 208 ? kSinObjeto : kComando, n, n == 208 ? "42S02" : "42000", texto));
+        return n == 343 || n == 102 ? Clase::Compila : Clase::AbortaAmbito;
+    }
+    if (m.contains("may not be modified")) {
+        // A table SQLite keeps for itself or for a full-text index, written by a statement.
+        err.Append(Entrada(kSinObjeto, 208, "42S02", QString("Invalid object name '%1'.").arg(m.section(' ', 1, 1))));
+        return Clase::AbortaAmbito;
+    }
     // Errors raised by our functions carry the server's number: "#245#text".
     static const QRegularExpression reNum(QStringLiteral("^#(\\d+)#(.*)$"));
     const auto mn = reNum.match(m);

@@ -111,8 +111,8 @@ QString TraduceTrigger(const std::vector<Tok>& tk, int a, int b, const Contexto&
             sentencias << sql;
         }
         const QString nombreSqlite = eventos.size() == 1 ? disparador : disparador + u'_' + evento;
-        partes << QStringLiteral("CREATE TRIGGER \"%1\" AFTER %2 ON \"%3\" FOR EACH ROW BEGIN %4; END")
-                      .arg(nombreSqlite, evento, tabla, sentencias.join(QStringLiteral("; ")));
+        partes << QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 FOR EACH ROW BEGIN %4; END")
+                      .arg(Cita(nombreSqlite), evento, Cita(tabla), sentencias.join(QStringLiteral("; ")));
     }
     return partes.join(QChar(0x1e));
 }

@@ -1,0 +1,33 @@
+#pragma once
+// A function registered with SQLite never lets a C++ exception through SQLite's C frames: a
+// failed allocation becomes SQLite's out-of-memory error, anything else an error of the statement.
+// Included after sqlite3.h (sqlite3ext.h in the loadable extension), whose calls it makes.
+#include <new>
+
+namespace ado {
+
+template <void (*F)(sqlite3_context*, int, sqlite3_value**)>
+void Protegida(sqlite3_context* c, int n, sqlite3_value** a) noexcept {
+    try {
+        F(c, n, a);
+    } catch (const std::bad_alloc&) {
+        sqlite3_result_error_nomem(c);
+    } catch (...) {
+        sqlite3_result_error(c, "internal error of a function", -1);
+    }
+}
+
+// The same for a table of functions: each registered with this as its body and a pointer to its
+// own body as the registration's data.
+using FuncionSqlite = void (*)(sqlite3_context*, int, sqlite3_value**);
+inline void LlamaProtegida(sqlite3_context* c, int n, sqlite3_value** a) noexcept {
+    try {
+        (*static_cast<const FuncionSqlite*>(sqlite3_user_data(c)))(c, n, a);
+    } catch (const std::bad_alloc&) {
+        sqlite3_result_error_nomem(c);
+    } catch (...) {
+        sqlite3_result_error(c, "internal error of a function", -1);
+    }
+}
+
+}  // namespace ado
