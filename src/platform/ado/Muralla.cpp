@@ -20,8 +20,11 @@ struct Estado {
     long nativo = 0;
     char objeto[24] = {};  // the kind of object named in the text: "table", "trigger"...
     char nombre[128] = {};
-    // A DROP TABLE or DROP INDEX deletes its rows of SQLite's counters and statistics itself.
+    // What a statement's own preparation allows (until the next one starts): a DROP TABLE or DROP
+    // INDEX deletes its rows of SQLite's counters and statistics, and a DROP TABLE the table's
+    // triggers (`borrada`: that table).
     bool borrando = false;
+    char borrada[128] = {};
     // An ALTER TABLE checks the table's rows with SQLite's own functions and pragmas.
     bool alterando = false;
 };
@@ -88,8 +91,6 @@ int Niega(long nativo, const char* objeto, const char* nombre, const char* prefi
 int Autoriza(void*, int accion, const char* a3, const char* a4, const char*, const char* disparador) {
     if (tPropias > 0) return SQLITE_OK;
     Estado& e = tEstado;
-    const bool borrando = e.borrando;
-    e.borrando = false;
     switch (accion) {
     case SQLITE_FUNCTION:
         if (FuncionPermitida(a4) || TriggerDelMotor(disparador) || e.alterando) return SQLITE_OK;
@@ -103,19 +104,9 @@ int Autoriza(void*, int accion, const char* a3, const char* a4, const char*, con
     case SQLITE_INSERT:
     case SQLITE_UPDATE:
     case SQLITE_DELETE:
-        if (!TablaDelMotor(a3)) {
-            e.borrando = borrando && accion == SQLITE_DELETE;
-            return SQLITE_OK;
-        }
         // SQLite writes its schema through these actions (and refuses the caller's writes itself).
-        if (Igual(a3, "sqlite_master") || Igual(a3, "sqlite_temp_master")) {
-            e.borrando = borrando && accion == SQLITE_DELETE;
-            return SQLITE_OK;
-        }
-        if (borrando && accion == SQLITE_DELETE && EmpiezaPor(a3, "sqlite_")) {
-            e.borrando = true;
-            return SQLITE_OK;
-        }
+        if (!TablaDelMotor(a3) || Igual(a3, "sqlite_master") || Igual(a3, "sqlite_temp_master")) return SQLITE_OK;
+        if (e.borrando && accion == SQLITE_DELETE && EmpiezaPor(a3, "sqlite_")) return SQLITE_OK;
         if (EmpiezaPor(a3, "tsql_tri_") && (EmpiezaPor(disparador, "tsql_tri_") || TablaSombra(a3))) return SQLITE_OK;
         return Niega(208, "object", a3);
     case SQLITE_DROP_TABLE:
@@ -123,9 +114,10 @@ int Autoriza(void*, int accion, const char* a3, const char* a4, const char*, con
         if (TablaDelMotor(a3) || TablaDelMotor(a4))
             return Niega(3701, accion == SQLITE_DROP_TABLE ? "table" : "index", a3);
         e.borrando = true;
+        if (accion == SQLITE_DROP_TABLE) std::snprintf(e.borrada, sizeof e.borrada, "%s", a3 ? a3 : "");
         return SQLITE_OK;
     case SQLITE_DROP_TRIGGER:
-        return TriggerDelMotor(a3) ? Niega(3701, "trigger", a3) : SQLITE_OK;
+        return TriggerDelMotor(a3) && !(e.borrada[0] && Igual(a4, e.borrada)) ? Niega(3701, "trigger", a3) : SQLITE_OK;
     case SQLITE_DROP_VTABLE:
         return Niega(3701, "table", a3);
     case SQLITE_ALTER_TABLE:
@@ -171,6 +163,7 @@ Propias::~Propias() { --tPropias; }
 void Empieza() {
     tEstado.nativo = 0;
     tEstado.borrando = false;
+    tEstado.borrada[0] = 0;
     tEstado.alterando = false;
 }
 
