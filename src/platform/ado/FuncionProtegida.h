@@ -6,10 +6,11 @@
 
 namespace ado {
 
-template <void (*F)(sqlite3_context*, int, sqlite3_value**)>
-void Protegida(sqlite3_context* c, int n, sqlite3_value** a) noexcept {
+using FuncionSqlite = void (*)(sqlite3_context*, int, sqlite3_value**);
+
+inline void Protege(FuncionSqlite f, sqlite3_context* c, int n, sqlite3_value** a) noexcept {
     try {
-        F(c, n, a);
+        f(c, n, a);
     } catch (const std::bad_alloc&) {
         sqlite3_result_error_nomem(c);
     } catch (...) {
@@ -17,17 +18,15 @@ void Protegida(sqlite3_context* c, int n, sqlite3_value** a) noexcept {
     }
 }
 
-// The same for a table of functions: each registered with this as its body and a pointer to its
-// own body as the registration's data.
-using FuncionSqlite = void (*)(sqlite3_context*, int, sqlite3_value**);
+// Registered in place of F.
+template <FuncionSqlite F>
+void Protegida(sqlite3_context* c, int n, sqlite3_value** a) noexcept {
+    Protege(F, c, n, a);
+}
+
+// Registered for each function of a table, with a pointer to its body as the registration's data.
 inline void LlamaProtegida(sqlite3_context* c, int n, sqlite3_value** a) noexcept {
-    try {
-        (*static_cast<const FuncionSqlite*>(sqlite3_user_data(c)))(c, n, a);
-    } catch (const std::bad_alloc&) {
-        sqlite3_result_error_nomem(c);
-    } catch (...) {
-        sqlite3_result_error(c, "internal error of a function", -1);
-    }
+    Protege(*static_cast<const FuncionSqlite*>(sqlite3_user_data(c)), c, n, a);
 }
 
 }  // namespace ado
