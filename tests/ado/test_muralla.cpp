@@ -76,6 +76,8 @@ TEST_F(Muralla, LoQueNoEsTsqlSeRechazaYNadaCambia) {
         {"DROP TRIGGER pad_upd_T", {3701}},
         {"DROP TRIGGER tsql_tri_v_ma_articulos_i", {3701}},
         {"CREATE TRIGGER pad_ins_X ON T AFTER INSERT AS UPDATE T SET N = 0 WHERE ID = 0", {2714}},
+        {"CREATE TABLE tsql_tri_x (A int NULL)", {2714}},
+        {"CREATE VIEW tsql_tri_y AS SELECT ID FROM T", {2714}},
         {"DELETE FROM tsql_tri_v_ma_articulos_orden", {208}},
         {"UPDATE tsql_tri_v_ma_articulos_orden SET fila = 0", {208}},
         {"INSERT INTO tsql_tri_v_ma_articulos_hueco (id) VALUES (1)", {208}},

@@ -124,6 +124,10 @@ int Autoriza(void*, int accion, const char* a3, const char* a4, const char*, con
         if (TablaDelMotor(a4)) return Niega(4902, "object", a4);
         e.alterando = true;
         return SQLITE_OK;
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_VIEW:
+        // SQLite makes its own tables (sqlite_sequence) and refuses such names to the caller.
+        return EmpiezaPor(a3, "tsql_tri_") ? Niega(2714, "object", a3) : SQLITE_OK;
     case SQLITE_CREATE_INDEX:
         return TablaDelMotor(a4) ? Niega(4902, "object", a4) : SQLITE_OK;
     case SQLITE_CREATE_TRIGGER:
