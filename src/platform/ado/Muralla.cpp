@@ -25,7 +25,7 @@ struct Estado {
     // triggers (`borrada`: that table).
     bool borrando = false;
     char borrada[128] = {};
-    // An ALTER TABLE checks the table's rows with SQLite's own functions and pragmas.
+    // An ALTER TABLE ... ADD checks the table's rows with pragma_quick_check and GLOB.
     bool alterando = false;
 };
 thread_local Estado tEstado;
@@ -93,11 +93,11 @@ int Autoriza(void*, int accion, const char* a3, const char* a4, const char*, con
     Estado& e = tEstado;
     switch (accion) {
     case SQLITE_FUNCTION:
-        if (FuncionPermitida(a4) || TriggerDelMotor(disparador) || e.alterando) return SQLITE_OK;
+        if (FuncionPermitida(a4) || TriggerDelMotor(disparador) || (e.alterando && Igual(a4, "glob"))) return SQLITE_OK;
         return Niega(195, "function", a4);
     case SQLITE_PRAGMA:
         // The full-text index reads whether the file changed under it; that reading changes nothing.
-        if ((Igual(a3, "data_version") && !a4) || e.alterando) return SQLITE_OK;
+        if ((Igual(a3, "data_version") && !a4) || (e.alterando && Igual(a3, "quick_check"))) return SQLITE_OK;
         return Niega(208, "object", a3 ? a3 : "", "pragma_");
     case SQLITE_READ:
         return TablaVirtualPorNombre(a3) ? Niega(208, "object", a3) : SQLITE_OK;
