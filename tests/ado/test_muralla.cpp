@@ -20,11 +20,13 @@ protected:
         cn.Execute("INSERT INTO T (B, N) VALUES (1, 1)");
         cn.Execute("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('A1', 'Yerba mate')");
     }
-    // What a refused statement must leave as it was: the schema, the counters, the rows and the
-    // trigram index's keys.
+    // What a refused statement must leave as it was: the schema, the counters, the statistics, the
+    // rows and the trigram index's keys.
     QString Estado() {
         return Filas("SELECT type, name, sql FROM sqlite_master ORDER BY name", ',', '\n') + '\n' +
-               Filas("SELECT name, seq FROM sqlite_sequence", '=', ',') + '\n' + Filas("SELECT ID, B, N FROM T", ',', '|') +
+               Filas("SELECT name, seq FROM sqlite_sequence", '=', ',') + '\n' +
+               Filas("SELECT tbl, idx, stat FROM sqlite_stat1 ORDER BY tbl, idx", ',', '|') + '\n' +
+               Filas("SELECT ID, B, N FROM T", ',', '|') +
                '\n' + Filas("SELECT k, fila FROM tsql_tri_v_ma_articulos_orden", ',', '|');
     }
 };
@@ -110,8 +112,9 @@ TEST_F(Muralla, LoQueNoEsTsqlSeRechazaYNadaCambia) {
         ASSERT_GT(cn.Errors().Count(), 0) << t.sql;
         EXPECT_EQ(cn.Errors()[0].Description, t.texto) << t.sql;
     }
-    // The checks still hold, the counter goes on, the article search still finds.
-    cn.Execute("INSERT INTO T (B, N) VALUES (7, 2)");
+    // The checks still hold (bit 7 stored as 1, 2.7 in an int as 2), the counter goes on, the
+    // article search still finds.
+    cn.Execute("INSERT INTO T (B, N) VALUES (7, 2.7)");
     EXPECT_EQ(Filas("SELECT ID, B FROM T WHERE N = 2", ',', '|'), "2,True");
     cn.Execute("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('A2', 'Yerba suave')");
     EXPECT_EQ(Columna("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%erba%' ORDER BY DESCRIPCION"),
