@@ -130,13 +130,10 @@ protected:
     }
     // The table's rowids in the order of the index's keys, and in (description, code) order.
     QString Orden() {
-        return Columna("SELECT group_concat(fila, ' ') FROM (SELECT fila FROM tsql_tri_v_ma_articulos_orden ORDER BY k)")
-            .value(0);
+        return Columna("SELECT fila FROM tsql_tri_v_ma_articulos_orden ORDER BY k").join(u' ');
     }
     QString OrdenDeLaTabla() {
-        return Columna("SELECT group_concat(r, ' ') FROM (SELECT rowid AS r FROM V_MA_ARTICULOS ORDER BY DESCRIPCION, "
-                       "IDARTICULO, rowid)")
-            .value(0);
+        return Columna("SELECT rowid AS r FROM V_MA_ARTICULOS ORDER BY DESCRIPCION, IDARTICULO, rowid").join(u' ');
     }
     static constexpr const char* kPatrones[] = {
         "%ARROZ%", "%arroz%fin%", "%ROZ F%", "%FINO%", "%fino", "%jamón%", "%JAMON%", "%ñand%", "%NAND%",
@@ -337,10 +334,10 @@ TEST_F(Trigramas, UnIndiceDeLaFormaAnteriorSeRehaceAlAbrirse) {
               "4|2");
     EXPECT_TRUE(PorGuia("SELECT TOP 2 IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%erba%' ORDER BY DESCRIPCION"));
     // Opening it again finds the index complete and leaves it.
-    const QString antes = Columna("SELECT group_concat(name) FROM sqlite_master").value(0);
+    const QString antes = Columna("SELECT name FROM sqlite_master").join(u',');
     cn.Close();
     cn.Open(Texto());
-    EXPECT_EQ(Columna("SELECT group_concat(name) FROM sqlite_master").value(0), antes);
+    EXPECT_EQ(Columna("SELECT name FROM sqlite_master").join(u','), antes);
 }
 
 }  // namespace

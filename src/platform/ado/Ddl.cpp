@@ -31,6 +31,7 @@
 #include "platform/ado/Tsql.h"
 
 #include "platform/ado/TsqlLexico.h"
+#include "platform/ado/TsqlPalabras.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -39,12 +40,6 @@
 namespace ado::tsql {
 
 namespace {
-
-QString Cita(const QString& n) {
-    QString s = n;
-    s.replace('"', "\"\"");
-    return '"' + s + '"';
-}
 
 QString Une(const std::vector<Tok>& v, int a, int b) {
     QString s;

@@ -13,6 +13,7 @@ SQLITE_EXTENSION_INIT3
 #else
 #include <sqlite3.h>
 #endif
+#include "platform/ado/FuncionProtegida.h"
 
 #include <algorithm>
 #include <charconv>
@@ -272,8 +273,14 @@ int ComparaUtf8(const unsigned char* a, int na, const unsigned char* b, int nb) 
     return 0;
 }
 
-int Colacion(void*, int na, const void* a, int nb, const void* b) {
-    return ComparaUtf8(static_cast<const unsigned char*>(a), na, static_cast<const unsigned char*>(b), nb);
+int Colacion(void*, int na, const void* a, int nb, const void* b) noexcept {
+    try {
+        return ComparaUtf8(static_cast<const unsigned char*>(a), na, static_cast<const unsigned char*>(b), nb);
+    } catch (...) {
+        // No memory for a character's key: the bytes decide (a comparison cannot fail).
+        const int c = std::memcmp(a, b, size_t(std::min(na, nb)));
+        return c != 0 ? c : na - nb;
+    }
 }
 
 QString Texto(sqlite3_value* v) {
@@ -407,18 +414,24 @@ void FnCharindex(sqlite3_context* c, int n, sqlite3_value** a) {
     sqlite3_result_int64(c, p < 0 ? 0 : p + 1);
 }
 
+// The longest text of a non-max type: REPLICATE and SPACE stop there, as on the server.
+constexpr qsizetype kMaxTexto = 8000;
+
 void FnReplicate(sqlite3_context* c, int, sqlite3_value** a) {
     if (sqlite3_value_type(a[0]) == SQLITE_NULL || sqlite3_value_type(a[1]) == SQLITE_NULL) return sqlite3_result_null(c);
-    const int n = sqlite3_value_int(a[1]);
+    const sqlite3_int64 n = sqlite3_value_int64(a[1]);
     if (n < 0) return sqlite3_result_null(c);
-    DaTexto(c, Texto(a[0]).repeated(n));
+    const QString s = Texto(a[0]);
+    if (s.isEmpty()) return DaTexto(c, s);
+    const qsizetype veces = qsizetype(std::min<sqlite3_int64>(n, kMaxTexto / s.size() + 1));
+    DaTexto(c, s.repeated(veces).left(kMaxTexto));
 }
 
 void FnSpace(sqlite3_context* c, int, sqlite3_value** a) {
     if (sqlite3_value_type(a[0]) == SQLITE_NULL) return sqlite3_result_null(c);
-    const int n = sqlite3_value_int(a[0]);
+    const sqlite3_int64 n = sqlite3_value_int64(a[0]);
     if (n < 0) return sqlite3_result_null(c);
-    DaTexto(c, QString(n, ' '));
+    DaTexto(c, QString(qsizetype(std::min<sqlite3_int64>(n, kMaxTexto)), ' '));
 }
 
 void FnGetdate(sqlite3_context* c, int, sqlite3_value**) {
@@ -542,7 +555,8 @@ TipoConv ParseaTipo(const QString& t) {
     const auto m = re.match(t);
     if (!m.hasMatch()) { r.nombre = t.trimmed().toLower(); return r; }
     r.nombre = m.captured(1).toLower();
-    if (m.capturedLength(2)) r.n = m.captured(2).compare("max", Qt::CaseInsensitive) == 0 ? 0 : m.captured(2).toInt();
+    if (m.capturedLength(2))
+        r.n = m.captured(2).compare("max", Qt::CaseInsensitive) == 0 ? 0 : int(std::min(m.captured(2).toLongLong(), qlonglong(INT_MAX)));
     if (m.capturedLength(3)) r.s = m.captured(3).toInt();
     return r;
 }
@@ -805,6 +819,12 @@ void FnConvert(sqlite3_context* c, int n, sqlite3_value** a) {
     const int t = sqlite3_value_type(v);
     const QString& nom = tipo.nombre;
     if (EsTipoTexto(nom)) {
+        // char and varchar hold at most 8000 characters, nchar and nvarchar 4000: a longer size is
+        // no type (and a text padded to it would be as long).
+        const int tope = nom.startsWith(u'n') ? 4000 : 8000;
+        if (tipo.n > tope)
+            return DaError(c, 131, QString("The size (%1) given to the type '%2' exceeds the maximum allowed for any data "
+                                           "type (%3).").arg(tipo.n).arg(nom).arg(tope));
         QString s = ComoTexto(v, estilo < 0 ? 0 : estilo, origen);
         const int ancho = tipo.n < 0 ? 30 : tipo.n;
         if (ancho > 0 && s.size() > ancho) s.truncate(ancho);
@@ -908,8 +928,8 @@ bool LikeTsql(const QString& patron, const QString& valor, QChar escape) {
 void RegistraFuncionesTsql(sqlite3* db) {
     sqlite3_create_collation(db, "TSQL_CI_AS", SQLITE_UTF8, nullptr, &Colacion);
     const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    struct F { const char* n; int args; void (*f)(sqlite3_context*, int, sqlite3_value**); int banderas; };
-    const F fs[] = {
+    struct F { const char* n; int args; FuncionSqlite f; int banderas; };
+    static const F fs[] = {
         {"like", 2, FnLike, det}, {"like", 3, FnLike, det},
         {"len", 1, FnLen, det}, {"datalength", 1, FnDatalength, det},
         {"charindex", 2, FnCharindex, det}, {"charindex", 3, FnCharindex, det},
@@ -929,14 +949,15 @@ void RegistraFuncionesTsql(sqlite3* db) {
         {"asin", 1, FnAsin, det | SQLITE_INNOCUOUS}, {"acos", 1, FnAcos, det | SQLITE_INNOCUOUS},
         {"tsql_likedesde", 1, FnLikeDesde, det | SQLITE_INNOCUOUS}, {"tsql_likehasta", 1, FnLikeHasta, det | SQLITE_INNOCUOUS}, {"tsql_fecha", 1, FnFecha, det | SQLITE_INNOCUOUS}, {"tsql_esfecha", 1, FnEsFecha, det | SQLITE_INNOCUOUS},
     };
-    for (const F& f : fs) sqlite3_create_function(db, f.n, f.args, f.banderas, nullptr, f.f, nullptr, nullptr);
+    for (const F& f : fs)
+        sqlite3_create_function(db, f.n, f.args, f.banderas, const_cast<FuncionSqlite*>(&f.f), LlamaProtegida, nullptr, nullptr);
     CuentaDisparadores(db, nullptr);
 }
 
 void CuentaDisparadores(sqlite3* db, int* cuenta) {
     // Not deterministic: SQLite must call it each time a trigger fires.
-    sqlite3_create_function(db, "tsql_disparador", 1, SQLITE_UTF8 | SQLITE_INNOCUOUS, cuenta, FnDisparador, nullptr,
-                            nullptr);
+    sqlite3_create_function(db, "tsql_disparador", 1, SQLITE_UTF8 | SQLITE_INNOCUOUS, cuenta, Protegida<FnDisparador>,
+                            nullptr, nullptr);
 }
 
 }  // namespace ado

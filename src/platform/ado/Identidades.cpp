@@ -1,4 +1,5 @@
 #include "platform/ado/Identidades.h"
+#include "platform/ado/Muralla.h"
 
 #include <QFile>
 #include <QList>
@@ -15,6 +16,7 @@ namespace {
 // One statement run with text arguments; the first column of its first row, when it gives one.
 bool Corre(sqlite3* db, const char* sql, const QList<QByteArray>& args, long long* primero = nullptr,
            QByteArray* texto = nullptr) {
+    const muralla::Propias propias;
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
         sqlite3_finalize(st);
@@ -53,14 +55,18 @@ void ContadorIdentidad::Instala(sqlite3* db, const QString& archivo) {
 }
 
 // Runs inside SQLite for every row inserted, updated or deleted: it only takes note.
-void ContadorIdentidad::Gancho(void* yo, int op, const char* base, const char* tabla, long long fila) {
+// No exception crosses SQLite: without memory the note is lost (the marks then reserve less).
+void ContadorIdentidad::Gancho(void* yo, int op, const char* base, const char* tabla, long long fila) noexcept {
     if (op != SQLITE_INSERT || std::strcmp(base, "main") != 0) return;
     auto* c = static_cast<ContadorIdentidad*>(yo);
-    const std::string t(tabla);
-    auto [it, nueva] = c->entregados_.try_emplace(t, fila);
-    if (!nueva && it->second < fila) it->second = fila;
-    auto [p, primera] = c->primeros_.try_emplace(t, fila);
-    if (!primera && p->second > fila) p->second = fila;
+    try {
+        const std::string t(tabla);
+        auto [it, nueva] = c->entregados_.try_emplace(t, fila);
+        if (!nueva && it->second < fila) it->second = fila;
+        auto [p, primera] = c->primeros_.try_emplace(t, fila);
+        if (!primera && p->second > fila) p->second = fila;
+    } catch (...) {
+    }
 }
 
 bool ContadorIdentidad::AbreMarcas(bool crear) {
@@ -154,16 +160,24 @@ void ContadorIdentidad::Suelta() {
 }
 
 // Runs inside SQLite before a commit: only the marks' file is read.
-int ContadorIdentidad::AlConfirmar(void* yo) {
+int ContadorIdentidad::AlConfirmar(void* yo) noexcept {
     auto* c = static_cast<ContadorIdentidad*>(yo);
-    if (!c->sola_ || c->entregados_.empty() || !c->AbreMarcas(false)) return 0;
-    for (const auto& [tabla, ultimo] : c->entregados_) {
-        const auto p = c->primeros_.find(tabla);
-        const long long primero = p != c->primeros_.end() ? p->second : ultimo;
+    try {
+        return c->MarcaAlcanzada() ? 1 : 0;
+    } catch (...) {
+        return 0;  // as without a marks' file
+    }
+}
+
+bool ContadorIdentidad::MarcaAlcanzada() {
+    if (!sola_ || entregados_.empty() || !AbreMarcas(false)) return false;
+    for (const auto& [tabla, ultimo] : entregados_) {
+        const auto p = primeros_.find(tabla);
+        const long long primero = p != primeros_.end() ? p->second : ultimo;
         long long desde = 0;
         sqlite3_stmt* st = nullptr;
         bool hay = false;
-        if (sqlite3_prepare_v2(c->marcas_, "SELECT desde FROM marca WHERE tabla = ?1", -1, &st, nullptr) == SQLITE_OK) {
+        if (sqlite3_prepare_v2(marcas_, "SELECT desde FROM marca WHERE tabla = ?1", -1, &st, nullptr) == SQLITE_OK) {
             sqlite3_bind_text(st, 1, tabla.data(), int(tabla.size()), SQLITE_TRANSIENT);
             hay = sqlite3_step(st) == SQLITE_ROW;
             if (hay) desde = sqlite3_column_int64(st, 0);
@@ -171,9 +185,9 @@ int ContadorIdentidad::AlConfirmar(void* yo) {
         sqlite3_finalize(st);
         // A mark the counter had not reached: this statement's values start where the dead
         // transaction's did.
-        if (hay && primero <= desde && ultimo >= desde) return 1;
+        if (hay && primero <= desde && ultimo >= desde) return true;
     }
-    return 0;
+    return false;
 }
 
 bool ContadorIdentidad::EsIdentidad(const std::string& tabla) {

@@ -53,8 +53,10 @@ public:
     void Guarda();
 
 private:
-    static void Gancho(void* yo, int op, const char* base, const char* tabla, long long fila);
-    static int AlConfirmar(void* yo);
+    static void Gancho(void* yo, int op, const char* base, const char* tabla, long long fila) noexcept;
+    static int AlConfirmar(void* yo) noexcept;
+    // A mark of the marks' file that this transaction's values reached (the commit then fails).
+    bool MarcaAlcanzada();
     bool EsIdentidad(const std::string& tabla);
     // The marks' file, opened (and made, with `crear`) when first needed.
     bool AbreMarcas(bool crear);

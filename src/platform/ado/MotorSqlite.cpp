@@ -2,6 +2,7 @@
 // the pragmas and functions of each connection, changing database, the command time-out.
 #include "platform/ado/MotorSqliteInterno.h"
 
+#include "platform/ado/FuncionProtegida.h"
 #include "platform/ado/Trigramas.h"
 
 #include <QDir>
@@ -121,7 +122,8 @@ bool MotorSqlite::abreArchivo(const QString& archivo, bool local, Errors& err) {
     sqlite3_extended_result_codes(db_, 1);
     identidades_.Instala(db_, soloLectura_ ? QString() : archivo);
     sqlite3_progress_handler(db_, 20000, &ProgresoSqlite, this);
-    sqlite3_create_function(db_, "tsql_trancount", 0, SQLITE_UTF8, this, &TrancountSqlite, nullptr, nullptr);
+    sqlite3_create_function(db_, "tsql_trancount", 0, SQLITE_UTF8, this, &Protegida<TrancountSqlite>, nullptr, nullptr);
+    muralla::Instala(db_);
     tiempoComando(tiempoComando_);
     ctx_.baseDatos = nombreBase_;
     nivel_ = 0;

@@ -61,6 +61,8 @@ void MotorSqlite::finalizaPreparadas() {
 }
 
 sqlite3_stmt* MotorSqlite::prepara(const QString& sql, Errors& err, Clase& clase) {
+    // A kept statement is prepared again by SQLite when the schema changed: from a clean state.
+    muralla::Empieza();
     auto it = preparadas_.find(sql);
     if (it != preparadas_.end()) {
         it->uso = ++reloj_;

@@ -202,6 +202,25 @@ MotorSqlite::Clase MotorSqlite::fallo(int rc, Errors& err, bool escribe) {
         err.Append(ErrorDeAlmacen(ext, ErrnoDelFallo(db_), archivo_));
         return Clase::AbortaAmbito;
     }
+    if (base == SQLITE_NOMEM) {
+        err.Append(Entrada(kComando, 701, "42000",
+                           "There is insufficient system memory in resource pool 'default' to run this query."));
+        return Clase::AbortaLote;
+    }
+    // Refused by the engine's wall (Muralla): nothing of the statement ran. A function refused is
+    // SQLite's plain error, the other refusals its authorization error.
+    if (base == SQLITE_AUTH || base == SQLITE_ERROR) {
+        QString texto;
+        if (const long n = muralla::Rechazo(texto)) {
+            err.Append(Entrada(n == 208 ? kSinObjeto : kComando, n, n == 208 ? "42S02" : "42000", texto));
+            return n == 343 || n == 102 ? Clase::Compila : Clase::AbortaAmbito;
+        }
+    }
+    if (m.contains("may not be modified")) {
+        // A table SQLite keeps for itself or for a full-text index, written by a statement.
+        err.Append(Entrada(kSinObjeto, 208, "42S02", QString("Invalid object name '%1'.").arg(m.section(' ', 1, 1))));
+        return Clase::AbortaAmbito;
+    }
     // Errors raised by our functions carry the server's number: "#245#text".
     static const QRegularExpression reNum(QStringLiteral("^#(\\d+)#(.*)$"));
     const auto mn = reNum.match(m);
@@ -234,6 +253,16 @@ MotorSqlite::Clase MotorSqlite::fallo(int rc, Errors& err, bool escribe) {
     }
     if (m.startsWith("ambiguous column name")) {
         err.Append(Entrada(kComando, 209, "42000", QString("Ambiguous column name '%1'.").arg(tras(":").section('.', -1))));
+        return Clase::AbortaAmbito;
+    }
+    if (m.startsWith("unsafe use of ")) {
+        // SQLite's own guard on a view or a trigger: a function of its own, or a virtual table.
+        const QString nombre = tras("unsafe use of").remove(u'"');
+        if (nombre.endsWith("()")) {
+            err.Append(Entrada(kComando, 195, "42000", QString("'%1' is not a recognized built-in function name.").arg(nombre.chopped(2))));
+            return Clase::AbortaAmbito;
+        }
+        err.Append(Entrada(kSinObjeto, 208, "42S02", QString("Invalid object name '%1'.").arg(nombre.section(' ', -1))));
         return Clase::AbortaAmbito;
     }
     if (m.startsWith("no such function") || m.startsWith("wrong number of arguments")) {

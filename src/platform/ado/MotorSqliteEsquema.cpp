@@ -9,6 +9,7 @@ namespace ado {
 using namespace motorsqlite;
 
 const MotorSqlite::ColumnasTabla& MotorSqlite::columnasDe(const QString& tabla) {
+    const muralla::Propias propias;
     const QString clave = tabla.toLower();
     auto it = columnas_.find(clave);
     if (it != columnas_.end()) return *it;
@@ -56,6 +57,7 @@ void MotorSqlite::olvidaEsquema() {
 // ---------------------------------------------------------------- schema rowsets
 
 std::unique_ptr<Recordset::Datos> MotorSqlite::esquema(SchemaEnum s, const QStringList& criterios, Errors& err) {
+    const muralla::Propias propias;
     auto d = std::make_unique<Recordset::Datos>();
     auto criterio = [&](int i) { return i < criterios.size() ? criterios[i].trimmed() : QString(); };
     // Another database's catalogue lists nothing.

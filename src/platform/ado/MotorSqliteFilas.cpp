@@ -1,20 +1,11 @@
 // Updatable recordsets: a row inserted, updated or deleted by its key, and read back as the table
 // keeps it.
 #include "platform/ado/MotorSqliteInterno.h"
+#include "platform/ado/TsqlPalabras.h"
 
 namespace ado {
 
 using namespace motorsqlite;
-
-namespace {
-
-QString Citado(const QString& nombre) {
-    QString n = nombre;
-    n.replace('"', "\"\"");
-    return '"' + n + '"';
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------- updatable recordsets
 
@@ -33,15 +24,16 @@ bool MotorSqlite::insertaFila(Recordset::Datos& d, const std::vector<Variant>& f
     std::vector<const Variant*> valores;
     for (size_t i = 0; i < d.columnas.size(); ++i) {
         if (!cambiados[i] || d.columnas[i].columnaBase.isEmpty()) continue;
-        cols << Citado(d.columnas[i].columnaBase);
+        cols << tsql::Cita(d.columnas[i].columnaBase);
         marcas << QString("?%1").arg(cols.size());
         valores.push_back(&fila[i]);
     }
-    const QString q = cols.isEmpty() ? QString("INSERT INTO %1 DEFAULT VALUES").arg(Citado(d.tablaBase))
+    const QString q = cols.isEmpty() ? QString("INSERT INTO %1 DEFAULT VALUES").arg(tsql::Cita(d.tablaBase))
                                      : QString("INSERT INTO %1 (%2) VALUES (%3)")
-                                           .arg(Citado(d.tablaBase), cols.join(','), marcas.join(','));
+                                           .arg(tsql::Cita(d.tablaBase), cols.join(','), marcas.join(','));
     Sentencia1 s;
     const QByteArray u = q.toUtf8();
+    muralla::Empieza();
     if (sqlite3_prepare_v2(db_, u.constData(), -1, &s.st, nullptr) != SQLITE_OK) {
         fallo(sqlite3_errcode(db_), err);
         return false;
@@ -66,15 +58,16 @@ bool MotorSqlite::actualizaFila(Recordset::Datos& d, int64_t clave, const std::v
     for (size_t i = 0; i < d.columnas.size(); ++i) {
         if (!cambiados[i] || d.columnas[i].columnaBase.isEmpty()) continue;
         valores.push_back(&fila[i]);
-        sets << QString("%1 = ?%2").arg(Citado(d.columnas[i].columnaBase)).arg(valores.size());
+        sets << QString("%1 = ?%2").arg(tsql::Cita(d.columnas[i].columnaBase)).arg(valores.size());
     }
     if (!sets.isEmpty()) {
         Sentencia1 s;
         const QString q = QString("UPDATE %1 SET %2 WHERE _rowid_ = ?%3")
-                              .arg(Citado(d.tablaBase), sets.join(", "))
+                              .arg(tsql::Cita(d.tablaBase), sets.join(", "))
                               .arg(valores.size() + 1);
         const QByteArray u = q.toUtf8();
-        if (sqlite3_prepare_v2(db_, u.constData(), -1, &s.st, nullptr) != SQLITE_OK) {
+        muralla::Empieza();
+    if (sqlite3_prepare_v2(db_, u.constData(), -1, &s.st, nullptr) != SQLITE_OK) {
             fallo(sqlite3_errcode(db_), err);
             return false;
         }
@@ -88,10 +81,11 @@ bool MotorSqlite::actualizaFila(Recordset::Datos& d, int64_t clave, const std::v
     }
     // Read the row back: defaults, identity and padding as the table keeps them.
     QStringList sel;
-    for (const Columna& c : d.columnas) sel << (c.columnaBase.isEmpty() ? QString("NULL") : Citado(c.columnaBase));
+    for (const Columna& c : d.columnas) sel << (c.columnaBase.isEmpty() ? QString("NULL") : tsql::Cita(c.columnaBase));
     Sentencia1 s;
     const QByteArray u =
-        QString("SELECT %1 FROM %2 WHERE _rowid_ = ?1").arg(sel.join(','), Citado(d.tablaBase)).toUtf8();
+        QString("SELECT %1 FROM %2 WHERE _rowid_ = ?1").arg(sel.join(','), tsql::Cita(d.tablaBase)).toUtf8();
+    muralla::Empieza();
     if (sqlite3_prepare_v2(db_, u.constData(), -1, &s.st, nullptr) != SQLITE_OK) {
         fallo(sqlite3_errcode(db_), err);
         return false;
@@ -115,7 +109,8 @@ bool MotorSqlite::borraFila(Recordset::Datos& d, int64_t clave, Errors& err) {
     empiezaComando();
     if (rechazaSiCondenada(err)) return false;
     Sentencia1 s;
-    const QByteArray u = QString("DELETE FROM %1 WHERE _rowid_ = ?1").arg(Citado(d.tablaBase)).toUtf8();
+    const QByteArray u = QString("DELETE FROM %1 WHERE _rowid_ = ?1").arg(tsql::Cita(d.tablaBase)).toUtf8();
+    muralla::Empieza();
     if (sqlite3_prepare_v2(db_, u.constData(), -1, &s.st, nullptr) != SQLITE_OK) {
         fallo(sqlite3_errcode(db_), err);
         return false;

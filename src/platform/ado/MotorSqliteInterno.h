@@ -3,6 +3,7 @@
 // state a batch carries while it runs. Only the engine's own files include it.
 #include "platform/ado/MotorComun.h"
 #include "platform/ado/MotorSqlite.h"
+#include "platform/ado/Muralla.h"
 
 #include <sqlite3.h>
 

@@ -156,6 +156,9 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
         }
         olvidaEsquema();
         if (c != Clase::Ninguna) return c;
+        // The checking triggers and the trigram index are the engine's own; what was prepared
+        // for them is not kept for the caller's statements.
+        const muralla::Propias propias;
         std::vector<std::pair<QString, QString>> cols;
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db_, "SELECT name, type FROM pragma_table_info(?1)", -1, &st, nullptr) == SQLITE_OK) {
@@ -166,7 +169,11 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
         sqlite3_finalize(st);
         for (const QString& q : tsql::TriggersDeRelleno(s.tabla, cols)) {
             c = correSql(q, err, salida);
-            if (c != Clase::Ninguna) return c;
+            if (c != Clase::Ninguna) break;
+        }
+        if (c != Clase::Ninguna) {
+            finalizaPreparadas();
+            return c;
         }
         trigramas::Asegura(db_);
         finalizaPreparadas();

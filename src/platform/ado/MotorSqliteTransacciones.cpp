@@ -26,6 +26,7 @@ bool MotorSqlite::rechazaSiCondenada(Errors& err) {
 
 // The transaction statements, prepared once per connection.
 bool MotorSqlite::exec(const char* sql, Errors& err) {
+    const muralla::Propias propias;
     sqlite3_stmt* st = nullptr;
     for (const auto& [texto, s] : fijas_)
         if (std::strcmp(texto, sql) == 0) st = s;

@@ -1,4 +1,5 @@
 #include "platform/ado/Trigramas.h"
+#include "platform/ado/Muralla.h"
 
 #include "platform/ado/Tsql.h"
 
@@ -9,6 +10,8 @@
 #include <initializer_list>
 #include <optional>
 #include <sqlite3.h>
+
+#include "platform/ado/FuncionProtegida.h"
 
 namespace ado::trigramas {
 
@@ -333,6 +336,7 @@ QString Texto(sqlite3_value* v) {
 }
 
 void FnTrigramas(sqlite3_context* c, int n, sqlite3_value** a) {
+    const muralla::Propias propias;
     for (int i = 0; i < n; ++i)
         if (sqlite3_value_type(a[i]) == SQLITE_NULL) return sqlite3_result_null(c);
     sqlite3* db = sqlite3_context_db_handle(c);
@@ -384,6 +388,7 @@ QString ColumnaDeOrden(const QString& tabla, int posicion) {
 QString TablaDeOrden(const QString& indice) { return indice + QLatin1String("_orden"); }
 
 void Asegura(sqlite3* db) {
+    const muralla::Propias propias;
     for (const Entrada& e : kCatalogo) {
         bool codigoNoNulo = false;
         if (!Columna(db, e.tabla, e.orden) || !Columna(db, e.tabla, e.codigo, &codigoNoNulo) || !codigoNoNulo) continue;
@@ -396,6 +401,7 @@ void Asegura(sqlite3* db) {
 }
 
 void Quita(sqlite3* db) {
+    const muralla::Propias propias;
     for (const Entrada& e : kCatalogo) {
         bool ok = Ejecuta(db, QStringLiteral("SAVEPOINT tsql_tri;"));
         ok = ok && QuitaDe(db, e);
@@ -404,6 +410,7 @@ void Quita(sqlite3* db) {
 }
 
 QString Consulta(sqlite3* db, const QString& indice, const QString& patron) {
+    const muralla::Propias propias;
     const QStringList tramos = Tramos(patron);
     // Every trigram of the runs once; a long text gives a spread of them (any of its trigrams
     // gives a superset of its rows, and a few are as selective as all of them).
@@ -530,6 +537,7 @@ bool PlanEnOrden(sqlite3* db, const tsql::Sentencia& s, const QString& indice) {
 }  // namespace
 
 const QString& Elige(sqlite3* db, const tsql::Sentencia& s, const std::vector<tsql::Literal>* literales) {
+    const muralla::Propias propias;
     if (s.sqlTri.isEmpty()) return s.sql;
     if (!s.sqlGuia.isEmpty() && !s.guia.empty() && size_t(s.guia.front()) < s.busquedas.size() &&
         (!s.guiaSegunPlan || PlanEnOrden(db, s, s.busquedas[size_t(s.guia.front())].indice))) {
@@ -568,7 +576,7 @@ const QString& Elige(sqlite3* db, const tsql::Sentencia& s, const std::vector<ts
 }
 
 void Registra(sqlite3* db) {
-    sqlite3_create_function(db, "tsql_trigramas", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, FnTrigramas,
+    sqlite3_create_function(db, "tsql_trigramas", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, Protegida<FnTrigramas>,
                             nullptr, nullptr);
 }
 

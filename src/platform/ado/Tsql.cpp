@@ -17,7 +17,8 @@
 // tsql_fecha(text); DELETE t -> DELETE FROM t; TRUNCATE TABLE -> DELETE FROM;
 // COLLATE TSQL_CI_AS after text literals (not in plain INSERT ... VALUES); literals become bound
 // parameters so that one translation serves every statement of the same shape. SQLite's own
-// statements (PRAGMA, VACUUM, ATTACH...) are refused as the server refuses them.
+// statements (PRAGMA, VACUUM, ATTACH...) and SQLite's forms of the server's (CREATE VIRTUAL TABLE,
+// RETURNING...) are refused as the server refuses them.
 // Here: the batch translated statement by statement (Traduce, Construye) and the types of a
 // view's columns. The splitter, the rewrites and the parameters have files of their own
 // (docs/architecture.md lists them).
@@ -73,6 +74,28 @@ long ArgumentosDeLlamada(const std::vector<Tok>& tk, int j, int b, QString& mens
     return 0;
 }
 
+// SQLite's own forms of statements that start with a word the server knows: CREATE VIRTUAL or TEMP
+// TABLE, ALTER TABLE ... RENAME, a table STRICT or WITHOUT ROWID, ON CONFLICT, RETURNING, and
+// LIMIT on a write. The server's answer, or 0 when the statement has none of them.
+long FormaDeSqlite(const std::vector<Tok>& tk, int a, int b, QString& mensaje) {
+    const Tok& t = tk[a];
+    if (t.es("CREATE") && a + 1 < b && EnLista(tk[a + 1], {"VIRTUAL", "TEMP", "TEMPORARY"})) {
+        mensaje = QString("Unknown object type '%1' used in a CREATE, DROP, or ALTER statement.").arg(tk[a + 1].t.toString());
+        return 343;
+    }
+    const bool tabla = (t.es("CREATE") || t.es("ALTER")) && a + 1 < b && tk[a + 1].es("TABLE");
+    const bool escribe = t.es("UPDATE") || t.es("DELETE");
+    for (int j = a + 1; j < b; ++j) {
+        const Tok& x = tk[j];
+        if (x.k != K::Palabra) continue;
+        const bool fuera = x.prof == t.prof;
+        if ((x.es("ON") && j + 1 < b && tk[j + 1].es("CONFLICT")) || (fuera && x.es("RETURNING")) ||
+            (fuera && tabla && EnLista(x, {"STRICT", "WITHOUT", "RENAME"})) || (fuera && escribe && x.es("LIMIT")))
+            return CercaDe(x, mensaje);
+    }
+    return 0;
+}
+
 // EXPLAIN [QUERY PLAN] before a query or a write shows its plan and runs nothing: the tests and
 // benchmarks read the translation's plans so.
 bool EsPlan(const std::vector<Tok>& tk, int a, int b) {
@@ -123,6 +146,11 @@ Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int
     if ((t.es("INSERT") || t.es("UPDATE")) && a + 1 < b && tk[a + 1].es("OR")) {
         QString m;
         compila(CercaDe(tk[a + 1], m), m);
+        s.tipo = Sentencia::Tipo::Nada;
+        return s;
+    }
+    if (QString m; const long n = FormaDeSqlite(tk, a, b, m)) {
+        compila(n, m);
         s.tipo = Sentencia::Tipo::Nada;
         return s;
     }

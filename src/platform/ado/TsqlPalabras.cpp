@@ -62,6 +62,12 @@ bool EsSentenciaSqlite(const Tok& t) {
                        "REPLACE", "EXPLAIN", "END", "VALUES"});
 }
 
+QString Cita(const QString& nombre) {
+    QString s = nombre;
+    s.replace(u'"', QLatin1String("\"\""));
+    return u'"' + s + u'"';
+}
+
 QString SinComillas(QStringView t) {
     const QStringView dentro = t.mid(1, t.size() - 2);
     QString s = dentro.toString();

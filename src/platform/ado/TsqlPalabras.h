@@ -17,6 +17,8 @@ bool EsPalabraClave(const Tok& t);
 bool EsReservada(const Tok& t);
 // A word that starts one of SQLite's own statements and none of the server's (PRAGMA, VACUUM...).
 bool EsSentenciaSqlite(const Tok& t);
+// A name as SQLite reads it whatever it holds: in double quotes, a quote inside doubled.
+QString Cita(const QString& nombre);
 // A '..' literal's text, its quotes gone and doubled quotes undone.
 QString SinComillas(QStringView t);
 

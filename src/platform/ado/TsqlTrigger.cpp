@@ -114,8 +114,8 @@ QString TraduceTrigger(const std::vector<Tok>& tk, int a, int b, const Contexto&
         // The body counted while it runs: an error inside it ends the batch (see correSql).
         sentencias.prepend(QStringLiteral("SELECT tsql_disparador(1)"));
         sentencias << QStringLiteral("SELECT tsql_disparador(-1)");
-        partes << QStringLiteral("CREATE TRIGGER \"%1\" AFTER %2 ON \"%3\" FOR EACH ROW BEGIN %4; END")
-                      .arg(nombreSqlite, evento, tabla, sentencias.join(QStringLiteral("; ")));
+        partes << QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 FOR EACH ROW BEGIN %4; END")
+                      .arg(Cita(nombreSqlite), evento, Cita(tabla), sentencias.join(QStringLiteral("; ")));
     }
     return partes.join(QChar(0x1e));
 }

@@ -1,0 +1,32 @@
+#pragma once
+// The wall between the T-SQL a connection runs and SQLite's own features: the connection is made
+// defensive and an authorizer lets through only what the translation produces (T-SQL's and the
+// engine's functions, the tables of the database). SQLite's own tables, the trigram index's
+// tables and the triggers that check the written values change only by the engine's hand: its
+// own statements run while a `Propias` lives.
+#include <QString>
+
+struct sqlite3;
+
+namespace ado::muralla {
+
+// Defensive mode and the authorizer on a connection of the engine.
+void Instala(sqlite3* db);
+
+// While one lives, what this thread prepares is the engine's own: the wall lets it through.
+class Propias {
+public:
+    Propias();
+    ~Propias();
+    Propias(const Propias&) = delete;
+    Propias& operator=(const Propias&) = delete;
+};
+
+// Called before a statement of the caller's is prepared: forgets what the last one left.
+void Empieza();
+
+// The latest refusal of this thread as the server answers it: its native number (0 if none) and
+// `texto`; the refusal is then forgotten.
+long Rechazo(QString& texto);
+
+}  // namespace ado::muralla

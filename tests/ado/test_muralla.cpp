@@ -1,0 +1,200 @@
+// Only T-SQL reaches SQLite: SQLite's own functions, virtual tables, pragmas and clauses are
+// refused with the server's answer, the engine's own tables and triggers are no statement's
+// target, and nothing of a refused statement changes the file.
+#include "Fixture.h"
+
+#include "platform/ado/FuncionProtegida.h"
+
+#include <stdexcept>
+
+using namespace ado;
+
+namespace {
+
+class Muralla : public BaseSqlite {
+protected:
+    void SetUp() override {
+        BaseSqlite::SetUp();
+        cn.Execute("CREATE TABLE T (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, B bit NULL, N int NULL)");
+        cn.Execute("CREATE TABLE V_MA_ARTICULOS (IDARTICULO varchar(25) NOT NULL, DESCRIPCION varchar(150) NULL)");
+        cn.Execute("INSERT INTO T (B, N) VALUES (1, 1)");
+        cn.Execute("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('A1', 'Yerba mate')");
+    }
+    // What a refused statement must leave as it was: the schema, the counters, the statistics, the
+    // rows and the trigram index's keys.
+    QString Estado() {
+        return Filas("SELECT type, name, sql FROM sqlite_master ORDER BY name", ',', '\n') + '\n' +
+               Filas("SELECT name, seq FROM sqlite_sequence", '=', ',') + '\n' +
+               Filas("SELECT tbl, idx, stat FROM sqlite_stat1 ORDER BY tbl, idx", ',', '|') + '\n' +
+               Filas("SELECT ID, B, N FROM T", ',', '|') +
+               '\n' + Filas("SELECT k, fila FROM tsql_tri_v_ma_articulos_orden", ',', '|');
+    }
+};
+
+struct Caso { const char* sql; std::vector<long> nativos; };
+
+TEST_F(Muralla, LoQueNoEsTsqlSeRechazaYNadaCambia) {
+    // sqlite_stat1 made outside the engine, as another program could have left it.
+    SqliteDirecto(archivo_, "ANALYZE");
+    ASSERT_EQ(Columna("SELECT count(*) FROM sqlite_master WHERE name = 'sqlite_stat1'"), QStringList{"1"});
+    const Caso casos[] = {
+        // SQLite's functions: none but T-SQL's and the engine's
+        {"SELECT fts3_tokenizer('simple')", {195}},
+        {"SELECT load_extension('x')", {195}},
+        {"SELECT sqlite_version()", {195}},
+        {"SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION GLOB 'Y*'", {195}},
+        // SQLite's forms of statements that start with a word of the server's
+        {"CREATE VIRTUAL TABLE F USING fts5(a)", {343}},
+        {"CREATE VIRTUAL TABLE F USING fts3(a)", {343}},
+        {"CREATE VIRTUAL TABLE R USING rtree(id, x0, x1)", {343}},
+        {"CREATE VIRTUAL TABLE S USING dbstat", {343}},
+        {"CREATE TEMP TABLE X (A int)", {343}},
+        {"CREATE TEMPORARY TABLE X (A int)", {343}},
+        {"ALTER TABLE T RENAME TO T2", {102}},
+        {"ALTER TABLE T RENAME COLUMN N TO M", {102}},
+        {"CREATE TABLE X (A int) STRICT", {102}},
+        {"CREATE TABLE X (A int NOT NULL PRIMARY KEY) WITHOUT ROWID", {102}},
+        {"CREATE TABLE X (A int NOT NULL PRIMARY KEY ON CONFLICT REPLACE)", {156}},
+        {"INSERT INTO T (B, N) VALUES (1, 5) ON CONFLICT DO NOTHING", {156}},
+        {"INSERT INTO T (B, N) VALUES (1, 5) RETURNING ID", {102}},
+        {"UPDATE T SET N = 2 RETURNING N", {102}},
+        {"DELETE FROM T RETURNING ID", {102}},
+        {"DELETE FROM T WHERE N = 1 LIMIT 1", {102}},
+        {"UPDATE T SET N = 2 LIMIT 1", {102}},
+        // virtual tables and pragmas read as tables
+        {"SELECT * FROM pragma_optimize", {208}},
+        {"SELECT name FROM pragma_table_info('T')", {208}},
+        {"SELECT * FROM json_each('[1]')", {208}},
+        {"SELECT * FROM dbstat", {208}},
+        // SQLite's own tables
+        {"UPDATE sqlite_stat1 SET stat = '1000000 1'", {208}},
+        {"INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('T', NULL, '1')", {208}},
+        {"DELETE FROM sqlite_stat1", {208}},
+        {"UPDATE sqlite_sequence SET seq = 0", {208}},
+        {"DELETE FROM sqlite_sequence", {208}},
+        {"INSERT INTO sqlite_sequence (name, seq) VALUES ('X', 1)", {208}},
+        // the checks of written values and the trigram index
+        {"DROP TRIGGER pad_ins_T", {3701}},
+        {"DROP TRIGGER pad_upd_T", {3701}},
+        {"DROP TRIGGER tsql_tri_v_ma_articulos_i", {3701}},
+        {"CREATE TRIGGER pad_ins_X ON T AFTER INSERT AS UPDATE T SET N = 0 WHERE ID = 0", {2714}},
+        {"CREATE TABLE tsql_tri_x (A int NULL)", {2714}},
+        {"CREATE VIEW tsql_tri_y AS SELECT ID FROM T", {2714}},
+        {"DELETE FROM tsql_tri_v_ma_articulos_orden", {208}},
+        {"UPDATE tsql_tri_v_ma_articulos_orden SET fila = 0", {208}},
+        {"INSERT INTO tsql_tri_v_ma_articulos_hueco (id) VALUES (1)", {208}},
+        {"DELETE FROM tsql_tri_v_ma_articulos", {208}},
+        {"DELETE FROM tsql_tri_v_ma_articulos_data", {208}},
+        {"DROP TABLE tsql_tri_v_ma_articulos_orden", {3701}},
+        {"DROP TABLE tsql_tri_v_ma_articulos", {3701}},
+        {"ALTER TABLE tsql_tri_v_ma_articulos_orden ADD X int NULL", {4902}},
+        // mid-batch: what came before runs, as on the server, and the refused statement does not
+        {"UPDATE T SET N = 1 WHERE ID = 1\nDROP TRIGGER pad_ins_T", {3701}},
+    };
+    const QString antes = Estado();
+    for (const Caso& c : casos) {
+        EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
+        EXPECT_EQ(Estado(), antes) << c.sql;
+    }
+    // The server's words.
+    struct Texto { const char* sql; const char* texto; };
+    const Texto textos[] = {
+        {"SELECT fts3_tokenizer('simple')", "'fts3_tokenizer' is not a recognized built-in function name."},
+        {"SELECT * FROM pragma_optimize", "Invalid object name 'pragma_optimize'."},
+        {"UPDATE sqlite_sequence SET seq = 0", "Invalid object name 'sqlite_sequence'."},
+        {"DROP TRIGGER pad_ins_T",
+         "Cannot drop the trigger 'pad_ins_T', because it does not exist or you do not have permission."},
+        {"CREATE VIRTUAL TABLE F USING fts5(a)", "Unknown object type 'VIRTUAL' used in a CREATE, DROP, or ALTER statement."},
+        {"DELETE FROM T RETURNING ID", "Incorrect syntax near 'RETURNING'."},
+    };
+    for (const Texto& t : textos) {
+        Nativos(t.sql);
+        ASSERT_GT(cn.Errors().Count(), 0) << t.sql;
+        EXPECT_EQ(cn.Errors()[0].Description, t.texto) << t.sql;
+    }
+    // The checks still hold (bit 7 stored as 1, 2.7 in an int as 2), the counter goes on, the
+    // article search still finds.
+    cn.Execute("INSERT INTO T (B, N) VALUES (7, 2.7)");
+    EXPECT_EQ(Filas("SELECT ID, B FROM T WHERE N = 2", ',', '|'), "2,True");
+    cn.Execute("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('A2', 'Yerba suave')");
+    EXPECT_EQ(Columna("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%erba%' ORDER BY DESCRIPCION"),
+              (QStringList{"A1", "A2"}));
+    // Dropping a table of the caller's drops its checks with it.
+    cn.Execute("DROP TABLE T");
+    EXPECT_TRUE(Columna("SELECT name FROM sqlite_master WHERE name LIKE 'pad_%'").isEmpty());
+}
+
+// A view or a trigger over SQLite's own functions and pragmas fails where it is used.
+TEST_F(Muralla, VistasYTriggersNoLlevanAFuncionesNiPragmas) {
+    cn.Execute("CREATE VIEW VP AS SELECT * FROM pragma_optimize");
+    cn.Execute("CREATE VIEW VF AS SELECT fts3_tokenizer('simple') AS P");
+    cn.Execute("CREATE TRIGGER TP ON T AFTER INSERT AS UPDATE T SET N = (SELECT count(*) FROM pragma_optimize) WHERE ID = 1");
+    EXPECT_EQ(Nativos("SELECT * FROM VP"), (std::vector<long>{208}));
+    EXPECT_EQ(Nativos("SELECT * FROM VF"), (std::vector<long>{195}));
+    EXPECT_EQ(Nativos("INSERT INTO T (B, N) VALUES (0, 3)"), (std::vector<long>{208}));
+    EXPECT_EQ(Columna("SELECT count(*) FROM T"), QStringList{"1"});
+    EXPECT_TRUE(Columna("SELECT name FROM sqlite_master WHERE name = 'sqlite_stat1'").isEmpty());
+}
+
+// The tokenizer's pointer is never reached: the call is refused, and so is the table that would
+// call through it. The process lives to check.
+TEST_F(Muralla, ElPunteroDelTokenizadorNoSeAlcanza) {
+    EXPECT_EQ(Nativos("SELECT fts3_tokenizer('simple')"), (std::vector<long>{195}));
+    EXPECT_EQ(Nativos("SELECT fts3_tokenizer('mio', 'AAAAAAAA')"), (std::vector<long>{195}));
+    EXPECT_EQ(Nativos("SELECT fts3_tokenizer('mio', fts3_tokenizer('simple'))"), (std::vector<long>{195}));
+    EXPECT_EQ(Nativos("CREATE VIRTUAL TABLE F USING fts3(a, tokenize=mio)"), (std::vector<long>{343}));
+    EXPECT_EQ(Nativos("INSERT INTO T (B, N) VALUES (0, 2)"), std::vector<long>{});
+    EXPECT_EQ(Columna("SELECT count(*) FROM T"), QStringList{"2"});
+}
+
+// A bracketed trigger name is a name, whatever it holds: it makes no other trigger.
+TEST_F(Muralla, ElNombreDeUnTriggerVaEntreComillas) {
+    const QString nombre = "TQ\" BEFORE INSERT ON \"T\" FOR EACH ROW BEGIN SELECT RAISE(IGNORE); END; --";
+    cn.Execute("CREATE TRIGGER [" + nombre + "] ON T AFTER INSERT AS UPDATE T SET N = 9 WHERE ID = 0");
+    EXPECT_EQ(Columna("SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'TQ%'"), QStringList{nombre});
+    cn.Execute("INSERT INTO T (B, N) VALUES (0, 2)");
+    EXPECT_EQ(Columna("SELECT count(*) FROM T"), QStringList{"2"});
+}
+
+// Huge counts and sizes: REPLICATE and SPACE stop at 8000 characters as on the server, a text
+// type past its largest size is 131.
+TEST_F(Muralla, CuentasYTamanosEnormes) {
+    struct Valor { const char* sql; const char* valor; };
+    const Valor valores[] = {
+        {"SELECT LEN(REPLICATE('x', 2000000000))", "8000"},
+        {"SELECT LEN(REPLICATE('ab', 4001))", "8000"},
+        {"SELECT LEN(REPLICATE('ab', 3))", "6"},
+        {"SELECT DATALENGTH(SPACE(2000000000))", "8000"},
+        {"SELECT DATALENGTH(SPACE(3))", "3"},
+        {"SELECT DATALENGTH(CONVERT(char(8000), 'x'))", "8000"},
+    };
+    for (const Valor& v : valores) EXPECT_EQ(Columna(v.sql), QStringList{v.valor}) << v.sql;
+    const Caso casos[] = {
+        {"SELECT CONVERT(char(9000), 'x')", {131}},
+        {"SELECT CAST('x' AS varchar(8001))", {131}},
+        {"SELECT CONVERT(nvarchar(4001), 'x')", {131}},
+        {"SELECT CONVERT(char(99999999999), 'x')", {131}},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
+    Nativos("SELECT CONVERT(char(9000), 'x')");
+    ASSERT_GT(cn.Errors().Count(), 0);
+    EXPECT_EQ(cn.Errors()[0].Description,
+              "The size (9000) given to the type 'char' exceeds the maximum allowed for any data type (8000).");
+}
+
+// No C++ exception crosses SQLite from a registered function: it becomes the statement's error.
+void Lanza(sqlite3_context*, int, sqlite3_value** a) {
+    if (sqlite3_value_int(a[0]) == 1) throw std::bad_alloc();
+    throw std::runtime_error("x");
+}
+
+TEST(FuncionProtegida, UnaExcepcionEsUnErrorDeLaSentencia) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    sqlite3_create_function(db, "lanza", 1, SQLITE_UTF8, nullptr, &Protegida<Lanza>, nullptr, nullptr);
+    EXPECT_EQ(sqlite3_exec(db, "SELECT lanza(1)", nullptr, nullptr, nullptr), SQLITE_NOMEM);
+    EXPECT_EQ(sqlite3_exec(db, "SELECT lanza(2)", nullptr, nullptr, nullptr), SQLITE_ERROR);
+    sqlite3_close(db);
+}
+
+}  // namespace
