@@ -1,13 +1,18 @@
 #include "platform/ado/Identidades.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstring>
+#include <fcntl.h>
 #include <sqlite3.h>
-#include <tuple>
-#include <vector>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ado {
 
@@ -30,26 +35,142 @@ bool Corre(sqlite3* db, const char* sql, const QList<QByteArray>& args, long lon
     return fila || rc == SQLITE_DONE;
 }
 
-// Values marked at once, as a server reserves its identity values: a transaction that hands out
-// fewer writes its mark once per table, and a crash skips at most this many.
+// Values reserved at once, as a server caches its identity values: the file is written (and
+// synced) once per block, and a program that dies skips at most this many.
 constexpr long long kReserva = 1000;
+
+// The file: a header, then places of kTam bytes, each a block of one program and one table.
+//   header: "tsql identidad 1", the number of places (u32), its check sum at 248 (u64).
+//   place:  the program's place (u32; kLibre: none), the name's length (u32), the block's last
+//           value (i64), the table's name (up to 224 bytes), the check sum of all that at 240,
+//           and at 248 the greatest value handed out from the block (written without sync: it
+//           only matters while the program lives).
+constexpr size_t kTam = 256;
+constexpr size_t kNombre = 224;
+constexpr char kMagia[] = "tsql identidad 1";
+constexpr unsigned kLibre = 0xFFFFFFFFu;
+constexpr unsigned kHuerfana = 0xFFFFFFFEu;  // a block of a program that is gone
+// The lock of place k is the byte kCandados + k, far past the data.
+constexpr off_t kCandados = off_t(1) << 40;
+
+quint64 Suma(const unsigned char* p, size_t n) {
+    quint64 h = 1469598103934665603ull;
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+void Pon(unsigned char* p, quint64 v, int bytes) {
+    for (int i = 0; i < bytes; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+quint64 Toma(const unsigned char* p, int bytes) {
+    quint64 v = 0;
+    for (int i = 0; i < bytes; ++i) v |= quint64(p[i]) << (8 * i);
+    return v;
+}
+
+bool EscribeTodo(int fd, const unsigned char* p, size_t n, off_t donde) {
+    while (n > 0) {
+        const ssize_t w = pwrite(fd, p, n, donde);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        p += w;
+        n -= size_t(w);
+        donde += w;
+    }
+    return true;
+}
+
+QString TextoErrno(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
 }  // namespace
 
-ContadorIdentidad::~ContadorIdentidad() { sqlite3_close(marcas_); }
+struct ContadorIdentidad::Registro {
+    unsigned ranura = kLibre;
+    long long hasta = 0;
+    long long visto = 0;
+    std::string tabla;
+
+    void Vuelca(unsigned char* p) const {
+        std::memset(p, 0, kTam);
+        Pon(p, ranura, 4);
+        Pon(p + 4, tabla.size(), 4);
+        Pon(p + 8, quint64(hasta), 8);
+        std::memcpy(p + 16, tabla.data(), std::min(tabla.size(), kNombre));
+        Pon(p + 240, Suma(p, 240), 8);
+        Pon(p + 248, quint64(visto), 8);
+    }
+    bool Carga(const unsigned char* p) {
+        const size_t largo = Toma(p + 4, 4);
+        if (Toma(p + 240, 8) != Suma(p, 240) || largo > kNombre) return false;
+        ranura = unsigned(Toma(p, 4));
+        hasta = qint64(Toma(p + 8, 8));
+        tabla.assign(reinterpret_cast<const char*>(p + 16), largo);
+        visto = qint64(Toma(p + 248, 8));
+        return true;
+    }
+    bool Libre() const { return ranura == kLibre; }
+};
+
+QString ContadorIdentidad::ArchivoDeMarcas(const QString& base) {
+    const QFileInfo fi(base);
+    const QString real = fi.canonicalFilePath();
+    return (real.isEmpty() ? fi.absoluteFilePath() : real) + QStringLiteral("-identidad");
+}
+
+ContadorIdentidad::~ContadorIdentidad() { CierraArchivo(); }
 
 void ContadorIdentidad::Instala(sqlite3* db, const QString& archivo) {
+    CierraArchivo();
     db_ = db;
     entregados_.clear();
     primeros_.clear();
-    marcados_.clear();
+    conocidos_.clear();
     esIdentidad_.clear();
-    sqlite3_close(marcas_);
-    marcas_ = nullptr;
-    archivoMarcas_ = archivo.isEmpty() ? QByteArray() : QFile::encodeName(archivo + QStringLiteral("-identidad"));
+    danado_.clear();
+    error_.clear();
+    archivoMarcas_ = archivo.isEmpty() ? QByteArray() : QFile::encodeName(ArchivoDeMarcas(archivo));
+    archivoBase_ = archivo.isEmpty() ? QByteArray() : QFile::encodeName(QFileInfo(archivo).canonicalFilePath());
     if (db_) {
         sqlite3_update_hook(db_, &ContadorIdentidad::Gancho, this);
         sqlite3_commit_hook(db_, &ContadorIdentidad::AlConfirmar, this);
     }
+}
+
+void ContadorIdentidad::CierraArchivo() {
+    if (fd_ >= 0) close(fd_);  // the place's lock goes with it
+    if (fdSync_ >= 0) close(fdSync_);
+    fd_ = fdSync_ = -1;
+    ranura_ = -1;
+    escribible_ = false;
+    bloques_.clear();
+}
+
+void ContadorIdentidad::Cierra(bool limpia) {
+    if (limpia && escribible_ && ranura_ >= 0) {
+        // Nobody else frees the blocks of a program that lives: each place is still its own.
+        for (const auto& [tabla, b] : bloques_) {
+            unsigned char p[kTam];
+            Registro r;
+            const off_t donde = off_t(kTam * (1 + b.indice));
+            if (pread(fd_, p, kTam, donde) != ssize_t(kTam) || !r.Carga(p) || r.ranura != unsigned(ranura_) ||
+                r.tabla != tabla)
+                continue;
+            Registro().Vuelca(p);
+            EscribeTodo(fd_, p, kTam, donde);
+        }
+    }
+    CierraArchivo();
+}
+
+void ContadorIdentidad::Falla(long nativo, const QString& texto) {
+    errorNativo_ = nativo;
+    error_ = texto;
+}
+
+bool ContadorIdentidad::TomaError(long& nativo, QString& texto) {
+    if (error_.isEmpty()) return false;
+    nativo = errorNativo_;
+    texto = error_;
+    error_.clear();
+    return true;
 }
 
 // Runs inside SQLite for every row inserted, updated or deleted: it only takes note.
@@ -63,27 +184,207 @@ void ContadorIdentidad::Gancho(void* yo, int op, const char* base, const char* t
     if (!primera && p->second > fila) p->second = fila;
 }
 
-bool ContadorIdentidad::AbreMarcas(bool crear) {
-    if (marcas_) return true;
-    if (archivoMarcas_.isEmpty() || (!crear && !QFile::exists(QFile::decodeName(archivoMarcas_)))) return false;
-    sqlite3* m = nullptr;
-    if (sqlite3_open_v2(archivoMarcas_.constData(), &m, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
-        sqlite3_close(m);
+bool ContadorIdentidad::Abre(bool crear) {
+    if (fd_ >= 0) return true;
+    if (archivoMarcas_.isEmpty()) return false;
+    danado_.clear();
+    escribible_ = true;
+    fd_ = open(archivoMarcas_.constData(), O_RDWR | O_CLOEXEC);
+    if (fd_ < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        escribible_ = false;
+        fd_ = open(archivoMarcas_.constData(), O_RDONLY | O_CLOEXEC);
+    }
+    if (fd_ < 0 && errno == ENOENT && crear) {
+        if (!Crea({}, false)) return false;
+        return Abre(false);
+    }
+    if (fd_ < 0) {
+        escribible_ = false;
+        if (errno != ENOENT) danado_ = QString("it cannot be read (%1)").arg(TextoErrno(errno));
         return false;
     }
-    sqlite3_busy_timeout(m, 15000);
-    // A mark: a transaction handed out values of `tabla` from `desde` (up to `hasta` at most); it
-    // ended well when the file's counter reached `desde`.
-    if (sqlite3_exec(m,
-                     "PRAGMA synchronous=FULL; CREATE TABLE IF NOT EXISTS marca (tabla TEXT NOT NULL PRIMARY KEY, "
-                     "desde INTEGER NOT NULL, hasta INTEGER NOT NULL)",
-                     nullptr, nullptr, nullptr) != SQLITE_OK) {
-        sqlite3_close(m);
-        return false;
+    if (escribible_) fdSync_ = open(archivoMarcas_.constData(), O_RDWR | O_DSYNC | O_CLOEXEC);
+    if (escribible_ && fdSync_ < 0) escribible_ = false;
+    // It follows the database file's rights and owner, as far as this account may give them.
+    struct stat m {}, b {};
+    if (fstat(fd_, &m) == 0 && stat(archivoBase_.constData(), &b) == 0) {
+        if (m.st_uid == geteuid() && (m.st_mode & 0666) != (b.st_mode & 0666)) fchmod(fd_, b.st_mode & 0666);
+        if (geteuid() == 0 && (m.st_uid != b.st_uid || m.st_gid != b.st_gid)) (void)!fchown(fd_, b.st_uid, b.st_gid);
     }
-    marcas_ = m;
     return true;
+}
+
+// Made whole under another name, then given its name: a file at the path is always complete.
+bool ContadorIdentidad::Crea(const std::vector<Registro>& registros, bool reemplaza) {
+    QByteArray temporal = archivoMarcas_ + ".XXXXXX";
+    const int f = mkostemp(temporal.data(), O_CLOEXEC);
+    if (f < 0) {
+        Falla(823, QString("it cannot be made (%1)").arg(TextoErrno(errno)));
+        return false;
+    }
+    struct stat b {};
+    if (stat(archivoBase_.constData(), &b) == 0) {
+        fchmod(f, b.st_mode & 0666);
+        if (geteuid() == 0) (void)!fchown(f, b.st_uid, b.st_gid);
+        else (void)!fchown(f, uid_t(-1), b.st_gid);
+    }
+    std::vector<unsigned char> datos(kTam * (1 + registros.size()), 0);
+    std::memcpy(datos.data(), kMagia, 16);
+    Pon(datos.data() + 16, registros.size(), 4);
+    Pon(datos.data() + 248, Suma(datos.data(), 248), 8);
+    for (size_t i = 0; i < registros.size(); ++i) registros[i].Vuelca(datos.data() + kTam * (1 + i));
+    const bool bien = EscribeTodo(f, datos.data(), datos.size(), 0) && fsync(f) == 0;
+    const int e = errno;
+    close(f);
+    bool puesto = false;
+    if (bien) {
+        puesto = reemplaza ? rename(temporal.constData(), archivoMarcas_.constData()) == 0
+                           : link(temporal.constData(), archivoMarcas_.constData()) == 0 || errno == EEXIST;
+    }
+    const int e2 = errno;
+    unlink(temporal.constData());
+    if (!bien || !puesto) {
+        Falla(823, QString("it cannot be made (%1)").arg(TextoErrno(bien ? e2 : e)));
+        return false;
+    }
+    // The new name itself survives a power loss.
+    const int carpeta = open(QFile::encodeName(QFileInfo(QFile::decodeName(archivoMarcas_)).absolutePath()).constData(),
+                             O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (carpeta >= 0) {
+        fsync(carpeta);
+        close(carpeta);
+    }
+    return true;
+}
+
+bool ContadorIdentidad::Lee(std::vector<Registro>& registros) {
+    registros.clear();
+    struct stat st {};
+    if (fstat(fd_, &st) != 0) {
+        danado_ = QString("it cannot be read (%1)").arg(TextoErrno(errno));
+        return false;
+    }
+    std::vector<unsigned char> d(size_t(st.st_size));
+    size_t leidos = 0;
+    while (leidos < d.size()) {
+        const ssize_t r = pread(fd_, d.data() + leidos, d.size() - leidos, off_t(leidos));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        leidos += size_t(r);
+    }
+    danado_ = QStringLiteral("it is damaged: it is not a marks file as this program writes it");
+    if (leidos < kTam || std::memcmp(d.data(), kMagia, 16) != 0 || Toma(d.data() + 248, 8) != Suma(d.data(), 248))
+        return false;
+    const size_t n = Toma(d.data() + 16, 4);
+    if (leidos < kTam * (1 + n)) {
+        danado_ = QStringLiteral("it is damaged: it was cut short");
+        return false;
+    }
+    registros.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        if (!registros[i].Carga(d.data() + kTam * (1 + i))) return false;
+    danado_.clear();
+    return true;
+}
+
+bool ContadorIdentidad::Renueva() {
+    struct stat st {};
+    const bool borrado = fstat(fd_, &st) == 0 && st.st_nlink == 0;
+    char cabeza[16] = {};
+    const bool vieja = !borrado && pread(fd_, cabeza, 16, 0) == 16 && std::memcmp(cabeza, "SQLite format 3", 16) == 0;
+    if (!borrado && !vieja) return true;
+    // What it holds goes on as blocks of programs that are gone: each raises its counter once.
+    std::vector<Registro> llevar, viejos;
+    if (borrado && Lee(viejos)) {
+        for (Registro r : viejos) {
+            if (r.Libre()) continue;
+            r.ranura = kHuerfana;
+            r.visto = r.hasta;
+            llevar.push_back(r);
+        }
+    }
+    if (vieja) {
+        // Marks of one transaction each: one that the counter has not reached was never ended.
+        sqlite3* v = nullptr;
+        if (sqlite3_open_v2(archivoMarcas_.constData(), &v, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* s = nullptr;
+            if (sqlite3_prepare_v2(v, "SELECT tabla, desde, hasta FROM marca", -1, &s, nullptr) == SQLITE_OK)
+                while (sqlite3_step(s) == SQLITE_ROW) {
+                    Registro r;
+                    r.ranura = kHuerfana;
+                    r.tabla = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+                    r.hasta = r.visto = sqlite3_column_int64(s, 2);
+                    if (Contador(r.tabla) < sqlite3_column_int64(s, 1) && r.tabla.size() <= kNombre) llevar.push_back(r);
+                }
+            sqlite3_finalize(s);
+        }
+        sqlite3_close(v);
+    }
+    CierraArchivo();
+    danado_.clear();
+    if (vieja) return Crea(llevar, true) && Abre(false);
+    if (!Abre(true)) return false;
+    if (llevar.empty()) return true;
+    std::vector<Registro> hay;
+    if (!escribible_ || !Lee(hay)) return false;
+    size_t i = 0;
+    for (const Registro& r : llevar) {
+        while (i < hay.size() && !hay[i].Libre()) ++i;
+        if (!Escribe(i, r, hay.size())) return false;
+        if (i == hay.size()) hay.push_back(r);
+        else hay[i] = r;
+    }
+    return true;
+}
+
+bool ContadorIdentidad::Escribe(size_t indice, const Registro& r, size_t total) {
+    unsigned char p[kTam];
+    r.Vuelca(p);
+    if (!EscribeTodo(fdSync_, p, kTam, off_t(kTam * (1 + indice)))) return false;
+    if (indice < total) return true;
+    // A new place: counted in the header once it is on the disk.
+    unsigned char c[kTam] = {};
+    std::memcpy(c, kMagia, 16);
+    Pon(c + 16, indice + 1, 4);
+    Pon(c + 248, Suma(c, 248), 8);
+    return EscribeTodo(fdSync_, c, kTam, 0);
+}
+
+bool ContadorIdentidad::Vivo(unsigned ranura) {
+    if (ranura_ >= 0 && ranura == unsigned(ranura_)) return true;
+    if (ranura >= kHuerfana) return false;
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kCandados + off_t(ranura);
+    fl.l_len = 1;
+    // Not known: taken for gone, which only raises a counter.
+    return fcntl(fd_, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+}
+
+bool ContadorIdentidad::TomaRanura(const std::vector<Registro>& registros) {
+    std::vector<bool> usada;
+    for (const Registro& r : registros)
+        if (r.ranura < kHuerfana) {
+            if (usada.size() <= r.ranura) usada.resize(r.ranura + 1);
+            usada[r.ranura] = true;
+        }
+    // A place whose blocks are still in the file is not taken: they are another program's.
+    for (unsigned k = 0; k < 65536; ++k) {
+        if (k < usada.size() && usada[k]) continue;
+        struct flock fl {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = kCandados + off_t(k);
+        fl.l_len = 1;
+        if (fcntl(fd_, F_OFD_SETLK, &fl) == 0) {
+            ranura_ = long(k);
+            return true;
+        }
+        if (errno != EAGAIN && errno != EACCES) break;
+    }
+    Falla(823, QString("no place can be locked in it (%1)").arg(TextoErrno(errno)));
+    return false;
 }
 
 long long ContadorIdentidad::Contador(const std::string& tabla) {
@@ -92,88 +393,138 @@ long long ContadorIdentidad::Contador(const std::string& tabla) {
     return seq;
 }
 
-void ContadorIdentidad::Marca() {
-    if (!db_ || archivoMarcas_.isEmpty()) return;
-    std::vector<std::tuple<std::string, long long, long long>> nuevas;
+void ContadorIdentidad::Eleva(const QByteArray& tabla, long long valor) {
+    const QByteArray v = QByteArray::number(valor);
+    Corre(db_, "UPDATE sqlite_sequence SET seq = CAST(?2 AS INTEGER) WHERE name = ?1 AND seq < CAST(?2 AS INTEGER)",
+          {tabla, v});
+    Corre(db_,
+          "INSERT INTO sqlite_sequence (name, seq) SELECT ?1, CAST(?2 AS INTEGER) "
+          "WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = ?1)",
+          {tabla, v});
+}
+
+bool ContadorIdentidad::Marca() {
+    if (!db_ || archivoMarcas_.isEmpty()) return true;
+    std::vector<std::pair<std::string, long long>> nuevos;
+    struct stat st {};
+    bool mirado = false;
     for (const auto& [tabla, valor] : entregados_) {
-        const auto m = marcados_.find(tabla);
-        if ((m != marcados_.end() && m->second >= valor) || !EsIdentidad(tabla)) continue;
-        const auto p = primeros_.find(tabla);
-        nuevas.emplace_back(tabla, p != primeros_.end() ? std::min(p->second, valor) : valor, valor + kReserva - 1);
+        auto b = bloques_.find(tabla);
+        if (b != bloques_.end() && valor <= b->second.visto) continue;
+        if (!EsIdentidad(tabla)) continue;
+        if (b != bloques_.end() && valor <= b->second.hasta) {
+            // The block is in the file (not one removed meanwhile): only what was handed out is noted.
+            if (!mirado) mirado = fstat(fd_, &st) == 0 && st.st_nlink > 0;
+            unsigned char v[8];
+            Pon(v, quint64(valor), 8);
+            if (mirado && EscribeTodo(fd_, v, 8, off_t(kTam * (1 + b->second.indice) + 248))) {
+                b->second.visto = valor;
+                continue;
+            }
+        }
+        nuevos.emplace_back(tabla, valor);
     }
-    if (nuevas.empty() || !AbreMarcas(true)) return;
-    if (sqlite3_exec(marcas_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return;
-    bool bien = true;
-    for (const auto& [tabla, desde, hasta] : nuevas)
-        bien = bien && Corre(marcas_,
-                             "INSERT INTO marca (tabla, desde, hasta) VALUES (?1, CAST(?2 AS INTEGER), CAST(?3 AS INTEGER)) "
-                             "ON CONFLICT (tabla) DO UPDATE SET desde = min(desde, excluded.desde), "
-                             "hasta = max(hasta, excluded.hasta)",
-                             {QByteArray::fromStdString(tabla), QByteArray::number(desde), QByteArray::number(hasta)});
-    if (bien && sqlite3_exec(marcas_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
-        for (const auto& [tabla, desde, hasta] : nuevas) marcados_[tabla] = hasta;
-    } else {
-        sqlite3_exec(marcas_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (nuevos.empty()) return true;
+    auto falla = [&](const QString& porque) {
+        Falla(danado_.isEmpty() ? (errorNativo_ ? errorNativo_ : 823) : 824,
+              QString("The IDENTITY values handed out cannot be kept in the marks file \"%1\": %2. The transaction "
+                      "was rolled back.")
+                  .arg(QDir::toNativeSeparators(QFile::decodeName(archivoMarcas_)), porque));
+        return false;
+    };
+    errorNativo_ = 0;
+    error_.clear();
+    if (fd_ >= 0 && !escribible_) CierraArchivo();  // its rights may have been given meanwhile
+    if (!Abre(true)) return falla(!danado_.isEmpty() ? danado_ : error_);
+    if (!escribible_) return falla(QString("it cannot be written (%1)").arg(TextoErrno(EACCES)));
+    if (!Renueva()) return falla(!danado_.isEmpty() ? danado_ : !error_.isEmpty() ? error_ : TextoErrno(errno));
+    std::vector<Registro> hay;
+    if (!Lee(hay)) return falla(danado_);
+    if (ranura_ < 0 && !TomaRanura(hay)) return falla(error_);
+    for (const auto& [tabla, valor] : nuevos) {
+        if (tabla.size() > kNombre) return falla(QStringLiteral("the table's name is too long for it"));
+        Registro r;
+        r.ranura = unsigned(ranura_);
+        r.tabla = tabla;
+        r.hasta = valor + kReserva - 1;
+        r.visto = valor;
+        size_t i = 0;
+        while (i < hay.size() && !(hay[i].ranura == r.ranura && hay[i].tabla == tabla)) ++i;
+        if (i == hay.size()) {
+            i = 0;
+            while (i < hay.size() && !hay[i].Libre()) ++i;
+        }
+        if (!Escribe(i, r, hay.size())) return falla(QString("it cannot be written (%1)").arg(TextoErrno(errno)));
+        if (i == hay.size()) hay.push_back(r);
+        else hay[i] = r;
+        bloques_[tabla] = Bloque{r.hasta, valor, i};
     }
+    return true;
 }
 
 void ContadorIdentidad::Recupera() {
-    if (!db_ || !AbreMarcas(false)) return;
-    std::vector<std::tuple<QByteArray, long long, long long>> marcas;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(marcas_, "SELECT tabla, desde, hasta FROM marca", -1, &st, nullptr) == SQLITE_OK)
-        while (sqlite3_step(st) == SQLITE_ROW)
-            marcas.emplace_back(QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
-                                sqlite3_column_int64(st, 1), sqlite3_column_int64(st, 2));
-    sqlite3_finalize(st);
-    for (const auto& [tabla, desde, hasta] : marcas) {
-        if (Contador(tabla.toStdString()) >= desde) {
-            Corre(marcas_, "DELETE FROM marca WHERE tabla = ?1 AND desde = CAST(?2 AS INTEGER)",
-                  {tabla, QByteArray::number(desde)});
+    if (!db_ || archivoMarcas_.isEmpty()) return;
+    if (fd_ < 0 && !Abre(false)) return;
+    if (!Renueva()) return;
+    std::vector<Registro> hay;
+    if (!Lee(hay)) return;
+    std::map<unsigned, bool> vivos;
+    std::map<std::string, long long> sube;
+    for (size_t i = 0; i < hay.size(); ++i) {
+        const Registro& r = hay[i];
+        if (r.Libre()) continue;
+        auto v = vivos.find(r.ranura);
+        if (v == vivos.end()) v = vivos.emplace(r.ranura, Vivo(r.ranura)).first;
+        const bool vivo = v->second;
+        const auto k = conocidos_.find(r.tabla);
+        long long conocido = k == conocidos_.end() ? LLONG_MIN : k->second;
+        // A living program's transactions ended: its values are in the counter, unless one ended
+        // without writing them back. A program that is gone may have handed out its whole block.
+        const long long objetivo = vivo ? r.visto : r.hasta;
+        if (vivo && objetivo <= conocido) continue;
+        if (objetivo > conocido) {
+            conocido = std::max(conocido, Contador(r.tabla));
+            conocidos_[r.tabla] = conocido;
+        }
+        if (!vivo && r.hasta <= conocido) {
+            // Its counter went past it, and the commit that took it there is on the disk.
+            if (escribible_) {
+                unsigned char p[kTam];
+                Registro().Vuelca(p);
+                EscribeTodo(fd_, p, kTam, off_t(kTam * (1 + i)));
+            }
             continue;
         }
-        // Its transaction died: nothing it handed out is handed out again. The mark stays until
-        // a commit carries the counter past it.
-        const QByteArray v = QByteArray::number(hasta);
-        Corre(db_, "UPDATE sqlite_sequence SET seq = CAST(?2 AS INTEGER) WHERE name = ?1 AND seq < CAST(?2 AS INTEGER)",
-              {tabla, v});
-        Corre(db_,
-              "INSERT INTO sqlite_sequence (name, seq) SELECT ?1, CAST(?2 AS INTEGER) "
-              "WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = ?1)",
-              {tabla, v});
+        if (conocido < objetivo) sube[r.tabla] = std::max(sube[r.tabla], objetivo);
     }
-}
-
-void ContadorIdentidad::Suelta() {
-    if (marcados_.empty()) return;
-    if (db_ && AbreMarcas(false))
-        for (const auto& [tabla, hasta] : marcados_)
-            Corre(marcas_, "DELETE FROM marca WHERE tabla = ?1 AND desde <= CAST(?2 AS INTEGER)",
-                  {QByteArray::fromStdString(tabla), QByteArray::number(Contador(tabla))});
-    marcados_.clear();
+    for (const auto& [tabla, valor] : sube) Eleva(QByteArray::fromStdString(tabla), valor);
 }
 
 // Runs inside SQLite before a commit: only the marks' file is read.
 int ContadorIdentidad::AlConfirmar(void* yo) {
     auto* c = static_cast<ContadorIdentidad*>(yo);
-    if (!c->sola_ || c->entregados_.empty() || !c->AbreMarcas(false)) return 0;
-    for (const auto& [tabla, ultimo] : c->entregados_) {
-        const auto p = c->primeros_.find(tabla);
-        const long long primero = p != c->primeros_.end() ? p->second : ultimo;
-        long long desde = 0;
-        sqlite3_stmt* st = nullptr;
-        bool hay = false;
-        if (sqlite3_prepare_v2(c->marcas_, "SELECT desde FROM marca WHERE tabla = ?1", -1, &st, nullptr) == SQLITE_OK) {
-            sqlite3_bind_text(st, 1, tabla.data(), int(tabla.size()), SQLITE_TRANSIENT);
-            hay = sqlite3_step(st) == SQLITE_ROW;
-            if (hay) desde = sqlite3_column_int64(st, 0);
+    if (!c->sola_ || c->entregados_.empty() || c->archivoMarcas_.isEmpty()) return 0;
+    std::vector<Registro> hay;
+    struct stat st {};
+    char cabeza[16] = {};
+    if (c->fd_ < 0 && !c->Abre(false)) {
+        if (c->danado_.isEmpty()) return 0;  // no file: nothing marked
+    } else if (fstat(c->fd_, &st) != 0 || st.st_nlink == 0 ||
+               (pread(c->fd_, cabeza, 16, 0) == 16 && std::memcmp(cabeza, "SQLite format 3", 16) == 0)) {
+        return 1;  // Recupera carries its marks over first
+    } else if (c->Lee(hay)) {
+        for (const Registro& r : hay) {
+            const auto e = c->entregados_.find(r.tabla);
+            if (r.Libre() || e == c->entregados_.end()) continue;
+            const auto p = c->primeros_.find(r.tabla);
+            const long long primero = p != c->primeros_.end() ? p->second : e->second;
+            if ((c->Vivo(r.ranura) ? r.visto : r.hasta) >= primero) return 1;
         }
-        sqlite3_finalize(st);
-        // A mark the counter had not reached: this statement's values start where the dead
-        // transaction's did.
-        if (hay && primero <= desde && ultimo >= desde) return 1;
+        return 0;
     }
-    return 0;
+    c->Falla(824, QString("The IDENTITY marks file \"%1\" cannot be read: %2. Nothing of this statement was saved.")
+                      .arg(QDir::toNativeSeparators(QFile::decodeName(c->archivoMarcas_)), c->danado_));
+    return 1;
 }
 
 bool ContadorIdentidad::EsIdentidad(const std::string& tabla) {
@@ -224,17 +575,8 @@ bool ContadorIdentidad::Pendientes() {
 
 void ContadorIdentidad::Guarda() {
     if (!db_) return;
-    for (const auto& [tabla, valor] : entregados_) {
-        if (!EsIdentidad(tabla)) continue;
-        const QByteArray t = QByteArray::fromStdString(tabla);
-        const QByteArray v = QByteArray::number(valor);
-        Corre(db_, "UPDATE sqlite_sequence SET seq = CAST(?2 AS INTEGER) WHERE name = ?1 AND seq < CAST(?2 AS INTEGER)",
-              {t, v});
-        Corre(db_,
-              "INSERT INTO sqlite_sequence (name, seq) SELECT ?1, CAST(?2 AS INTEGER) "
-              "WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = ?1)",
-              {t, v});
-    }
+    for (const auto& [tabla, valor] : entregados_)
+        if (EsIdentidad(tabla)) Eleva(QByteArray::fromStdString(tabla), valor);
 }
 
 }  // namespace ado

@@ -4,16 +4,20 @@
 // rolled-back transaction. SQLite keeps the counter (sqlite_sequence) inside the transaction, so
 // the values handed out are remembered here and written back under the same write lock that
 // undid them; every program on the file then reads them from sqlite_sequence.
-// A program that dies inside its transaction cannot write them back: so, before a value handed
-// out inside a transaction reaches the caller, its range is marked in a small file beside the
-// database (outside every transaction); the next program that takes the write lock raises the
-// counters past the marks of a transaction that did not end (as a server jumps ahead after a
-// crash: up to a thousand values are skipped).
+// A program that dies inside its transaction cannot write them back. So, as a server caches its
+// identity values, a program reserves a block of a thousand values of a table in a small file
+// beside the database (the marks file, written and synced outside every transaction) before it
+// hands out the first of them inside a transaction, and hands out the rest without touching the
+// file again. While it lives it holds a lock on its own place in the file; the next program that
+// takes the write lock raises the counters past the blocks of a program whose lock is gone (up to
+// a thousand values are skipped, as by a server after a crash) and past the last value a living
+// program handed out in a transaction that did not end well.
 #include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <map>
 #include <string>
+#include <vector>
 
 struct sqlite3;
 
@@ -25,22 +29,24 @@ public:
     // opened for reading, no marks).
     void Instala(sqlite3* db, const QString& archivo = QString());
     ~ContadorIdentidad();
+    // Before the connection closes; `limpia`: no transaction is open, every value this program
+    // handed out is in the counters, so its blocks go.
+    void Cierra(bool limpia);
     // The file holds every value handed out (a commit), or they were written back: forget them.
     void Olvida() {
         entregados_.clear();
         primeros_.clear();
     }
-    // Inside a transaction, after each statement: the values it handed out are marked before the
-    // caller can read them.
-    void Marca();
-    // Under the write lock, before anything is inserted: the counters go past the marks of a
-    // transaction that died; the marks of the transactions that ended go.
+    // Inside a transaction, after each statement: the values it handed out are covered by a
+    // block marked in the file before the caller can read them. False: they cannot be (the error
+    // is taken with TomaError); the transaction must be undone.
+    bool Marca();
+    // Under the write lock, before anything is inserted: the counters go past what a program that
+    // died, or whose transaction ended without writing its values back, may have handed out.
     void Recupera();
-    // The transaction ended (committed, or its values written back): its marks go.
-    void Suelta();
-    // Around a statement that commits on its own: at its commit, values that fall in the marks of
-    // a transaction that died refuse the commit (the statement fails with
-    // SQLITE_CONSTRAINT_COMMITHOOK; Recupera, then the statement again).
+    // Around a statement that commits on its own: at its commit, values that another program may
+    // have handed out refuse the commit (the statement fails with SQLITE_CONSTRAINT_COMMITHOOK;
+    // Recupera, then the statement again).
     void SentenciaSola(bool si) { sola_ = si; }
     // The tables may have changed.
     void EsquemaCambiado() { esIdentidad_.clear(); }
@@ -51,22 +57,52 @@ public:
     // Raises sqlite_sequence to every value handed out; runs on the connection as it stands
     // (inside the caller's transaction, or on its own).
     void Guarda();
+    // Why the marks file could not keep the values handed out (its path named); taken once.
+    bool TomaError(long& nativo, QString& texto);
+    // The marks file of a database file (its real path, links resolved).
+    static QString ArchivoDeMarcas(const QString& base);
 
 private:
+    struct Registro;
     static void Gancho(void* yo, int op, const char* base, const char* tabla, long long fila);
     static int AlConfirmar(void* yo);
     bool EsIdentidad(const std::string& tabla);
-    // The marks' file, opened (and made, with `crear`) when first needed.
-    bool AbreMarcas(bool crear);
     long long Contador(const std::string& tabla);
+    void Eleva(const QByteArray& tabla, long long valor);
+    // The file opened (and made, with `crear`): false when there is none or it cannot be opened.
+    bool Abre(bool crear);
+    bool Crea(const std::vector<Registro>& registros, bool reemplaza);
+    void CierraArchivo();
+    // Every place of the file; false (and `danado_` said) when it is not a marks file as written.
+    bool Lee(std::vector<Registro>& registros);
+    // A file of the form before blocks, or a file removed while this program had it open: its
+    // marks are carried into the file now at the path, as blocks of programs that are gone.
+    bool Renueva();
+    bool Vivo(unsigned ranura);
+    bool Escribe(size_t indice, const Registro& r, size_t total);
+    bool TomaRanura(const std::vector<Registro>& registros);
+    void Falla(long nativo, const QString& texto);
 
     sqlite3* db_ = nullptr;
-    sqlite3* marcas_ = nullptr;
     QByteArray archivoMarcas_;
+    QByteArray archivoBase_;
+    int fd_ = -1;         // reads, locks and what need not survive a power loss
+    int fdSync_ = -1;     // the blocks: each write is on the disk when it returns
+    bool escribible_ = false;
+    long ranura_ = -1;    // this program's place, locked while it lives
     bool sola_ = false;
+    QString danado_;      // why the file cannot be read as marks
+    long errorNativo_ = 0;
+    QString error_;
+    struct Bloque {
+        long long hasta = 0;   // the last value the block covers
+        long long visto = 0;   // the greatest value handed out from it
+        size_t indice = 0;     // its place in the file
+    };
+    std::map<std::string, Bloque> bloques_;         // table -> this program's block
+    std::map<std::string, long long> conocidos_;    // table -> a counter already committed
     std::map<std::string, long long> entregados_;   // table -> greatest value handed out
     std::map<std::string, long long> primeros_;     // table -> first value handed out
-    std::map<std::string, long long> marcados_;     // table -> greatest value marked by this transaction
     QHash<QString, bool> esIdentidad_;              // table -> has an IDENTITY column
 };
 

@@ -155,7 +155,6 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
                 return Clase::AbortaAmbito;
             }
             puntoIdentidad_ = false;
-            identidades_.Suelta();
             identidades_.Olvida();
         }
         --nivel_;
