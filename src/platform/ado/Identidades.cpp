@@ -405,6 +405,13 @@ void ContadorIdentidad::Eleva(const QByteArray& tabla, long long valor) {
 
 bool ContadorIdentidad::Marca() {
     if (!db_ || archivoMarcas_.isEmpty()) return true;
+    auto falla = [this](QString porque, long nativo = 0) {
+        Falla(nativo ? nativo : !danado_.isEmpty() ? 824 : 823,
+              QString("The IDENTITY values handed out cannot be kept in the marks file \"%1\": %2. The transaction "
+                      "was rolled back.")
+                  .arg(QDir::toNativeSeparators(QFile::decodeName(archivoMarcas_)), porque));
+        return false;
+    };
     std::vector<std::pair<std::string, long long>> nuevos;
     struct stat st {};
     bool mirado = false;
@@ -412,6 +419,7 @@ bool ContadorIdentidad::Marca() {
         auto b = bloques_.find(tabla);
         if (b != bloques_.end() && valor <= b->second.visto) continue;
         if (!EsIdentidad(tabla)) continue;
+        if (!sinRecuperar_.isEmpty()) return falla(sinRecuperar_, 824);
         if (b != bloques_.end() && valor <= b->second.hasta) {
             // The block is in the file (not one removed meanwhile): only what was handed out is noted.
             if (!mirado) mirado = fstat(fd_, &st) == 0 && st.st_nlink > 0;
@@ -425,13 +433,6 @@ bool ContadorIdentidad::Marca() {
         nuevos.emplace_back(tabla, valor);
     }
     if (nuevos.empty()) return true;
-    auto falla = [&](const QString& porque) {
-        Falla(danado_.isEmpty() ? (errorNativo_ ? errorNativo_ : 823) : 824,
-              QString("The IDENTITY values handed out cannot be kept in the marks file \"%1\": %2. The transaction "
-                      "was rolled back.")
-                  .arg(QDir::toNativeSeparators(QFile::decodeName(archivoMarcas_)), porque));
-        return false;
-    };
     errorNativo_ = 0;
     error_.clear();
     if (fd_ >= 0 && !escribible_) CierraArchivo();  // its rights may have been given meanwhile
@@ -463,11 +464,16 @@ bool ContadorIdentidad::Marca() {
 }
 
 void ContadorIdentidad::Recupera() {
+    sinRecuperar_.clear();
     if (!db_ || archivoMarcas_.isEmpty()) return;
-    if (fd_ < 0 && !Abre(false)) return;
-    if (!Renueva()) return;
     std::vector<Registro> hay;
-    if (!Lee(hay)) return;
+    if ((fd_ < 0 && !Abre(false)) || !Renueva() || !Lee(hay)) {
+        // No file is nothing to recover; one that cannot be read leaves this transaction without
+        // IDENTITY values.
+        if (fd_ >= 0 || !danado_.isEmpty())
+            sinRecuperar_ = !danado_.isEmpty() ? danado_ : !error_.isEmpty() ? error_ : TextoErrno(errno);
+        return;
+    }
     std::map<unsigned, bool> vivos;
     std::map<std::string, long long> sube;
     for (size_t i = 0; i < hay.size(); ++i) {

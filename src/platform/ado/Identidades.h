@@ -91,7 +91,8 @@ private:
     bool escribible_ = false;
     long ranura_ = -1;    // this program's place, locked while it lives
     bool sola_ = false;
-    QString danado_;      // why the file cannot be read as marks
+    QString danado_;        // why the file cannot be read as marks
+    QString sinRecuperar_;  // why this transaction's recovery could not read the file
     long errorNativo_ = 0;
     QString error_;
     struct Bloque {
