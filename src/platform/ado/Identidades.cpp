@@ -43,8 +43,9 @@ constexpr long long kReserva = 1000;
 //   header: "tsql identidad 1", the number of places (u32), its check sum at 248 (u64).
 //   place:  the program's place (u32; kLibre: none), the name's length (u32), the block's last
 //           value (i64), the table's name (up to 224 bytes), the check sum of all that at 240,
-//           and at 248 the greatest value handed out from the block (written without sync: it
-//           only matters while the program lives).
+//           and at 248 the greatest value its program handed out from it: the block's last value
+//           while a transaction takes values from it (written without sync: it only matters
+//           while the program lives).
 constexpr size_t kTam = 256;
 constexpr size_t kNombre = 224;
 constexpr char kMagia[] = "tsql identidad 1";
@@ -115,10 +116,15 @@ QString ContadorIdentidad::ArchivoDeMarcas(const QString& base) {
     return (real.isEmpty() ? fi.absoluteFilePath() : real) + QStringLiteral("-identidad");
 }
 
-ContadorIdentidad::~ContadorIdentidad() { CierraArchivo(); }
+ContadorIdentidad::~ContadorIdentidad() {
+    CierraArchivo();
+    sqlite3_finalize(contador_);
+}
 
 void ContadorIdentidad::Instala(sqlite3* db, const QString& archivo) {
     CierraArchivo();
+    sqlite3_finalize(contador_);
+    contador_ = nullptr;
     db_ = db;
     entregados_.clear();
     primeros_.clear();
@@ -158,6 +164,8 @@ void ContadorIdentidad::Cierra(bool limpia) {
         }
     }
     CierraArchivo();
+    sqlite3_finalize(contador_);
+    contador_ = nullptr;
 }
 
 void ContadorIdentidad::Falla(long nativo, const QString& texto) {
@@ -259,11 +267,13 @@ bool ContadorIdentidad::Crea(const std::vector<Registro>& registros, bool reempl
 
 bool ContadorIdentidad::Lee(std::vector<Registro>& registros) {
     registros.clear();
+    borrado_ = vieja_ = false;
     struct stat st {};
     if (fstat(fd_, &st) != 0) {
         danado_ = QString("it cannot be read (%1)").arg(TextoErrno(errno));
         return false;
     }
+    borrado_ = st.st_nlink == 0;
     std::vector<unsigned char> d(size_t(st.st_size));
     size_t leidos = 0;
     while (leidos < d.size()) {
@@ -273,6 +283,7 @@ bool ContadorIdentidad::Lee(std::vector<Registro>& registros) {
         leidos += size_t(r);
     }
     danado_ = QStringLiteral("it is damaged: it is not a marks file as this program writes it");
+    vieja_ = leidos >= 16 && std::memcmp(d.data(), "SQLite format 3", 16) == 0;
     if (leidos < kTam || std::memcmp(d.data(), kMagia, 16) != 0 || Toma(d.data() + 248, 8) != Suma(d.data(), 248))
         return false;
     const size_t n = Toma(d.data() + 16, 4);
@@ -287,16 +298,14 @@ bool ContadorIdentidad::Lee(std::vector<Registro>& registros) {
     return true;
 }
 
-bool ContadorIdentidad::Renueva() {
-    struct stat st {};
-    const bool borrado = fstat(fd_, &st) == 0 && st.st_nlink == 0;
-    char cabeza[16] = {};
-    const bool vieja = !borrado && pread(fd_, cabeza, 16, 0) == 16 && std::memcmp(cabeza, "SQLite format 3", 16) == 0;
-    if (!borrado && !vieja) return true;
+bool ContadorIdentidad::LeeVigente(std::vector<Registro>& registros) {
+    const bool bien = Lee(registros);
+    if (!borrado_ && !vieja_) return bien;
+    const bool vieja = vieja_;
     // What it holds goes on as blocks of programs that are gone: each raises its counter once.
-    std::vector<Registro> llevar, viejos;
-    if (borrado && Lee(viejos)) {
-        for (Registro r : viejos) {
+    std::vector<Registro> llevar;
+    if (borrado_ && bien) {
+        for (Registro r : registros) {
             if (r.Libre()) continue;
             r.ranura = kHuerfana;
             r.visto = r.hasta;
@@ -306,7 +315,7 @@ bool ContadorIdentidad::Renueva() {
     if (vieja) {
         // Marks of one transaction each: one that the counter has not reached was never ended.
         sqlite3* v = nullptr;
-        if (sqlite3_open_v2(archivoMarcas_.constData(), &v, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        if (sqlite3_open_v2(archivoMarcas_.constData(), &v, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
             sqlite3_stmt* s = nullptr;
             if (sqlite3_prepare_v2(v, "SELECT tabla, desde, hasta FROM marca", -1, &s, nullptr) == SQLITE_OK)
                 while (sqlite3_step(s) == SQLITE_ROW) {
@@ -322,17 +331,16 @@ bool ContadorIdentidad::Renueva() {
     }
     CierraArchivo();
     danado_.clear();
-    if (vieja) return Crea(llevar, true) && Abre(false);
-    if (!Abre(true)) return false;
+    if (vieja) return Crea(llevar, true) && Abre(false) && Lee(registros);
+    if (!Abre(true) || !Lee(registros)) return false;
     if (llevar.empty()) return true;
-    std::vector<Registro> hay;
-    if (!escribible_ || !Lee(hay)) return false;
+    if (!escribible_) return false;
     size_t i = 0;
     for (const Registro& r : llevar) {
-        while (i < hay.size() && !hay[i].Libre()) ++i;
-        if (!Escribe(i, r, hay.size())) return false;
-        if (i == hay.size()) hay.push_back(r);
-        else hay[i] = r;
+        while (i < registros.size() && !registros[i].Libre()) ++i;
+        if (!Escribe(i, r, registros.size())) return false;
+        if (i == registros.size()) registros.push_back(r);
+        else registros[i] = r;
     }
     return true;
 }
@@ -388,9 +396,23 @@ bool ContadorIdentidad::TomaRanura(const std::vector<Registro>& registros) {
 }
 
 long long ContadorIdentidad::Contador(const std::string& tabla) {
-    long long seq = 0;
-    Corre(db_, "SELECT seq FROM sqlite_sequence WHERE name = ?1", {QByteArray::fromStdString(tabla)}, &seq);
+    if (!contador_ && sqlite3_prepare_v3(db_, "SELECT seq FROM sqlite_sequence WHERE name = ?1", -1,
+                                         SQLITE_PREPARE_PERSISTENT, &contador_, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(contador_);
+        contador_ = nullptr;
+        return 0;
+    }
+    sqlite3_bind_text(contador_, 1, tabla.data(), int(tabla.size()), SQLITE_STATIC);
+    const long long seq = sqlite3_step(contador_) == SQLITE_ROW ? sqlite3_column_int64(contador_, 0) : 0;
+    sqlite3_reset(contador_);
     return seq;
+}
+
+void ContadorIdentidad::Confirmada() {
+    for (const auto& [tabla, valor] : entregados_) {
+        auto [k, nueva] = conocidos_.try_emplace(tabla, valor);
+        if (!nueva && k->second < valor) k->second = valor;
+    }
 }
 
 void ContadorIdentidad::Eleva(const QByteArray& tabla, long long valor) {
@@ -413,20 +435,17 @@ bool ContadorIdentidad::Marca() {
         return false;
     };
     std::vector<std::pair<std::string, long long>> nuevos;
-    struct stat st {};
-    bool mirado = false;
     for (const auto& [tabla, valor] : entregados_) {
         auto b = bloques_.find(tabla);
-        if (b != bloques_.end() && valor <= b->second.visto) continue;
-        if (!EsIdentidad(tabla)) continue;
+        if (b != bloques_.end() && b->second.abierto && valor <= b->second.hasta) continue;
+        if (b == bloques_.end() && !EsIdentidad(tabla)) continue;
         if (!sinRecuperar_.isEmpty()) return falla(sinRecuperar_, 824);
         if (b != bloques_.end() && valor <= b->second.hasta) {
-            // The block is in the file (not one removed meanwhile): only what was handed out is noted.
-            if (!mirado) mirado = fstat(fd_, &st) == 0 && st.st_nlink > 0;
-            unsigned char v[8];
-            Pon(v, quint64(valor), 8);
-            if (mirado && EscribeTodo(fd_, v, 8, off_t(kTam * (1 + b->second.indice) + 248))) {
-                b->second.visto = valor;
+            // The first values of this transaction from a block still in the file: until it ends,
+            // the block counts as handed out whole.
+            struct stat st {};
+            if (fstat(fd_, &st) == 0 && st.st_nlink > 0 && AnotaVisto(b->second.indice, b->second.hasta)) {
+                b->second.abierto = true;
                 continue;
             }
         }
@@ -438,9 +457,8 @@ bool ContadorIdentidad::Marca() {
     if (fd_ >= 0 && !escribible_) CierraArchivo();  // its rights may have been given meanwhile
     if (!Abre(true)) return falla(!danado_.isEmpty() ? danado_ : error_);
     if (!escribible_) return falla(QString("it cannot be written (%1)").arg(TextoErrno(EACCES)));
-    if (!Renueva()) return falla(!danado_.isEmpty() ? danado_ : !error_.isEmpty() ? error_ : TextoErrno(errno));
     std::vector<Registro> hay;
-    if (!Lee(hay)) return falla(danado_);
+    if (!LeeVigente(hay)) return falla(!danado_.isEmpty() ? danado_ : !error_.isEmpty() ? error_ : TextoErrno(errno));
     if (ranura_ < 0 && !TomaRanura(hay)) return falla(error_);
     for (const auto& [tabla, valor] : nuevos) {
         if (tabla.size() > kNombre) return falla(QStringLiteral("the table's name is too long for it"));
@@ -448,7 +466,7 @@ bool ContadorIdentidad::Marca() {
         r.ranura = unsigned(ranura_);
         r.tabla = tabla;
         r.hasta = valor + kReserva - 1;
-        r.visto = valor;
+        r.visto = r.hasta;
         size_t i = 0;
         while (i < hay.size() && !(hay[i].ranura == r.ranura && hay[i].tabla == tabla)) ++i;
         if (i == hay.size()) {
@@ -458,16 +476,31 @@ bool ContadorIdentidad::Marca() {
         if (!Escribe(i, r, hay.size())) return falla(QString("it cannot be written (%1)").arg(TextoErrno(errno)));
         if (i == hay.size()) hay.push_back(r);
         else hay[i] = r;
-        bloques_[tabla] = Bloque{r.hasta, valor, i};
+        bloques_[tabla] = Bloque{r.hasta, i, true};
     }
     return true;
+}
+
+bool ContadorIdentidad::AnotaVisto(size_t indice, long long valor) {
+    unsigned char v[8];
+    Pon(v, quint64(valor), 8);
+    return EscribeTodo(fd_, v, 8, off_t(kTam * (1 + indice) + 248));
+}
+
+void ContadorIdentidad::Termina() {
+    for (auto& [tabla, b] : bloques_) {
+        if (!b.abierto) continue;
+        b.abierto = false;
+        const auto e = entregados_.find(tabla);
+        if (e != entregados_.end()) AnotaVisto(b.indice, e->second);
+    }
 }
 
 void ContadorIdentidad::Recupera() {
     sinRecuperar_.clear();
     if (!db_ || archivoMarcas_.isEmpty()) return;
     std::vector<Registro> hay;
-    if ((fd_ < 0 && !Abre(false)) || !Renueva() || !Lee(hay)) {
+    if ((fd_ < 0 && !Abre(false)) || !LeeVigente(hay)) {
         // No file is nothing to recover; one that cannot be read leaves this transaction without
         // IDENTITY values.
         if (fd_ >= 0 || !danado_.isEmpty())
@@ -511,14 +544,11 @@ int ContadorIdentidad::AlConfirmar(void* yo) {
     auto* c = static_cast<ContadorIdentidad*>(yo);
     if (!c->sola_ || c->entregados_.empty() || c->archivoMarcas_.isEmpty()) return 0;
     std::vector<Registro> hay;
-    struct stat st {};
-    char cabeza[16] = {};
     if (c->fd_ < 0 && !c->Abre(false)) {
         if (c->danado_.isEmpty()) return 0;  // no file: nothing marked
-    } else if (fstat(c->fd_, &st) != 0 || st.st_nlink == 0 ||
-               (pread(c->fd_, cabeza, 16, 0) == 16 && std::memcmp(cabeza, "SQLite format 3", 16) == 0)) {
+    } else if (const bool bien = c->Lee(hay); c->borrado_ || c->vieja_) {
         return 1;  // Recupera carries its marks over first
-    } else if (c->Lee(hay)) {
+    } else if (bien) {
         for (const Registro& r : hay) {
             const auto e = c->entregados_.find(r.tabla);
             if (r.Libre() || e == c->entregados_.end()) continue;

@@ -7,11 +7,11 @@
 // A program that dies inside its transaction cannot write them back. So, as a server caches its
 // identity values, a program reserves a block of a thousand values of a table in a small file
 // beside the database (the marks file, written and synced outside every transaction) before it
-// hands out the first of them inside a transaction, and hands out the rest without touching the
+// hands out the first of them inside a transaction, and hands out the rest without syncing the
 // file again. While it lives it holds a lock on its own place in the file; the next program that
 // takes the write lock raises the counters past the blocks of a program whose lock is gone (up to
-// a thousand values are skipped, as by a server after a crash) and past the last value a living
-// program handed out in a transaction that did not end well.
+// a thousand values are skipped, as by a server after a crash) and past what a living program
+// handed out in a transaction that SQLite ended on a failed write.
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -20,6 +20,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace ado {
 
@@ -41,6 +42,10 @@ public:
     // block marked in the file before the caller can read them. False: they cannot be (the error
     // is taken with TomaError); the transaction must be undone.
     bool Marca();
+    // Before the transaction's COMMIT, or before it is undone: the file learns the greatest value
+    // it handed out (until then a block it took values from counts as handed out whole, so a
+    // transaction that SQLite itself ends on a failed write keeps them all).
+    void Termina();
     // Under the write lock, before anything is inserted: the counters go past what a program that
     // died, or whose transaction ended without writing its values back, may have handed out.
     void Recupera();
@@ -54,6 +59,8 @@ public:
     void FilaFallida(const QString& sql);
     // Some IDENTITY value handed out may be missing from the file.
     bool Pendientes();
+    // The transaction committed: its values are in the counters.
+    void Confirmada();
     // Raises sqlite_sequence to every value handed out; runs on the connection as it stands
     // (inside the caller's transaction, or on its own).
     void Guarda();
@@ -75,10 +82,13 @@ private:
     void CierraArchivo();
     // Every place of the file; false (and `danado_` said) when it is not a marks file as written.
     bool Lee(std::vector<Registro>& registros);
-    // A file of the form before blocks, or a file removed while this program had it open: its
-    // marks are carried into the file now at the path, as blocks of programs that are gone.
-    bool Renueva();
+    // Lee, from the file now at the path: a file of the form before blocks, or one removed while
+    // this program had it open, first has its marks carried there as blocks of programs that are gone.
+    bool LeeVigente(std::vector<Registro>& registros);
     bool Vivo(unsigned ranura);
+    // The greatest value handed out from the block at `indice` (no sync: it matters only while
+    // this program lives).
+    bool AnotaVisto(size_t indice, long long valor);
     bool Escribe(size_t indice, const Registro& r, size_t total);
     bool TomaRanura(const std::vector<Registro>& registros);
     void Falla(long nativo, const QString& texto);
@@ -89,6 +99,9 @@ private:
     int fd_ = -1;         // reads, locks and what need not survive a power loss
     int fdSync_ = -1;     // the blocks: each write is on the disk when it returns
     bool escribible_ = false;
+    bool borrado_ = false;  // the file read was removed from its folder
+    bool vieja_ = false;    // the file read is of the form before blocks
+    sqlite3_stmt* contador_ = nullptr;
     long ranura_ = -1;    // this program's place, locked while it lives
     bool sola_ = false;
     QString danado_;        // why the file cannot be read as marks
@@ -97,8 +110,8 @@ private:
     QString error_;
     struct Bloque {
         long long hasta = 0;   // the last value the block covers
-        long long visto = 0;   // the greatest value handed out from it
         size_t indice = 0;     // its place in the file
+        bool abierto = false;  // the open transaction handed out values from it
     };
     std::map<std::string, Bloque> bloques_;         // table -> this program's block
     std::map<std::string, long long> conocidos_;    // table -> a counter already committed

@@ -116,6 +116,7 @@ int MotorSqlite::pasoEscritura(sqlite3_stmt* st) {
 }
 
 void MotorSqlite::deshace(Errors& err) {
+    identidades_.Termina();
     const bool pendientes = identidades_.Pendientes();
     if (condenada_) {
         // SQLite has already undone it and let the file go.
