@@ -259,62 +259,76 @@ Hecho InsertaYMuere(const QString& archivo, const char* como, const char* tabla,
 // naming it. Each case has its own database, held open by this program as another would be.
 TEST_F(Almacen, UnValorIdentityLeidoPorUnProgramaMuertoNoSeEntregaOtraVez) {
     enum class Espera { Mayor, FallaElSiguiente, FallaElHijo };
+    // What a step may touch: the marks file, the path the child opens, this program's connection.
+    struct Entorno {
+        QString marcas, abre;
+        Connection& p;
+    };
+    using Paso = std::function<void(Entorno&)>;
     struct Caso {
         const char* nombre;
         const char* hijo;       // "sentencia" or "registro"
         const char* tabla;
         bool comoOtro;          // the child runs as another system account
         bool marcasAntes;       // this program inserts inside a transaction before the child
-        std::function<void(const QString& marcas, Connection& c)> tras;  // after the kill
+        Paso antes, tras;       // before the child; after the kill
         const char* siguiente;
         Espera espera;
     };
-    const auto nada = [](const QString&, Connection&) {};
-    const bool root = geteuid() == 0;
+    const Paso nada = [](Entorno&) {};
+    const Paso borra = [](Entorno& e) { ASSERT_TRUE(QFile::remove(e.marcas)); };
+    const char* sola = "INSERT INTO T_ID (C) VALUES ('sola')";
     const Caso casos[] = {
-        {"sola", "sentencia", "T_ID", false, true, nada, "INSERT INTO T_ID (C) VALUES ('sola')", Espera::Mayor},
-        {"en tran", "sentencia", "T_ID", false, true, nada,
+        {"sola", "sentencia", "T_ID", false, true, nada, nada, sola, Espera::Mayor},
+        {"en tran", "sentencia", "T_ID", false, true, nada, nada,
          "BEGIN TRAN INSERT INTO T_ID (C) VALUES ('en tran') COMMIT TRAN", Espera::Mayor},
-        {"registro", "registro", "T_ID", false, true, nada, "INSERT INTO T_ID (C) VALUES ('tras rs')", Espera::Mayor},
-        {"tras una fallida", "sentencia", "T_ID", false, true,
-         [](const QString&, Connection& c) { EXPECT_EQ(Nativo(c, [&] { c.Execute("INSERT INTO T_ID (C) VALUES ('antes')"); }), 2627); },
-         "INSERT INTO T_ID (C) VALUES ('sola')", Espera::Mayor},
-        {"tabla sin filas", "sentencia", "T_NUEVA", false, false, nada, "INSERT INTO T_NUEVA (C) VALUES ('primera')",
+        {"registro", "registro", "T_ID", false, true, nada, nada, "INSERT INTO T_ID (C) VALUES ('tras rs')", Espera::Mayor},
+        {"tras una fallida", "sentencia", "T_ID", false, true, nada,
+         [](Entorno& e) { EXPECT_EQ(Nativo(e.p, [&] { e.p.Execute("INSERT INTO T_ID (C) VALUES ('antes')"); }), 2627); },
+         sola, Espera::Mayor},
+        {"tabla sin filas", "sentencia", "T_NUEVA", false, false, nada, nada, "INSERT INTO T_NUEVA (C) VALUES ('primera')",
          Espera::Mayor},
-        {"por un enlace", "sentencia", "T_ID", false, true, nada, "INSERT INTO T_ID (C) VALUES ('sola')", Espera::Mayor},
-        {"borrado", "sentencia", "T_ID", false, true, [](const QString& m, Connection&) { ASSERT_TRUE(QFile::remove(m)); },
-         "INSERT INTO T_ID (C) VALUES ('sola')", Espera::Mayor},
-        {"basura", "sentencia", "T_ID", false, true,
-         [](const QString& m, Connection&) {
-             QFile f(m);
-             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-             const qint64 n = f.size();
-             f.write(QByteArray(n, '\xa7'));
+        {"por un enlace", "sentencia", "T_ID", false, true,
+         [](Entorno& e) {
+             const QString enlace = QFileInfo(e.abre).absolutePath() + "/enlace.sqlite";
+             ASSERT_TRUE(QFile::link(e.abre, enlace));
+             e.abre = enlace;
          },
-         "INSERT INTO T_ID (C) VALUES ('sola')", Espera::FallaElSiguiente},
-        {"cortado", "sentencia", "T_ID", false, true,
-         [](const QString& m, Connection&) { ASSERT_TRUE(QFile::resize(m, QFileInfo(m).size() / 2)); },
+         nada, sola, Espera::Mayor},
+        {"borrado antes del hijo", "sentencia", "T_ID", false, true, borra, nada, sola, Espera::Mayor},
+        {"borrado tras el hijo", "sentencia", "T_ID", false, true, nada, borra, sola, Espera::Mayor},
+        {"basura", "sentencia", "T_ID", false, true, nada,
+         [](Entorno& e) {
+             QFile f(e.marcas);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.write(QByteArray(f.size(), '\xa7'));
+         },
+         sola, Espera::FallaElSiguiente},
+        {"cortado", "sentencia", "T_ID", false, true, nada,
+         [](Entorno& e) { ASSERT_TRUE(QFile::resize(e.marcas, QFileInfo(e.marcas).size() / 2)); },
          "BEGIN TRAN INSERT INTO T_ID (C) VALUES ('en tran') COMMIT TRAN", Espera::FallaElSiguiente},
-        {"cortado entero", "sentencia", "T_ID", false, true,
-         [](const QString& m, Connection&) { ASSERT_TRUE(QFile::resize(m, 0)); }, "INSERT INTO T_ID (C) VALUES ('sola')",
-         Espera::FallaElSiguiente},
+        {"cortado entero", "sentencia", "T_ID", false, true, nada, [](Entorno& e) { ASSERT_TRUE(QFile::resize(e.marcas, 0)); },
+         sola, Espera::FallaElSiguiente},
         // Another account that may write the database may write its marks (made with its rights).
-        {"otra cuenta", "sentencia", "T_ID", true, true, nada, "INSERT INTO T_ID (C) VALUES ('sola')", Espera::Mayor},
-        {"de solo lectura", "sentencia", "T_ID", true, true, nada, "", Espera::FallaElHijo},
-        {"carpeta de solo lectura", "sentencia", "T_ID", true, false, nada, "", Espera::FallaElHijo},
+        {"otra cuenta", "sentencia", "T_ID", true, true, nada, nada, sola, Espera::Mayor},
+        {"de solo lectura", "sentencia", "T_ID", true, true,
+         [](Entorno& e) {
+             ASSERT_EQ(chown(QFile::encodeName(e.marcas).constData(), 0, 0), 0);
+             ASSERT_EQ(chmod(QFile::encodeName(e.marcas).constData(), 0444), 0);
+         },
+         nada, "", Espera::FallaElHijo},
+        {"carpeta de solo lectura", "sentencia", "T_ID", true, false, nada, nada, "", Espera::FallaElHijo},
     };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nombre);
-        if (c.comoOtro && !root) continue;  // another account is simulated from root
+    auto prueba = [&](const Caso& c) {
         const QString carpeta = carpeta_.Archivo(c.nombre);
         ASSERT_TRUE(QDir().mkpath(carpeta));
         const QString archivo = carpeta + "/base.sqlite";
-        const QString marcas = archivo + "-identidad";
         ASSERT_TRUE(CreaBaseVacia(archivo));
         if (c.comoOtro) {
-            // The other account owns the database; this program (root) works on it too.
+            // The other account owns the database (and its folder, unless the folder is the
+            // case); this program, root, works on it too.
             ASSERT_EQ(chmod(QFile::encodeName(carpeta_.Ruta()).constData(), 0711), 0);
-            if (std::string(c.nombre) != "carpeta de solo lectura") {
+            if (c.marcasAntes) {
                 ASSERT_EQ(chown(QFile::encodeName(carpeta).constData(), 65534, 65534), 0);
             }
             ASSERT_EQ(chown(QFile::encodeName(archivo).constData(), 65534, 65534), 0);
@@ -325,34 +339,35 @@ TEST_F(Almacen, UnValorIdentityLeidoPorUnProgramaMuertoNoSeEntregaOtraVez) {
                   "CREATE TABLE T_NUEVA (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, C varchar(10) NULL)\n"
                   "INSERT INTO T_ID (C) VALUES ('antes')");
         if (c.marcasAntes) p.Execute("BEGIN TRAN INSERT INTO T_ID (C) VALUES ('padre') COMMIT TRAN");
-        if (std::string(c.nombre) == "de solo lectura") {
-            ASSERT_EQ(chown(QFile::encodeName(marcas).constData(), 0, 0), 0);
-            ASSERT_EQ(chmod(QFile::encodeName(marcas).constData(), 0444), 0);
-        }
-        QString abre = archivo;
-        if (std::string(c.nombre) == "por un enlace") {
-            abre = carpeta + "/enlace.sqlite";
-            ASSERT_TRUE(QFile::link(archivo, abre));
-        }
-        const Hecho h = InsertaYMuere(abre, c.hijo, c.tabla, c.comoOtro, marcas);
+        Entorno e{archivo + "-identidad", archivo, p};
+        c.antes(e);
+        const Hecho h = InsertaYMuere(e.abre, c.hijo, c.tabla, c.comoOtro, e.marcas);
         if (c.espera == Espera::FallaElHijo) {
-            EXPECT_TRUE(h.error.contains(marcas)) << h.error.toStdString();
-            continue;
+            EXPECT_TRUE(h.error.contains(e.marcas)) << h.error.toStdString();
+            return;
         }
         ASSERT_GT(h.valor, 1) << h.error.toStdString();
         EXPECT_TRUE(h.sincronizado);
-        c.tras(marcas, p);
+        c.tras(e);
         const QString tabla = QString::fromLatin1(c.tabla);
         if (c.espera == Espera::FallaElSiguiente) {
             EXPECT_NE(Nativo(p, [&] { p.Execute(c.siguiente); }), 0);
             ASSERT_GT(p.Errors().Count(), 0);
-            EXPECT_TRUE(p.Errors()[0].Description.contains(marcas)) << p.Errors()[0].Description.toStdString();
-            continue;
+            EXPECT_TRUE(p.Errors()[0].Description.contains(e.marcas)) << p.Errors()[0].Description.toStdString();
+            return;
         }
-        p.Execute(c.siguiente);
+        const auto sinError = [&](const QString& sql) {
+            EXPECT_EQ(Nativo(p, [&] { p.Execute(sql); }), 0)
+                << sql.toStdString() << ": " << (p.Errors().Count() ? p.Errors()[0].Description.toStdString() : "");
+        };
+        sinError(c.siguiente);
         EXPECT_GT(Columna("SELECT MAX(ID) FROM " + tabla, &p).join("").toLongLong(), h.valor);
-        // Inserts go on.
-        p.Execute("INSERT INTO " + tabla + " (C) VALUES ('luego')");
+        sinError("INSERT INTO " + tabla + " (C) VALUES ('luego')");  // inserts go on
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        if (c.comoOtro && geteuid() != 0) continue;  // another account is simulated from root
+        prueba(c);
     }
 }
 

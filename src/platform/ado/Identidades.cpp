@@ -282,13 +282,17 @@ bool ContadorIdentidad::Lee(std::vector<Registro>& registros) {
         if (r <= 0) break;
         leidos += size_t(r);
     }
-    danado_ = QStringLiteral("it is damaged: it is not a marks file as this program writes it");
+    danado_ = QStringLiteral("it is damaged (not a marks file as this program writes it)");
     vieja_ = leidos >= 16 && std::memcmp(d.data(), "SQLite format 3", 16) == 0;
+    if (leidos < kTam && !vieja_) {
+        danado_ = QStringLiteral("it is damaged (cut short)");
+        return false;
+    }
     if (leidos < kTam || std::memcmp(d.data(), kMagia, 16) != 0 || Toma(d.data() + 248, 8) != Suma(d.data(), 248))
         return false;
     const size_t n = Toma(d.data() + 16, 4);
     if (leidos < kTam * (1 + n)) {
-        danado_ = QStringLiteral("it is damaged: it was cut short");
+        danado_ = QStringLiteral("it is damaged (cut short)");
         return false;
     }
     registros.resize(n);
@@ -558,7 +562,8 @@ int ContadorIdentidad::AlConfirmar(void* yo) {
         }
         return 0;
     }
-    c->Falla(824, QString("The IDENTITY marks file \"%1\" cannot be read: %2. Nothing of this statement was saved.")
+    c->Falla(824, QString("The IDENTITY values of this statement cannot be checked in the marks file \"%1\": %2. "
+                          "Nothing of this statement was saved.")
                       .arg(QDir::toNativeSeparators(QFile::decodeName(c->archivoMarcas_)), c->danado_));
     return 1;
 }
