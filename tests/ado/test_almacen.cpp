@@ -371,6 +371,24 @@ TEST_F(Almacen, UnValorIdentityLeidoPorUnProgramaMuertoNoSeEntregaOtraVez) {
     }
 }
 
+// A marks file of the form before blocks (one mark per transaction, in an SQLite file) is carried
+// over: the transaction of a program that died under it still has its values skipped.
+TEST_F(Almacen, LasMarcasDeLaFormaAnteriorSeLlevan) {
+    cn.Execute("CREATE TABLE T_ID (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, C varchar(10) NULL)\n"
+               "INSERT INTO T_ID (C) VALUES ('a')");
+    sqlite3* m = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(archivo_ + "-identidad").constData(), &m), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(m,
+                           "CREATE TABLE marca (tabla TEXT NOT NULL PRIMARY KEY, desde INTEGER NOT NULL, hasta INTEGER "
+                           "NOT NULL); INSERT INTO marca VALUES ('T_ID', 2, 1001)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(m);
+    cn.Execute("INSERT INTO T_ID (C) VALUES ('b')");
+    cn.Execute("BEGIN TRAN INSERT INTO T_ID (C) VALUES ('c') COMMIT TRAN");
+    EXPECT_EQ(Columna("SELECT ID FROM T_ID ORDER BY ID").join(","), "1,1002,1003");
+}
+
 TEST(AlmacenHijo, DISABLED_InsertaYEspera) {
     const QString archivo = ArchivoDelHijo();
     if (archivo.isEmpty()) GTEST_SKIP();
