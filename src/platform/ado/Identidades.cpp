@@ -39,19 +39,20 @@ bool Corre(sqlite3* db, const char* sql, const QList<QByteArray>& args, long lon
 // synced) once per block, and a program that dies skips at most this many.
 constexpr long long kReserva = 1000;
 
-// The file: a header, then places of kTam bytes, each a block of one program and one table.
-//   header: "tsql identidad 1", the number of places (u32), its check sum at 248 (u64).
-//   place:  the program's place (u32; kLibre: none), the name's length (u32), the block's last
+// The file: a header, then entries of kTam bytes, each a block of one program and one table.
+//   header: "tsql identidad 1", the number of entries (u32), its check sum at 248 (u64).
+//   entry:  the program's slot (u32; kLibre: none), the name's length (u32), the block's last
 //           value (i64), the table's name (up to 224 bytes), the check sum of all that at 240,
 //           and at 248 the greatest value its program handed out from it: the block's last value
 //           while a transaction takes values from it (written without sync: it only matters
 //           while the program lives).
 constexpr size_t kTam = 256;
 constexpr size_t kNombre = 224;
+constexpr size_t kEntradas = 65536;  // entries a file may count
 constexpr char kMagia[] = "tsql identidad 1";
 constexpr unsigned kLibre = 0xFFFFFFFFu;
 constexpr unsigned kHuerfana = 0xFFFFFFFEu;  // a block of a program that is gone
-// The lock of place k is the byte kCandados + k, far past the data.
+// The lock of slot k is the byte kCandados + k, far past the data.
 constexpr off_t kCandados = off_t(1) << 40;
 
 quint64 Suma(const unsigned char* p, size_t n) {
@@ -141,7 +142,7 @@ void ContadorIdentidad::Instala(sqlite3* db, const QString& archivo) {
 }
 
 void ContadorIdentidad::CierraArchivo() {
-    if (fd_ >= 0) close(fd_);  // the place's lock goes with it
+    if (fd_ >= 0) close(fd_);  // the slot's lock goes with it
     if (fdSync_ >= 0) close(fdSync_);
     fd_ = fdSync_ = -1;
     ranura_ = -1;
@@ -151,7 +152,7 @@ void ContadorIdentidad::CierraArchivo() {
 
 void ContadorIdentidad::Cierra(bool limpia) {
     if (limpia && escribible_ && ranura_ >= 0) {
-        // Nobody else frees the blocks of a program that lives: each place is still its own.
+        // Nobody else frees the blocks of a program that lives: each entry is still its own.
         for (const auto& [tabla, b] : bloques_) {
             unsigned char p[kTam];
             Registro r;
@@ -274,7 +275,8 @@ bool ContadorIdentidad::Lee(std::vector<Registro>& registros) {
         return false;
     }
     borrado_ = st.st_nlink == 0;
-    std::vector<unsigned char> d(size_t(st.st_size));
+    // Garbage can make it any size: no more is read than the most entries it can count.
+    std::vector<unsigned char> d(std::min(size_t(st.st_size), kTam * (1 + kEntradas)));
     size_t leidos = 0;
     while (leidos < d.size()) {
         const ssize_t r = pread(fd_, d.data() + leidos, d.size() - leidos, off_t(leidos));
@@ -291,6 +293,7 @@ bool ContadorIdentidad::Lee(std::vector<Registro>& registros) {
     if (leidos < kTam || std::memcmp(d.data(), kMagia, 16) != 0 || Toma(d.data() + 248, 8) != Suma(d.data(), 248))
         return false;
     const size_t n = Toma(d.data() + 16, 4);
+    if (n > kEntradas) return false;
     if (leidos < kTam * (1 + n)) {
         danado_ = QStringLiteral("it is damaged (cut short)");
         return false;
@@ -354,7 +357,7 @@ bool ContadorIdentidad::Escribe(size_t indice, const Registro& r, size_t total) 
     r.Vuelca(p);
     if (!EscribeTodo(fdSync_, p, kTam, off_t(kTam * (1 + indice)))) return false;
     if (indice < total) return true;
-    // A new place: counted in the header once it is on the disk.
+    // A new entry: counted in the header once it is on the disk.
     unsigned char c[kTam] = {};
     std::memcpy(c, kMagia, 16);
     Pon(c + 16, indice + 1, 4);
@@ -381,8 +384,8 @@ bool ContadorIdentidad::TomaRanura(const std::vector<Registro>& registros) {
             if (usada.size() <= r.ranura) usada.resize(r.ranura + 1);
             usada[r.ranura] = true;
         }
-    // A place whose blocks are still in the file is not taken: they are another program's.
-    for (unsigned k = 0; k < 65536; ++k) {
+    // A slot whose blocks are still in the file is not taken: they are another program's.
+    for (unsigned k = 0; k < kEntradas; ++k) {
         if (k < usada.size() && usada[k]) continue;
         struct flock fl {};
         fl.l_type = F_WRLCK;
@@ -395,7 +398,7 @@ bool ContadorIdentidad::TomaRanura(const std::vector<Registro>& registros) {
         }
         if (errno != EAGAIN && errno != EACCES) break;
     }
-    Falla(823, QString("no place can be locked in it (%1)").arg(TextoErrno(errno)));
+    Falla(823, QString("no slot can be locked in it (%1)").arg(TextoErrno(errno)));
     return false;
 }
 

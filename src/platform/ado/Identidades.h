@@ -8,7 +8,7 @@
 // identity values, a program reserves a block of a thousand values of a table in a small file
 // beside the database (the marks file, written and synced outside every transaction) before it
 // hands out the first of them inside a transaction, and hands out the rest without syncing the
-// file again. While it lives it holds a lock on its own place in the file; the next program that
+// file again. While it lives it holds a lock on its own slot in the file; the next program that
 // takes the write lock raises the counters past the blocks of a program whose lock is gone (up to
 // a thousand values are skipped, as by a server after a crash) and past what a living program
 // handed out in a transaction that SQLite ended on a failed write.
@@ -80,7 +80,7 @@ private:
     bool Abre(bool crear);
     bool Crea(const std::vector<Registro>& registros, bool reemplaza);
     void CierraArchivo();
-    // Every place of the file; false (and `danado_` said) when it is not a marks file as written.
+    // Every entry of the file; false (and `danado_` said) when it is not a marks file as written.
     bool Lee(std::vector<Registro>& registros);
     // Lee, from the file now at the path: a file of the form before blocks, or one removed while
     // this program had it open, first has its marks carried there as blocks of programs that are gone.
@@ -102,7 +102,7 @@ private:
     bool borrado_ = false;  // the file read was removed from its folder
     bool vieja_ = false;    // the file read is of the form before blocks
     sqlite3_stmt* contador_ = nullptr;
-    long ranura_ = -1;    // this program's place, locked while it lives
+    long ranura_ = -1;    // this program's slot, locked while it lives
     bool sola_ = false;
     QString danado_;        // why the file cannot be read as marks
     QString sinRecuperar_;  // why this transaction's recovery could not read the file
@@ -110,7 +110,7 @@ private:
     QString error_;
     struct Bloque {
         long long hasta = 0;   // the last value the block covers
-        size_t indice = 0;     // its place in the file
+        size_t indice = 0;     // its entry in the file
         bool abierto = false;  // the open transaction handed out values from it
     };
     std::map<std::string, Bloque> bloques_;         // table -> this program's block
