@@ -322,33 +322,56 @@ bool ContadorIdentidad::LeeVigente(std::vector<Registro>& registros) {
     if (vieja) {
         // Marks of one transaction each: one that the counter has not reached was never ended.
         sqlite3* v = nullptr;
-        if (sqlite3_open_v2(archivoMarcas_.constData(), &v, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-            sqlite3_stmt* s = nullptr;
-            if (sqlite3_prepare_v2(v, "SELECT tabla, desde, hasta FROM marca", -1, &s, nullptr) == SQLITE_OK)
-                while (sqlite3_step(s) == SQLITE_ROW) {
-                    Registro r;
-                    r.ranura = kHuerfana;
-                    r.tabla = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-                    r.hasta = r.visto = sqlite3_column_int64(s, 2);
-                    if (Contador(r.tabla) < sqlite3_column_int64(s, 1) && r.tabla.size() <= kNombre) llevar.push_back(r);
-                }
-            sqlite3_finalize(s);
+        sqlite3_stmt* s = nullptr;
+        bool leida = sqlite3_open_v2(archivoMarcas_.constData(), &v, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                     sqlite3_prepare_v2(v, "SELECT tabla, desde, hasta FROM marca", -1, &s, nullptr) == SQLITE_OK;
+        int rc = SQLITE_ROW;
+        while (leida && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+            Registro r;
+            r.ranura = kHuerfana;
+            r.tabla = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            r.hasta = r.visto = sqlite3_column_int64(s, 2);
+            if (Contador(r.tabla) < sqlite3_column_int64(s, 1) && r.tabla.size() <= kNombre) llevar.push_back(r);
         }
+        leida = leida && rc == SQLITE_DONE;
+        sqlite3_finalize(s);
         sqlite3_close(v);
+        if (!leida) {
+            danado_ = QStringLiteral("it is damaged (an earlier form that cannot be read)");
+            return false;
+        }
     }
-    CierraArchivo();
+    // The file read stays open until what it held is in the new one.
+    const int viejo = fd_, viejoSync = fdSync_;
+    const long ranura = ranura_;
+    const bool escribible = escribible_;
+    fd_ = fdSync_ = -1;
     danado_.clear();
-    if (vieja) return Crea(llevar, true) && Abre(false) && Lee(registros);
-    if (!Abre(true) || !Lee(registros)) return false;
-    if (llevar.empty()) return true;
-    if (!escribible_) return false;
-    size_t i = 0;
-    for (const Registro& r : llevar) {
-        while (i < registros.size() && !registros[i].Libre()) ++i;
-        if (!Escribe(i, r, registros.size())) return false;
-        if (i == registros.size()) registros.push_back(r);
-        else registros[i] = r;
+    bool hecho = vieja ? Crea(llevar, true) && Abre(false) && Lee(registros) : Abre(true) && Lee(registros);
+    for (size_t i = 0; hecho && !vieja && !llevar.empty() && i <= registros.size();) {
+        // Into the free entries of the file now at the path, then past its end.
+        if (!escribible_) hecho = false;
+        else if (i < registros.size() && !registros[i].Libre()) ++i;
+        else if (!Escribe(i, llevar.back(), registros.size())) hecho = false;
+        else {
+            if (i == registros.size()) registros.push_back(llevar.back());
+            else registros[i] = llevar.back();
+            llevar.pop_back();
+        }
     }
+    if (!hecho) {
+        if (fd_ >= 0) close(fd_);
+        if (fdSync_ >= 0) close(fdSync_);
+        fd_ = viejo;
+        fdSync_ = viejoSync;
+        ranura_ = ranura;
+        escribible_ = escribible;
+        return false;
+    }
+    close(viejo);  // this program's slot goes with it: its blocks were carried over as gone
+    if (viejoSync >= 0) close(viejoSync);
+    ranura_ = -1;
+    bloques_.clear();
     return true;
 }
 
@@ -507,11 +530,14 @@ void ContadorIdentidad::Recupera() {
     sinRecuperar_.clear();
     if (!db_ || archivoMarcas_.isEmpty()) return;
     std::vector<Registro> hay;
-    if ((fd_ < 0 && !Abre(false)) || !LeeVigente(hay)) {
-        // No file is nothing to recover; one that cannot be read leaves this transaction without
-        // IDENTITY values.
-        if (fd_ >= 0 || !danado_.isEmpty())
-            sinRecuperar_ = !danado_.isEmpty() ? danado_ : !error_.isEmpty() ? error_ : TextoErrno(errno);
+    if (fd_ < 0 && !Abre(false)) {
+        sinRecuperar_ = danado_;  // none is nothing to recover; one that cannot be read is said
+        return;
+    }
+    if (!LeeVigente(hay)) {
+        // This transaction hands out no IDENTITY value.
+        sinRecuperar_ = !danado_.isEmpty() ? danado_ : !error_.isEmpty() ? error_ : TextoErrno(errno);
+        error_.clear();
         return;
     }
     std::map<unsigned, bool> vivos;
@@ -554,7 +580,9 @@ int ContadorIdentidad::AlConfirmar(void* yo) {
     if (c->fd_ < 0 && !c->Abre(false)) {
         if (c->danado_.isEmpty()) return 0;  // no file: nothing marked
     } else if (const bool bien = c->Lee(hay); c->borrado_ || c->vieja_) {
-        return 1;  // Recupera carries its marks over first
+        // Recupera carries its marks over first; said if that cannot be done.
+        c->danado_ = c->borrado_ ? QStringLiteral("it was removed and cannot be made again")
+                                 : QStringLiteral("it is of an earlier form and cannot be made anew");
     } else if (bien) {
         for (const Registro& r : hay) {
             const auto e = c->entregados_.find(r.tabla);
