@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <ctime>
 #include <sqlite3.h>
 #include <vector>
 
@@ -124,6 +125,24 @@ struct Crudo {
             Corre(fin->st);
         }
     }
+    // Transactions of one INSERT into the IDENTITY table each.
+    void unaFila(int t0, int t1) {
+        for (int t = t0; t < t1; ++t) {
+            Corre(ini->st);
+            const Valores v(t, 0);
+            const QByteArray cuenta = v.cuenta.toUtf8(), fecha = v.fecha.toUtf8(), detalle = v.detalle.toUtf8(),
+                             sucursal = v.sucursal.leftJustified(4).toUtf8();
+            sqlite3_bind_int(ins->st, 1, t);
+            sqlite3_bind_int(ins->st, 2, 0);
+            sqlite3_bind_text(ins->st, 3, cuenta.constData(), int(cuenta.size()), SQLITE_STATIC);
+            sqlite3_bind_double(ins->st, 4, t + 0.25);
+            sqlite3_bind_text(ins->st, 5, fecha.constData(), int(fecha.size()), SQLITE_STATIC);
+            sqlite3_bind_text(ins->st, 6, detalle.constData(), int(detalle.size()), SQLITE_STATIC);
+            sqlite3_bind_text(ins->st, 7, sucursal.constData(), int(sucursal.size()), SQLITE_STATIC);
+            Corre(ins->st);
+            Corre(fin->st);
+        }
+    }
     void lee(int i0, int i1, int filas) {
         for (int i = i0; i < i1; ++i) {
             sqlite3_bind_int(sel->st, 1, 1 + (i * 7919) % filas);
@@ -140,6 +159,13 @@ struct Capa {
             cn.BeginTrans();
             for (int l = 0; l < 40; ++l) cn.Execute(Insercion(t, l));
             cn.Execute("UPDATE TA_NUMERADOR SET VALOR = VALOR + 1 WHERE CLAVE = 'ASIENTO'");
+            cn.CommitTrans();
+        }
+    }
+    void unaFila(int t0, int t1) {
+        for (int t = t0; t < t1; ++t) {
+            cn.BeginTrans();
+            cn.Execute(Insercion(t, 0));
             cn.CommitTrans();
         }
     }
@@ -167,6 +193,12 @@ QString Base(const QString& carpeta, const char* nombre, bool plana) {
         c.Execute(QString::fromLatin1(kEsquema));
     }
     return archivo;
+}
+
+double Procesador() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
 double Mediana(std::vector<double> v) {
@@ -201,6 +233,31 @@ void Mide(const QString& donde, const char* etiqueta, int transacciones, int con
         for (int j = 0; j < 3; ++j) esc[j].push_back(s[j]);
     }
     const int filas = hechas * 40;
+    // One IDENTITY INSERT per transaction: wall and processor time of each, layer and prepared.
+    std::vector<double> una[2], unaCpu[2];
+    const std::function<void(int, int)> unaFila[2] = {[&](int a, int b) { preparada.unaFila(a, b); },
+                                                      [&](int a, int b) { capa.unaFila(a, b); }};
+    const int unas = std::max(20, transacciones / 2);
+    for (int r = 0; r < rondas; ++r) {
+        double s[2] = {0, 0}, c[2] = {0, 0};
+        for (int b0 = 0, k = 0; b0 < unas; b0 += 10, ++k) {
+            const int b1 = std::min(unas, b0 + 10);
+            for (int j = 0; j < 2; ++j) {
+                const int cual = (j + k + r) % 2;
+                QElapsedTimer t;
+                const double c0 = Procesador();
+                t.start();
+                unaFila[cual](hechas + b0, hechas + b1);
+                s[cual] += double(t.nsecsElapsed()) / 1e9;
+                c[cual] += Procesador() - c0;
+            }
+        }
+        hechas += unas;
+        for (int j = 0; j < 2; ++j) {
+            una[j].push_back(s[j] / unas);
+            unaCpu[j].push_back(c[j] / unas);
+        }
+    }
     const std::function<void(int, int)> lee[3] = {[&](int a, int b) { preparada.lee(a, b, filas); },
                                                   [&](int a, int b) { plana.lee(a, b, filas); },
                                                   [&](int a, int b) { capa.lee(a, b, filas); }};
@@ -224,6 +281,9 @@ void Mide(const QString& donde, const char* etiqueta, int transacciones, int con
     std::printf("  postings (%d transactions of 40 INSERTs + 1 UPDATE): layer %.3f s, prepared %.3f s, plain %.3f s\n",
                 transacciones, ec, ep, eq);
     std::printf("    layer / prepared SQLite: %.2f (goal at most 1.20); layer / plain schema: %.2f\n", ec / ep, ec / eq);
+    std::printf("  one IDENTITY INSERT per transaction (%d): layer %.2f ms wall / %.2f ms processor, prepared %.2f ms "
+                "wall / %.2f ms processor\n",
+                unas, Mediana(una[1]) * 1e3, Mediana(unaCpu[1]) * 1e3, Mediana(una[0]) * 1e3, Mediana(unaCpu[0]) * 1e3);
     std::printf("  single-row reads (%d SELECT TOP 1 ... with(nolock) by key): layer %.3f s, prepared %.3f s, plain %.3f s\n",
                 consultas, lc, lp, lq);
     std::printf("    layer / prepared SQLite: %.2f (goal at most 1.30); layer / plain schema: %.2f\n", lc / lp, lc / lq);

@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
@@ -178,64 +180,239 @@ TEST(AlmacenHijo, DISABLED_ConLimiteAlComienzoDeUnMarco) {
     EXPECT_TRUE(c.Errors()[0].Description.contains("size limit")) << c.Errors()[0].Description.toStdString();
 }
 
+// What a child that inserts inside a transaction did before it was killed: the greatest
+// IDENTITY value it read, or the error its insert gave; and whether its marks file was open for
+// writes that reach the disk before they return.
+struct Hecho {
+    long long valor = 0;
+    QString error;
+    bool sincronizado = false;
+};
+
+// Some open descriptor of process `pid` on `archivo` writes with sync.
+bool EscribeConSync(qint64 pid, const QString& archivo) {
+    const QDir fds(QString("/proc/%1/fd").arg(pid));
+    for (const QString& fd : fds.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
+        if (QFileInfo(fds.filePath(fd)).symLinkTarget() != archivo) continue;
+        QFile info(QString("/proc/%1/fdinfo/%2").arg(pid).arg(fd));
+        if (!info.open(QIODevice::ReadOnly)) continue;
+        for (const QByteArray& l : info.readAll().split('\n'))
+            if (l.startsWith("flags:") && (l.mid(6).trimmed().toUInt(nullptr, 8) & O_DSYNC)) return true;
+    }
+    return false;
+}
+
+// Runs AlmacenHijo.DISABLED_InsertaYEspera on `archivo` (as an unprivileged account with
+// `comoOtro`), reads the line it prints and kills it (SIGKILL).
+Hecho InsertaYMuere(const QString& archivo, const char* como, const char* tabla, bool comoOtro, const QString& marcas) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kVariable, archivo);
+    env.insert("FONDERO_PRUEBA_COMO", como);
+    env.insert("FONDERO_PRUEBA_TABLA", tabla);
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    QStringList args{"--gtest_filter=AlmacenHijo.DISABLED_InsertaYEspera", "--gtest_also_run_disabled_tests"};
+    QString programa = QCoreApplication::applicationFilePath();
+    if (comoOtro) {
+        args = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", "--", programa} + args;
+        programa = "setpriv";
+    }
+    p.start(programa, args);
+    Hecho h;
+    if (!p.waitForStarted()) {
+        ADD_FAILURE() << "the child did not start";
+        return h;
+    }
+    QByteArray salida;
+    qsizetype linea = -1;
+    auto fin = [&] {
+        for (const char* clave : {"VALOR ", "ERROR "})
+            if ((linea = salida.indexOf(clave)) >= 0 && salida.indexOf('\n', linea) >= 0) return true;
+        return false;
+    };
+    while (!fin()) {
+        if (!p.waitForReadyRead(60000)) {
+            ADD_FAILURE() << salida.toStdString();
+            p.kill();
+            p.waitForFinished();
+            return h;
+        }
+        salida += p.readAll();
+    }
+    h.sincronizado = EscribeConSync(p.processId(), marcas);
+    p.kill();
+    p.waitForFinished();
+    const QByteArray texto = salida.mid(linea + 6, salida.indexOf('\n', linea) - linea - 6).trimmed();
+    if (salida.mid(linea, 6) == "VALOR ") {
+        h.valor = texto.toLongLong();
+    } else {
+        h.error = QString::fromUtf8(texto);
+    }
+    return h;
+}
+
 // A program killed between its INSERT (a statement, or a recordset's new row) and its COMMIT:
-// the IDENTITY value it read is never handed out again, whether the next insert commits on its
-// own or inside a transaction. The child says the value it read, then waits to be killed.
+// the IDENTITY values it read are never handed out again, whether the next insert commits on
+// its own or inside a transaction, after another's failed insert, into a table that had no row
+// yet, and whatever befalls the marks file; where the file cannot keep them, an insert fails
+// naming it. Each case has its own database, held open by this program as another would be.
 TEST_F(Almacen, UnValorIdentityLeidoPorUnProgramaMuertoNoSeEntregaOtraVez) {
-    cn.Execute("CREATE TABLE T_ID (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, C varchar(10) NULL)\n"
-               "INSERT INTO T_ID (C) VALUES ('antes')");
-    struct Caso { const char* hijo; const char* siguiente; };
+    enum class Espera { Mayor, FallaElSiguiente, FallaElHijo };
+    // What a step may touch: the marks file, the path the child opens, this program's connection.
+    struct Entorno {
+        QString marcas, abre;
+        Connection& p;
+    };
+    using Paso = std::function<void(Entorno&)>;
+    struct Caso {
+        const char* nombre;
+        const char* hijo;       // "sentencia" or "registro"
+        const char* tabla;
+        bool comoOtro;          // the child runs as another system account
+        bool marcasAntes;       // this program inserts inside a transaction before the child
+        Paso antes, tras;       // before the child; after the kill
+        const char* siguiente;
+        Espera espera;
+    };
+    const Paso nada = [](Entorno&) {};
+    const Paso borra = [](Entorno& e) { ASSERT_TRUE(QFile::remove(e.marcas)); };
+    const char* sola = "INSERT INTO T_ID (C) VALUES ('sola')";
     const Caso casos[] = {
-        {"sentencia", "INSERT INTO T_ID (C) VALUES ('sola')"},
-        {"sentencia", "BEGIN TRAN INSERT INTO T_ID (C) VALUES ('en tran') COMMIT TRAN"},
-        {"registro", "INSERT INTO T_ID (C) VALUES ('tras rs')"},
+        {"sola", "sentencia", "T_ID", false, true, nada, nada, sola, Espera::Mayor},
+        {"en tran", "sentencia", "T_ID", false, true, nada, nada,
+         "BEGIN TRAN INSERT INTO T_ID (C) VALUES ('en tran') COMMIT TRAN", Espera::Mayor},
+        {"registro", "registro", "T_ID", false, true, nada, nada, "INSERT INTO T_ID (C) VALUES ('tras rs')", Espera::Mayor},
+        {"tras una fallida", "sentencia", "T_ID", false, true, nada,
+         [](Entorno& e) { EXPECT_EQ(Nativo(e.p, [&] { e.p.Execute("INSERT INTO T_ID (C) VALUES ('antes')"); }), 2627); },
+         sola, Espera::Mayor},
+        {"tabla sin filas", "sentencia", "T_NUEVA", false, false, nada, nada, "INSERT INTO T_NUEVA (C) VALUES ('primera')",
+         Espera::Mayor},
+        {"por un enlace", "sentencia", "T_ID", false, true,
+         [](Entorno& e) {
+             const QString enlace = QFileInfo(e.abre).absolutePath() + "/enlace.sqlite";
+             ASSERT_TRUE(QFile::link(e.abre, enlace));
+             e.abre = enlace;
+         },
+         nada, sola, Espera::Mayor},
+        {"borrado antes del hijo", "sentencia", "T_ID", false, true, borra, nada, sola, Espera::Mayor},
+        {"borrado tras el hijo", "sentencia", "T_ID", false, true, nada, borra, sola, Espera::Mayor},
+        {"basura", "sentencia", "T_ID", false, true, nada,
+         [](Entorno& e) {
+             QFile f(e.marcas);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.write(QByteArray(f.size(), '\xa7'));
+         },
+         sola, Espera::FallaElSiguiente},
+        {"cortado", "sentencia", "T_ID", false, true, nada,
+         [](Entorno& e) { ASSERT_TRUE(QFile::resize(e.marcas, QFileInfo(e.marcas).size() / 2)); },
+         "BEGIN TRAN INSERT INTO T_ID (C) VALUES ('en tran') COMMIT TRAN", Espera::FallaElSiguiente},
+        {"cortado entero", "sentencia", "T_ID", false, true, nada, [](Entorno& e) { ASSERT_TRUE(QFile::resize(e.marcas, 0)); },
+         sola, Espera::FallaElSiguiente},
+        // Another account that may write the database may write its marks (made with its rights).
+        {"otra cuenta", "sentencia", "T_ID", true, true, nada, nada, sola, Espera::Mayor},
+        {"de solo lectura", "sentencia", "T_ID", true, true,
+         [](Entorno& e) {
+             ASSERT_EQ(chown(QFile::encodeName(e.marcas).constData(), 0, 0), 0);
+             ASSERT_EQ(chmod(QFile::encodeName(e.marcas).constData(), 0444), 0);
+         },
+         nada, "", Espera::FallaElHijo},
+        {"carpeta de solo lectura", "sentencia", "T_ID", true, false, nada, nada, "", Espera::FallaElHijo},
+    };
+    auto prueba = [&](const Caso& c) {
+        const QString carpeta = carpeta_.Archivo(c.nombre);
+        ASSERT_TRUE(QDir().mkpath(carpeta));
+        const QString archivo = carpeta + "/base.sqlite";
+        ASSERT_TRUE(CreaBaseVacia(archivo));
+        if (c.comoOtro) {
+            // The other account owns the database (and its folder, unless the folder is the
+            // case); this program, root, works on it too.
+            ASSERT_EQ(chmod(QFile::encodeName(carpeta_.Ruta()).constData(), 0711), 0);
+            if (c.marcasAntes) {
+                ASSERT_EQ(chown(QFile::encodeName(carpeta).constData(), 65534, 65534), 0);
+            }
+            ASSERT_EQ(chown(QFile::encodeName(archivo).constData(), 65534, 65534), 0);
+        }
+        Connection p;
+        p.Open("PROVIDER=SQLOLEDB;Server=sqlite;Database =" + archivo + ";");
+        p.Execute("CREATE TABLE T_ID (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, C varchar(10) NULL CONSTRAINT UQ_T_ID UNIQUE)\n"
+                  "CREATE TABLE T_NUEVA (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, C varchar(10) NULL)\n"
+                  "INSERT INTO T_ID (C) VALUES ('antes')");
+        if (c.marcasAntes) p.Execute("BEGIN TRAN INSERT INTO T_ID (C) VALUES ('padre') COMMIT TRAN");
+        Entorno e{archivo + "-identidad", archivo, p};
+        c.antes(e);
+        const Hecho h = InsertaYMuere(e.abre, c.hijo, c.tabla, c.comoOtro, e.marcas);
+        if (c.espera == Espera::FallaElHijo) {
+            EXPECT_TRUE(h.error.contains(e.marcas)) << h.error.toStdString();
+            return;
+        }
+        ASSERT_GT(h.valor, 1) << h.error.toStdString();
+        EXPECT_TRUE(h.sincronizado);
+        c.tras(e);
+        const QString tabla = QString::fromLatin1(c.tabla);
+        if (c.espera == Espera::FallaElSiguiente) {
+            EXPECT_NE(Nativo(p, [&] { p.Execute(c.siguiente); }), 0);
+            ASSERT_GT(p.Errors().Count(), 0);
+            EXPECT_TRUE(p.Errors()[0].Description.contains(e.marcas)) << p.Errors()[0].Description.toStdString();
+            return;
+        }
+        const auto sinError = [&](const QString& sql) {
+            EXPECT_EQ(Nativo(p, [&] { p.Execute(sql); }), 0)
+                << sql.toStdString() << ": " << (p.Errors().Count() ? p.Errors()[0].Description.toStdString() : "");
+        };
+        sinError(c.siguiente);
+        EXPECT_GT(Columna("SELECT MAX(ID) FROM " + tabla, &p).join("").toLongLong(), h.valor);
+        sinError("INSERT INTO " + tabla + " (C) VALUES ('luego')");  // inserts go on
     };
     for (const Caso& c : casos) {
-        SCOPED_TRACE(std::string(c.hijo) + " / " + c.siguiente);
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(kVariable, archivo_);
-        env.insert("FONDERO_PRUEBA_COMO", c.hijo);
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=AlmacenHijo.DISABLED_InsertaYEspera", "--gtest_also_run_disabled_tests"});
-        ASSERT_TRUE(p.waitForStarted());
-        QByteArray salida;
-        qsizetype linea = -1;
-        while ((linea = salida.indexOf("VALOR ")) < 0 || salida.indexOf('\n', linea) < 0) {
-            ASSERT_TRUE(p.waitForReadyRead(60000)) << salida.toStdString();
-            salida += p.readAll();
-        }
-        p.kill();
-        p.waitForFinished();
-        const long long leido = salida.mid(linea + 6, salida.indexOf('\n', linea) - linea - 6).trimmed().toLongLong();
-        ASSERT_GT(leido, 1) << salida.toStdString();
-        cn.Execute(c.siguiente);
-        EXPECT_GT(Columna("SELECT MAX(ID) FROM T_ID").join("").toLongLong(), leido);
+        SCOPED_TRACE(c.nombre);
+        if (c.comoOtro && geteuid() != 0) continue;  // another account is simulated from root
+        prueba(c);
     }
-    EXPECT_EQ(Columna("SELECT C FROM T_ID ORDER BY ID").join(","), "antes,sola,en tran,tras rs");
+}
+
+// A marks file of the form before blocks (one mark per transaction, in an SQLite file) is carried
+// over: the transaction of a program that died under it still has its values skipped.
+TEST_F(Almacen, LasMarcasDeLaFormaAnteriorSeLlevan) {
+    cn.Execute("CREATE TABLE T_ID (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, C varchar(10) NULL)\n"
+               "INSERT INTO T_ID (C) VALUES ('a')");
+    sqlite3* m = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(archivo_ + "-identidad").constData(), &m), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(m,
+                           "CREATE TABLE marca (tabla TEXT NOT NULL PRIMARY KEY, desde INTEGER NOT NULL, hasta INTEGER "
+                           "NOT NULL); INSERT INTO marca VALUES ('T_ID', 2, 1001)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(m);
+    cn.Execute("INSERT INTO T_ID (C) VALUES ('b')");
+    cn.Execute("BEGIN TRAN INSERT INTO T_ID (C) VALUES ('c') COMMIT TRAN");
+    EXPECT_EQ(Columna("SELECT ID FROM T_ID ORDER BY ID").join(","), "1,1002,1003");
 }
 
 TEST(AlmacenHijo, DISABLED_InsertaYEspera) {
     const QString archivo = ArchivoDelHijo();
     if (archivo.isEmpty()) GTEST_SKIP();
+    const QString tabla = QString::fromLocal8Bit(qgetenv("FONDERO_PRUEBA_TABLA"));
     Connection c;
     c.Open("PROVIDER=SQLOLEDB;Server=sqlite;Database =" + archivo + ";");
     c.BeginTrans();
     long long valor = 0;
-    if (qgetenv("FONDERO_PRUEBA_COMO") == "registro") {
-        Recordset rs;
-        rs.Open("SELECT ID, C FROM T_ID WHERE 1 = 0", c, adOpenDynamic, adLockOptimistic);
-        rs.AddNew();
-        rs["C"].SetValue(Variant("muerto"));
-        rs.Update();
-        valor = rs["ID"].Value().toInt64();
-    } else {
-        c.Execute("INSERT INTO T_ID (C) VALUES ('muerto')");
-        valor = c.ExecuteRecordset("SELECT MAX(ID) FROM T_ID")->Fields()[0].Value().toInt64();
+    try {
+        if (qgetenv("FONDERO_PRUEBA_COMO") == "registro") {
+            Recordset rs;
+            rs.Open("SELECT ID, C FROM " + tabla + " WHERE 1 = 0", c, adOpenDynamic, adLockOptimistic);
+            rs.AddNew();
+            rs["C"].SetValue(Variant("muerto"));
+            rs.Update();
+            valor = rs["ID"].Value().toInt64();
+        } else {
+            c.Execute("INSERT INTO " + tabla + " (C) VALUES ('muerto 1'), ('muerto 2')");
+            valor = c.ExecuteRecordset("SELECT MAX(ID) FROM " + tabla)->Fields()[0].Value().toInt64();
+        }
+        std::printf("VALOR %lld\n", valor);
+    } catch (const AdoError&) {
+        std::printf("ERROR %s\n", c.Errors().Count() ? c.Errors()[0].Description.toUtf8().constData() : "?");
     }
-    std::printf("VALOR %lld\n", valor);
     std::fflush(stdout);
     for (;;) pause();
 }

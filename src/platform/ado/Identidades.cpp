@@ -1,14 +1,19 @@
 #include "platform/ado/Identidades.h"
 #include "platform/ado/Muralla.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstring>
+#include <fcntl.h>
 #include <sqlite3.h>
-#include <tuple>
-#include <vector>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ado {
 
@@ -32,30 +37,155 @@ bool Corre(sqlite3* db, const char* sql, const QList<QByteArray>& args, long lon
     return fila || rc == SQLITE_DONE;
 }
 
-// Values marked at once, as a server reserves its identity values: a transaction that hands out
-// fewer writes its mark once per table, and a crash skips at most this many.
+// Values reserved at once, as a server caches its identity values: the file is written (and
+// synced) once per block, and a program that dies skips at most this many.
 constexpr long long kReserva = 1000;
+
+// The file: a header, then entries of kTam bytes, each a block of one program and one table.
+//   header: "tsql identidad 1", the number of entries (u32), its check sum at 248 (u64).
+//   entry:  the program's slot (u32; kLibre: none), the name's length (u32), the block's last
+//           value (i64), the table's name (up to 224 bytes), the check sum of all that at 240,
+//           and at 248 the greatest value its program handed out from it: the block's last value
+//           while a transaction takes values from it (written without sync: it only matters
+//           while the program lives).
+constexpr size_t kTam = 256;
+constexpr size_t kNombre = 224;
+constexpr size_t kEntradas = 65536;  // entries a file may count
+constexpr char kMagia[] = "tsql identidad 1";
+constexpr unsigned kLibre = 0xFFFFFFFFu;
+constexpr unsigned kHuerfana = 0xFFFFFFFEu;  // a block of a program that is gone
+// The lock of slot k is the byte kCandados + k, far past the data.
+constexpr off_t kCandados = off_t(1) << 40;
+
+quint64 Suma(const unsigned char* p, size_t n) {
+    quint64 h = 1469598103934665603ull;
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+void Pon(unsigned char* p, quint64 v, int bytes) {
+    for (int i = 0; i < bytes; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+quint64 Toma(const unsigned char* p, int bytes) {
+    quint64 v = 0;
+    for (int i = 0; i < bytes; ++i) v |= quint64(p[i]) << (8 * i);
+    return v;
+}
+
+bool EscribeTodo(int fd, const unsigned char* p, size_t n, off_t donde) {
+    while (n > 0) {
+        const ssize_t w = pwrite(fd, p, n, donde);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        p += w;
+        n -= size_t(w);
+        donde += w;
+    }
+    return true;
+}
+
+QString TextoErrno(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
 }  // namespace
 
-ContadorIdentidad::~ContadorIdentidad() { sqlite3_close(marcas_); }
+struct ContadorIdentidad::Registro {
+    unsigned ranura = kLibre;
+    long long hasta = 0;
+    long long visto = 0;
+    std::string tabla;
+
+    void Vuelca(unsigned char* p) const {
+        std::memset(p, 0, kTam);
+        Pon(p, ranura, 4);
+        Pon(p + 4, tabla.size(), 4);
+        Pon(p + 8, quint64(hasta), 8);
+        std::memcpy(p + 16, tabla.data(), std::min(tabla.size(), kNombre));
+        Pon(p + 240, Suma(p, 240), 8);
+        Pon(p + 248, quint64(visto), 8);
+    }
+    bool Carga(const unsigned char* p) {
+        const size_t largo = Toma(p + 4, 4);
+        if (Toma(p + 240, 8) != Suma(p, 240) || largo > kNombre) return false;
+        ranura = unsigned(Toma(p, 4));
+        hasta = qint64(Toma(p + 8, 8));
+        tabla.assign(reinterpret_cast<const char*>(p + 16), largo);
+        visto = qint64(Toma(p + 248, 8));
+        return true;
+    }
+    bool Libre() const { return ranura == kLibre; }
+};
+
+QString ContadorIdentidad::ArchivoDeMarcas(const QString& base) {
+    const QFileInfo fi(base);
+    const QString real = fi.canonicalFilePath();
+    return (real.isEmpty() ? fi.absoluteFilePath() : real) + QStringLiteral("-identidad");
+}
+
+ContadorIdentidad::~ContadorIdentidad() {
+    CierraArchivo();
+    sqlite3_finalize(contador_);
+}
 
 void ContadorIdentidad::Instala(sqlite3* db, const QString& archivo) {
+    CierraArchivo();
+    sqlite3_finalize(contador_);
+    contador_ = nullptr;
     db_ = db;
     entregados_.clear();
     primeros_.clear();
-    marcados_.clear();
+    conocidos_.clear();
     esIdentidad_.clear();
-    sqlite3_close(marcas_);
-    marcas_ = nullptr;
-    archivoMarcas_ = archivo.isEmpty() ? QByteArray() : QFile::encodeName(archivo + QStringLiteral("-identidad"));
+    danado_.clear();
+    error_.clear();
+    archivoMarcas_ = archivo.isEmpty() ? QByteArray() : QFile::encodeName(ArchivoDeMarcas(archivo));
+    archivoBase_ = archivo.isEmpty() ? QByteArray() : QFile::encodeName(QFileInfo(archivo).canonicalFilePath());
     if (db_) {
         sqlite3_update_hook(db_, &ContadorIdentidad::Gancho, this);
         sqlite3_commit_hook(db_, &ContadorIdentidad::AlConfirmar, this);
     }
 }
 
+void ContadorIdentidad::CierraArchivo() {
+    if (fd_ >= 0) close(fd_);  // the slot's lock goes with it
+    if (fdSync_ >= 0) close(fdSync_);
+    fd_ = fdSync_ = -1;
+    ranura_ = -1;
+    escribible_ = false;
+    bloques_.clear();
+}
+
+void ContadorIdentidad::Cierra(bool limpia) {
+    if (limpia && escribible_ && ranura_ >= 0) {
+        // Nobody else frees the blocks of a program that lives: each entry is still its own.
+        for (const auto& [tabla, b] : bloques_) {
+            unsigned char p[kTam];
+            Registro r;
+            const off_t donde = off_t(kTam * (1 + b.indice));
+            if (pread(fd_, p, kTam, donde) != ssize_t(kTam) || !r.Carga(p) || r.ranura != unsigned(ranura_) ||
+                r.tabla != tabla)
+                continue;
+            Registro().Vuelca(p);
+            EscribeTodo(fd_, p, kTam, donde);
+        }
+    }
+    CierraArchivo();
+    sqlite3_finalize(contador_);
+    contador_ = nullptr;
+}
+
+void ContadorIdentidad::Falla(long nativo, const QString& texto) {
+    errorNativo_ = nativo;
+    error_ = texto;
+}
+
+bool ContadorIdentidad::TomaError(long& nativo, QString& texto) {
+    if (error_.isEmpty()) return false;
+    nativo = errorNativo_;
+    texto = error_;
+    error_.clear();
+    return true;
+}
+
 // Runs inside SQLite for every row inserted, updated or deleted: it only takes note.
-// No exception crosses SQLite: without memory the note is lost (the marks then reserve less).
+// No exception crosses SQLite: without memory the note is lost (the block then covers less).
 void ContadorIdentidad::Gancho(void* yo, int op, const char* base, const char* tabla, long long fila) noexcept {
     if (op != SQLITE_INSERT || std::strcmp(base, "main") != 0) return;
     auto* c = static_cast<ContadorIdentidad*>(yo);
@@ -69,125 +199,419 @@ void ContadorIdentidad::Gancho(void* yo, int op, const char* base, const char* t
     }
 }
 
-bool ContadorIdentidad::AbreMarcas(bool crear) {
-    if (marcas_) return true;
-    if (archivoMarcas_.isEmpty() || (!crear && !QFile::exists(QFile::decodeName(archivoMarcas_)))) return false;
-    sqlite3* m = nullptr;
-    if (sqlite3_open_v2(archivoMarcas_.constData(), &m, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
-        sqlite3_close(m);
+bool ContadorIdentidad::Abre(bool crear) {
+    if (fd_ >= 0) return true;
+    if (archivoMarcas_.isEmpty()) return false;
+    danado_.clear();
+    escribible_ = true;
+    fd_ = open(archivoMarcas_.constData(), O_RDWR | O_CLOEXEC);
+    if (fd_ < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        escribible_ = false;
+        fd_ = open(archivoMarcas_.constData(), O_RDONLY | O_CLOEXEC);
+    }
+    if (fd_ < 0 && errno == ENOENT && crear) {
+        if (!Crea({}, false)) return false;
+        return Abre(false);
+    }
+    if (fd_ < 0) {
+        escribible_ = false;
+        if (errno != ENOENT) danado_ = QString("it cannot be read (%1)").arg(TextoErrno(errno));
         return false;
     }
-    sqlite3_busy_timeout(m, 15000);
-    // A mark: a transaction handed out values of `tabla` from `desde` (up to `hasta` at most); it
-    // ended well when the file's counter reached `desde`.
-    if (sqlite3_exec(m,
-                     "PRAGMA synchronous=FULL; CREATE TABLE IF NOT EXISTS marca (tabla TEXT NOT NULL PRIMARY KEY, "
-                     "desde INTEGER NOT NULL, hasta INTEGER NOT NULL)",
-                     nullptr, nullptr, nullptr) != SQLITE_OK) {
-        sqlite3_close(m);
-        return false;
+    if (escribible_) fdSync_ = open(archivoMarcas_.constData(), O_RDWR | O_DSYNC | O_CLOEXEC);
+    if (escribible_ && fdSync_ < 0) escribible_ = false;
+    // It follows the database file's rights and owner, as far as this account may give them.
+    struct stat m {}, b {};
+    if (fstat(fd_, &m) == 0 && stat(archivoBase_.constData(), &b) == 0) {
+        if (m.st_uid == geteuid() && (m.st_mode & 0666) != (b.st_mode & 0666)) fchmod(fd_, b.st_mode & 0666);
+        if (geteuid() == 0 && (m.st_uid != b.st_uid || m.st_gid != b.st_gid)) (void)!fchown(fd_, b.st_uid, b.st_gid);
     }
-    marcas_ = m;
     return true;
 }
 
+// Made whole under another name, then given its name: a file at the path is always complete.
+bool ContadorIdentidad::Crea(const std::vector<Registro>& registros, bool reemplaza) {
+    QByteArray temporal = archivoMarcas_ + ".XXXXXX";
+    const int f = mkostemp(temporal.data(), O_CLOEXEC);
+    if (f < 0) {
+        Falla(823, QString("it cannot be made (%1)").arg(TextoErrno(errno)));
+        return false;
+    }
+    struct stat b {};
+    if (stat(archivoBase_.constData(), &b) == 0) {
+        fchmod(f, b.st_mode & 0666);
+        if (geteuid() == 0) (void)!fchown(f, b.st_uid, b.st_gid);
+        else (void)!fchown(f, uid_t(-1), b.st_gid);
+    }
+    std::vector<unsigned char> datos(kTam * (1 + registros.size()), 0);
+    std::memcpy(datos.data(), kMagia, 16);
+    Pon(datos.data() + 16, registros.size(), 4);
+    Pon(datos.data() + 248, Suma(datos.data(), 248), 8);
+    for (size_t i = 0; i < registros.size(); ++i) registros[i].Vuelca(datos.data() + kTam * (1 + i));
+    const bool bien = EscribeTodo(f, datos.data(), datos.size(), 0) && fsync(f) == 0;
+    const int e = errno;
+    close(f);
+    bool puesto = false;
+    if (bien) {
+        puesto = reemplaza ? rename(temporal.constData(), archivoMarcas_.constData()) == 0
+                           : link(temporal.constData(), archivoMarcas_.constData()) == 0 || errno == EEXIST;
+    }
+    const int e2 = errno;
+    unlink(temporal.constData());
+    if (!bien || !puesto) {
+        Falla(823, QString("it cannot be made (%1)").arg(TextoErrno(bien ? e2 : e)));
+        return false;
+    }
+    // The new name itself survives a power loss.
+    const int carpeta = open(QFile::encodeName(QFileInfo(QFile::decodeName(archivoMarcas_)).absolutePath()).constData(),
+                             O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (carpeta >= 0) {
+        fsync(carpeta);
+        close(carpeta);
+    }
+    return true;
+}
+
+bool ContadorIdentidad::Lee(std::vector<Registro>& registros) {
+    registros.clear();
+    borrado_ = vieja_ = false;
+    struct stat st {};
+    if (fstat(fd_, &st) != 0) {
+        danado_ = QString("it cannot be read (%1)").arg(TextoErrno(errno));
+        return false;
+    }
+    borrado_ = st.st_nlink == 0;
+    // Garbage can make it any size: no more is read than the most entries it can count.
+    std::vector<unsigned char> d(std::min(size_t(st.st_size), kTam * (1 + kEntradas)));
+    size_t leidos = 0;
+    while (leidos < d.size()) {
+        const ssize_t r = pread(fd_, d.data() + leidos, d.size() - leidos, off_t(leidos));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        leidos += size_t(r);
+    }
+    danado_ = QStringLiteral("it is damaged (not a marks file as this program writes it)");
+    vieja_ = leidos >= 16 && std::memcmp(d.data(), "SQLite format 3", 16) == 0;
+    if (leidos < kTam && !vieja_) {
+        danado_ = QStringLiteral("it is damaged (cut short)");
+        return false;
+    }
+    if (leidos < kTam || std::memcmp(d.data(), kMagia, 16) != 0 || Toma(d.data() + 248, 8) != Suma(d.data(), 248))
+        return false;
+    const size_t n = Toma(d.data() + 16, 4);
+    if (n > kEntradas) return false;
+    if (leidos < kTam * (1 + n)) {
+        danado_ = QStringLiteral("it is damaged (cut short)");
+        return false;
+    }
+    registros.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        if (!registros[i].Carga(d.data() + kTam * (1 + i))) return false;
+    danado_.clear();
+    return true;
+}
+
+bool ContadorIdentidad::LeeVigente(std::vector<Registro>& registros) {
+    const bool bien = Lee(registros);
+    if (!borrado_ && !vieja_) return bien;
+    const bool vieja = vieja_;
+    // What it holds goes on as blocks of programs that are gone: each raises its counter once.
+    std::vector<Registro> llevar;
+    if (borrado_ && bien) {
+        for (Registro r : registros) {
+            if (r.Libre()) continue;
+            r.ranura = kHuerfana;
+            r.visto = r.hasta;
+            llevar.push_back(r);
+        }
+    }
+    if (vieja) {
+        // Marks of one transaction each: one that the counter has not reached was never ended.
+        sqlite3* v = nullptr;
+        sqlite3_stmt* s = nullptr;
+        bool leida = sqlite3_open_v2(archivoMarcas_.constData(), &v, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                     sqlite3_prepare_v2(v, "SELECT tabla, desde, hasta FROM marca", -1, &s, nullptr) == SQLITE_OK;
+        int rc = SQLITE_ROW;
+        while (leida && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+            Registro r;
+            r.ranura = kHuerfana;
+            r.tabla = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            r.hasta = r.visto = sqlite3_column_int64(s, 2);
+            if (Contador(r.tabla) < sqlite3_column_int64(s, 1) && r.tabla.size() <= kNombre) llevar.push_back(r);
+        }
+        leida = leida && rc == SQLITE_DONE;
+        sqlite3_finalize(s);
+        sqlite3_close(v);
+        if (!leida) {
+            danado_ = QStringLiteral("it is damaged (an earlier form that cannot be read)");
+            return false;
+        }
+    }
+    // The file read stays open until what it held is in the new one.
+    const int viejo = fd_, viejoSync = fdSync_;
+    const long ranura = ranura_;
+    const bool escribible = escribible_;
+    fd_ = fdSync_ = -1;
+    danado_.clear();
+    bool hecho = vieja ? Crea(llevar, true) && Abre(false) && Lee(registros) : Abre(true) && Lee(registros);
+    for (size_t i = 0; hecho && !vieja && !llevar.empty() && i <= registros.size();) {
+        // Into the free entries of the file now at the path, then past its end.
+        if (!escribible_) hecho = false;
+        else if (i < registros.size() && !registros[i].Libre()) ++i;
+        else if (!Escribe(i, llevar.back(), registros.size())) hecho = false;
+        else {
+            if (i == registros.size()) registros.push_back(llevar.back());
+            else registros[i] = llevar.back();
+            llevar.pop_back();
+        }
+    }
+    if (!hecho) {
+        if (fd_ >= 0) close(fd_);
+        if (fdSync_ >= 0) close(fdSync_);
+        fd_ = viejo;
+        fdSync_ = viejoSync;
+        ranura_ = ranura;
+        escribible_ = escribible;
+        return false;
+    }
+    close(viejo);  // this program's slot goes with it: its blocks were carried over as gone
+    if (viejoSync >= 0) close(viejoSync);
+    ranura_ = -1;
+    bloques_.clear();
+    return true;
+}
+
+bool ContadorIdentidad::Escribe(size_t indice, const Registro& r, size_t total) {
+    unsigned char p[kTam];
+    r.Vuelca(p);
+    if (!EscribeTodo(fdSync_, p, kTam, off_t(kTam * (1 + indice)))) return false;
+    if (indice < total) return true;
+    // A new entry: counted in the header once it is on the disk.
+    unsigned char c[kTam] = {};
+    std::memcpy(c, kMagia, 16);
+    Pon(c + 16, indice + 1, 4);
+    Pon(c + 248, Suma(c, 248), 8);
+    return EscribeTodo(fdSync_, c, kTam, 0);
+}
+
+bool ContadorIdentidad::Vivo(unsigned ranura) {
+    if (ranura_ >= 0 && ranura == unsigned(ranura_)) return true;
+    if (ranura >= kHuerfana) return false;
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kCandados + off_t(ranura);
+    fl.l_len = 1;
+    // Not known: taken for gone, which only raises a counter.
+    return fcntl(fd_, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+}
+
+bool ContadorIdentidad::TomaRanura(const std::vector<Registro>& registros) {
+    std::vector<bool> usada;
+    for (const Registro& r : registros)
+        if (r.ranura < kHuerfana) {
+            if (usada.size() <= r.ranura) usada.resize(r.ranura + 1);
+            usada[r.ranura] = true;
+        }
+    // A slot whose blocks are still in the file is not taken: they are another program's.
+    for (unsigned k = 0; k < kEntradas; ++k) {
+        if (k < usada.size() && usada[k]) continue;
+        struct flock fl {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = kCandados + off_t(k);
+        fl.l_len = 1;
+        if (fcntl(fd_, F_OFD_SETLK, &fl) == 0) {
+            ranura_ = long(k);
+            return true;
+        }
+        if (errno != EAGAIN && errno != EACCES) break;
+    }
+    Falla(823, QString("no slot can be locked in it (%1)").arg(TextoErrno(errno)));
+    return false;
+}
+
 long long ContadorIdentidad::Contador(const std::string& tabla) {
-    long long seq = 0;
-    Corre(db_, "SELECT seq FROM sqlite_sequence WHERE name = ?1", {QByteArray::fromStdString(tabla)}, &seq);
+    const muralla::Propias propias;
+    if (!contador_ && sqlite3_prepare_v3(db_, "SELECT seq FROM sqlite_sequence WHERE name = ?1", -1,
+                                         SQLITE_PREPARE_PERSISTENT, &contador_, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(contador_);
+        contador_ = nullptr;
+        return 0;
+    }
+    sqlite3_bind_text(contador_, 1, tabla.data(), int(tabla.size()), SQLITE_STATIC);
+    const long long seq = sqlite3_step(contador_) == SQLITE_ROW ? sqlite3_column_int64(contador_, 0) : 0;
+    sqlite3_reset(contador_);
     return seq;
 }
 
-void ContadorIdentidad::Marca() {
-    if (!db_ || archivoMarcas_.isEmpty()) return;
-    std::vector<std::tuple<std::string, long long, long long>> nuevas;
+void ContadorIdentidad::Confirmada() {
     for (const auto& [tabla, valor] : entregados_) {
-        const auto m = marcados_.find(tabla);
-        if ((m != marcados_.end() && m->second >= valor) || !EsIdentidad(tabla)) continue;
-        const auto p = primeros_.find(tabla);
-        nuevas.emplace_back(tabla, p != primeros_.end() ? std::min(p->second, valor) : valor, valor + kReserva - 1);
+        auto [k, nueva] = conocidos_.try_emplace(tabla, valor);
+        if (!nueva && k->second < valor) k->second = valor;
     }
-    if (nuevas.empty() || !AbreMarcas(true)) return;
-    if (sqlite3_exec(marcas_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return;
-    bool bien = true;
-    for (const auto& [tabla, desde, hasta] : nuevas)
-        bien = bien && Corre(marcas_,
-                             "INSERT INTO marca (tabla, desde, hasta) VALUES (?1, CAST(?2 AS INTEGER), CAST(?3 AS INTEGER)) "
-                             "ON CONFLICT (tabla) DO UPDATE SET desde = min(desde, excluded.desde), "
-                             "hasta = max(hasta, excluded.hasta)",
-                             {QByteArray::fromStdString(tabla), QByteArray::number(desde), QByteArray::number(hasta)});
-    if (bien && sqlite3_exec(marcas_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
-        for (const auto& [tabla, desde, hasta] : nuevas) marcados_[tabla] = hasta;
-    } else {
-        sqlite3_exec(marcas_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void ContadorIdentidad::Eleva(const QByteArray& tabla, long long valor) {
+    const QByteArray v = QByteArray::number(valor);
+    Corre(db_, "UPDATE sqlite_sequence SET seq = CAST(?2 AS INTEGER) WHERE name = ?1 AND seq < CAST(?2 AS INTEGER)",
+          {tabla, v});
+    Corre(db_,
+          "INSERT INTO sqlite_sequence (name, seq) SELECT ?1, CAST(?2 AS INTEGER) "
+          "WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = ?1)",
+          {tabla, v});
+}
+
+bool ContadorIdentidad::Marca() {
+    if (!db_ || archivoMarcas_.isEmpty()) return true;
+    auto falla = [this](QString porque, long nativo = 0) {
+        Falla(nativo ? nativo : !danado_.isEmpty() ? 824 : 823,
+              QString("The IDENTITY values handed out cannot be kept in the marks file \"%1\": %2. The transaction "
+                      "was rolled back.")
+                  .arg(QDir::toNativeSeparators(QFile::decodeName(archivoMarcas_)), porque));
+        return false;
+    };
+    std::vector<std::pair<std::string, long long>> nuevos;
+    for (const auto& [tabla, valor] : entregados_) {
+        auto b = bloques_.find(tabla);
+        if (b != bloques_.end() && b->second.abierto && valor <= b->second.hasta) continue;
+        if (b == bloques_.end() && !EsIdentidad(tabla)) continue;
+        if (!sinRecuperar_.isEmpty()) return falla(sinRecuperar_, 824);
+        if (b != bloques_.end() && valor <= b->second.hasta) {
+            // The first values of this transaction from a block still in the file: until it ends,
+            // the block counts as handed out whole.
+            struct stat st {};
+            if (fstat(fd_, &st) == 0 && st.st_nlink > 0 && AnotaVisto(b->second.indice, b->second.hasta)) {
+                b->second.abierto = true;
+                continue;
+            }
+        }
+        nuevos.emplace_back(tabla, valor);
+    }
+    if (nuevos.empty()) return true;
+    errorNativo_ = 0;
+    error_.clear();
+    if (fd_ >= 0 && !escribible_) CierraArchivo();  // its rights may have been given meanwhile
+    if (!Abre(true)) return falla(!danado_.isEmpty() ? danado_ : error_);
+    if (!escribible_) return falla(QString("it cannot be written (%1)").arg(TextoErrno(EACCES)));
+    std::vector<Registro> hay;
+    if (!LeeVigente(hay)) return falla(!danado_.isEmpty() ? danado_ : !error_.isEmpty() ? error_ : TextoErrno(errno));
+    if (ranura_ < 0 && !TomaRanura(hay)) return falla(error_);
+    for (const auto& [tabla, valor] : nuevos) {
+        if (tabla.size() > kNombre) return falla(QStringLiteral("the table's name is too long for it"));
+        Registro r;
+        r.ranura = unsigned(ranura_);
+        r.tabla = tabla;
+        r.hasta = valor + kReserva - 1;
+        r.visto = r.hasta;
+        size_t i = 0;
+        while (i < hay.size() && !(hay[i].ranura == r.ranura && hay[i].tabla == tabla)) ++i;
+        if (i == hay.size()) {
+            i = 0;
+            while (i < hay.size() && !hay[i].Libre()) ++i;
+        }
+        if (!Escribe(i, r, hay.size())) return falla(QString("it cannot be written (%1)").arg(TextoErrno(errno)));
+        if (i == hay.size()) hay.push_back(r);
+        else hay[i] = r;
+        bloques_[tabla] = Bloque{r.hasta, i, true};
+    }
+    return true;
+}
+
+bool ContadorIdentidad::AnotaVisto(size_t indice, long long valor) {
+    unsigned char v[8];
+    Pon(v, quint64(valor), 8);
+    return EscribeTodo(fd_, v, 8, off_t(kTam * (1 + indice) + 248));
+}
+
+void ContadorIdentidad::Termina() {
+    for (auto& [tabla, b] : bloques_) {
+        if (!b.abierto) continue;
+        b.abierto = false;
+        const auto e = entregados_.find(tabla);
+        if (e != entregados_.end()) AnotaVisto(b.indice, e->second);
     }
 }
 
 void ContadorIdentidad::Recupera() {
-    if (!db_ || !AbreMarcas(false)) return;
-    std::vector<std::tuple<QByteArray, long long, long long>> marcas;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(marcas_, "SELECT tabla, desde, hasta FROM marca", -1, &st, nullptr) == SQLITE_OK)
-        while (sqlite3_step(st) == SQLITE_ROW)
-            marcas.emplace_back(QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
-                                sqlite3_column_int64(st, 1), sqlite3_column_int64(st, 2));
-    sqlite3_finalize(st);
-    for (const auto& [tabla, desde, hasta] : marcas) {
-        if (Contador(tabla.toStdString()) >= desde) {
-            Corre(marcas_, "DELETE FROM marca WHERE tabla = ?1 AND desde = CAST(?2 AS INTEGER)",
-                  {tabla, QByteArray::number(desde)});
+    sinRecuperar_.clear();
+    if (!db_ || archivoMarcas_.isEmpty()) return;
+    std::vector<Registro> hay;
+    if (fd_ < 0 && !Abre(false)) {
+        sinRecuperar_ = danado_;  // none is nothing to recover; one that cannot be read is said
+        return;
+    }
+    if (!LeeVigente(hay)) {
+        // This transaction hands out no IDENTITY value.
+        sinRecuperar_ = !danado_.isEmpty() ? danado_ : !error_.isEmpty() ? error_ : TextoErrno(errno);
+        error_.clear();
+        return;
+    }
+    std::map<unsigned, bool> vivos;
+    std::map<std::string, long long> sube;
+    for (size_t i = 0; i < hay.size(); ++i) {
+        const Registro& r = hay[i];
+        if (r.Libre()) continue;
+        auto v = vivos.find(r.ranura);
+        if (v == vivos.end()) v = vivos.emplace(r.ranura, Vivo(r.ranura)).first;
+        const bool vivo = v->second;
+        const auto k = conocidos_.find(r.tabla);
+        long long conocido = k == conocidos_.end() ? LLONG_MIN : k->second;
+        // A living program's transactions ended: its values are in the counter, unless one ended
+        // without writing them back. A program that is gone may have handed out its whole block.
+        const long long objetivo = vivo ? r.visto : r.hasta;
+        if (vivo && objetivo <= conocido) continue;
+        if (objetivo > conocido) {
+            conocido = std::max(conocido, Contador(r.tabla));
+            conocidos_[r.tabla] = conocido;
+        }
+        if (!vivo && r.hasta <= conocido) {
+            // Its counter went past it, and the commit that took it there is on the disk.
+            if (escribible_) {
+                unsigned char p[kTam];
+                Registro().Vuelca(p);
+                EscribeTodo(fd_, p, kTam, off_t(kTam * (1 + i)));
+            }
             continue;
         }
-        // Its transaction died: nothing it handed out is handed out again. The mark stays until
-        // a commit carries the counter past it.
-        const QByteArray v = QByteArray::number(hasta);
-        Corre(db_, "UPDATE sqlite_sequence SET seq = CAST(?2 AS INTEGER) WHERE name = ?1 AND seq < CAST(?2 AS INTEGER)",
-              {tabla, v});
-        Corre(db_,
-              "INSERT INTO sqlite_sequence (name, seq) SELECT ?1, CAST(?2 AS INTEGER) "
-              "WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = ?1)",
-              {tabla, v});
+        if (conocido < objetivo) sube[r.tabla] = std::max(sube[r.tabla], objetivo);
     }
+    for (const auto& [tabla, valor] : sube) Eleva(QByteArray::fromStdString(tabla), valor);
 }
 
-void ContadorIdentidad::Suelta() {
-    if (marcados_.empty()) return;
-    if (db_ && AbreMarcas(false))
-        for (const auto& [tabla, hasta] : marcados_)
-            Corre(marcas_, "DELETE FROM marca WHERE tabla = ?1 AND desde <= CAST(?2 AS INTEGER)",
-                  {QByteArray::fromStdString(tabla), QByteArray::number(Contador(tabla))});
-    marcados_.clear();
-}
-
-// Runs inside SQLite before a commit: only the marks' file is read.
+// Runs inside SQLite before a commit: only the marks' file is read. No exception crosses SQLite:
+// one refuses the commit.
 int ContadorIdentidad::AlConfirmar(void* yo) noexcept {
-    auto* c = static_cast<ContadorIdentidad*>(yo);
     try {
-        return c->MarcaAlcanzada() ? 1 : 0;
+        return static_cast<ContadorIdentidad*>(yo)->MarcaAlcanzada() ? 1 : 0;
     } catch (...) {
-        return 0;  // as without a marks' file
+        return 1;
     }
 }
 
 bool ContadorIdentidad::MarcaAlcanzada() {
-    if (!sola_ || entregados_.empty() || !AbreMarcas(false)) return false;
-    for (const auto& [tabla, ultimo] : entregados_) {
-        const auto p = primeros_.find(tabla);
-        const long long primero = p != primeros_.end() ? p->second : ultimo;
-        long long desde = 0;
-        sqlite3_stmt* st = nullptr;
-        bool hay = false;
-        if (sqlite3_prepare_v2(marcas_, "SELECT desde FROM marca WHERE tabla = ?1", -1, &st, nullptr) == SQLITE_OK) {
-            sqlite3_bind_text(st, 1, tabla.data(), int(tabla.size()), SQLITE_TRANSIENT);
-            hay = sqlite3_step(st) == SQLITE_ROW;
-            if (hay) desde = sqlite3_column_int64(st, 0);
+    if (!sola_ || entregados_.empty() || archivoMarcas_.isEmpty()) return false;
+    std::vector<Registro> hay;
+    if (fd_ < 0 && !Abre(false)) {
+        if (danado_.isEmpty()) return false;  // no file: nothing marked
+    } else if (const bool bien = Lee(hay); borrado_ || vieja_) {
+        // Recupera carries its marks over first; said if that cannot be done.
+        danado_ = borrado_ ? QStringLiteral("it was removed and cannot be made again")
+                                 : QStringLiteral("it is of an earlier form and cannot be made anew");
+    } else if (bien) {
+        for (const Registro& r : hay) {
+            const auto e = entregados_.find(r.tabla);
+            if (r.Libre() || e == entregados_.end()) continue;
+            const auto p = primeros_.find(r.tabla);
+            const long long primero = p != primeros_.end() ? p->second : e->second;
+            if ((Vivo(r.ranura) ? r.visto : r.hasta) >= primero) return true;
         }
-        sqlite3_finalize(st);
-        // A mark the counter had not reached: this statement's values start where the dead
-        // transaction's did.
-        if (hay && primero <= desde && ultimo >= desde) return true;
+        return false;
     }
-    return false;
+    Falla(824, QString("The IDENTITY values of this statement cannot be checked in the marks file \"%1\": %2. "
+                          "Nothing of this statement was saved.")
+                      .arg(QDir::toNativeSeparators(QFile::decodeName(archivoMarcas_)), danado_));
+    return true;
 }
 
 bool ContadorIdentidad::EsIdentidad(const std::string& tabla) {
@@ -238,17 +662,8 @@ bool ContadorIdentidad::Pendientes() {
 
 void ContadorIdentidad::Guarda() {
     if (!db_) return;
-    for (const auto& [tabla, valor] : entregados_) {
-        if (!EsIdentidad(tabla)) continue;
-        const QByteArray t = QByteArray::fromStdString(tabla);
-        const QByteArray v = QByteArray::number(valor);
-        Corre(db_, "UPDATE sqlite_sequence SET seq = CAST(?2 AS INTEGER) WHERE name = ?1 AND seq < CAST(?2 AS INTEGER)",
-              {t, v});
-        Corre(db_,
-              "INSERT INTO sqlite_sequence (name, seq) SELECT ?1, CAST(?2 AS INTEGER) "
-              "WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = ?1)",
-              {t, v});
-    }
+    for (const auto& [tabla, valor] : entregados_)
+        if (EsIdentidad(tabla)) Eleva(QByteArray::fromStdString(tabla), valor);
 }
 
 }  // namespace ado

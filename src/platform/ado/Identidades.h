@@ -4,18 +4,23 @@
 // rolled-back transaction. SQLite keeps the counter (sqlite_sequence) inside the transaction, so
 // the values handed out are remembered here and written back under the same write lock that
 // undid them; every program on the file then reads them from sqlite_sequence.
-// A program that dies inside its transaction cannot write them back: so, before a value handed
-// out inside a transaction reaches the caller, its range is marked in a small file beside the
-// database (outside every transaction); the next program that takes the write lock raises the
-// counters past the marks of a transaction that did not end (as a server jumps ahead after a
-// crash: up to a thousand values are skipped).
+// A program that dies inside its transaction cannot write them back. So, as a server caches its
+// identity values, a program reserves a block of a thousand values of a table in a small file
+// beside the database (the marks file, written and synced outside every transaction) before it
+// hands out the first of them inside a transaction, and hands out the rest without syncing the
+// file again. While it lives it holds a lock on its own slot in the file; the next program that
+// takes the write lock raises the counters past the blocks of a program whose lock is gone (up to
+// a thousand values are skipped, as by a server after a crash) and past what a living program
+// handed out in a transaction that SQLite ended on a failed write.
 #include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <map>
 #include <string>
+#include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace ado {
 
@@ -25,22 +30,28 @@ public:
     // opened for reading, no marks).
     void Instala(sqlite3* db, const QString& archivo = QString());
     ~ContadorIdentidad();
+    // Before the connection closes; `limpia`: no transaction is open, every value this program
+    // handed out is in the counters, so its blocks go.
+    void Cierra(bool limpia);
     // The file holds every value handed out (a commit), or they were written back: forget them.
     void Olvida() {
         entregados_.clear();
         primeros_.clear();
     }
-    // Inside a transaction, after each statement: the values it handed out are marked before the
-    // caller can read them.
-    void Marca();
-    // Under the write lock, before anything is inserted: the counters go past the marks of a
-    // transaction that died; the marks of the transactions that ended go.
+    // Inside a transaction, after each statement: the values it handed out are covered by a
+    // block marked in the file before the caller can read them. False: they cannot be (the error
+    // is taken with TomaError); the transaction must be undone.
+    bool Marca();
+    // Before the transaction's COMMIT, or before it is undone: the file learns the greatest value
+    // it handed out (until then a block it took values from counts as handed out whole, so a
+    // transaction that SQLite itself ends on a failed write keeps them all).
+    void Termina();
+    // Under the write lock, before anything is inserted: the counters go past what a program that
+    // died, or whose transaction ended without writing its values back, may have handed out.
     void Recupera();
-    // The transaction ended (committed, or its values written back): its marks go.
-    void Suelta();
-    // Around a statement that commits on its own: at its commit, values that fall in the marks of
-    // a transaction that died refuse the commit (the statement fails with
-    // SQLITE_CONSTRAINT_COMMITHOOK; Recupera, then the statement again).
+    // Around a statement that commits on its own: at its commit, values that another program may
+    // have handed out refuse the commit (the statement fails with SQLITE_CONSTRAINT_COMMITHOOK;
+    // Recupera, then the statement again).
     void SentenciaSola(bool si) { sola_ = si; }
     // The tables may have changed.
     void EsquemaCambiado() { esIdentidad_.clear(); }
@@ -48,27 +59,67 @@ public:
     void FilaFallida(const QString& sql);
     // Some IDENTITY value handed out may be missing from the file.
     bool Pendientes();
+    // The transaction committed: its values are in the counters.
+    void Confirmada();
     // Raises sqlite_sequence to every value handed out; runs on the connection as it stands
     // (inside the caller's transaction, or on its own).
     void Guarda();
+    // Why the marks file could not keep the values handed out (its path named); taken once.
+    bool TomaError(long& nativo, QString& texto);
+    // The marks file of a database file (its real path, links resolved).
+    static QString ArchivoDeMarcas(const QString& base);
 
 private:
+    struct Registro;
     static void Gancho(void* yo, int op, const char* base, const char* tabla, long long fila) noexcept;
     static int AlConfirmar(void* yo) noexcept;
-    // A mark of the marks' file that this transaction's values reached (the commit then fails).
+    // A block of a program that died, or a marks file that cannot be read, reached by the values of
+    // a statement that commits on its own (the commit then fails).
     bool MarcaAlcanzada();
     bool EsIdentidad(const std::string& tabla);
-    // The marks' file, opened (and made, with `crear`) when first needed.
-    bool AbreMarcas(bool crear);
     long long Contador(const std::string& tabla);
+    void Eleva(const QByteArray& tabla, long long valor);
+    // The file opened (and made, with `crear`): false when there is none or it cannot be opened.
+    bool Abre(bool crear);
+    bool Crea(const std::vector<Registro>& registros, bool reemplaza);
+    void CierraArchivo();
+    // Every entry of the file; false (and `danado_` said) when it is not a marks file as written.
+    bool Lee(std::vector<Registro>& registros);
+    // Lee, from the file now at the path: a file of the form before blocks, or one removed while
+    // this program had it open, first has its marks carried there as blocks of programs that are gone.
+    bool LeeVigente(std::vector<Registro>& registros);
+    bool Vivo(unsigned ranura);
+    // The greatest value handed out from the block at `indice` (no sync: it matters only while
+    // this program lives).
+    bool AnotaVisto(size_t indice, long long valor);
+    bool Escribe(size_t indice, const Registro& r, size_t total);
+    bool TomaRanura(const std::vector<Registro>& registros);
+    void Falla(long nativo, const QString& texto);
 
     sqlite3* db_ = nullptr;
-    sqlite3* marcas_ = nullptr;
     QByteArray archivoMarcas_;
+    QByteArray archivoBase_;
+    int fd_ = -1;         // reads, locks and what need not survive a power loss
+    int fdSync_ = -1;     // the blocks: each write is on the disk when it returns
+    bool escribible_ = false;
+    bool borrado_ = false;  // the file read was removed from its folder
+    bool vieja_ = false;    // the file read is of the form before blocks
+    sqlite3_stmt* contador_ = nullptr;
+    long ranura_ = -1;    // this program's slot, locked while it lives
     bool sola_ = false;
+    QString danado_;        // why the file cannot be read as marks
+    QString sinRecuperar_;  // why this transaction's recovery could not read the file
+    long errorNativo_ = 0;
+    QString error_;
+    struct Bloque {
+        long long hasta = 0;   // the last value the block covers
+        size_t indice = 0;     // its entry in the file
+        bool abierto = false;  // the open transaction handed out values from it
+    };
+    std::map<std::string, Bloque> bloques_;         // table -> this program's block
+    std::map<std::string, long long> conocidos_;    // table -> a counter already committed
     std::map<std::string, long long> entregados_;   // table -> greatest value handed out
     std::map<std::string, long long> primeros_;     // table -> first value handed out
-    std::map<std::string, long long> marcados_;     // table -> greatest value marked by this transaction
     QHash<QString, bool> esIdentidad_;              // table -> has an IDENTITY column
 };
 

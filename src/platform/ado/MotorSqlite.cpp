@@ -132,6 +132,7 @@ bool MotorSqlite::abreArchivo(const QString& archivo, bool local, Errors& err) {
 
 void MotorSqlite::cerrar() {
     if (!db_) return;
+    identidades_.Cierra(nivel_ == 0 && !condenada_ && sqlite3_get_autocommit(db_));
     finalizaPreparadas();
     for (sqlite3_stmt* st : std::as_const(sueltas_)) sqlite3_finalize(st);
     for (const auto& f : fijas_) sqlite3_finalize(f.second);

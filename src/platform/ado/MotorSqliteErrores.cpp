@@ -118,6 +118,13 @@ int ErrnoDelFallo(sqlite3* db) {
 }  // namespace
 
 MotorSqlite::Clase MotorSqlite::fallo(int rc, Errors& err, bool escribe) {
+    long nativo = 0;
+    QString texto;
+    if (identidades_.TomaError(nativo, texto)) {
+        // The IDENTITY marks file could not keep the values handed out (its path is named).
+        err.Append(Entrada(kComando, nativo, "HY000", texto));
+        return Clase::AbortaAmbito;
+    }
     const QString m = QString::fromUtf8(sqlite3_errmsg(db_));
     const int ext = sqlite3_extended_errcode(db_);
     const int base = rc & 0xff;

@@ -206,12 +206,13 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
             return Clase::Termina;
         }
         if (nivel_ == 1) {
+            identidades_.Termina();
             if (!exec("COMMIT", err)) {
                 sincronizaNivel();
                 return Clase::AbortaAmbito;
             }
             puntoIdentidad_ = false;
-            identidades_.Suelta();
+            identidades_.Confirmada();
             identidades_.Olvida();
         }
         --nivel_;

@@ -74,9 +74,9 @@ bool MotorSqlite::deshaceTransaccion(Errors& err) {
 }
 
 // The IDENTITY values of a program that dies inside its transaction (see ContadorIdentidad): a
-// write that commits on its own is checked at its commit against the marks of such transactions
+// write that commits on its own is checked at its commit against the blocks of such programs
 // and, refused, runs again past them; inside a transaction, the values a write handed out are
-// marked before the caller can read them.
+// covered by a block in the marks file before the caller can read them.
 int MotorSqlite::pasoEscritura(sqlite3_stmt* st) {
     const bool sola = sqlite3_get_autocommit(db_);
     if (sola) {
@@ -100,11 +100,24 @@ int MotorSqlite::pasoEscritura(sqlite3_stmt* st) {
         while (rc == SQLITE_ROW) rc = sqlite3_step(st);
     }
     if (sola) identidades_.SentenciaSola(false);
-    if (rc == SQLITE_DONE && !sqlite3_get_autocommit(db_)) identidades_.Marca();
+    long nativo = 0;
+    QString texto;
+    if (rc == SQLITE_DONE && sola) identidades_.TomaError(nativo, texto);  // a refusal the second run got past
+    if (rc == SQLITE_DONE && !sqlite3_get_autocommit(db_) && !identidades_.Marca()) {
+        // The values cannot be kept: the transaction is undone now (its counters kept), and the
+        // caller's later statements are refused until it rolls back.
+        const int nivel = nivel_;
+        Errors descarte;
+        deshace(descarte);
+        nivel_ = nivel;
+        condenada_ = nivel > 0;
+        return SQLITE_IOERR;
+    }
     return rc;
 }
 
 void MotorSqlite::deshace(Errors& err) {
+    identidades_.Termina();
     const bool pendientes = identidades_.Pendientes();
     if (condenada_) {
         // SQLite has already undone it and let the file go.
@@ -117,7 +130,6 @@ void MotorSqlite::deshace(Errors& err) {
         exec("ROLLBACK", err);
         if (pendientes) identidades_.Guarda();
     }
-    identidades_.Suelta();
     identidades_.Olvida();
     puntoIdentidad_ = false;
     nivel_ = 0;
