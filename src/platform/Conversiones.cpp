@@ -5,6 +5,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -48,10 +49,30 @@ std::optional<std::pair<int64_t, qsizetype>> LeerBase(QStringView t) {
     return std::make_pair(v, i);
 }
 
+// The double of an invariant decimal text. An ASCII one that reads whole and gives no zero
+// is read by the standard library (the same correctly rounded value, at a fraction of the cost:
+// the amounts of every grid line pass here); anything else by Qt, as it always was.
+double DobleInvariante(const QString& s) {
+    char b[64];
+    if (s.size() < qsizetype(sizeof b)) {
+        char16_t fuera = 0;
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            fuera |= s[i].unicode();
+            b[i] = char(s[i].unicode());
+        }
+        double d = 0;
+        if ((fuera & 0xff80) == 0) {
+            const auto r = std::from_chars(b, b + s.size(), d);
+            if (r.ec == std::errc() && r.ptr == b + s.size() && d != 0) return d;
+        }
+    }
+    return s.toDouble();
+}
+
 // Invariant decimal text (sign, digits, ".", digits, exponent) to the two forms.
 NumeroTexto DesdeInvariante(const QString& s, bool conExponente) {
     NumeroTexto n;
-    n.valor = s.toDouble();
+    n.valor = DobleInvariante(s);
     if (!conExponente) n.exacto = Currency::Parse(s);
     else if (std::fabs(n.valor) < 9.2e14) n.exacto = Currency::FromDouble(n.valor);
     return n;

@@ -173,10 +173,22 @@ QString TextoFechaDe(const QDateTime& f) {
 QDateTime ComoFecha(const FechaTsql& p) { return QDateTime(QDate(p.y, p.mo, p.d), QTime(p.h, p.mi, p.s, p.ms)); }
 
 QString TextoFecha(const FechaTsql& p) {
-    char b[32];
-    const int n = p.ms ? std::snprintf(b, sizeof b, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", p.y, p.mo, p.d, p.h, p.mi, p.s, p.ms)
-                       : std::snprintf(b, sizeof b, "%04d-%02d-%02dT%02d:%02d:%02d", p.y, p.mo, p.d, p.h, p.mi, p.s);
-    return QString::fromLatin1(b, n);
+    const auto enRango = [](int v, int hasta) { return v >= 0 && v <= hasta; };
+    if (!enRango(p.y, 9999) || !enRango(p.mo, 99) || !enRango(p.d, 99) || !enRango(p.h, 99) || !enRango(p.mi, 99) ||
+        !enRango(p.s, 99) || !enRango(p.ms, 999)) {
+        char b[80];
+        const int n = p.ms ? std::snprintf(b, sizeof b, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", p.y, p.mo, p.d, p.h, p.mi, p.s, p.ms)
+                           : std::snprintf(b, sizeof b, "%04d-%02d-%02dT%02d:%02d:%02d", p.y, p.mo, p.d, p.h, p.mi, p.s);
+        return QString::fromLatin1(b, n);
+    }
+    // Digits written in place: a formatted print costs more than the rest of a bound date.
+    char b[24] = "0000-00-00T00:00:00.000";
+    const auto pon = [&b](int desde, int ancho, int v) {
+        for (int i = desde + ancho - 1; i >= desde; --i, v /= 10) b[i] = char('0' + v % 10);
+    };
+    pon(0, 4, p.y), pon(5, 2, p.mo), pon(8, 2, p.d), pon(11, 2, p.h), pon(14, 2, p.mi), pon(17, 2, p.s);
+    if (p.ms) pon(20, 3, p.ms);
+    return QString::fromLatin1(b, p.ms ? 23 : 19);
 }
 
 bool EsFechaGuardada(const unsigned char* s, int n) {

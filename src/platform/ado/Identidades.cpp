@@ -615,15 +615,14 @@ bool ContadorIdentidad::MarcaAlcanzada() {
 }
 
 bool ContadorIdentidad::EsIdentidad(const std::string& tabla) {
-    const QString t = QString::fromStdString(tabla);
-    auto it = esIdentidad_.find(t);
-    if (it != esIdentidad_.end()) return *it;
+    // Asked after every written statement: found by the name as SQLite gives it.
+    if (const auto it = esIdentidad_.find(tabla); it != esIdentidad_.end()) return it->second;
     long long n = 0;
     const bool si = Corre(db_,
                           "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1 AND sql LIKE '%AUTOINCREMENT%'",
                           {QByteArray::fromStdString(tabla)}, &n) &&
                     n == 1;
-    esIdentidad_.insert(t, si);
+    esIdentidad_.emplace(tabla, si);
     return si;
 }
 

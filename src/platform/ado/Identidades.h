@@ -13,7 +13,6 @@
 // a thousand values are skipped, as by a server after a crash) and past what a living program
 // handed out in a transaction that SQLite ended on a failed write.
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 #include <map>
 #include <string>
@@ -120,7 +119,7 @@ private:
     std::map<std::string, long long> conocidos_;    // table -> a counter already committed
     std::map<std::string, long long> entregados_;   // table -> greatest value handed out
     std::map<std::string, long long> primeros_;     // table -> first value handed out
-    QHash<QString, bool> esIdentidad_;              // table -> has an IDENTITY column
+    std::map<std::string, bool> esIdentidad_;       // table -> has an IDENTITY column
 };
 
 }  // namespace ado

@@ -71,9 +71,16 @@ MotorSqlite::Clase MotorSqlite::vincula(sqlite3_stmt* st, const Salida& salida, 
     const size_t literales = salida.literales ? salida.literales->size() : 0;
     // Parameter ?i reads literal i - 1 + base: room for all of them, so that no text moves
     // once it is bound in place.
+    auto conversion = [&](size_t k) {
+        return salida.conversiones && k < salida.conversiones->size() ? (*salida.conversiones)[k]
+                                                                      : tsql::Conversion();
+    };
     size_t largo = 0;
-    for (size_t k = size_t(std::max(base, 0)); k < std::min(literales, size_t(std::max(base, 0)) + size_t(n)); ++k)
-        largo += size_t((*salida.literales)[k].texto.size());
+    for (size_t k = size_t(std::max(base, 0)); k < std::min(literales, size_t(std::max(base, 0)) + size_t(n)); ++k) {
+        const tsql::Conversion c = conversion(k);
+        const qsizetype texto = (*salida.literales)[k].texto.size();
+        largo += size_t(c.tipo == tsql::Conversion::Tipo::Relleno ? std::max<qsizetype>(texto, c.ancho) : texto);
+    }
     textos.clear();
     textos.reserve(largo);
     for (int i = 1; i <= n; ++i) {
@@ -93,22 +100,21 @@ MotorSqlite::Clase MotorSqlite::vincula(sqlite3_stmt* st, const Salida& salida, 
         case tsql::Literal::Tipo::Entero: sqlite3_bind_int64(st, i, l.entero); break;
         case tsql::Literal::Tipo::Real: sqlite3_bind_double(st, i, l.real); break;
         case tsql::Literal::Tipo::Texto: {
-            const tsql::Conversion c = salida.conversiones && k < salida.conversiones->size()
-                                           ? (*salida.conversiones)[k]
-                                           : tsql::Conversion();
-            // Most texts are ASCII: their bytes are bound where they lie in `textos`, not copied again.
-            if (c.tipo != tsql::Conversion::Tipo::Relleno) {
-                const size_t desde = textos.size();
-                if (AnexaAscii(l.texto, textos)) {
-                    const char* p = textos.data() + desde;
-                    const int largoTexto = int(textos.size() - desde);
-                    if (c.tipo != tsql::Conversion::Tipo::Fecha ||
-                        EsFechaGuardada(reinterpret_cast<const unsigned char*>(p), largoTexto)) {
-                        sqlite3_bind_text(st, i, p, largoTexto, SQLITE_STATIC);
-                        break;
-                    }
-                    textos.resize(desde);
+            const tsql::Conversion c = conversion(k);
+            // Most texts are ASCII: their bytes (a char(n) column's padded to its width) are bound
+            // where they lie in `textos`, not copied again.
+            const size_t desde = textos.size();
+            if (AnexaAscii(l.texto, textos)) {
+                if (c.tipo == tsql::Conversion::Tipo::Relleno && l.texto.size() < c.ancho)
+                    textos.append(size_t(c.ancho - l.texto.size()), ' ');
+                const char* p = textos.data() + desde;
+                const int largoTexto = int(textos.size() - desde);
+                if (c.tipo != tsql::Conversion::Tipo::Fecha ||
+                    EsFechaGuardada(reinterpret_cast<const unsigned char*>(p), largoTexto)) {
+                    sqlite3_bind_text(st, i, p, largoTexto, SQLITE_STATIC);
+                    break;
                 }
+                textos.resize(desde);
             }
             QByteArray b;
             if (c.tipo == tsql::Conversion::Tipo::Fecha) {
