@@ -232,6 +232,7 @@ TEST(Http, RespuestasMalFormadasFallanYElSiguientePedidoSigue) {
     const QByteArray gzipCortado = Gzip(texto).left(Gzip(texto).size() / 2);
     const QByteArray deflate = Zlib("hola").mid(2).chopped(4);  // without the zlib wrapper
     constexpr qint64 kTope = 1024 * 1024;
+    const QByteArray mil(1000, 'c');
     struct Caso {
         const char* nombre;
         QByteArray crudo;
@@ -259,6 +260,8 @@ TEST(Http, RespuestasMalFormadasFallanYElSiguientePedidoSigue) {
         // Framed whole, the compressed stream itself cut or followed by a few bytes.
         {"gzip cortado con su largo justo", Codificada("gzip", gzipCortado)},
         {"gzip sin su cola", Codificada("gzip", gzip.chopped(8))},
+        {"gzip sin su ultimo byte", Codificada("gzip", gzip.chopped(1))},
+        {"zlib sin su ultimo byte", Codificada("deflate", Zlib("hola").chopped(1))},
         {"zlib sin su suma", Codificada("deflate", Zlib("hola").chopped(4))},
         {"deflate sin envoltura y tres bytes de mas", Codificada("deflate", deflate + "xyz")},
         {"gzip cortado en trozos enteros", ok + "Content-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n" +
@@ -271,6 +274,18 @@ TEST(Http, RespuestasMalFormadasFallanYElSiguientePedidoSigue) {
         {"dos codificaciones de transferencia en una linea", ok + "Transfer-Encoding: chunked, identity\r\n\r\n4\r\nhola\r\n0\r\n\r\n"},
         {"trozos con largo declarado", ok + "Content-Length: 2\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nhola\r\n0\r\n\r\n"},
         {"codificacion no pedida", Codificada("br", "hola")},
+        // A length that is not plain digits, before a longer body: no part of it is taken.
+        {"largo con signo", ok + "Content-Length: +500\r\n\r\n" + mil},
+        {"largo seguido de letras", ok + "Content-Length: 500abc\r\n\r\n" + mil},
+        {"largo en lista de dos valores", ok + "Content-Length: 500, 1000\r\n\r\n" + mil},
+        {"largo con un espacio dentro", ok + "Content-Length: 5 00\r\n\r\n" + mil},
+        {"largo en una linea plegada", ok + "Content-Length: 500\r\n 1000\r\n\r\n" + mil},
+        {"largo en hexadecimal", ok + "Content-Length: 0x1f4\r\n\r\n" + mil},
+        {"largo de 20 cifras", ok + "Content-Length: 99999999999999999999\r\n\r\n" + mil},
+        {"largo uno mas que el mayor entero", ok + "Content-Length: 9223372036854775808\r\n\r\n" + mil},
+        {"101 no pedido", "HTTP/1.1 101 Switching Protocols\r\nConnection: Upgrade\r\nUpgrade: x\r\n\r\n" + mil},
+        {"linea de estado HTTP/2", "HTTP/2 200\r\nContent-Length: 4\r\nConnection: close\r\n\r\nhola"},
+        {"trozos en HTTP/1.0", "HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nhola\r\n0\r\n\r\n"},
         {"respuesta sin linea de estado", "hola que tal\r\n\r\n"},
         {"cabecera sin fin", "HTTP/1.1 200 OK\r\n", "X-Relleno: " + QByteArray(1000, 'a') + "\r\n"},
         {"trozos sin fin", chunked, "10000\r\n" + QByteArray(0x10000, 'b') + "\r\n", true},
@@ -317,6 +332,7 @@ TEST(Http, CodificacionesYRedireccionesSanas) {
         const char* nombre;
         QByteArray crudo;
         QByteArray cuerpo;
+        qint64 tope = Http::kMaximoTexto;
     };
     const Caso casos[] = {
         {"trozos", ok + "Transfer-Encoding: chunked\r\n\r\n4;x=1\r\nhola\r\n6\r\n gzip!\r\n0\r\nX: y\r\n\r\n", "hola gzip!"},
@@ -331,6 +347,11 @@ TEST(Http, CodificacionesYRedireccionesSanas) {
          ok + "Content-Encoding: deflate\r\nTransfer-Encoding: chunked\r\n\r\n1\r\n" + deflate.left(1) + "\r\n" +
              QByteArray::number(deflate.size() - 1, 16) + "\r\n" + deflate.mid(1) + "\r\n0\r\n\r\n",
          "hola deflate"},
+        {"x-gzip", Codificada("x-gzip", Gzip("hola x-gzip")), "hola x-gzip"},
+        {"gzip justo en el tope", Codificada("gzip", Gzip(QByteArray(1000, 'k'))), QByteArray(1000, 'k'), 1000},
+        {"largo repetido en una lista", ok + "Content-Length: 4, 4\r\n\r\nhola", "hola"},
+        {"HTTP/1.0 hasta el cierre", "HTTP/1.0 200 OK\r\n\r\nhola", "hola"},
+        {"100 antes de la respuesta", "HTTP/1.1 100 Continue\r\n\r\n" + ok + "Content-Length: 4\r\n\r\nhola", "hola"},
         {"redireccion", "HTTP/1.1 302 X\r\nLocation: /ok\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", "bien"},
     };
     for (const Caso& c : casos) {
@@ -338,7 +359,7 @@ TEST(Http, CodificacionesYRedireccionesSanas) {
         ServidorHttpPrueba::Respuesta r;
         r.crudo = c.crudo;
         s.Responder("/x", r);
-        const Http::Respuesta g = Http::Get(s.Url("/x"));
+        const Http::Respuesta g = Http::Get(s.Url("/x"), {}, c.tope);
         EXPECT_EQ(g.Status, 200) << g.Error.toStdString();
         EXPECT_EQ(g.Cuerpo, c.cuerpo);
     }
@@ -379,18 +400,49 @@ TEST(Http, HastaVeinteRedirecciones) {
     EXPECT_EQ(s.pedidos.back().ruta, "/r20");
 }
 
-// A header value with a line break would add lines of its own to the request: nothing is sent.
+// A header value with a line break would add lines of its own to the request, and so would a
+// name with one: nothing is sent.
 TEST(Http, UnaCabeceraConSaltoDeLineaNoSeEnvia) {
     ServidorHttpPrueba s;
     s.Responder("/x", {200, "ok"});
-    for (const QByteArray& valor : {QByteArray("a\r\nX-Otra: 1"), QByteArray("a\nX-Otra: 1"), QByteArray("a\rb")}) {
-        const Http::Respuesta r = Http::Post(s.Url("/x"), "text/plain", "hola", {{"X-Dato", valor}}, {});
+    const std::pair<QByteArray, QByteArray> malas[] = {
+        {"X-Dato", "a\r\nX-Otra: 1"}, {"X-Dato", "a\nX-Otra: 1"}, {"X-Dato", "a\rb"},
+        {"X-Otra: 1\r\nX-Dato", "a"}, {"X-Otra: 1\nX-Dato", "a"}, {"X-Dato\r", "a"}, {"X-Dato\t", "a"},
+        {"X Dato", "a"}, {"", "a"},
+    };
+    for (const auto& [nombre, valor] : malas) {
+        SCOPED_TRACE(nombre.toStdString());
+        const Http::Respuesta r = Http::Post(s.Url("/x"), "text/plain", "hola", {{nombre, valor}}, {});
         EXPECT_EQ(r.Status, 0);
         EXPECT_FALSE(r.Error.isEmpty());
     }
     EXPECT_EQ(Http::Post(s.Url("/x"), "text/plain\r\nX-Otra: 1", "hola", {}, {}).Status, 0);
     EXPECT_TRUE(s.pedidos.empty());
     EXPECT_EQ(Http::Post(s.Url("/x"), "text/plain", "hola", {{"X-Dato", "a b"}}, {}).Status, 200);
+}
+
+// A POST sent on by a 303 (or a 301 or 302) becomes a GET without body; a 307 or 308 keeps it.
+TEST(Http, UnPostRedirigidoSegunElEstado) {
+    struct Caso {
+        int status;
+        QByteArray metodo, cuerpo;
+    };
+    const Caso casos[] = {{303, "GET", ""}, {302, "GET", ""}, {301, "GET", ""}, {307, "POST", "hola"}, {308, "POST", "hola"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.status);
+        ServidorHttpPrueba s;
+        ServidorHttpPrueba::Respuesta r;
+        r.crudo = "HTTP/1.1 " + QByteArray::number(c.status) + " X\r\nLocation: /b\r\nContent-Length: 0\r\n\r\n";
+        s.Responder("/a", r);
+        s.Responder("/b", {200, "bien"});
+        const Http::Respuesta p = Http::Post(s.Url("/a"), "text/plain", "hola", {}, {});
+        EXPECT_EQ(p.Status, 200) << p.Error.toStdString();
+        ASSERT_EQ(s.pedidos.size(), 2u);
+        EXPECT_EQ(s.pedidos[1].linea, c.metodo + " /b HTTP/1.1");
+        EXPECT_EQ(s.pedidos[1].cuerpo, c.cuerpo);
+        EXPECT_EQ(s.pedidos[1].cabeceras.toLower().contains("content-type:"), !c.cuerpo.isEmpty());
+        EXPECT_EQ(s.pedidos[1].cabeceras.toLower().contains("content-length:"), !c.cuerpo.isEmpty());
+    }
 }
 
 // A body that decodes without end is dropped at the cap: memory grows by about the cap, not by
