@@ -12,9 +12,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 
 namespace {
@@ -111,6 +115,55 @@ TEST(Http, DescargarEscribeSoloConEstado200) {
     EXPECT_FALSE(Http::Descargar(s.Url("/si"), dir.Archivo("falta/b.png"), {}, &r));
     EXPECT_EQ(r.Status, 200);
     EXPECT_FALSE(r.Error.isEmpty());
+}
+
+const char* const kVariableHijo = "FONDERO_PRUEBA_HTTP";
+
+// Runs one of the DISABLED_ HttpHijo tests below in a new process, with `dato` in its environment.
+int Hijo(const char* prueba, const QString& dato) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kVariableHijo, dato);
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QCoreApplication::applicationFilePath(),
+            {QString("--gtest_filter=HttpHijo.DISABLED_%1").arg(prueba), "--gtest_also_run_disabled_tests"});
+    if (!p.waitForFinished(60000)) return -1;
+    if (p.exitCode() != 0) ADD_FAILURE() << p.readAll().toStdString();
+    return p.exitCode();
+}
+
+QString DatoDelHijo() { return QString::fromLocal8Bit(qgetenv(kVariableHijo)); }
+
+// A disk that fills while the file is written: the old file stays whole, no temporary file is
+// left, and the failure says what the system said, with the file.
+TEST(Http, UnDiscoLlenoDejaElArchivoComoEstabaYLoDice) {
+    CarpetaTemporal dir;
+    const QString archivo = dir.Archivo("a.png");
+    QFile viejo(archivo);
+    ASSERT_TRUE(viejo.open(QIODevice::WriteOnly));
+    viejo.write("viejo");
+    viejo.close();
+    EXPECT_EQ(Hijo("DescargarSinEspacio", archivo), 0);
+    ASSERT_TRUE(viejo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(viejo.readAll(), "viejo");
+    EXPECT_EQ(QDir(dir.Ruta()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.png"});
+}
+
+TEST(HttpHijo, DISABLED_DescargarSinEspacio) {
+    const QString archivo = DatoDelHijo();
+    if (archivo.isEmpty()) GTEST_SKIP();
+    // Files of this process cannot grow past 64 KB: a write past it fails as on a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit r{};
+    r.rlim_cur = r.rlim_max = 64 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &r), 0);
+    ServidorHttpPrueba s;
+    s.Responder("/grande", {200, QByteArray(200000, 'g')});
+    Http::Respuesta d;
+    EXPECT_FALSE(Http::Descargar(s.Url("/grande"), archivo, {}, &d));
+    EXPECT_TRUE(d.Error.contains(QString::fromLocal8Bit(strerror(EFBIG)))) << d.Error.toStdString();
+    EXPECT_TRUE(d.Error.contains(archivo)) << d.Error.toStdString();
 }
 
 TEST(Http, PuertoCerradoNoEsTiempoVencido) {
@@ -407,7 +460,8 @@ TEST(Http, UnaCabeceraConSaltoDeLineaNoSeEnvia) {
     s.Responder("/x", {200, "ok"});
     const std::pair<QByteArray, QByteArray> malas[] = {
         {"X-Dato", "a\r\nX-Otra: 1"}, {"X-Dato", "a\nX-Otra: 1"}, {"X-Dato", "a\rb"},
-        {"X-Otra: 1\r\nX-Dato", "a"}, {"X-Otra: 1\nX-Dato", "a"}, {"X-Dato\r", "a"}, {"X-Dato\t", "a"},
+        {"X-Otra: 1\r\nX-Dato", "a"}, {"X-Otra: 1\nX-Dato", "a"}, {"X-Dato\nX-Otra", "a"},
+        {"X-Dato\r", "a"}, {"X-Dato\t", "a"},
         {"X Dato", "a"}, {"", "a"},
     };
     for (const auto& [nombre, valor] : malas) {

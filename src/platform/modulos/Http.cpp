@@ -434,11 +434,17 @@ bool Descargar(const QUrl& url, const QString& archivo, const Tiempos& t, Respue
     Respuesta r = Get(url, t, maximo);
     bool escrito = false;
     if (r.Status == 200) {
+        // Unbuffered, each write reaches the system at once: a write it refuses (a full disk)
+        // keeps the system's reason, which a flush at the end would lose. A write cut short is
+        // followed by another, which fails with the reason.
         QSaveFile f(archivo);
         f.setDirectWriteFallback(false);
-        if (f.open(QIODevice::WriteOnly) && f.write(r.Cuerpo) == r.Cuerpo.size() && f.commit()) escrito = true;
+        bool bien = f.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        for (qint64 hecho = 0, n = 0; bien && hecho < r.Cuerpo.size(); hecho += n)
+            bien = (n = f.write(r.Cuerpo.constData() + hecho, r.Cuerpo.size() - hecho)) > 0;
+        if (bien && f.commit()) escrito = true;
         else {
-            r.Error = f.errorString();
+            r.Error = QStringLiteral("No se pudo escribir el archivo \"%1\": %2").arg(archivo, f.errorString());
             f.cancelWriting();
         }
     }
