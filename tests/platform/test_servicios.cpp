@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTest>
@@ -20,6 +21,7 @@
 #include <csignal>
 #include <cstring>
 #include <sys/resource.h>
+#include <thread>
 
 namespace {
 
@@ -572,6 +574,31 @@ TEST(Http, UnaTeclaDuranteLaEsperaNoLlegaANingunControl) {
     teclaEnLaEspera();
     EXPECT_EQ(Http::Post(s.Url("/p"), "text/plain", "", {}, {}).Status, 200);
     QApplication::processEvents();
+    EXPECT_EQ(caja.text(), "");
+    EXPECT_FALSE(RetenerEntrada::Activa());
+    QTest::keyClick(&caja, Qt::Key_B);  // afterwards keys arrive again
+    EXPECT_EQ(caja.text(), "b");
+}
+
+// The input guard stays on the application's thread whoever calls first: after a first call from
+// another thread, a key that arrives during a call of the application's thread still waits.
+TEST(Http, UnaPrimeraLlamadaDesdeOtroHiloNoRompeLaRetencion) {
+    EXPECT_EQ(Hijo("PrimeraLlamadaDesdeOtroHilo", "1"), 0);
+}
+
+TEST(HttpHijo, DISABLED_PrimeraLlamadaDesdeOtroHilo) {
+    if (DatoDelHijo().isEmpty()) GTEST_SKIP();
+    ServidorHttpPrueba s, cerrado;
+    s.Responder("/x", {200, "ok"});
+    cerrado.Cerrar();
+    Http::Respuesta enHilo;
+    std::thread([&] { enHilo = Http::Get(cerrado.Url("/x"), {2000, 2000, 2000, 2000}); }).join();
+    EXPECT_TRUE(enHilo.SinConexion);
+    QLineEdit caja;
+    caja.show();
+    // Delivered within the call's wait, which runs before the server can answer.
+    QCoreApplication::postEvent(&caja, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+    EXPECT_EQ(Http::Get(s.Url("/x")).Status, 200);
     EXPECT_EQ(caja.text(), "");
     EXPECT_FALSE(RetenerEntrada::Activa());
     QTest::keyClick(&caja, Qt::Key_B);  // afterwards keys arrive again
