@@ -6,26 +6,42 @@
 #include "platform/modulos/Tablas.h"
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace Http {
 namespace {
 
+// The guards the module's calls hold, from whichever thread they are made.
+std::mutex gCerrojo;
 std::vector<std::unique_ptr<RetenerEntrada>>& Guardias() {
     static std::vector<std::unique_ptr<RetenerEntrada>> g;
     return g;
 }
 
 const ServiciosRed kServicios{
-    [] { Guardias().push_back(std::make_unique<RetenerEntrada>()); },
-    [] { if (!Guardias().empty()) Guardias().pop_back(); },
+    [] {
+        auto guardia = std::make_unique<RetenerEntrada>();
+        const std::lock_guard<std::mutex> cerrado(gCerrojo);
+        Guardias().push_back(std::move(guardia));
+    },
+    [] {
+        std::unique_ptr<RetenerEntrada> guardia;
+        const std::lock_guard<std::mutex> cerrado(gCerrojo);
+        if (!Guardias().empty()) {
+            guardia = std::move(Guardias().back());
+            Guardias().pop_back();
+        }
+    },
     [] { return RetenerEntrada::Activa(); },
 };
 
 // The module's table, or nullptr with the reason.
 const TablaRed* Red(QString& error) {
+    static std::mutex cerrojo;
     static const TablaRed* tabla = nullptr;
     static QString falla;
+    const std::lock_guard<std::mutex> cerrado(cerrojo);
     if (!tabla && falla.isEmpty()) {
         auto entrada = reinterpret_cast<EntradaRed>(Modulos::Funcion("fondero_red.so", "fondero_red", &falla));
         if (entrada) tabla = entrada(&kServicios);

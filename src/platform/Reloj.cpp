@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QThread>
+#include <atomic>
 
 namespace {
 std::function<QDateTime()>& FAhora() {
@@ -16,7 +17,7 @@ std::function<void(int)>& FDormir() {
     static std::function<void(int)> f;
     return f;
 }
-int g_retener = 0;
+std::atomic<int> g_retener = 0;
 
 // Drops user input while a database command lets events run.
 class FiltroEntrada : public QObject {
@@ -32,7 +33,31 @@ public:
         }
     }
 };
+// The filter lives on the application's thread and is put on and taken off there only: a filter
+// of another thread's would filter nothing. Touched on that thread only.
 FiltroEntrada* g_filtro = nullptr;
+bool g_puesto = false;
+
+// Puts the filter on the application while a guard is held, and takes it off when none is.
+void Ajustar() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    const bool retener = g_retener > 0;
+    if (retener == g_puesto) return;
+    if (!g_filtro) g_filtro = new FiltroEntrada;
+    if (retener) app->installEventFilter(g_filtro);
+    else app->removeEventFilter(g_filtro);
+    g_puesto = retener;
+}
+
+// On the application's thread at once; from another thread, queued to it (a call of the other
+// thread's does not wait for the application's).
+void AjustarDesde(bool cambio) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    if (QThread::currentThread() == app->thread()) Ajustar();
+    else if (cambio) QMetaObject::invokeMethod(app, &Ajustar, Qt::QueuedConnection);
+}
 }  // namespace
 
 namespace Reloj {
@@ -66,14 +91,6 @@ void DoEventsSinEntrada() {
     ultimaPasada.start();
 }
 
-RetenerEntrada::RetenerEntrada() {
-    if (g_retener++ == 0 && QCoreApplication::instance()) {
-        if (!g_filtro) g_filtro = new FiltroEntrada;
-        QCoreApplication::instance()->installEventFilter(g_filtro);
-    }
-}
-RetenerEntrada::~RetenerEntrada() {
-    if (--g_retener == 0 && QCoreApplication::instance() && g_filtro)
-        QCoreApplication::instance()->removeEventFilter(g_filtro);
-}
+RetenerEntrada::RetenerEntrada() { AjustarDesde(g_retener++ == 0); }
+RetenerEntrada::~RetenerEntrada() { AjustarDesde(--g_retener == 0); }
 bool RetenerEntrada::Activa() { return g_retener > 0; }

@@ -11,11 +11,17 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <sys/resource.h>
+#include <thread>
 
 namespace {
 
@@ -111,6 +117,55 @@ TEST(Http, DescargarEscribeSoloConEstado200) {
     EXPECT_FALSE(Http::Descargar(s.Url("/si"), dir.Archivo("falta/b.png"), {}, &r));
     EXPECT_EQ(r.Status, 200);
     EXPECT_FALSE(r.Error.isEmpty());
+}
+
+const char* const kVariableHijo = "FONDERO_PRUEBA_HTTP";
+
+// Runs one of the DISABLED_ HttpHijo tests below in a new process, with `dato` in its environment.
+int Hijo(const char* prueba, const QString& dato) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kVariableHijo, dato);
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QCoreApplication::applicationFilePath(),
+            {QString("--gtest_filter=HttpHijo.DISABLED_%1").arg(prueba), "--gtest_also_run_disabled_tests"});
+    if (!p.waitForFinished(60000)) return -1;
+    if (p.exitCode() != 0) ADD_FAILURE() << p.readAll().toStdString();
+    return p.exitCode();
+}
+
+QString DatoDelHijo() { return QString::fromLocal8Bit(qgetenv(kVariableHijo)); }
+
+// A disk that fills while the file is written: the old file stays whole, no temporary file is
+// left, and the failure says what the system said, with the file.
+TEST(Http, UnDiscoLlenoDejaElArchivoComoEstabaYLoDice) {
+    CarpetaTemporal dir;
+    const QString archivo = dir.Archivo("a.png");
+    QFile viejo(archivo);
+    ASSERT_TRUE(viejo.open(QIODevice::WriteOnly));
+    viejo.write("viejo");
+    viejo.close();
+    EXPECT_EQ(Hijo("DescargarSinEspacio", archivo), 0);
+    ASSERT_TRUE(viejo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(viejo.readAll(), "viejo");
+    EXPECT_EQ(QDir(dir.Ruta()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.png"});
+}
+
+TEST(HttpHijo, DISABLED_DescargarSinEspacio) {
+    const QString archivo = DatoDelHijo();
+    if (archivo.isEmpty()) GTEST_SKIP();
+    // Files of this process cannot grow past 64 KB: a write past it fails as on a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit r{};
+    r.rlim_cur = r.rlim_max = 64 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &r), 0);
+    ServidorHttpPrueba s;
+    s.Responder("/grande", {200, QByteArray(200000, 'g')});
+    Http::Respuesta d;
+    EXPECT_FALSE(Http::Descargar(s.Url("/grande"), archivo, {}, &d));
+    EXPECT_TRUE(d.Error.contains(QString::fromLocal8Bit(strerror(EFBIG)))) << d.Error.toStdString();
+    EXPECT_TRUE(d.Error.contains(archivo)) << d.Error.toStdString();
 }
 
 TEST(Http, PuertoCerradoNoEsTiempoVencido) {
@@ -232,6 +287,7 @@ TEST(Http, RespuestasMalFormadasFallanYElSiguientePedidoSigue) {
     const QByteArray gzipCortado = Gzip(texto).left(Gzip(texto).size() / 2);
     const QByteArray deflate = Zlib("hola").mid(2).chopped(4);  // without the zlib wrapper
     constexpr qint64 kTope = 1024 * 1024;
+    const QByteArray mil(1000, 'c');
     struct Caso {
         const char* nombre;
         QByteArray crudo;
@@ -259,6 +315,8 @@ TEST(Http, RespuestasMalFormadasFallanYElSiguientePedidoSigue) {
         // Framed whole, the compressed stream itself cut or followed by a few bytes.
         {"gzip cortado con su largo justo", Codificada("gzip", gzipCortado)},
         {"gzip sin su cola", Codificada("gzip", gzip.chopped(8))},
+        {"gzip sin su ultimo byte", Codificada("gzip", gzip.chopped(1))},
+        {"zlib sin su ultimo byte", Codificada("deflate", Zlib("hola").chopped(1))},
         {"zlib sin su suma", Codificada("deflate", Zlib("hola").chopped(4))},
         {"deflate sin envoltura y tres bytes de mas", Codificada("deflate", deflate + "xyz")},
         {"gzip cortado en trozos enteros", ok + "Content-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n" +
@@ -271,6 +329,18 @@ TEST(Http, RespuestasMalFormadasFallanYElSiguientePedidoSigue) {
         {"dos codificaciones de transferencia en una linea", ok + "Transfer-Encoding: chunked, identity\r\n\r\n4\r\nhola\r\n0\r\n\r\n"},
         {"trozos con largo declarado", ok + "Content-Length: 2\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nhola\r\n0\r\n\r\n"},
         {"codificacion no pedida", Codificada("br", "hola")},
+        // A length that is not plain digits, before a longer body: no part of it is taken.
+        {"largo con signo", ok + "Content-Length: +500\r\n\r\n" + mil},
+        {"largo seguido de letras", ok + "Content-Length: 500abc\r\n\r\n" + mil},
+        {"largo en lista de dos valores", ok + "Content-Length: 500, 1000\r\n\r\n" + mil},
+        {"largo con un espacio dentro", ok + "Content-Length: 5 00\r\n\r\n" + mil},
+        {"largo en una linea plegada", ok + "Content-Length: 500\r\n 1000\r\n\r\n" + mil},
+        {"largo en hexadecimal", ok + "Content-Length: 0x1f4\r\n\r\n" + mil},
+        {"largo de 20 cifras", ok + "Content-Length: 99999999999999999999\r\n\r\n" + mil},
+        {"largo uno mas que el mayor entero", ok + "Content-Length: 9223372036854775808\r\n\r\n" + mil},
+        {"101 no pedido", "HTTP/1.1 101 Switching Protocols\r\nConnection: Upgrade\r\nUpgrade: x\r\n\r\n" + mil},
+        {"linea de estado HTTP/2", "HTTP/2 200\r\nContent-Length: 4\r\nConnection: close\r\n\r\nhola"},
+        {"trozos en HTTP/1.0", "HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nhola\r\n0\r\n\r\n"},
         {"respuesta sin linea de estado", "hola que tal\r\n\r\n"},
         {"cabecera sin fin", "HTTP/1.1 200 OK\r\n", "X-Relleno: " + QByteArray(1000, 'a') + "\r\n"},
         {"trozos sin fin", chunked, "10000\r\n" + QByteArray(0x10000, 'b') + "\r\n", true},
@@ -317,6 +387,7 @@ TEST(Http, CodificacionesYRedireccionesSanas) {
         const char* nombre;
         QByteArray crudo;
         QByteArray cuerpo;
+        qint64 tope = Http::kMaximoTexto;
     };
     const Caso casos[] = {
         {"trozos", ok + "Transfer-Encoding: chunked\r\n\r\n4;x=1\r\nhola\r\n6\r\n gzip!\r\n0\r\nX: y\r\n\r\n", "hola gzip!"},
@@ -331,6 +402,11 @@ TEST(Http, CodificacionesYRedireccionesSanas) {
          ok + "Content-Encoding: deflate\r\nTransfer-Encoding: chunked\r\n\r\n1\r\n" + deflate.left(1) + "\r\n" +
              QByteArray::number(deflate.size() - 1, 16) + "\r\n" + deflate.mid(1) + "\r\n0\r\n\r\n",
          "hola deflate"},
+        {"x-gzip", Codificada("x-gzip", Gzip("hola x-gzip")), "hola x-gzip"},
+        {"gzip justo en el tope", Codificada("gzip", Gzip(QByteArray(1000, 'k'))), QByteArray(1000, 'k'), 1000},
+        {"largo repetido en una lista", ok + "Content-Length: 4, 4\r\n\r\nhola", "hola"},
+        {"HTTP/1.0 hasta el cierre", "HTTP/1.0 200 OK\r\n\r\nhola", "hola"},
+        {"100 antes de la respuesta", "HTTP/1.1 100 Continue\r\n\r\n" + ok + "Content-Length: 4\r\n\r\nhola", "hola"},
         {"redireccion", "HTTP/1.1 302 X\r\nLocation: /ok\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", "bien"},
     };
     for (const Caso& c : casos) {
@@ -338,7 +414,7 @@ TEST(Http, CodificacionesYRedireccionesSanas) {
         ServidorHttpPrueba::Respuesta r;
         r.crudo = c.crudo;
         s.Responder("/x", r);
-        const Http::Respuesta g = Http::Get(s.Url("/x"));
+        const Http::Respuesta g = Http::Get(s.Url("/x"), {}, c.tope);
         EXPECT_EQ(g.Status, 200) << g.Error.toStdString();
         EXPECT_EQ(g.Cuerpo, c.cuerpo);
     }
@@ -379,18 +455,50 @@ TEST(Http, HastaVeinteRedirecciones) {
     EXPECT_EQ(s.pedidos.back().ruta, "/r20");
 }
 
-// A header value with a line break would add lines of its own to the request: nothing is sent.
+// A header value with a line break would add lines of its own to the request, and so would a
+// name with one: nothing is sent.
 TEST(Http, UnaCabeceraConSaltoDeLineaNoSeEnvia) {
     ServidorHttpPrueba s;
     s.Responder("/x", {200, "ok"});
-    for (const QByteArray& valor : {QByteArray("a\r\nX-Otra: 1"), QByteArray("a\nX-Otra: 1"), QByteArray("a\rb")}) {
-        const Http::Respuesta r = Http::Post(s.Url("/x"), "text/plain", "hola", {{"X-Dato", valor}}, {});
+    const std::pair<QByteArray, QByteArray> malas[] = {
+        {"X-Dato", "a\r\nX-Otra: 1"}, {"X-Dato", "a\nX-Otra: 1"}, {"X-Dato", "a\rb"},
+        {"X-Otra: 1\r\nX-Dato", "a"}, {"X-Otra: 1\nX-Dato", "a"}, {"X-Dato\nX-Otra", "a"},
+        {"X-Dato\r", "a"}, {"X-Dato\t", "a"},
+        {"X Dato", "a"}, {"", "a"},
+    };
+    for (const auto& [nombre, valor] : malas) {
+        SCOPED_TRACE(nombre.toStdString());
+        const Http::Respuesta r = Http::Post(s.Url("/x"), "text/plain", "hola", {{nombre, valor}}, {});
         EXPECT_EQ(r.Status, 0);
         EXPECT_FALSE(r.Error.isEmpty());
     }
     EXPECT_EQ(Http::Post(s.Url("/x"), "text/plain\r\nX-Otra: 1", "hola", {}, {}).Status, 0);
     EXPECT_TRUE(s.pedidos.empty());
     EXPECT_EQ(Http::Post(s.Url("/x"), "text/plain", "hola", {{"X-Dato", "a b"}}, {}).Status, 200);
+}
+
+// A POST sent on by a 303 (or a 301 or 302) becomes a GET without body; a 307 or 308 keeps it.
+TEST(Http, UnPostRedirigidoSegunElEstado) {
+    struct Caso {
+        int status;
+        QByteArray metodo, cuerpo;
+    };
+    const Caso casos[] = {{303, "GET", ""}, {302, "GET", ""}, {301, "GET", ""}, {307, "POST", "hola"}, {308, "POST", "hola"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.status);
+        ServidorHttpPrueba s;
+        ServidorHttpPrueba::Respuesta r;
+        r.crudo = "HTTP/1.1 " + QByteArray::number(c.status) + " X\r\nLocation: /b\r\nContent-Length: 0\r\n\r\n";
+        s.Responder("/a", r);
+        s.Responder("/b", {200, "bien"});
+        const Http::Respuesta p = Http::Post(s.Url("/a"), "text/plain", "hola", {}, {});
+        EXPECT_EQ(p.Status, 200) << p.Error.toStdString();
+        ASSERT_EQ(s.pedidos.size(), 2u);
+        EXPECT_EQ(s.pedidos[1].linea, c.metodo + " /b HTTP/1.1");
+        EXPECT_EQ(s.pedidos[1].cuerpo, c.cuerpo);
+        EXPECT_EQ(s.pedidos[1].cabeceras.toLower().contains("content-type:"), !c.cuerpo.isEmpty());
+        EXPECT_EQ(s.pedidos[1].cabeceras.toLower().contains("content-length:"), !c.cuerpo.isEmpty());
+    }
 }
 
 // A body that decodes without end is dropped at the cap: memory grows by about the cap, not by
@@ -466,6 +574,31 @@ TEST(Http, UnaTeclaDuranteLaEsperaNoLlegaANingunControl) {
     teclaEnLaEspera();
     EXPECT_EQ(Http::Post(s.Url("/p"), "text/plain", "", {}, {}).Status, 200);
     QApplication::processEvents();
+    EXPECT_EQ(caja.text(), "");
+    EXPECT_FALSE(RetenerEntrada::Activa());
+    QTest::keyClick(&caja, Qt::Key_B);  // afterwards keys arrive again
+    EXPECT_EQ(caja.text(), "b");
+}
+
+// The input guard stays on the application's thread whoever calls first: after a first call from
+// another thread, a key that arrives during a call of the application's thread still waits.
+TEST(Http, UnaPrimeraLlamadaDesdeOtroHiloNoRompeLaRetencion) {
+    EXPECT_EQ(Hijo("PrimeraLlamadaDesdeOtroHilo", "1"), 0);
+}
+
+TEST(HttpHijo, DISABLED_PrimeraLlamadaDesdeOtroHilo) {
+    if (DatoDelHijo().isEmpty()) GTEST_SKIP();
+    ServidorHttpPrueba s, cerrado;
+    s.Responder("/x", {200, "ok"});
+    cerrado.Cerrar();
+    Http::Respuesta enHilo;
+    std::thread([&] { enHilo = Http::Get(cerrado.Url("/x"), {2000, 2000, 2000, 2000}); }).join();
+    EXPECT_TRUE(enHilo.SinConexion);
+    QLineEdit caja;
+    caja.show();
+    // Delivered within the call's wait, which runs before the server can answer.
+    QCoreApplication::postEvent(&caja, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+    EXPECT_EQ(Http::Get(s.Url("/x")).Status, 200);
     EXPECT_EQ(caja.text(), "");
     EXPECT_FALSE(RetenerEntrada::Activa());
     QTest::keyClick(&caja, Qt::Key_B);  // afterwards keys arrive again

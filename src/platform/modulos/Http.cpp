@@ -9,6 +9,7 @@
 #include <chrono>
 #include <curl/curl.h>
 #include <memory>
+#include <string_view>
 #include <thread>
 #include <zlib.h>
 
@@ -103,14 +104,41 @@ QList<QByteArray> Valores(CURL* e, const char* nombre) {
     return v;
 }
 
-// What the body's callback keeps.
+// What the header's and the body's callbacks keep.
 struct Lectura {
     CURL* e = nullptr;
     qint64 maximo = 0;
     QByteArray cuerpo;
     bool excedido = false, empezada = false;
     std::unique_ptr<Descompresor> descompresor;
+    // The last answer's status line and header lines as they came, folded ones apart; whether
+    // an interim answer before it had a status line of another version.
+    QByteArray estado;
+    QList<QByteArray> lineas;
+    bool nueva = true, interinaMala = false;
 };
+
+bool EstadoValido(const QByteArray& l) {
+    return (l.startsWith("HTTP/1.1 ") || l.startsWith("HTTP/1.0 ")) && l.size() >= 12 &&
+           std::all_of(l.begin() + 9, l.begin() + 12, [](char c) { return c >= '0' && c <= '9'; }) &&
+           (l.size() == 12 || l[12] == ' ');
+}
+
+// Each header line of each answer, interim ones and trailers included; the lines of an answer
+// replace those of the one before.
+size_t Cabecera(char* datos, size_t, size_t n, void* lectura) {
+    auto* l = static_cast<Lectura*>(lectura);
+    QByteArray linea(datos, qsizetype(n));
+    while (linea.endsWith('\n') || linea.endsWith('\r')) linea.chop(1);
+    if (linea.isEmpty()) l->nueva = true;
+    else if (l->nueva && linea.startsWith("HTTP/")) {
+        if (!l->estado.isEmpty() && !EstadoValido(l->estado)) l->interinaMala = true;
+        l->estado = linea;
+        l->lineas.clear();
+        l->nueva = false;
+    } else if (!l->nueva) l->lineas << linea;
+    return n;
+}
 
 // The body as it arrives, decoded here; its coding is read from the headers before its first byte.
 // The transfer stops as soon as the body passes the cap or does not decode.
@@ -133,16 +161,58 @@ struct Lista {
     void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 
-// A header the caller gives goes as it is: a line break in it would add lines of its own.
+// A header the caller gives goes as it is: a line break in it would add lines of its own. Its
+// name is a token: letters, digits and a few marks.
 bool CabeceraValida(const QByteArray& nombre, const QByteArray& valor) {
-    const auto limpio = [](const QByteArray& t) { return !t.contains('\r') && !t.contains('\n') && !t.contains('\0'); };
-    return !nombre.isEmpty() && !nombre.contains(':') && !nombre.contains(' ') && limpio(nombre) && limpio(valor);
+    const auto token = [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+               std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+    };
+    return !nombre.isEmpty() && std::all_of(nombre.begin(), nombre.end(), token) && !valor.contains('\r') &&
+           !valor.contains('\n') && !valor.contains('\0');
+}
+
+// A Content-Length of plain digits within range, or a list of one such value repeated.
+bool LargoValido(const QByteArray& valor) {
+    qint64 primero = -1;
+    for (const QByteArray& parte : valor.split(',')) {
+        const QByteArray v = parte.trimmed();
+        bool bien = !v.isEmpty() && std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
+        const qint64 n = bien ? v.toLongLong(&bien) : -1;
+        if (!bien || (primero >= 0 && n != primero)) return false;
+        primero = n;
+    }
+    return true;
+}
+
+// The answer as it came, read where the library is lenient: a status line of HTTP/1.0 or 1.1
+// only, no upgrade unasked, no transfer coding in an HTTP/1.0 answer, a length of digits, no
+// folded line in the headers that frame or code the body.
+QString EncabezadoDudoso(const Lectura& l, long status) {
+    if (!EstadoValido(l.estado) || l.interinaMala || (status >= 100 && status < 200))
+        return QStringLiteral("Linea de estado no valida: ") + QString::fromLatin1(l.estado);
+    const bool antigua = l.estado.startsWith("HTTP/1.0 ");
+    QByteArray nombre;
+    for (const QByteArray& linea : l.lineas) {
+        if (linea.startsWith(' ') || linea.startsWith('\t')) {
+            if (nombre == "content-length" || nombre == "transfer-encoding" || nombre == "content-encoding")
+                return QStringLiteral("Cabecera de respuesta no valida: ") + QString::fromLatin1(nombre);
+            continue;
+        }
+        const qsizetype dos = linea.indexOf(':');
+        nombre = linea.left(dos < 0 ? 0 : dos).toLower();
+        if (nombre == "content-length" && !LargoValido(linea.mid(dos + 1)))
+            return QStringLiteral("Largo de respuesta no valido");
+        if (nombre == "transfer-encoding" && antigua) return QStringLiteral("Transferencia no admitida");
+    }
+    return {};
 }
 
 // What the library takes although it leaves the body in doubt: a length given twice over or
 // beside chunks, a transfer coding or a list of them besides chunks, a content coding not asked
 // for. Empty when the answer is sound.
-QString Dudosa(CURL* e) {
+QString Dudosa(CURL* e, const Lectura& l, long status) {
+    if (QString duda = EncabezadoDudoso(l, status); !duda.isEmpty()) return duda;
     const QList<QByteArray> largos = Valores(e, "Content-Length"), transferencia = Valores(e, "Transfer-Encoding"),
                             codificacion = Valores(e, "Content-Encoding");
     if (largos.count(largos.value(0)) != largos.size() || (!largos.isEmpty() && transferencia.contains("chunked")))
@@ -262,6 +332,8 @@ Respuesta Intercambiar(Pedido p, const Tiempos& t, qint64 maximo) {
         curl_easy_setopt(h, CURLOPT_QUICK_EXIT, 1L);
         curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Escribir);
         curl_easy_setopt(h, CURLOPT_WRITEDATA, &l);
+        curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &Cabecera);
+        curl_easy_setopt(h, CURLOPT_HEADERDATA, &l);
         curl_easy_setopt(h, CURLOPT_ERRORBUFFER, detalle);
         if (p.metodo == "POST") {
             curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(p.cuerpo.size()));
@@ -295,7 +367,7 @@ Respuesta Intercambiar(Pedido p, const Tiempos& t, qint64 maximo) {
             r.Error = QStringLiteral("Respuesta comprimida incompleta");
             return r;
         }
-        if (const QString duda = Dudosa(h); !duda.isEmpty()) {
+        if (const QString duda = Dudosa(h, l, status); !duda.isEmpty()) {
             r.Error = duda;
             return r;
         }
@@ -362,11 +434,17 @@ bool Descargar(const QUrl& url, const QString& archivo, const Tiempos& t, Respue
     Respuesta r = Get(url, t, maximo);
     bool escrito = false;
     if (r.Status == 200) {
+        // Unbuffered, each write reaches the system at once: a write it refuses (a full disk)
+        // keeps the system's reason, which a flush at the end would lose. A write cut short is
+        // followed by another, which fails with the reason.
         QSaveFile f(archivo);
         f.setDirectWriteFallback(false);
-        if (f.open(QIODevice::WriteOnly) && f.write(r.Cuerpo) == r.Cuerpo.size() && f.commit()) escrito = true;
+        bool bien = f.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        for (qint64 hecho = 0, n = 0; bien && hecho < r.Cuerpo.size(); hecho += n)
+            bien = (n = f.write(r.Cuerpo.constData() + hecho, r.Cuerpo.size() - hecho)) > 0;
+        if (bien && f.commit()) escrito = true;
         else {
-            r.Error = f.errorString();
+            r.Error = QStringLiteral("No se pudo escribir el archivo \"%1\": %2").arg(archivo, f.errorString());
             f.cancelWriting();
         }
     }
