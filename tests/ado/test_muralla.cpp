@@ -178,17 +178,18 @@ TEST_F(Muralla, LosCaminosAlrededorSeCierran) {
         {"CREATE TRIGGER TX ON T AFTER INSERT AS SELECT 1; END" + rs +
              "CREATE TRIGGER x BEFORE DELETE ON T BEGIN SELECT 1; END",
          {102}},
-        {"CREATE TABLE X (A int NULL, B int NULL DEFAULT `(`) STRICT", {102}},
-        {"CREATE TABLE X (A int NULL)" + rs + "DROP TABLE T", {102}},
+        {"CREATE TABLE X6 (A image NULL CHECK (A <> `(` AND A <> `(`)) STRICT;", {102}},
+        {"CREATE TABLE X7 (A int NULL)" + rs + "INSERT INTO T (B, N) VALUES (0, 5)", {102}},
         {"CREATE TABLE [X" + QString(QChar(0x01)) + "] (A int NULL)", {102}},
-        // a default, a computed column and a check call only T-SQL's functions
-        {"CREATE TABLE X (A int NULL, B varchar(80) NULL DEFAULT (sqlite_version()))", {195}},
-        {"CREATE TABLE X (A int NULL, B varbinary(10) NULL DEFAULT zeroblob(400000000))", {195}},
-        {"CREATE TABLE X (A int NULL, B int NULL DEFAULT (1 + length(randomblob(8))))", {195}},
-        {"CREATE TABLE X (A int NULL, B varchar(80) NULL DEFAULT ([sqlite_compileoption_get](0)))", {195}},
+        // a default, a computed column and a check call only T-SQL's functions (a check's the wall
+        // sees when the table is made)
+        {"CREATE TABLE X1 (A int NULL, B varchar(80) NULL DEFAULT (sqlite_version()))", {195}},
+        {"CREATE TABLE X2 (A int NULL, B varbinary(10) NULL DEFAULT zeroblob(400000000))", {195}},
+        {"CREATE TABLE X3 (A int NULL, B int NULL DEFAULT (1 + length(randomblob(8))))", {195}},
+        {"CREATE TABLE X4 (A int NULL, B varchar(80) NULL DEFAULT ([sqlite_compileoption_get](0)))", {195}},
         {"ALTER TABLE T ADD X varchar(80) NULL DEFAULT (sqlite_source_id())", {195}},
-        {"ALTER TABLE T ADD X AS (sqlite_compileoption_get(0))", {195}},
-        {"CREATE TABLE X (A int NULL, CONSTRAINT CK CHECK (A <> length(sqlite_version())))", {195}},
+        {"ALTER TABLE T ADD Y AS (sqlite_compileoption_get(0))", {195}},
+        {"CREATE TABLE X5 (A int NULL, CONSTRAINT CK CHECK (A <> length(sqlite_version())))", {195}},
         // the engine's index names
         {"CREATE INDEX tsql_tri_v_ma_articulos_zz ON T (N)", {2714}},
         {"CREATE INDEX TSQL_TRI_x ON V_MA_ARTICULOS (DESCRIPCION)", {2714}},

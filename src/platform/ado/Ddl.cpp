@@ -9,7 +9,8 @@
 //            money smallmoney decimal(p,s) numeric(p,s) float real datetime smalldatetime date image varbinary(n)
 //   table constraint: [CONSTRAINT c] PRIMARY KEY [CLUSTERED|NONCLUSTERED] (cols) | UNIQUE (cols)
 //            | FOREIGN KEY (cols) REFERENCES t (cols) | CHECK (expr); WITH (...) index options are ignored.
-//   A default's or a check's expression is copied as written and calls only T-SQL's functions (else 195).
+//   A default's or a computed column's expression is copied as written and calls only T-SQL's
+//   functions (else 195): SQLite asks the wall nothing when it runs (a check it asks when the table is made).
 // What each column becomes:
 //   - the declared type text stays (column metadata reads it back);
 //   - text columns: COLLATE TSQL_CI_AS; char/varchar(n): CHECK "len_<col>" (width, trailing blanks
@@ -68,8 +69,8 @@ struct Columna {
     bool identidad = false;
 };
 
-// A default, a check or a computed column is copied as written, and SQLite asks the wall nothing
-// when a default runs: each function it calls must be one of T-SQL's. False (195 in `error`) at
+// A default or a computed column is copied as written, and SQLite asks the wall nothing when it
+// runs: each function it calls must be one of T-SQL's. False (195 in `error`) at
 // the first that is not. Words that take a parenthesis without being calls pass.
 bool LlamadasDeTsql(const std::vector<Tok>& v, int a, int b, QString& error) {
     for (int i = a; i + 1 < b; ++i) {
@@ -173,7 +174,6 @@ Columna TraduceColumna(const std::vector<Tok>& v, int a, int b, QString& error, 
             resto += " UNIQUE";
         } else if (t.es("CHECK") && i + 1 < b && v[i + 1].k == K::Abre) {
             const int f = Cierre(v, i + 1);
-            if (!deTsql(i + 1, f + 1)) return c;
             resto += " CHECK " + Une(v, i + 1, f + 1);
             i = f;
         } else if (t.es("REFERENCES")) {
@@ -375,10 +375,6 @@ QStringList TraduceCrearTabla(const QString& tsql, QString& tabla, QString& erro
                 int f = j;
                 for (int k = a; k < j; ++k)
                     if (v[k].es("WITH") && k + 1 < j && v[k + 1].k == K::Abre) { f = k; break; }
-                if (v[a].es("CHECK") && !LlamadasDeTsql(v, a + 1, f, error)) {
-                    nativo = 195;
-                    return {};
-                }
                 restricciones << (nombre.isEmpty() ? QString() : "CONSTRAINT " + Cita(nombre) + ' ') + Une(v, a, f);
             } else {
                 columnas.push_back(TraduceColumna(v, ini, j, error, nativo));
