@@ -213,6 +213,16 @@ TEST_F(Muralla, LosCaminosAlrededorSeCierran) {
     EXPECT_EQ(Nativos("INSERT INTO tsql_propia (A) VALUES (1)"), std::vector<long>{});
 }
 
+// An index made under the trigram index's names by an earlier version goes when the file opens,
+// and with it the index's rebuilding at every opening.
+TEST_F(Muralla, UnIndiceConNombreDelMotorSeQuitaAlAbrir) {
+    SqliteDirecto(archivo_, "CREATE INDEX tsql_tri_v_ma_articulos_zz ON T (N)");
+    cn.Close();
+    cn.Open(Texto());
+    EXPECT_TRUE(Columna("SELECT name FROM sqlite_master WHERE name = 'tsql_tri_v_ma_articulos_zz'").isEmpty());
+    EXPECT_EQ(Columna("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%erba%'"), QStringList{"A1"});
+}
+
 // Dropping a table may clean SQLite's counters; a trigger its ON DELETE CASCADE fires may not.
 TEST_F(Muralla, ElBorradoDeUnaTablaNoPrestaSuPermisoASusTriggers) {
     SqliteDirecto(archivo_, "ANALYZE");

@@ -219,10 +219,12 @@ bool Ejecuta(sqlite3* db, const QString& sql) {
     return sqlite3_exec(db, u.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-// Drops a table's index (of this form or an earlier one), inside the caller's savepoint.
+// Drops a table's index (of this form or an earlier one), inside the caller's savepoint; also an
+// index made under its names on another table (an earlier version let a caller make one).
 bool QuitaDe(sqlite3* db, const Entrada& e) {
     QString sql;
     for (const QString& t : Objetos(db, e, {"trigger"})) sql += QStringLiteral("DROP TRIGGER IF EXISTS \"%1\";").arg(t);
+    for (const QString& t : Objetos(db, e, {"index"})) sql += QStringLiteral("DROP INDEX IF EXISTS \"%1\";").arg(t);
     for (const QString& t : Objetos(db, e, {"virtual"})) sql += QStringLiteral("DROP TABLE IF EXISTS \"%1\";").arg(t);
     if (!Ejecuta(db, sql)) return false;
     sql.clear();
