@@ -593,8 +593,9 @@ const QString& Elige(sqlite3* db, const tsql::Sentencia& s, const std::vector<ts
 }
 
 void Registra(sqlite3* db) {
-    sqlite3_create_function(db, "tsql_trigramas", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, Protegida<FnTrigramas>,
-                            nullptr, nullptr);
+    // Only the translation's statements call it: never a view, a trigger or a table's definition.
+    sqlite3_create_function(db, "tsql_trigramas", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr,
+                            Protegida<FnTrigramas>, nullptr, nullptr);
 }
 
 }  // namespace ado::trigramas
