@@ -4,7 +4,9 @@
 #include "Fixture.h"
 
 #include "platform/ado/FuncionProtegida.h"
+#include "platform/ado/Trigramas.h"
 
+#include <cstdlib>
 #include <stdexcept>
 
 using namespace ado;
@@ -154,6 +156,111 @@ TEST_F(Muralla, ElNombreDeUnTriggerVaEntreComillas) {
     EXPECT_EQ(Columna("SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'TQ%'"), QStringList{nombre});
     cn.Execute("INSERT INTO T (B, N) VALUES (0, 2)");
     EXPECT_EQ(Columna("SELECT count(*) FROM T"), QStringList{"2"});
+}
+
+// The ways around the wall: the translation's own functions named by the caller, text that
+// SQLite reads otherwise than T-SQL, the expressions SQLite runs without asking (a default, a
+// computed column), the engine's index names, SQLite's counters from a trigger.
+TEST_F(Muralla, LosCaminosAlrededorSeCierran) {
+    SqliteDirecto(archivo_, "ANALYZE");
+    const QString rs = QString(QChar(0x1e));
+    struct CasoTexto { QString sql; std::vector<long> nativos; };
+    const CasoTexto casos[] = {
+        // the engine's functions belong to the translation
+        {"SELECT tsql_trigramas('(SELECT hex(fts3_tokenizer(''simple'')) AS term) --', 'a')", {195}},
+        {"SELECT tsql_trigramas()", {195}},
+        {"SELECT [tsql_trigramas]('tsql_tri_v_ma_articulos', 'ab')", {195}},
+        {"SELECT dbo.TSQL_FECHA('20240101')", {195}},
+        {"CREATE VIEW VX_V AS SELECT tsql_trigramas('vx', 'a') AS term", {195}},
+        {"UPDATE T SET N = tsql_divide(1, 0) WHERE ID = 1", {195}},
+        {"CREATE TRIGGER TR ON T AFTER INSERT AS SELECT RAISE(IGNORE)", {195}},
+        // what T-SQL text cannot hold
+        {"CREATE TRIGGER TX ON T AFTER INSERT AS SELECT 1; END" + rs +
+             "CREATE TRIGGER x BEFORE DELETE ON T BEGIN SELECT 1; END",
+         {102}},
+        {"CREATE TABLE X6 (A image NULL CHECK (A <> `(` AND A <> `(`)) STRICT;", {102}},
+        {"CREATE TABLE X7 (A int NULL)" + rs + "INSERT INTO T (B, N) VALUES (0, 5)", {102}},
+        {"CREATE TABLE [X" + QString(QChar(0x01)) + "] (A int NULL)", {102}},
+        // a default, a computed column and a check call only T-SQL's functions (a check's the wall
+        // sees when the table is made)
+        {"CREATE TABLE X1 (A int NULL, B varchar(80) NULL DEFAULT (sqlite_version()))", {195}},
+        {"CREATE TABLE X2 (A int NULL, B varbinary(10) NULL DEFAULT zeroblob(400000000))", {195}},
+        {"CREATE TABLE X3 (A int NULL, B int NULL DEFAULT (1 + length(randomblob(8))))", {195}},
+        {"CREATE TABLE X4 (A int NULL, B varchar(80) NULL DEFAULT ([sqlite_compileoption_get](0)))", {195}},
+        {"ALTER TABLE T ADD X varchar(80) NULL DEFAULT (sqlite_source_id())", {195}},
+        {"ALTER TABLE T ADD Y AS (sqlite_compileoption_get(0))", {195}},
+        {"CREATE TABLE X5 (A int NULL, CONSTRAINT CK CHECK (A <> length(sqlite_version())))", {195}},
+        // the engine's index names
+        {"CREATE INDEX tsql_tri_v_ma_articulos_zz ON T (N)", {2714}},
+        {"CREATE INDEX TSQL_TRI_x ON V_MA_ARTICULOS (DESCRIPCION)", {2714}},
+    };
+    const QString antes = Estado();
+    for (const CasoTexto& c : casos) {
+        EXPECT_EQ(Nativos(c.sql), c.nativos) << c.sql.toStdString();
+        EXPECT_EQ(Estado(), antes) << c.sql.toStdString();
+    }
+    Nativos("SELECT tsql_trigramas()");
+    ASSERT_GT(cn.Errors().Count(), 0);
+    EXPECT_EQ(cn.Errors()[0].Description, "'tsql_trigramas' is not a recognized built-in function name.");
+    // What T-SQL may write still works: a default and a check of its functions, a table whose
+    // name starts so, a separator inside a string.
+    EXPECT_EQ(Nativos("CREATE TABLE X (A int NULL CHECK (A < len('abc') + 10), F datetime NULL DEFAULT getdate(), "
+                      "S varchar(5) NULL DEFAULT ('a" + rs + "b'))"),
+              std::vector<long>{});
+    EXPECT_EQ(Nativos("INSERT INTO X (A) VALUES (-4)"), std::vector<long>{});
+    EXPECT_EQ(Filas("SELECT A, S, CASE WHEN F IS NULL THEN 0 ELSE 1 END FROM X", ',', '|'), "-4,a" + rs + "b,1");
+    EXPECT_EQ(Nativos("CREATE TABLE tsql_propia (A int NULL)"), std::vector<long>{});
+    EXPECT_EQ(Nativos("INSERT INTO tsql_propia (A) VALUES (1)"), std::vector<long>{});
+}
+
+// An index made under the trigram index's names by an earlier version goes when the file opens,
+// and with it the index's rebuilding at every opening.
+TEST_F(Muralla, UnIndiceConNombreDelMotorSeQuitaAlAbrir) {
+    SqliteDirecto(archivo_, "CREATE INDEX tsql_tri_v_ma_articulos_zz ON T (N)");
+    cn.Close();
+    cn.Open(Texto());
+    EXPECT_TRUE(Columna("SELECT name FROM sqlite_master WHERE name = 'tsql_tri_v_ma_articulos_zz'").isEmpty());
+    EXPECT_EQ(Columna("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%erba%'"), QStringList{"A1"});
+}
+
+// Dropping a table may clean SQLite's counters; a trigger its ON DELETE CASCADE fires may not.
+TEST_F(Muralla, ElBorradoDeUnaTablaNoPrestaSuPermisoASusTriggers) {
+    SqliteDirecto(archivo_, "ANALYZE");
+    cn.Execute("CREATE TABLE P (ID int NOT NULL PRIMARY KEY)");
+    cn.Execute("CREATE TABLE H (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, P int NULL, "
+               "CONSTRAINT FK_H_P FOREIGN KEY (P) REFERENCES P (ID) ON DELETE CASCADE)");
+    cn.Execute("INSERT INTO P (ID) VALUES (1)");
+    cn.Execute("INSERT INTO H (P) VALUES (1)");
+    cn.Execute("INSERT INTO H (P) VALUES (NULL)");
+    cn.Execute("DELETE FROM H WHERE ID = 2");
+    cn.Execute("CREATE TRIGGER TH ON H AFTER DELETE AS DELETE FROM sqlite_sequence");
+    const QString antes = Estado();
+    EXPECT_EQ(Nativos("DROP TABLE P"), (std::vector<long>{208}));
+    EXPECT_EQ(Estado(), antes);
+    cn.Execute("INSERT INTO H (P) VALUES (NULL)");
+    EXPECT_EQ(Columna("SELECT ID FROM H ORDER BY ID"), (QStringList{"1", "3"}));
+    // Without such a trigger the table drops, its counter with it.
+    cn.Execute("DROP TRIGGER TH");
+    EXPECT_EQ(Nativos("DROP TABLE H"), std::vector<long>{});
+    EXPECT_TRUE(Columna("SELECT name FROM sqlite_sequence WHERE name = 'H'").isEmpty());
+}
+
+// The index's search function stands only for the engine's own indexes and asks for its
+// arguments: called bare, or through a view that names itself, the program lives on.
+TEST(TrigramasDeathTest, LaFuncionDeBusquedaNoSeSaleDeSusIndices) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto corre = [](const char* sql) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open(":memory:", &db) != SQLITE_OK) std::exit(2);
+        trigramas::Registra(db);
+        sqlite3_exec(db, "CREATE VIEW vx_v AS SELECT tsql_trigramas('vx', 'a') AS term", nullptr, nullptr, nullptr);
+        const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        std::exit(rc == SQLITE_ERROR ? 0 : 1);
+    };
+    EXPECT_EXIT(corre("SELECT tsql_trigramas()"), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(corre("SELECT * FROM vx_v"), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(corre("SELECT tsql_trigramas('vx', 'a')"), ::testing::ExitedWithCode(0), "");
 }
 
 // Huge counts and sizes: REPLICATE and SPACE stop at 8000 characters as on the server, a text

@@ -9,6 +9,8 @@
 //            money smallmoney decimal(p,s) numeric(p,s) float real datetime smalldatetime date image varbinary(n)
 //   table constraint: [CONSTRAINT c] PRIMARY KEY [CLUSTERED|NONCLUSTERED] (cols) | UNIQUE (cols)
 //            | FOREIGN KEY (cols) REFERENCES t (cols) | CHECK (expr); WITH (...) index options are ignored.
+//   A default's or a computed column's expression is copied as written and calls only T-SQL's
+//   functions (else 195): SQLite asks the wall nothing when it runs (a check it asks when the table is made).
 // What each column becomes:
 //   - the declared type text stays (column metadata reads it back);
 //   - text columns: COLLATE TSQL_CI_AS; char/varchar(n): CHECK "len_<col>" (width, trailing blanks
@@ -30,6 +32,7 @@
 //   are reserved for these.
 #include "platform/ado/Tsql.h"
 
+#include "platform/ado/Muralla.h"
 #include "platform/ado/TsqlLexico.h"
 #include "platform/ado/TsqlPalabras.h"
 
@@ -66,6 +69,23 @@ struct Columna {
     bool identidad = false;
 };
 
+// A default or a computed column is copied as written, and SQLite asks the wall nothing when it
+// runs: each function it calls must be one of T-SQL's. False (195 in `error`) at
+// the first that is not. Words that take a parenthesis without being calls pass.
+bool LlamadasDeTsql(const std::vector<Tok>& v, int a, int b, QString& error) {
+    for (int i = a; i + 1 < b; ++i) {
+        const Tok& t = v[i];
+        if ((t.k != K::Palabra && t.k != K::Ident) || v[i + 1].k != K::Abre) continue;
+        if (t.k == K::Palabra && EnLista(t, {"AND", "OR", "NOT", "IN", "IS", "BETWEEN", "LIKE", "ESCAPE", "CASE", "WHEN",
+                                             "THEN", "ELSE", "CAST", "AS", "EXISTS"}))
+            continue;
+        if (muralla::FuncionDeTsql(t.nombre())) continue;
+        error = QString("'%1' is not a recognized built-in function name.").arg(t.nombre());
+        return false;
+    }
+    return true;
+}
+
 // One column definition [a, b) of the token list.
 // What a money or decimal(p,s) column holds: a value past its range once rounded to the column's
 // scale is refused as the server refuses it (mny_ / dec_ -> 8115). A text is left to num_.
@@ -89,7 +109,13 @@ QString RangoNumerico(const TipoAdo& t, const QString& nombre, const QString& n)
     return QString(" CONSTRAINT %1 CHECK (typeof(%2) = 'text' OR (%2 > %3 AND %2 < %4))").arg(cita, n, minimo, maximo);
 }
 
-Columna TraduceColumna(const std::vector<Tok>& v, int a, int b, QString& error) {
+Columna TraduceColumna(const std::vector<Tok>& v, int a, int b, QString& error, long& nativo) {
+    // The expression [x, y) calls only T-SQL's functions; else the error is 195.
+    auto deTsql = [&](int x, int y) {
+        if (LlamadasDeTsql(v, x, y, error)) return true;
+        nativo = 195;
+        return false;
+    };
     Columna c;
     c.nombre = v[a].nombre();
     int i = a + 1;
@@ -101,6 +127,7 @@ Columna TraduceColumna(const std::vector<Tok>& v, int a, int b, QString& error) 
     ++i;
     if (i < b && v[i].k == K::Abre) {
         const int f = Cierre(v, i);
+        if (!deTsql(i, f + 1)) return c;
         // SQLite's type names take numbers only: (max) is kept as (-1).
         c.tipo += Une(v, i, f + 1).remove(' ').replace("(max)", "(-1)", Qt::CaseInsensitive);
         i = f + 1;
@@ -125,10 +152,12 @@ Columna TraduceColumna(const std::vector<Tok>& v, int a, int b, QString& error) 
             if (i + 1 >= b) break;
             if (v[i + 1].k == K::Abre) {
                 const int f = Cierre(v, i + 1);
+                if (!deTsql(i + 1, f + 1)) return c;
                 resto += " DEFAULT " + Une(v, i + 1, f + 1);
                 i = f;
             } else if (v[i + 1].k == K::Palabra && i + 2 < b && v[i + 2].k == K::Abre) {
                 const int f = Cierre(v, i + 2);  // DEFAULT getdate()
+                if (!deTsql(i + 1, f + 1)) return c;
                 resto += " DEFAULT (" + Une(v, i + 1, f + 1) + ")";
                 i = f;
             } else if (v[i + 1].esOp('-') && i + 2 < b) {
@@ -277,7 +306,8 @@ TipoAdo TipoDeclarado(const QString& decl) {
     return t;
 }
 
-QString TraduceCrearTabla(const QString& tsql, QString& tabla, QString& error) {
+QStringList TraduceCrearTabla(const QString& tsql, QString& tabla, QString& error, long& nativo) {
+    nativo = 102;
     const std::vector<Tok> v = Tokeniza(tsql);
     const int n = int(v.size());
     const bool alter = n > 0 && v[0].es("ALTER");
@@ -303,14 +333,14 @@ QString TraduceCrearTabla(const QString& tsql, QString& tabla, QString& error) {
         for (int j = i + 1; j <= n; ++j) {
             if (j == n || (v[j].k == K::Coma && v[j].prof == 0)) {
                 if (j > ini) {
-                    const Columna c = TraduceColumna(v, ini, j, error);
+                    const Columna c = TraduceColumna(v, ini, j, error, nativo);
                     if (!error.isEmpty()) return {};
                     partes << QString("ALTER TABLE %1 ADD COLUMN %2").arg(Cita(tabla), c.sqlite);
                 }
                 ini = j + 1;
             }
         }
-        return partes.join(QChar(0x1e));
+        return partes;
     }
     if (i >= n || v[i].k != K::Abre) {
         error = QString("Incorrect syntax near '%1'.").arg(tabla);
@@ -347,7 +377,7 @@ QString TraduceCrearTabla(const QString& tsql, QString& tabla, QString& error) {
                     if (v[k].es("WITH") && k + 1 < j && v[k + 1].k == K::Abre) { f = k; break; }
                 restricciones << (nombre.isEmpty() ? QString() : "CONSTRAINT " + Cita(nombre) + ' ') + Une(v, a, f);
             } else {
-                columnas.push_back(TraduceColumna(v, ini, j, error));
+                columnas.push_back(TraduceColumna(v, ini, j, error, nativo));
                 if (!error.isEmpty()) return {};
             }
         }
@@ -365,7 +395,7 @@ QString TraduceCrearTabla(const QString& tsql, QString& tabla, QString& error) {
     QStringList defs;
     for (const Columna& c : columnas) defs << c.sqlite;
     defs << restricciones;
-    return QString("CREATE TABLE %1 (\n  %2\n)").arg(Cita(tabla), defs.join(",\n  "));
+    return {QString("CREATE TABLE %1 (\n  %2\n)").arg(Cita(tabla), defs.join(",\n  "))};
 }
 
 QStringList TriggersDeRelleno(const QString& tabla, const std::vector<std::pair<QString, QString>>& columnas) {

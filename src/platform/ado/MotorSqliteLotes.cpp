@@ -141,7 +141,7 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
     }
     case T::Varias: {
         Clase c = Clase::Ninguna;
-        for (const QString& parte : s.sql.split(QChar(0x1e))) {
+        for (const QString& parte : s.partes) {
             c = correSql(parte, err, salida, nullptr, s.baseParametro);
             if (c != Clase::Ninguna) break;
         }
@@ -150,7 +150,7 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
     }
     case T::CreaTabla: {
         Clase c = Clase::Ninguna;
-        for (const QString& parte : s.sql.split(QChar(0x1e))) {
+        for (const QString& parte : s.partes) {
             c = correSql(parte, err, salida);
             if (c != Clase::Ninguna) break;
         }

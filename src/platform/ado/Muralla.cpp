@@ -36,9 +36,9 @@ bool EmpiezaPor(const char* s, std::string_view prefijo) {
 
 bool Igual(const char* s, const char* t) { return s && sqlite3_stricmp(s, t) == 0; }
 
-// T-SQL's functions that SQLite has under the same name, the engine's own (tsql_ and the T-SQL
-// names it registers), and those the translation and SQLite's own schema changes call.
-bool FuncionPermitida(const char* f) {
+// T-SQL's functions that SQLite has under the same name, the T-SQL names the engine registers,
+// and SQLite's that the translation calls.
+bool FuncionDeLista(const char* f) {
     static constexpr std::string_view kLista[] = {
         "abs", "acos", "asin", "atan", "avg", "ceiling", "char", "charindex", "coalesce", "cos", "count",
         "cume_dist", "datalength", "degrees", "dense_rank", "exp", "first_value", "floor", "getdate", "ifnull", "iif",
@@ -48,13 +48,17 @@ bool FuncionPermitida(const char* f) {
         "typeof", "unicode", "upper"};
     static_assert(std::is_sorted(std::begin(kLista), std::end(kLista)));
     if (!f) return false;
-    if (EmpiezaPor(f, "tsql_") || EmpiezaPor(f, "sqlite_rename_") || Igual(f, "sqlite_drop_column")) return true;
     const auto menor = [](std::string_view a, std::string_view b) {
         const size_t n = std::min(a.size(), b.size());
         const int c = sqlite3_strnicmp(a.data(), b.data(), int(n));
         return c < 0 || (c == 0 && a.size() < b.size());
     };
     return std::binary_search(std::begin(kLista), std::end(kLista), std::string_view(f), menor);
+}
+
+// Those, the engine's own (tsql_) and those SQLite's own schema changes call.
+bool FuncionPermitida(const char* f) {
+    return EmpiezaPor(f, "tsql_") || EmpiezaPor(f, "sqlite_rename_") || Igual(f, "sqlite_drop_column") || FuncionDeLista(f);
 }
 
 // Tables of the engine's trigram index and of SQLite itself, which no statement of the caller's writes.
@@ -106,7 +110,8 @@ int Autoriza(void*, int accion, const char* a3, const char* a4, const char*, con
     case SQLITE_DELETE:
         // SQLite writes its schema through these actions (and refuses the caller's writes itself).
         if (!TablaDelMotor(a3) || Igual(a3, "sqlite_master") || Igual(a3, "sqlite_temp_master")) return SQLITE_OK;
-        if (e.borrando && accion == SQLITE_DELETE && EmpiezaPor(a3, "sqlite_")) return SQLITE_OK;
+        // Only the DROP's own statement: not the triggers its ON DELETE CASCADE fires.
+        if (e.borrando && accion == SQLITE_DELETE && EmpiezaPor(a3, "sqlite_") && !disparador) return SQLITE_OK;
         if (EmpiezaPor(a3, "tsql_tri_") && (EmpiezaPor(disparador, "tsql_tri_") || TablaSombra(a3))) return SQLITE_OK;
         return Niega(208, "object", a3);
     case SQLITE_DROP_TABLE:
@@ -129,6 +134,7 @@ int Autoriza(void*, int accion, const char* a3, const char* a4, const char*, con
         // SQLite makes its own tables (sqlite_sequence) and refuses such names to the caller.
         return EmpiezaPor(a3, "tsql_tri_") ? Niega(2714, "object", a3) : SQLITE_OK;
     case SQLITE_CREATE_INDEX:
+        if (EmpiezaPor(a3, "tsql_tri_")) return Niega(2714, "object", a3);
         return TablaDelMotor(a4) ? Niega(4902, "object", a4) : SQLITE_OK;
     case SQLITE_CREATE_TRIGGER:
         if (TriggerDelMotor(a3)) return Niega(2714, "object", a3);
@@ -163,6 +169,14 @@ void Instala(sqlite3* db) {
 
 Propias::Propias() { ++tPropias; }
 Propias::~Propias() { --tPropias; }
+
+Ajenas::Ajenas() : previas_(tPropias) { tPropias = 0; }
+Ajenas::~Ajenas() { tPropias = previas_; }
+
+bool FuncionDeTsql(const QString& nombre) {
+    const QByteArray f = nombre.toUtf8();
+    return FuncionDeLista(f.constData());
+}
 
 void Empieza() {
     tEstado.nativo = 0;

@@ -22,6 +22,23 @@ public:
     Propias& operator=(const Propias&) = delete;
 };
 
+// While one lives (inside a Propias), what this thread prepares is the caller's again: the wall
+// stands for it.
+class Ajenas {
+public:
+    Ajenas();
+    ~Ajenas();
+    Ajenas(const Ajenas&) = delete;
+    Ajenas& operator=(const Ajenas&) = delete;
+
+private:
+    int previas_;
+};
+
+// Whether a caller's text may call this function: T-SQL's, under SQLite's name or registered by
+// the engine. The translation's own (tsql_...) and SQLite's are not.
+bool FuncionDeTsql(const QString& nombre);
+
 // Called before a statement of the caller's is prepared: forgets what the last one left.
 void Empieza();
 

@@ -53,6 +53,12 @@ const Entrada* EntradaDe(const QString& tabla) {
 
 QString NombreDe(const Entrada& e) { return QStringLiteral("tsql_tri_%1").arg(QString::fromLatin1(e.tabla)).toLower(); }
 
+// Whether `indice` names the index of a catalogued table: only such a name reaches the engine's
+// own statements.
+bool IndiceConocido(const QString& indice) {
+    return std::any_of(std::begin(kCatalogo), std::end(kCatalogo), [&](const Entrada& e) { return NombreDe(e) == indice; });
+}
+
 // Every character of a group compares equal to the others under the engine's LIKE (the same
 // lower case); each indexed value is kept as it is, so a pattern character stands for its group.
 const QHash<char16_t, QString>& Grupos() {
@@ -125,6 +131,7 @@ QStringList Formas(const QString& texto, int tope) {
 // The indexed trigrams that start with a run of one or two characters, through the index's
 // vocabulary; nothing when there are too many or the vocabulary cannot be read.
 std::optional<QStringList> Empiezan(sqlite3* db, const QString& indice, const QString& tramo, int tope) {
+    if (!IndiceConocido(indice)) return std::nullopt;
     QStringList terminos;
     sqlite3_stmt* st = nullptr;
     const QByteArray q = QStringLiteral("SELECT term FROM %1_v WHERE term >= ?1 AND term <= ?2").arg(indice).toUtf8();
@@ -212,10 +219,12 @@ bool Ejecuta(sqlite3* db, const QString& sql) {
     return sqlite3_exec(db, u.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-// Drops a table's index (of this form or an earlier one), inside the caller's savepoint.
+// Drops a table's index (of this form or an earlier one), inside the caller's savepoint; also an
+// index made under its names on another table (an earlier version let a caller make one).
 bool QuitaDe(sqlite3* db, const Entrada& e) {
     QString sql;
     for (const QString& t : Objetos(db, e, {"trigger"})) sql += QStringLiteral("DROP TRIGGER IF EXISTS \"%1\";").arg(t);
+    for (const QString& t : Objetos(db, e, {"index"})) sql += QStringLiteral("DROP INDEX IF EXISTS \"%1\";").arg(t);
     for (const QString& t : Objetos(db, e, {"virtual"})) sql += QStringLiteral("DROP TABLE IF EXISTS \"%1\";").arg(t);
     if (!Ejecuta(db, sql)) return false;
     sql.clear();
@@ -337,10 +346,12 @@ QString Texto(sqlite3_value* v) {
 
 void FnTrigramas(sqlite3_context* c, int n, sqlite3_value** a) {
     const muralla::Propias propias;
+    if (n < 2) return sqlite3_result_error(c, "tsql_trigramas: an index and at least one pattern", -1);
     for (int i = 0; i < n; ++i)
         if (sqlite3_value_type(a[i]) == SQLITE_NULL) return sqlite3_result_null(c);
     sqlite3* db = sqlite3_context_db_handle(c);
     const QString indice = Texto(a[0]);
+    if (!IndiceConocido(indice)) return sqlite3_result_error(c, "tsql_trigramas: no such index", -1);
     QStringList partes;
     for (int i = 1; i < n; ++i) {
         const QString q = Consulta(db, indice, Texto(a[i]));
@@ -463,7 +474,13 @@ QString Texto(sqlite3_stmt* st, int col) {
 bool PlanEnOrden(sqlite3* db, const QString& sql, const Entrada& e) {
     sqlite3_stmt* st = nullptr;
     const QByteArray q = ("EXPLAIN QUERY PLAN " + sql).toUtf8();
-    if (sqlite3_prepare_v2(db, q.constData(), int(q.size()), &st, nullptr) != SQLITE_OK || !st) {
+    int rc = SQLITE_ERROR;
+    {
+        // The statement is the caller's: the wall stands while it is prepared.
+        const muralla::Ajenas ajenas;
+        rc = sqlite3_prepare_v2(db, q.constData(), int(q.size()), &st, nullptr);
+    }
+    if (rc != SQLITE_OK || !st) {
         sqlite3_finalize(st);
         return false;
     }
@@ -576,8 +593,9 @@ const QString& Elige(sqlite3* db, const tsql::Sentencia& s, const std::vector<ts
 }
 
 void Registra(sqlite3* db) {
-    sqlite3_create_function(db, "tsql_trigramas", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, Protegida<FnTrigramas>,
-                            nullptr, nullptr);
+    // Only the translation's statements call it: never a view, a trigger or a table's definition.
+    sqlite3_create_function(db, "tsql_trigramas", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr,
+                            Protegida<FnTrigramas>, nullptr, nullptr);
 }
 
 }  // namespace ado::trigramas

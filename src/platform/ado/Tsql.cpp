@@ -96,6 +96,35 @@ long FormaDeSqlite(const std::vector<Tok>& tk, int a, int b, QString& mensaje) {
     return 0;
 }
 
+// What T-SQL text cannot hold, as the server answers it: a backtick or a control character
+// outside a string (SQLite would read the one as a quote and the engine keeps the others for its
+// own marks) is 102; a call of the translation's own functions (tsql_...) or of SQLite's RAISE
+// is 195, as for a function the server does not have. 0 when the batch has none of them.
+long TextoAjeno(const std::vector<Tok>& tk, QString& mensaje) {
+    for (size_t i = 0; i < tk.size(); ++i) {
+        const Tok& x = tk[i];
+        if (x.k == K::Cadena) continue;
+        for (const QChar c : x.t)
+            if (c == u'`' ? x.k != K::Ident : c.unicode() < 0x20 || c.unicode() == 0x7f) {
+                mensaje = QString("Incorrect syntax near '%1'.").arg(c);
+                return 102;
+            }
+        if ((x.k != K::Palabra && x.k != K::Ident) || i + 1 >= tk.size() || tk[i + 1].k != K::Abre) continue;
+        const QString nombre = x.nombre();
+        if (!nombre.startsWith(QLatin1String("tsql_"), Qt::CaseInsensitive) &&
+            nombre.compare(QLatin1String("raise"), Qt::CaseInsensitive) != 0)
+            continue;
+        // A table of that name with its column list is no call.
+        size_t j = i;
+        while (j >= 2 && tk[j - 1].k == K::Punto) j -= 2;
+        if (j > 0 && EnLista(tk[j - 1], {"INTO", "TABLE", "ON", "REFERENCES", "VIEW", "FROM", "JOIN", "UPDATE", "INDEX"}))
+            continue;
+        mensaje = QString("'%1' is not a recognized built-in function name.").arg(nombre);
+        return 195;
+    }
+    return 0;
+}
+
 // EXPLAIN [QUERY PLAN] before a query or a write shows its plan and runs nothing: the tests and
 // benchmarks read the translation's plans so.
 bool EsPlan(const std::vector<Tok>& tk, int a, int b) {
@@ -191,17 +220,18 @@ Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int
     }
     if (t.es("CREATE") && a + 1 < b && tk[a + 1].es("TABLE")) {
         QString error;
+        long nativo = 0;
         s.tipo = Sentencia::Tipo::CreaTabla;
         s.esquema = true;
-        s.sql = TraduceCrearTabla(Fuente(texto, tk, a, b), s.tabla, error);
-        if (!error.isEmpty()) compila(102, error);
+        s.partes = TraduceCrearTabla(Fuente(texto, tk, a, b), s.tabla, error, nativo);
+        if (!error.isEmpty()) compila(nativo, error);
         return s;
     }
     if (t.es("CREATE") && a + 1 < b && tk[a + 1].es("TRIGGER")) {
         QString error;
         s.tipo = Sentencia::Tipo::Varias;
         s.esquema = true;
-        s.sql = TraduceTrigger(tk, a, b, ctx, error);
+        s.partes = TraduceTrigger(tk, a, b, ctx, error);
         if (!error.isEmpty()) compila(102, error);
         return s;
     }
@@ -212,10 +242,11 @@ Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int
         if (j + 1 < b && tk[j + 1].es("ADD") && !(j + 2 < b && EnLista(tk[j + 2], {"CONSTRAINT", "PRIMARY", "UNIQUE",
                                                                                      "FOREIGN", "CHECK"}))) {
             QString error;
+            long nativo = 0;
             s.tipo = Sentencia::Tipo::CreaTabla;
             s.esquema = true;
-            s.sql = TraduceCrearTabla(Fuente(texto, tk, a, b), s.tabla, error);
-            if (!error.isEmpty()) compila(102, error);
+            s.partes = TraduceCrearTabla(Fuente(texto, tk, a, b), s.tabla, error, nativo);
+            if (!error.isEmpty()) compila(nativo, error);
             return s;
         }
     }
@@ -274,6 +305,10 @@ QHash<QString, QString> TiposDeVista(const QString& definicion, const Contexto& 
 Lote Traduce(const QString& texto, const Contexto& ctx) {
     Lote l;
     std::vector<Tok> tk = Tokeniza(texto);
+    if (const long n = TextoAjeno(tk, l.mensaje)) {
+        l.nativo = n;
+        return l;
+    }
     MarcaParametros(tk);
     const auto partes = Divide(tk);
     for (size_t k = 0; k < partes.size(); ++k) {

@@ -21,13 +21,15 @@ struct Sentencia {
         Nada,           // session options (SET ... ON/OFF), nothing to do
         SiExiste,       // IF [NOT] EXISTS (q) stmt: `sql` = SELECT EXISTS(q), `interior` the stmt
         Procedimiento,  // EXEC name args: `nombre`, `argumentos` (literal texts)
-        CreaTabla,      // CREATE TABLE / ALTER TABLE ADD: `sql` translated, `tabla` gets its triggers
-        Varias,         // CREATE TRIGGER: `sql` holds statements separated by U+001E, run in order
+        CreaTabla,      // CREATE TABLE / ALTER TABLE ADD: `partes` translated, `tabla` gets its triggers
+        Varias,         // CREATE TRIGGER: `partes`, run in order
         Error,          // a statement that fails when it runs (another database named)
         EsperaBloqueo,  // SET LOCK_TIMEOUT n: `espera`, or literal `literalEspera` when bound
     };
     Tipo tipo = Tipo::Sql;
     QString sql;
+    // CreaTabla, Varias: the statements, each whole (kept apart, so no text can join or split them).
+    QStringList partes;
     bool negado = false;
     bool esquema = false;   // changes the schema: caches are stale afterwards
     bool devuelveFilas = false;
@@ -123,8 +125,9 @@ Lote Traduce(const QString& texto, const Contexto& ctx);
 // from the view's definition (CREATE VIEW ... AS SELECT ...).
 QHash<QString, QString> TiposDeVista(const QString& definicion, const Contexto& ctx);
 
-// The T-SQL data-definition subset, translated for SQLite (see Ddl.cpp).
-QString TraduceCrearTabla(const QString& tsql, QString& tabla, QString& error);
+// The T-SQL data-definition subset, translated for SQLite (see Ddl.cpp): one statement, or one
+// per column of an ALTER TABLE ADD. On error, `error` and its native number `nativo` are set.
+QStringList TraduceCrearTabla(const QString& tsql, QString& tabla, QString& error, long& nativo);
 // The triggers that pad char(n) columns of a table, from its declared column types
 // (name, declared type in column order). Empty when the table has no char(n) column.
 QStringList TriggersDeRelleno(const QString& tabla, const std::vector<std::pair<QString, QString>>& columnas);

@@ -10,8 +10,8 @@ namespace ado::tsql {
 // becomes one SQLite row trigger per event (named name_event when there are several). The
 // pseudo-tables inserted and deleted become the row (NEW / OLD), or no rows where the event has
 // none; their columns must be written alias.column, so that the row lists what the body reads.
-// Parts separated by U+001E; "" with `error` set when the trigger is outside this subset.
-QString TraduceTrigger(const std::vector<Tok>& tk, int a, int b, const Contexto& ctx, QString& error) {
+// None with `error` set when the trigger is outside this subset.
+QStringList TraduceTrigger(const std::vector<Tok>& tk, int a, int b, const Contexto& ctx, QString& error) {
     auto nombre = [&](int& j) {
         QString n;
         while (j < b && (tk[j].k == K::Palabra || tk[j].k == K::Ident)) {
@@ -117,7 +117,7 @@ QString TraduceTrigger(const std::vector<Tok>& tk, int a, int b, const Contexto&
         partes << QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 FOR EACH ROW BEGIN %4; END")
                       .arg(Cita(nombreSqlite), evento, Cita(tabla), sentencias.join(QStringLiteral("; ")));
     }
-    return partes.join(QChar(0x1e));
+    return partes;
 }
 
 }  // namespace ado::tsql

@@ -5,8 +5,8 @@
 
 namespace ado::tsql {
 
-// The trigger [a, b) of tk as SQLite statements separated by U+001E; "" with `error` set when
-// the trigger is outside the subset the engine runs.
-QString TraduceTrigger(const std::vector<Tok>& tk, int a, int b, const Contexto& ctx, QString& error);
+// The trigger [a, b) of tk as SQLite statements; none with `error` set when the trigger is
+// outside the subset the engine runs.
+QStringList TraduceTrigger(const std::vector<Tok>& tk, int a, int b, const Contexto& ctx, QString& error);
 
 }  // namespace ado::tsql
