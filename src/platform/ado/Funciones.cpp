@@ -625,7 +625,7 @@ void FnRound(sqlite3_context* c, int n, sqlite3_value** a) {
     sqlite3_result_double(c, double(r));
 }
 
-// tsql_suma(x, escala): SUM of a money or decimal expression, added exactly in units of its
+// tsql_suma_<scale>(x): SUM of a money or decimal expression, added exactly in units of its
 // scale (the file holds such values as binary reals, whose plain sum misses: 0.1 + 0.2 - 0.3 is
 // not 0). Whole values only give a whole number, as SUM gives it.
 struct Suma {
@@ -642,7 +642,7 @@ void SumaPaso(sqlite3_context* c, int, sqlite3_value** a) noexcept {
     auto* s = static_cast<Suma*>(sqlite3_aggregate_context(c, sizeof(Suma)));
     if (!s) return sqlite3_result_error_nomem(c);
     if (!s->alguna) {
-        s->escala = std::clamp(sqlite3_value_int(a[1]), 0, 18);
+        s->escala = int(reinterpret_cast<intptr_t>(sqlite3_user_data(c)));
         s->alguna = true;
     }
     const int64_t m = kPotencias[s->escala];
@@ -872,7 +872,13 @@ void RegistraFuncionesTsql(sqlite3* db) {
     };
     for (const F& f : fs)
         sqlite3_create_function(db, f.n, f.args, f.banderas, const_cast<FuncionSqlite*>(&f.f), LlamaProtegida, nullptr, nullptr);
-    sqlite3_create_function(db, "tsql_suma", 2, det | SQLITE_INNOCUOUS, nullptr, nullptr, SumaPaso, SumaFin);
+    // One per scale, so that SUM(DISTINCT x), which takes one argument only, has one too.
+    for (intptr_t escala = 0; escala <= 18; ++escala) {
+        char nombre[16];
+        std::snprintf(nombre, sizeof nombre, "tsql_suma_%d", int(escala));
+        sqlite3_create_function(db, nombre, 1, det | SQLITE_INNOCUOUS, reinterpret_cast<void*>(escala), nullptr, SumaPaso,
+                                SumaFin);
+    }
     CuentaDisparadores(db, nullptr);
 }
 

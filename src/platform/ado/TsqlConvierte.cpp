@@ -92,13 +92,12 @@ void ConvertYCast::sumaExacta(int f) {
     const int abre = f + 1;
     const int c = cierreDe(abre);
     auto [x, y] = argumento(abre, 0);
-    // SQLite takes DISTINCT only with one argument, and a window only of its own aggregates.
-    if (x >= y || v_[x].es("DISTINCT") || (c + 1 < int(v_.size()) && v_[c + 1].es("OVER"))) return;
-    if (v_[x].es("ALL")) ++x;
+    // A window (OVER) takes only SQLite's own aggregates.
+    if (x >= y || (c + 1 < int(v_.size()) && v_[c + 1].es("OVER"))) return;
+    if (v_[x].es("ALL") || v_[x].es("DISTINCT")) ++x;
     const Escala e = escalaDe(x, y);
     if (e.clase != 'm' && e.clase != 'd') return;
-    pone(f, QStringLiteral("tsql_suma"));
-    antes_[c] += QStringLiteral(", ") + QString::number(e.s);
+    pone(f, QStringLiteral("tsql_suma_") + QString::number(e.s));
 }
 
 void ConvertYCast::convierte(int f) {

@@ -1,6 +1,6 @@
 #pragma once
 // CONVERT and CAST as tsql_convert('type', x, style, 'source type'); SUM of money or decimal
-// as tsql_suma(x, scale).
+// as tsql_suma_<scale>(x).
 #include "platform/ado/TsqlTiposSalida.h"
 
 namespace ado::tsql {
@@ -20,7 +20,7 @@ protected:
     Escala escalaDe(int a, int b) const;
     static Escala EscalaDeTipo(const QString& tipo);
 
-    // SUM of a money or decimal expression -> tsql_suma(x, scale), which adds exactly.
+    // SUM of a money or decimal expression -> tsql_suma_<scale>(x), which adds exactly.
     void sumaExacta(int f);
 
     // CONVERT(type, x[, style]) -> tsql_convert('type', x, style, 'source type')
