@@ -232,6 +232,9 @@ TEST_F(Rechazos, LaAritmeticaDaLoQueDaElServidor) {
         {"SELECT 10.5 / C FROM T WHERE ID = 1", {8114}},
         {"UPDATE T SET N = 10 / C WHERE ID = 1", {245}},
         {"SELECT 10 / C FROM T WHERE ID = 2", {}},
+        // a blank text is 0 to a whole number
+        {"SELECT 10 / ' '", {8134}},
+        {"SELECT ' ' / 10, LEFT('abc', ' ')", {}},
     };
     for (const Caso& c : textos) EXPECT_EQ(NativosLeyendo(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
     EXPECT_EQ(NativosLeyendo("SELECT 10 / C FROM T WHERE ID = 1"), (std::vector<long>{245}));

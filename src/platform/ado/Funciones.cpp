@@ -137,6 +137,8 @@ bool ArgumentoInt(sqlite3_context* c, sqlite3_value* v, int64_t& n) {
         const double d = std::trunc(sqlite3_value_double(v));
         if (!(d >= -2147483648.0 && d <= 2147483647.0)) return Desborda(c, "int"), false;
         n = int64_t(d);
+    } else if (Texto(v).trimmed().isEmpty()) {
+        n = 0;  // a blank text is 0 to the server
     } else {
         return NoEsEntero(c, v), false;
     }
@@ -540,6 +542,7 @@ void Opera(sqlite3_context* c, sqlite3_value** a, Operacion op) {
     for (int k = 0; k < 2; ++k) {
         const int t = k == 0 ? ta : tb, otro = k == 0 ? tb : ta;
         if (t == SQLITE_TEXT || t == SQLITE_BLOB) {
+            if (otro == SQLITE_INTEGER && Texto(a[k]).trimmed().isEmpty()) continue;  // 0 to the server
             if (otro == SQLITE_INTEGER) return NoEsEntero(c, a[k]);
             return DaError(c, 8114, QStringLiteral("Error converting data type varchar to numeric."));
         }
@@ -554,6 +557,7 @@ void Opera(sqlite3_context* c, sqlite3_value** a, Operacion op) {
         return sqlite3_result_int64(c, op == Operacion::Resto ? x % y : x / y);
     }
     const double x = sqlite3_value_double(a[0]), y = sqlite3_value_double(a[1]);
+    if (y == 0.0) return DivisionPorCero(c);  // a blank text
     sqlite3_result_double(c, op == Operacion::Resto ? std::fmod(x, y) : x / y);
 }
 void FnDivide(sqlite3_context* c, int, sqlite3_value** a) { Opera(c, a, Operacion::Divide); }
