@@ -245,11 +245,12 @@ TEST_F(Rechazos, LaAritmeticaDaLoQueDaElServidor) {
 // them as binary reals, whose plain sum would leave 0.1 + 0.2 - 0.3 a trifle off 0.
 TEST_F(Rechazos, LasSumasDeDineroYDecimalesSonExactas) {
     cn.Execute("CREATE TABLE A (ID int NOT NULL, DEBE money NULL, HABER money NULL, P decimal(12,2) NULL, "
-               "Q decimal(9,3) NULL, F float NULL)\n"
-               "INSERT INTO A VALUES (1, 0.1, 0, 0.1, 0.001, 0.1)\n"
-               "INSERT INTO A VALUES (2, 0.2, 0, 0.2, 0.002, 0.2)\n"
-               "INSERT INTO A VALUES (3, 0, 0.3, -0.3, -0.003, -0.3)\n"
-               "INSERT INTO A VALUES (4, NULL, NULL, NULL, NULL, NULL)");
+               "Q decimal(9,3) NULL, F float NULL, G decimal(38,18) NULL)\n"
+               "INSERT INTO A VALUES (1, 0.1, 0, 0.1, 0.001, 0.1, NULL)\n"
+               "INSERT INTO A VALUES (2, 0.2, 0, 0.2, 0.002, 0.2, NULL)\n"
+               "INSERT INTO A VALUES (3, 0, 0.3, -0.3, -0.003, -0.3, NULL)\n"
+               "INSERT INTO A VALUES (4, NULL, NULL, NULL, NULL, NULL, NULL)\n"
+               "UPDATE A SET G = 1e19 WHERE ID IN (1, 2)");
     struct CasoValor { const char* sql; const char* valor; };
     const CasoValor casos[] = {
         {"SELECT CASE WHEN SUM(DEBE) - SUM(HABER) = 0 THEN 'cuadra' ELSE 'no' END FROM A", "cuadra"},
@@ -262,6 +263,8 @@ TEST_F(Rechazos, LasSumasDeDineroYDecimalesSonExactas) {
         {"SELECT CONVERT(varchar(20), SUM(P) * 2) FROM A WHERE ID < 3", "0.60"},
         // a float sums as a real, as on the server
         {"SELECT CASE WHEN SUM(F) = 0 THEN 'cuadra' ELSE 'no' END FROM A", "no"},
+        // amounts too large to count in units of the scale sum as reals, never wrapped
+        {"SELECT SUM(G) FROM A", "2e+19"},
     };
     for (const CasoValor& c : casos) EXPECT_EQ(Filas(QString::fromUtf8(c.sql)), c.valor) << c.sql;
 }
@@ -298,6 +301,8 @@ TEST_F(Rechazos, LaAritmeticaEnteraDesbordaComoEnElServidor) {
         {"SELECT ROUND(BI - 3, -1) FROM E WHERE ID = 1", {}},
         {"SELECT ROUND(9223372036854775807, -1)", {8115}},
         {"SELECT ROUND(9223372036854775804, -1)", {}},
+        {"SELECT ROUND(1.55, 4294967297)", {8115}},
+        {"SELECT ROUND(1.55, 1, 4294967296)", {8115}},
         // "+" decided on the values (a derived table): past bigint, or a text past int
         {"SELECT x + y FROM (SELECT BI AS x, 1 AS y FROM E WHERE ID = 1) t", {8115}},
         {"SELECT x + y FROM (SELECT BI AS x, -1 AS y FROM E WHERE ID = 1) t", {}},

@@ -613,8 +613,10 @@ double RedondeaDecimal(double x, int escala, bool corta) {
 void FnRound(sqlite3_context* c, int n, sqlite3_value** a) {
     for (int k = 0; k < n; ++k)
         if (sqlite3_value_type(a[k]) == SQLITE_NULL) return sqlite3_result_null(c);
-    const int escala = sqlite3_value_int(a[1]);
-    const bool corta = n == 3 && sqlite3_value_int(a[2]) != 0;
+    int64_t escala64 = 0, funcion = 0;
+    if (!ArgumentoInt(c, a[1], escala64) || (n == 3 && !ArgumentoInt(c, a[2], funcion))) return;
+    const int escala = int(escala64);
+    const bool corta = funcion != 0;
     if (TipoNumerico(a[0]) != SQLITE_INTEGER)
         return sqlite3_result_double(c, RedondeaDecimal(sqlite3_value_double(a[0]), escala, corta));
     const int64_t x = sqlite3_value_int64(a[0]);
@@ -634,8 +636,9 @@ void FnRound(sqlite3_context* c, int n, sqlite3_value** a) {
 // not 0). Whole values only give a whole number, as SUM gives it.
 struct Suma {
     __int128 total;
+    double respaldo;  // the plain sum, for amounts too large to count in units
     int escala;
-    bool alguna, real;
+    bool alguna, real, fuera;
 };
 constexpr int64_t kPotencias[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000,
                                   10000000000, 100000000000, 1000000000000, 10000000000000, 100000000000000,
@@ -650,22 +653,23 @@ void SumaPaso(sqlite3_context* c, int, sqlite3_value** a) noexcept {
         s->alguna = true;
     }
     const int64_t m = kPotencias[s->escala];
+    s->respaldo += sqlite3_value_double(a[0]);
+    __int128 unidades = 0;
     if (t == SQLITE_INTEGER) {
-        s->total += __int128(sqlite3_value_int64(a[0])) * m;
-        return;
+        unidades = __int128(sqlite3_value_int64(a[0])) * m;
+    } else {
+        s->real = true;
+        const double x = std::round(sqlite3_value_double(a[0]) * double(m));
+        if (!(std::abs(x) < 1e36)) s->fuera = true;
+        else unidades = __int128(x);
     }
-    const double x = std::round(sqlite3_value_double(a[0]) * double(m));
-    if (!(std::abs(x) < 1e36)) {
-        static const char kError[] = "#8115#Arithmetic overflow error converting expression to data type numeric.";
-        return sqlite3_result_error(c, kError, int(sizeof kError) - 1);
-    }
-    s->total += __int128(x);
-    s->real = true;
+    if (__builtin_add_overflow(s->total, unidades, &s->total)) s->fuera = true;
 }
 void SumaFin(sqlite3_context* c) noexcept {
     auto* s = static_cast<Suma*>(sqlite3_aggregate_context(c, 0));
     if (!s || !s->alguna) return sqlite3_result_null(c);
     const int64_t m = kPotencias[s->escala];
+    if (s->fuera) return sqlite3_result_double(c, s->respaldo);
     const __int128 entero = s->total / m;
     if (!s->real && entero >= INT64_MIN && entero <= INT64_MAX) return sqlite3_result_int64(c, int64_t(entero));
     sqlite3_result_double(c, double(s->total) / double(m));
