@@ -187,6 +187,9 @@ TEST_F(Rechazos, LaAritmeticaDaLoQueDaElServidor) {
         {"SELECT CONVERT(varchar(20), D * 1000000), CONVERT(varchar(20), D * D), CONVERT(varchar(20), D + 1) FROM T "
          "WHERE ID = 1",
          "8350000.00,69.7225,9.35"},
+        // the same shape with a literal that has decimals of its own keeps them
+        {"SELECT CONVERT(varchar(20), D * 2) FROM T WHERE ID = 1", "16.70"},
+        {"SELECT CONVERT(varchar(20), D * 2.5) FROM T WHERE ID = 1", "20.875"},
         // money to a whole number rounds, half away from zero; a decimal is cut
         {"SELECT CAST(CAST(10.5 AS money) AS int), CAST(CAST(-10.5 AS money) AS int), CAST(CAST(10.4999 AS money) AS int), "
          "CAST(CAST(10.5 AS decimal(5,1)) AS int), CONVERT(bigint, CAST(2.5 AS money))",
@@ -261,6 +264,9 @@ TEST_F(Rechazos, LasSumasDeDineroYDecimalesSonExactas) {
         {"SELECT SUM(DEBE) FROM A WHERE ID = 4", ""},
         {"SELECT ID, SUM(P) FROM A WHERE ID < 3 GROUP BY ID ORDER BY ID", "1,0.1|2,0.2"},
         {"SELECT CONVERT(varchar(20), SUM(P) * 2) FROM A WHERE ID < 3", "0.60"},
+        // a literal in the sum: the next run of the same shape may bring decimals of its own
+        {"SELECT SUM(Q * 2) FROM A WHERE ID = 1", "0.002"},
+        {"SELECT SUM(Q * 0.0005) FROM A WHERE ID = 1", "5e-07"},
         // a float sums as a real, as on the server
         {"SELECT CASE WHEN SUM(F) = 0 THEN 'cuadra' ELSE 'no' END FROM A", "no"},
         // amounts too large to count in units of the scale sum as reals, never wrapped

@@ -497,7 +497,15 @@ QString ComoTexto(sqlite3_value* v, int estilo, const TipoConv& origen) {
         if (estilo == 2) return QString::number(d, 'f', 4);
         return QString::number(d, 'f', 2);
     }
-    if (decimal) return QString::number(d, 'f', origen.s < 0 ? 0 : origen.s);
+    if (decimal) {
+        // At the type's scale, or with the further decimals the value has (an expression's type
+        // was worked out with its bound literals taken for whole numbers).
+        const QString corto = QString::number(d, 'g', 15);
+        const qsizetype punto = corto.indexOf(u'.');
+        const int escala = origen.s < 0 ? 0 : origen.s;
+        const int propias = punto < 0 || corto.contains(u'e') ? 0 : int(corto.size() - punto - 1);
+        return QString::number(d, 'f', std::max(escala, propias));
+    }
     if (t == SQLITE_INTEGER) return QString::number(sqlite3_value_int64(v));
     if (origen.nombre == "float" || origen.nombre == "real") return QString::number(d, 'g', 6);
     // A decimal literal or an expression of unknown type (the file holds decimals as reals): its

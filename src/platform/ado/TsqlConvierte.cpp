@@ -42,7 +42,7 @@ ConvertYCast::Escala ConvertYCast::escalaDe(int a, int b) const {
         if (y - x == 1 && t.k == K::Numero) {
             // A literal with decimals is bound as a real: its digits are not in the shape.
             if (!LeeEnteroLiteral(t.t, n)) return {};
-            e = {0, 'e'};
+            e = {0, 'e', t.param >= 0};
         } else if (t.k == K::Abre && cierreDe(x) == y - 1) {
             if (x + 1 < y && v_[x + 1].es("SELECT")) return {};
             e = escalaDe(x + 1, y - 1);
@@ -65,6 +65,7 @@ ConvertYCast::Escala ConvertYCast::escalaDe(int a, int b) const {
             e = EscalaDeTipo(origen(x, y));
         }
         if (!e.clase) return {};
+        const bool ligado = r.ligado || e.ligado;
         if (op.isNull() || op == u'+' || op == u'-') {
             r = {std::max(r.s, e.s), std::max(r.clase, e.clase, [](char p, char q) {
                      auto orden = [](char c) { return c == 'd' ? 3 : c == 'm' ? 2 : c == 'e' ? 1 : 0; };
@@ -78,6 +79,7 @@ ConvertYCast::Escala ConvertYCast::escalaDe(int a, int b) const {
         } else {
             return {};
         }
+        r.ligado = ligado;
         if (r.s > 18) return {};
         if (y >= b) break;
         const Tok& o = v_[y];
@@ -96,7 +98,8 @@ void ConvertYCast::sumaExacta(int f) {
     if (x >= y || (c + 1 < int(v_.size()) && v_[c + 1].es("OVER"))) return;
     if (v_[x].es("ALL") || v_[x].es("DISTINCT")) ++x;
     const Escala e = escalaDe(x, y);
-    if (e.clase != 'm' && e.clase != 'd') return;
+    // A bound literal may have decimals of its own the next time the shape runs.
+    if ((e.clase != 'm' && e.clase != 'd') || e.ligado) return;
     pone(f, QStringLiteral("tsql_suma_") + QString::number(e.s));
 }
 

@@ -15,8 +15,9 @@ protected:
 
     // The scale of a money or decimal expression whose every operand's is known (columns, whole
     // literals, CAST and CONVERT, SUM/MIN/MAX/ISNULL/ABS of one, joined by + - *), and its
-    // class: 'e' whole, 'm' money, 'd' decimal; 0 when unknown.
-    struct Escala { int s = 0; char clase = 0; };
+    // class: 'e' whole, 'm' money, 'd' decimal; 0 when unknown. `ligado`: a bound literal takes
+    // part, whose digits the statement's cached shape does not keep (taken as whole here).
+    struct Escala { int s = 0; char clase = 0; bool ligado = false; };
     Escala escalaDe(int a, int b) const;
     static Escala EscalaDeTipo(const QString& tipo);
 
