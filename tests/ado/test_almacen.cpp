@@ -2,12 +2,15 @@
 // and loses nothing already saved. Cases that need another process (a file-size limit, a user
 // without write rights) run this test program again as a child.
 #include "Fixture.h"
+#include "platform/ado/MotorSqliteInterno.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/resource.h>
@@ -82,6 +85,23 @@ TEST_F(Almacen, UnaPaginaDanadaSeDiceYLoDemasSeLee) {
     EXPECT_NE(cn.Errors()[0].Number, E_FAIL_PROVEEDOR);  // not a lost connection
     EXPECT_TRUE(cn.Errors()[0].Description.contains(archivo_)) << cn.Errors()[0].Description.toStdString();
     EXPECT_EQ(Columna("SELECT NOMBRE FROM CAJAS").join(""), "Principal");
+}
+
+// Each fault of the file by its kind: an input/output error is not a damaged page.
+TEST(ErroresDelArchivo, CadaFalloConSuNumero) {
+    struct Caso { int ext; int sistema; long nativo; };
+    const Caso casos[] = {
+        {SQLITE_IOERR_READ, EIO, 823},     {SQLITE_IOERR_WRITE, EIO, 823},     {SQLITE_IOERR_SHORT_READ, 0, 823},
+        {SQLITE_IOERR_FSYNC, 0, 823},      {SQLITE_CORRUPT, 0, 824},           {SQLITE_CORRUPT_INDEX, 0, 824},
+        {SQLITE_IOERR_WRITE, ENOSPC, 1105}, {SQLITE_FULL, 0, 1105},             {SQLITE_READONLY, 0, 3906},
+        {SQLITE_NOTADB, 0, 5172},
+    };
+    for (const Caso& c : casos) {
+        const Error e = ErrorDeAlmacen(c.ext, c.sistema, "/datos/caja.sqlite");
+        EXPECT_EQ(e.NativeError, c.nativo) << c.ext << " " << c.sistema;
+        EXPECT_TRUE(e.Description.contains("/datos/caja.sqlite")) << e.Description.toStdString();
+    }
+    EXPECT_TRUE(ErrorDeAlmacen(SQLITE_IOERR_READ, EIO, "f").Description.contains(QString::fromLocal8Bit(std::strerror(EIO))));
 }
 
 TEST_F(Almacen, UnArchivoVacioNoEsUnaBase) {

@@ -3,8 +3,10 @@
 // Each case is a statement and the native numbers of the error list the server gives.
 #include "Fixture.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 
 using namespace ado;
 
@@ -167,7 +169,7 @@ TEST_F(Rechazos, DivisionConDecimalesSegunElTipoDeSusOperandos) {
 // and cut, a decimal rounded on its digits and kept as text, AVG of whole numbers, a remainder
 // with decimals; and the functions' domains at their edges.
 TEST_F(Rechazos, LaAritmeticaDaLoQueDaElServidor) {
-    cn.Execute("UPDATE T SET C = '0' WHERE ID = 1\nUPDATE T SET C = '4' WHERE ID = 2");
+    cn.Execute("UPDATE T SET C = '0', D = 8.35 WHERE ID = 1\nUPDATE T SET C = '4' WHERE ID = 2");
     struct CasoValor { const char* sql; const char* valor; };
     const CasoValor casos[] = {
         {"SELECT NULL / 0", ""},
@@ -180,6 +182,24 @@ TEST_F(Rechazos, LaAritmeticaDaLoQueDaElServidor) {
         {"SELECT CAST(1.005 AS decimal(12,2)), CONVERT(decimal(12,2), 2.675), CAST(-1.005 AS decimal(12,2))",
          "1.01,2.68,-1.01"},
         {"SELECT CAST(CAST(1234567.89 AS decimal(12,2)) AS varchar(20))", "1234567.89"},
+        {"SELECT CAST(1234567.89 AS varchar(20)), CAST(0.1 + 0.2 AS varchar(20)), CAST(-0.5 AS varchar(20))",
+         "1234567.89,0.3,-0.5"},
+        {"SELECT CONVERT(varchar(20), D * 1000000), CONVERT(varchar(20), D * D), CONVERT(varchar(20), D + 1) FROM T "
+         "WHERE ID = 1",
+         "8350000.00,69.7225,9.35"},
+        // the same shape with a literal that has decimals of its own keeps them
+        {"SELECT CONVERT(varchar(20), D * 2) FROM T WHERE ID = 1", "16.70"},
+        {"SELECT CONVERT(varchar(20), D * 2.5) FROM T WHERE ID = 1", "20.875"},
+        // money to a whole number rounds, half away from zero; a decimal is cut
+        {"SELECT CAST(CAST(10.5 AS money) AS int), CAST(CAST(-10.5 AS money) AS int), CAST(CAST(10.4999 AS money) AS int), "
+         "CAST(CAST(10.5 AS decimal(5,1)) AS int), CONVERT(bigint, CAST(2.5 AS money))",
+         "11,-11,10,10,3"},
+        {"SELECT CAST(M / 8 AS int), CAST(M / 8 AS smallint) FROM T WHERE ID = 1", "13,13"},
+        {"SELECT ROUND(9.995, 2), ROUND(9.994, 2), ROUND(-9.995, 2), ROUND(99.95, 1), ROUND(0.995, 2)", "10,9.99,-10,100,1"},
+        {"SELECT AVG(ID * 1.5), AVG(M * 1.5) FROM T", "2.25,112.5"},
+        // a product before the division: whole numbers, and the whole remainder
+        {"SELECT 3 * 7 / 2, 7 * N % 8, 7 * N / 8, 2 + 7 * N % 8 FROM T WHERE ID = 2", "10,4,3,6"},
+        {"SELECT ISNULL(REPLICATE('x', 0), 'nulo'), REPLICATE('x', 1), ISNULL(SPACE(0), 'nulo')", ",x,"},
         {"SELECT CONVERT(varchar(20), SUM(M)) FROM T", "150.00"},
         {"SELECT AVG(ID), AVG(-ID), AVG(CAST(ID AS money)) FROM T", "1,-1,1.5"},
         {"SELECT COUNT(*) FROM T HAVING AVG(ID) = 1", "2"},
@@ -205,6 +225,54 @@ TEST_F(Rechazos, LaAritmeticaDaLoQueDaElServidor) {
     };
     for (const Caso& c : errores) EXPECT_EQ(NativosLeyendo(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
     EXPECT_EQ(Filas("SELECT M FROM T WHERE ID = 1"), "100");
+    // A text that is no number is converted to the other operand's type and fails there, before
+    // any division by zero.
+    cn.Execute("UPDATE T SET C = 'x' WHERE ID = 1");
+    const Caso textos[] = {
+        {"SELECT 10 / C FROM T WHERE ID = 1", {245}},
+        {"SELECT 10 % C FROM T WHERE ID = 1", {245}},
+        {"SELECT C / 2 FROM T WHERE ID = 1", {245}},
+        {"SELECT 10.5 / C FROM T WHERE ID = 1", {8114}},
+        {"UPDATE T SET N = 10 / C WHERE ID = 1", {245}},
+        {"SELECT 10 / C FROM T WHERE ID = 2", {}},
+        // a blank text is 0 to a whole number
+        {"SELECT 10 / ' '", {8134}},
+        {"SELECT ' ' / 10, LEFT('abc', ' ')", {}},
+    };
+    for (const Caso& c : textos) EXPECT_EQ(NativosLeyendo(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
+    EXPECT_EQ(NativosLeyendo("SELECT 10 / C FROM T WHERE ID = 1"), (std::vector<long>{245}));
+    EXPECT_EQ(cn.Errors()[0].Description, "Conversion failed when converting the varchar value 'x' to data type int.");
+}
+
+// Sums of money and decimal columns are exact at their scale, as the server's: the file holds
+// them as binary reals, whose plain sum would leave 0.1 + 0.2 - 0.3 a trifle off 0.
+TEST_F(Rechazos, LasSumasDeDineroYDecimalesSonExactas) {
+    cn.Execute("CREATE TABLE A (ID int NOT NULL, DEBE money NULL, HABER money NULL, P decimal(12,2) NULL, "
+               "Q decimal(9,3) NULL, F float NULL, G decimal(38,18) NULL)\n"
+               "INSERT INTO A VALUES (1, 0.1, 0, 0.1, 0.001, 0.1, NULL)\n"
+               "INSERT INTO A VALUES (2, 0.2, 0, 0.2, 0.002, 0.2, NULL)\n"
+               "INSERT INTO A VALUES (3, 0, 0.3, -0.3, -0.003, -0.3, NULL)\n"
+               "INSERT INTO A VALUES (4, NULL, NULL, NULL, NULL, NULL, NULL)\n"
+               "UPDATE A SET G = 1e19 WHERE ID IN (1, 2)");
+    struct CasoValor { const char* sql; const char* valor; };
+    const CasoValor casos[] = {
+        {"SELECT CASE WHEN SUM(DEBE) - SUM(HABER) = 0 THEN 'cuadra' ELSE 'no' END FROM A", "cuadra"},
+        {"SELECT COUNT(*) FROM A WHERE ID < 4 HAVING SUM(DEBE - HABER) = 0 AND SUM(P) = 0 AND SUM(Q) = 0", "3"},
+        {"SELECT SUM(DEBE) FROM A HAVING SUM(DEBE) = 0.3", "0.3"},
+        {"SELECT SUM(DEBE * 3), SUM(P * Q), SUM(ALL P + 1), SUM(DISTINCT P) FROM A", "0.9,0.0014,3,0"},
+        {"SELECT SUM(DEBE) FROM A WHERE ID IN (3, 4)", "0"},
+        {"SELECT SUM(DEBE) FROM A WHERE ID = 4", ""},
+        {"SELECT ID, SUM(P) FROM A WHERE ID < 3 GROUP BY ID ORDER BY ID", "1,0.1|2,0.2"},
+        {"SELECT CONVERT(varchar(20), SUM(P) * 2) FROM A WHERE ID < 3", "0.60"},
+        // a literal in the sum: the next run of the same shape may bring decimals of its own
+        {"SELECT SUM(Q * 2) FROM A WHERE ID = 1", "0.002"},
+        {"SELECT SUM(Q * 0.0005) FROM A WHERE ID = 1", "5e-07"},
+        // a float sums as a real, as on the server
+        {"SELECT CASE WHEN SUM(F) = 0 THEN 'cuadra' ELSE 'no' END FROM A", "no"},
+        // amounts too large to count in units of the scale sum as reals, never wrapped
+        {"SELECT SUM(G) FROM A", "2e+19"},
+    };
+    for (const CasoValor& c : casos) EXPECT_EQ(Filas(QString::fromUtf8(c.sql)), c.valor) << c.sql;
 }
 
 // Whole-number arithmetic of int type past int, and of bigint past bigint, is 8115 as on the
@@ -229,6 +297,38 @@ TEST_F(Rechazos, LaAritmeticaEnteraDesbordaComoEnElServidor) {
         {"SELECT BI * I FROM E WHERE ID = 1", {8115}},
         {"SELECT -BI FROM E WHERE ID = 2", {8115}},
         {"SELECT SUM(BI) FROM E WHERE ID IN (1, 3)", {8115}},
+        {"SELECT BI - 1 FROM E WHERE ID = 2", {8115}},
+        {"SELECT BI + 1 - 1 FROM E WHERE ID = 2", {}},
+        {"SELECT ABS(I) FROM E WHERE ID = 2", {8115}},
+        {"SELECT ABS(I + 1) FROM E WHERE ID = 2", {}},
+        {"SELECT ABS(BI) FROM E WHERE ID = 2", {8115}},
+        {"SELECT ABS(BI + 1) FROM E WHERE ID = 2", {}},
+        {"SELECT ROUND(BI, -1) FROM E WHERE ID = 1", {8115}},
+        {"SELECT ROUND(BI - 3, -1) FROM E WHERE ID = 1", {}},
+        {"SELECT ROUND(9223372036854775807, -1)", {8115}},
+        {"SELECT ROUND(9223372036854775804, -1)", {}},
+        {"SELECT ROUND(1.55, 4294967297)", {8115}},
+        {"SELECT ROUND(1.55, 1, 4294967296)", {8115}},
+        // "+" decided on the values (a derived table): past bigint, or a text past int
+        {"SELECT x + y FROM (SELECT BI AS x, 1 AS y FROM E WHERE ID = 1) t", {8115}},
+        {"SELECT x + y FROM (SELECT BI AS x, -1 AS y FROM E WHERE ID = 1) t", {}},
+        {"SELECT x + y FROM (SELECT BI AS x, -1 AS y FROM E WHERE ID = 2) t", {8115}},
+        {"SELECT '9223372036854775807' + 1", {248}},
+        {"SELECT '2147483648' + 0", {248}},
+        {"SELECT '2147483647' + 0, '-2147483648' + 0", {}},
+        {"SELECT 1 + 'x'", {245}},
+        // a position, length or count is an int: past it 8115, never a value cut to 32 bits
+        {"SELECT LEFT('abc', 4294967297)", {8115}},
+        {"SELECT RIGHT('abc', 4294967297)", {8115}},
+        {"SELECT LEFT('abc', -4294967297)", {8115}},
+        {"SELECT CHARINDEX('b', 'abc', 4294967297)", {8115}},
+        {"SELECT SUBSTRING('abc', 4294967297, 1)", {8115}},
+        {"SELECT SUBSTRING('abc', 1, 4294967297)", {8115}},
+        {"SELECT REPLICATE('a', 4294967297)", {8115}},
+        {"SELECT SPACE(4294967297)", {8115}},
+        {"SELECT LEFT('abc', 2147483648)", {8115}},
+        {"SELECT LEFT('abc', 2147483647), SPACE(2147483647), SUBSTRING('abc', 2147483647, 2147483647)", {}},
+        {"SELECT SUBSTRING('abc', 1, -1)", {537}},
         // within the type, or not whole-number arithmetic: the value
         {"SELECT I + 1 FROM E WHERE ID = 3", {}},
         {"SELECT I + 1.5 FROM E WHERE ID = 1", {}},
@@ -245,6 +345,48 @@ TEST_F(Rechazos, LaAritmeticaEnteraDesbordaComoEnElServidor) {
     EXPECT_EQ(cn.Errors()[0].Description, "Arithmetic overflow error converting expression to data type bigint.");
     EXPECT_EQ(Filas("SELECT I + 1.5, I + 3000000000, CAST(I AS bigint) + 1 FROM E WHERE ID = 1"),
               "2147483648.5,5147483647,2147483648");
+    EXPECT_EQ(Filas("SELECT x + y FROM (SELECT BI AS x, -1 AS y FROM E WHERE ID = 1) t"), "9223372036854775806");
+    EXPECT_EQ(Filas("SELECT '2147483647' + 0, '-2147483648' + 0, ' 7 ' + 1"), "2147483647,-2147483648,8");
+    EXPECT_EQ(Filas("SELECT LEFT('abc', 2147483647), RIGHT('abc', 2147483647), CHARINDEX('b', 'abc', 2147483647), "
+                    "CHARINDEX('b', 'abc', -2147483648), SUBSTRING('abc', 2, 2147483647), SUBSTRING('abc', 0, 2), "
+                    "SUBSTRING('abc', -5, 7), DATALENGTH(REPLICATE('ab', 2147483647)), DATALENGTH(SPACE(2147483647))"),
+              "abc,abc,0,2,bc,a,a,8000,8000");
+    EXPECT_EQ(NativosLeyendo("SELECT LEFT('abc', 4294967297)"), (std::vector<long>{8115}));
+    EXPECT_EQ(cn.Errors()[0].Description, "Arithmetic overflow error converting expression to data type int.");
+    EXPECT_EQ(NativosLeyendo("SELECT '9223372036854775807' + 1"), (std::vector<long>{248}));
+    EXPECT_EQ(cn.Errors()[0].Description,
+              "The conversion of the varchar value '9223372036854775807' overflowed an int column.");
+}
+
+// The smallest bigint divided by -1 is past bigint (a machine division there stops the program):
+// run in a child process, which must end normally with each statement's answer.
+TEST_F(Rechazos, ElMenorBigintEntreMenosUnoDesbordaSinTerminarElPrograma) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QCoreApplication::applicationFilePath(),
+            {"--gtest_filter=RechazosHijo.DISABLED_MenorBigintEntreMenosUno", "--gtest_also_run_disabled_tests"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QByteArray salida = p.readAll();
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << salida.toStdString();
+    EXPECT_EQ(p.exitCode(), 0) << salida.toStdString();
+    EXPECT_TRUE(salida.contains("[  PASSED  ] 1 test")) << salida.toStdString();
+}
+
+using RechazosHijo = Rechazos;
+TEST_F(RechazosHijo, DISABLED_MenorBigintEntreMenosUno) {
+    cn.Execute("CREATE TABLE E (ID int NOT NULL, BI bigint NULL, X varchar(30) NULL)\n"
+               "INSERT INTO E (ID, BI) VALUES (1, -9223372036854775808)\n"
+               "INSERT INTO E (ID, BI) VALUES (2, -9223372036854775807)");
+    const Caso casos[] = {
+        {"SELECT BI / -1 FROM E WHERE ID = 1", {8115}},
+        {"UPDATE E SET X = BI / -1 WHERE ID = 1", {8115, 3621}},
+        {"SELECT BI / -1 FROM E WHERE ID = 2", {}},
+        {"SELECT BI % -1 FROM E WHERE ID = 1", {}},
+        {"SELECT BI / 1, BI / -2 FROM E WHERE ID = 1", {}},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(NativosLeyendo(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
+    EXPECT_EQ(Filas("SELECT BI / -1, BI % -1 FROM E WHERE ID = 2"), "9223372036854775807,0");
+    EXPECT_EQ(Filas("SELECT BI % -1, BI / -2 FROM E WHERE ID = 1"), "0,4611686018427387904");
 }
 
 // An error raised inside a trigger's body ends the batch and undoes the open transaction, as on

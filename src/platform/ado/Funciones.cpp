@@ -113,6 +113,39 @@ void DaError(sqlite3_context* c, int nativo, const QString& texto) {
     sqlite3_result_error(c, b.constData(), int(b.size()));
 }
 
+// A value as arithmetic reads it: a text that holds a number as that number (SQLite's own
+// reading); its type after that.
+int TipoNumerico(sqlite3_value* v) {
+    const int t = sqlite3_value_type(v);
+    return t == SQLITE_TEXT ? sqlite3_value_numeric_type(v) : t;
+}
+
+void Desborda(sqlite3_context* c, const char* tipo) {
+    DaError(c, 8115, QStringLiteral("Arithmetic overflow error converting expression to data type %1.").arg(QLatin1String(tipo)));
+}
+void NoEsEntero(sqlite3_context* c, sqlite3_value* v) {
+    DaError(c, 245, QStringLiteral("Conversion failed when converting the varchar value '%1' to data type int.").arg(Texto(v)));
+}
+
+// A position, length or count, which the server converts to int: past int 8115 (never a value
+// cut to 32 bits), a text that is no number 245. False when an error was given.
+bool ArgumentoInt(sqlite3_context* c, sqlite3_value* v, int64_t& n) {
+    const int t = TipoNumerico(v);
+    if (t == SQLITE_INTEGER) {
+        n = sqlite3_value_int64(v);
+    } else if (t == SQLITE_FLOAT) {
+        const double d = std::trunc(sqlite3_value_double(v));
+        if (!(d >= -2147483648.0 && d <= 2147483647.0)) return Desborda(c, "int"), false;
+        n = int64_t(d);
+    } else if (Texto(v).trimmed().isEmpty()) {
+        n = 0;  // a blank text is 0 to the server
+    } else {
+        return NoEsEntero(c, v), false;
+    }
+    if (n < INT32_MIN || n > INT32_MAX) return Desborda(c, "int"), false;
+    return true;
+}
+
 bool Igual(QChar a, QChar b) { return a == b || a.toLower() == b.toLower(); }
 
 // A text of 7-bit characters read in place: LIKE on it needs no conversion, with the same
@@ -225,8 +258,9 @@ void FnDatalength(sqlite3_context* c, int, sqlite3_value** a) {
 void FnCharindex(sqlite3_context* c, int n, sqlite3_value** a) {
     if (sqlite3_value_type(a[0]) == SQLITE_NULL || sqlite3_value_type(a[1]) == SQLITE_NULL) return sqlite3_result_null(c);
     const QString s = Texto(a[0]), x = Texto(a[1]);
-    qsizetype desde = n == 3 ? sqlite3_value_int(a[2]) - 1 : 0;
-    if (desde < 0) desde = 0;
+    int64_t inicio = 1;
+    if (n == 3 && sqlite3_value_type(a[2]) != SQLITE_NULL && !ArgumentoInt(c, a[2], inicio)) return;
+    const qsizetype desde = qsizetype(std::max<int64_t>(inicio - 1, 0));
     if (s.isEmpty()) return sqlite3_result_int(c, 0);
     const qsizetype p = x.indexOf(s, desde, Qt::CaseInsensitive);
     sqlite3_result_int64(c, p < 0 ? 0 : p + 1);
@@ -237,7 +271,8 @@ constexpr qsizetype kMaxTexto = 8000;
 
 void FnReplicate(sqlite3_context* c, int, sqlite3_value** a) {
     if (sqlite3_value_type(a[0]) == SQLITE_NULL || sqlite3_value_type(a[1]) == SQLITE_NULL) return sqlite3_result_null(c);
-    const sqlite3_int64 n = sqlite3_value_int64(a[1]);
+    int64_t n = 0;
+    if (!ArgumentoInt(c, a[1], n)) return;
     if (n < 0) return sqlite3_result_null(c);
     const QString s = Texto(a[0]);
     if (s.isEmpty()) return DaTexto(c, s);
@@ -247,7 +282,8 @@ void FnReplicate(sqlite3_context* c, int, sqlite3_value** a) {
 
 void FnSpace(sqlite3_context* c, int, sqlite3_value** a) {
     if (sqlite3_value_type(a[0]) == SQLITE_NULL) return sqlite3_result_null(c);
-    const sqlite3_int64 n = sqlite3_value_int64(a[0]);
+    int64_t n = 0;
+    if (!ArgumentoInt(c, a[0], n)) return;
     if (n < 0) return sqlite3_result_null(c);
     DaTexto(c, QString(qsizetype(std::min<sqlite3_int64>(n, kMaxTexto)), ' '));
 }
@@ -273,6 +309,10 @@ void FnMas(sqlite3_context* c, int, sqlite3_value** a) {
         return sqlite3_result_text(c, r.constData(), int(r.size()), SQLITE_TRANSIENT);
     }
     const bool entero = (textoA || ta == SQLITE_INTEGER) && (textoB || tb == SQLITE_INTEGER);
+    // A whole number within int is taken for an int, and the text beside it must fit one; a
+    // larger one is a bigint.
+    const int64_t numero = entero ? sqlite3_value_int64(a[textoA ? 1 : 0]) : 0;
+    const bool largo = numero < INT32_MIN || numero > INT32_MAX;
     double suma = 0;
     int64_t sumaEntera = 0;
     for (int k = 0; k < 2; ++k) {
@@ -283,17 +323,20 @@ void FnMas(sqlite3_context* c, int, sqlite3_value** a) {
             bool ok = false;
             if (entero) {
                 static const QRegularExpression reEntero(QStringLiteral("^\\s*[-+]?\\d+\\s*$"));
-                const qlonglong x = reEntero.match(s).hasMatch() ? s.trimmed().toLongLong(&ok) : 0;
+                if (!reEntero.match(s).hasMatch()) return NoEsEntero(c, v);
+                const qlonglong x = s.trimmed().toLongLong(&ok);
+                if (ok && !largo && (x < INT32_MIN || x > INT32_MAX)) ok = false;
+                if (!ok && largo) return Desborda(c, "bigint");
                 if (!ok)
-                    return DaError(c, 245, QString("Conversion failed when converting the varchar value '%1' to data type int.").arg(s));
-                sumaEntera += x;
+                    return DaError(c, 248, QStringLiteral("The conversion of the varchar value '%1' overflowed an int column.").arg(s));
+                if (__builtin_add_overflow(sumaEntera, int64_t(x), &sumaEntera)) return Desborda(c, "bigint");
             } else {
                 const double x = s.trimmed().toDouble(&ok);
                 if (!ok || s.trimmed().isEmpty()) return DaError(c, 8114, "Error converting data type varchar to numeric.");
                 suma += x;
             }
         } else if (entero) {
-            sumaEntera += sqlite3_value_int64(v);
+            if (__builtin_add_overflow(sumaEntera, sqlite3_value_int64(v), &sumaEntera)) return Desborda(c, "bigint");
         } else {
             suma += sqlite3_value_double(v);
         }
@@ -348,13 +391,27 @@ void FnEsFecha(sqlite3_context* c, int, sqlite3_value** a) {
 
 void FnLeft(sqlite3_context* c, int, sqlite3_value** a) {
     if (sqlite3_value_type(a[0]) == SQLITE_NULL || sqlite3_value_type(a[1]) == SQLITE_NULL) return sqlite3_result_null(c);
-    const int n = sqlite3_value_int(a[1]);
-    DaTexto(c, Texto(a[0]).left(std::max(0, n)));
+    int64_t n = 0;
+    if (!ArgumentoInt(c, a[1], n)) return;
+    DaTexto(c, Texto(a[0]).left(qsizetype(std::max<int64_t>(0, n))));
 }
 void FnRight(sqlite3_context* c, int, sqlite3_value** a) {
     if (sqlite3_value_type(a[0]) == SQLITE_NULL || sqlite3_value_type(a[1]) == SQLITE_NULL) return sqlite3_result_null(c);
-    const int n = sqlite3_value_int(a[1]);
-    DaTexto(c, Texto(a[0]).right(std::max(0, n)));
+    int64_t n = 0;
+    if (!ArgumentoInt(c, a[1], n)) return;
+    DaTexto(c, Texto(a[0]).right(qsizetype(std::max<int64_t>(0, n))));
+}
+// SUBSTRING(s, start, length): the characters from `start` (1 the first; before it counts toward
+// the length) for `length`; a negative length is 537.
+void FnSubstring(sqlite3_context* c, int, sqlite3_value** a) {
+    for (int k = 0; k < 3; ++k)
+        if (sqlite3_value_type(a[k]) == SQLITE_NULL) return sqlite3_result_null(c);
+    int64_t inicio = 0, largo = 0;
+    if (!ArgumentoInt(c, a[1], inicio) || !ArgumentoInt(c, a[2], largo)) return;
+    if (largo < 0) return DaError(c, 537, QStringLiteral("Invalid length parameter passed to the substring function."));
+    const QString s = Texto(a[0]);
+    const int64_t desde = std::max<int64_t>(inicio, 1), hasta = std::min<int64_t>(inicio + largo, int64_t(s.size()) + 1);
+    DaTexto(c, hasta > desde ? s.mid(qsizetype(desde - 1), qsizetype(hasta - desde)) : QString(QLatin1String("")));
 }
 void FnUpper(sqlite3_context* c, int, sqlite3_value** a) {
     if (sqlite3_value_type(a[0]) == SQLITE_NULL) return sqlite3_result_null(c);
@@ -440,9 +497,20 @@ QString ComoTexto(sqlite3_value* v, int estilo, const TipoConv& origen) {
         if (estilo == 2) return QString::number(d, 'f', 4);
         return QString::number(d, 'f', 2);
     }
-    if (decimal) return QString::number(d, 'f', origen.s < 0 ? 0 : origen.s);
+    if (decimal) {
+        // At the type's scale, or with the further decimals the value has (an expression's type
+        // was worked out with its bound literals taken for whole numbers).
+        const QString corto = QString::number(d, 'g', 15);
+        const qsizetype punto = corto.indexOf(u'.');
+        const int escala = origen.s < 0 ? 0 : origen.s;
+        const int propias = punto < 0 || corto.contains(u'e') ? 0 : int(corto.size() - punto - 1);
+        return QString::number(d, 'f', std::max(escala, propias));
+    }
     if (t == SQLITE_INTEGER) return QString::number(sqlite3_value_int64(v));
-    return QString::number(d, 'g', 6);
+    if (origen.nombre == "float" || origen.nombre == "real") return QString::number(d, 'g', 6);
+    // A decimal literal or an expression of unknown type (the file holds decimals as reals): its
+    // digits, to the fifteen a real keeps.
+    return QString::number(d, 'g', 15);
 }
 
 // Whether a value fits money, smallmoney or decimal(p,s) (p < 0: 18) as the columns' checks
@@ -464,12 +532,6 @@ bool EnRango(const QString& tipo, int precision, int escala, double d) {
     return d > -*it && d < *it;
 }
 
-// A value as arithmetic reads it: a text that holds a number as that number (SQLite's own
-// reading); its type after that.
-int TipoNumerico(sqlite3_value* v) {
-    const int t = sqlite3_value_type(v);
-    return t == SQLITE_TEXT ? sqlite3_value_numeric_type(v) : t;
-}
 bool EsCero(sqlite3_value* v, int t) {
     return (t == SQLITE_INTEGER && sqlite3_value_int64(v) == 0) || (t == SQLITE_FLOAT && sqlite3_value_double(v) == 0.0);
 }
@@ -484,17 +546,26 @@ enum class Operacion { Divide, DivideReal, Resto };
 void Opera(sqlite3_context* c, sqlite3_value** a, Operacion op) {
     const int ta = TipoNumerico(a[0]), tb = TipoNumerico(a[1]);
     if (ta == SQLITE_NULL || tb == SQLITE_NULL) return sqlite3_result_null(c);
+    // A text that is no number is converted to the other operand's type first, and fails there.
+    for (int k = 0; k < 2; ++k) {
+        const int t = k == 0 ? ta : tb, otro = k == 0 ? tb : ta;
+        if (t == SQLITE_TEXT || t == SQLITE_BLOB) {
+            if (otro == SQLITE_INTEGER && Texto(a[k]).trimmed().isEmpty()) continue;  // 0 to the server
+            if (otro == SQLITE_INTEGER) return NoEsEntero(c, a[k]);
+            return DaError(c, 8114, QStringLiteral("Error converting data type varchar to numeric."));
+        }
+    }
     if (EsCero(a[1], tb)) return DivisionPorCero(c);
     if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER && op != Operacion::DivideReal) {
         const int64_t x = sqlite3_value_int64(a[0]), y = sqlite3_value_int64(a[1]);
-        if (y == -1)  // INT64_MIN / -1 is past bigint: SQLite gives it as a real
+        if (y == -1)  // INT64_MIN / -1 is past bigint (and would stop the program)
             return op == Operacion::Resto ? sqlite3_result_int64(c, 0)
-                   : x == INT64_MIN       ? sqlite3_result_double(c, -double(x))
+                   : x == INT64_MIN       ? Desborda(c, "bigint")
                                           : sqlite3_result_int64(c, -x);
         return sqlite3_result_int64(c, op == Operacion::Resto ? x % y : x / y);
     }
     const double x = sqlite3_value_double(a[0]), y = sqlite3_value_double(a[1]);
-    if (y == 0.0) return DivisionPorCero(c);  // a text that is no number reads as 0
+    if (y == 0.0) return DivisionPorCero(c);  // a blank text
     sqlite3_result_double(c, op == Operacion::Resto ? std::fmod(x, y) : x / y);
 }
 void FnDivide(sqlite3_context* c, int, sqlite3_value** a) { Opera(c, a, Operacion::Divide); }
@@ -550,8 +621,10 @@ double RedondeaDecimal(double x, int escala, bool corta) {
 void FnRound(sqlite3_context* c, int n, sqlite3_value** a) {
     for (int k = 0; k < n; ++k)
         if (sqlite3_value_type(a[k]) == SQLITE_NULL) return sqlite3_result_null(c);
-    const int escala = sqlite3_value_int(a[1]);
-    const bool corta = n == 3 && sqlite3_value_int(a[2]) != 0;
+    int64_t escala64 = 0, funcion = 0;
+    if (!ArgumentoInt(c, a[1], escala64) || (n == 3 && !ArgumentoInt(c, a[2], funcion))) return;
+    const int escala = int(escala64);
+    const bool corta = funcion != 0;
     if (TipoNumerico(a[0]) != SQLITE_INTEGER)
         return sqlite3_result_double(c, RedondeaDecimal(sqlite3_value_double(a[0]), escala, corta));
     const int64_t x = sqlite3_value_int64(a[0]);
@@ -564,6 +637,50 @@ void FnRound(sqlite3_context* c, int n, sqlite3_value** a) {
     if (!corta && resto >= p - resto && __builtin_add_overflow(r, x < 0 ? -p : p, &r))
         return DaError(c, 8115, QStringLiteral("Arithmetic overflow error converting expression to data type bigint."));
     sqlite3_result_double(c, double(r));
+}
+
+// tsql_suma_<scale>(x): SUM of a money or decimal expression, added exactly in units of its
+// scale (the file holds such values as binary reals, whose plain sum misses: 0.1 + 0.2 - 0.3 is
+// not 0). Whole values only give a whole number, as SUM gives it.
+struct Suma {
+    __int128 total;
+    double respaldo;  // the plain sum, for amounts too large to count in units
+    int escala;
+    bool alguna, real, fuera;
+};
+constexpr int64_t kPotencias[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000,
+                                  10000000000, 100000000000, 1000000000000, 10000000000000, 100000000000000,
+                                  1000000000000000, 10000000000000000, 100000000000000000, 1000000000000000000};
+void SumaPaso(sqlite3_context* c, int, sqlite3_value** a) noexcept {
+    const int t = TipoNumerico(a[0]);
+    if (t == SQLITE_NULL) return;
+    auto* s = static_cast<Suma*>(sqlite3_aggregate_context(c, sizeof(Suma)));
+    if (!s) return sqlite3_result_error_nomem(c);
+    if (!s->alguna) {
+        s->escala = int(reinterpret_cast<intptr_t>(sqlite3_user_data(c)));
+        s->alguna = true;
+    }
+    const int64_t m = kPotencias[s->escala];
+    s->respaldo += sqlite3_value_double(a[0]);
+    __int128 unidades = 0;
+    if (t == SQLITE_INTEGER) {
+        unidades = __int128(sqlite3_value_int64(a[0])) * m;
+    } else {
+        s->real = true;
+        const double x = std::round(sqlite3_value_double(a[0]) * double(m));
+        if (!(std::abs(x) < 1e36)) s->fuera = true;
+        else unidades = __int128(x);
+    }
+    if (__builtin_add_overflow(s->total, unidades, &s->total)) s->fuera = true;
+}
+void SumaFin(sqlite3_context* c) noexcept {
+    auto* s = static_cast<Suma*>(sqlite3_aggregate_context(c, 0));
+    if (!s || !s->alguna) return sqlite3_result_null(c);
+    const int64_t m = kPotencias[s->escala];
+    if (s->fuera) return sqlite3_result_double(c, s->respaldo);
+    const __int128 entero = s->total / m;
+    if (!s->real && entero >= INT64_MIN && entero <= INT64_MAX) return sqlite3_result_int64(c, int64_t(entero));
+    sqlite3_result_double(c, double(s->total) / double(m));
 }
 
 // tsql_disparador(+1 | -1): a T-SQL trigger's body entering and leaving, counted where the engine
@@ -665,7 +782,9 @@ void FnConvert(sqlite3_context* c, int n, sqlite3_value** a) {
             return desborda();
         }
         if (t == SQLITE_FLOAT) {
-            const double d = std::trunc(sqlite3_value_double(v));
+            // money rounds to a whole number (half away from zero); decimal and float are cut.
+            const bool redondea = origen.nombre == "money" || origen.nombre == "smallmoney";
+            const double d = redondea ? std::round(sqlite3_value_double(v)) : std::trunc(sqlite3_value_double(v));
             // 2^63, the first whole double past bigint, is double(INT64_MAX) itself.
             const bool dentro = largo ? d >= -9223372036854775808.0 && d < 9223372036854775808.0
                                       : d >= double(minimo) && d <= double(maximo);
@@ -753,7 +872,7 @@ void RegistraFuncionesTsql(sqlite3* db) {
         {"charindex", 2, FnCharindex, det}, {"charindex", 3, FnCharindex, det},
         {"replicate", 2, FnReplicate, det}, {"space", 1, FnSpace, det},
         {"getdate", 0, FnGetdate, SQLITE_UTF8},
-        {"tsql_left", 2, FnLeft, det}, {"tsql_right", 2, FnRight, det},
+        {"tsql_left", 2, FnLeft, det}, {"tsql_right", 2, FnRight, det}, {"substring", 3, FnSubstring, det},
         {"upper", 1, FnUpper, det}, {"lower", 1, FnLower, det},
         {"tsql_convert", 2, FnConvert, det}, {"tsql_convert", 3, FnConvert, det}, {"tsql_convert", 4, FnConvert, det},
         {"tsql_mas", 2, FnMas, det | SQLITE_INNOCUOUS},
@@ -769,6 +888,13 @@ void RegistraFuncionesTsql(sqlite3* db) {
     };
     for (const F& f : fs)
         sqlite3_create_function(db, f.n, f.args, f.banderas, const_cast<FuncionSqlite*>(&f.f), LlamaProtegida, nullptr, nullptr);
+    // One per scale, so that SUM(DISTINCT x), which takes one argument only, has one too.
+    for (intptr_t escala = 0; escala <= 18; ++escala) {
+        char nombre[16];
+        std::snprintf(nombre, sizeof nombre, "tsql_suma_%d", int(escala));
+        sqlite3_create_function(db, nombre, 1, det | SQLITE_INNOCUOUS, reinterpret_cast<void*>(escala), nullptr, SumaPaso,
+                                SumaFin);
+    }
     CuentaDisparadores(db, nullptr);
 }
 

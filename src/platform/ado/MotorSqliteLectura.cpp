@@ -295,7 +295,8 @@ int MotorSqlite::leeFilas(sqlite3_stmt* st, Recordset::Datos& d, int primera, bo
                 bool dentro = true;
                 if (t == SQLITE_FLOAT) {
                     const double x = sqlite3_column_double(st, i);
-                    dentro = tipo == 'b' ? x >= -9223372036854775808.0 && x < 9223372036854775808.0
+                    // A bigint held as a real went past 64 bits: its nearest real may be -2^63 itself.
+                    dentro = tipo == 'b' ? x > -9223372036854775808.0 && x < 9223372036854775808.0
                                          : x >= -2147483648.0 && x <= 2147483647.0;
                 } else if (t == SQLITE_INTEGER && tipo == 'i') {
                     const int64_t x = sqlite3_column_int64(st, i);

@@ -42,6 +42,12 @@ char AritmeticaEntera::tipoOperando(int a, int b, std::vector<int>& literales, b
     }
     if (b - a > 2 && t.k == K::Palabra && v_[a + 1].k == K::Abre && cierreDe(a + 1) == b - 1) {
         if (t.es("SUM")) opera = true;
+        // ABS of the smallest int (or bigint) is past its type.
+        if (t.es("ABS")) {
+            opera = true;
+            auto [x, y] = argumento(a + 1, 0);
+            return tipoEntero(x, y, literales, opera);
+        }
         if (t.es("AVG")) {
             auto [x, y] = argumento(a + 1, 0);
             if (x < y && (v_[x].es("DISTINCT") || v_[x].es("ALL"))) ++x;
