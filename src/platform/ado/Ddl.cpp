@@ -219,7 +219,8 @@ Columna TraduceColumna(const std::vector<Tok>& v, int a, int b, QString& error, 
                           : t.tipo == 3 ? "> -2147483649 AND %1 < 2147483648"
                                         : "BETWEEN -9223372036854775808 AND 9223372036854775807";
         c.sqlite += QString(" CONSTRAINT %1 CHECK (typeof(%2) = 'text' OR %2 %3)")
-                        .arg(Cita(QString("ent%1_").arg(t.tamano) + nombreCheck), n, QString(QLatin1String(rango)).arg(n));
+                        .arg(Cita(QString("ent%1_").arg(t.tamano) + nombreCheck), n,
+                             t.tipo == 20 ? QString(QLatin1String(rango)) : QString(QLatin1String(rango)).arg(n));
         break;
     }
     case 4: case 5: case 6: case 131:
