@@ -238,12 +238,14 @@ TEST_F(LoginBloqueo, FilaRetenidaEntraSolaAlLiberarseElCandadoConLaHoraDelFallo)
 
     ASSERT_EQ(sqlite3_exec(otro, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(otro);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !ReintentandoErroresAux(); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Filas(QStringLiteral("SELECT COUNT(*) FROM AUX_ERR"))[0][0] != QStringLiteral("0"); }, 30000));
+    EXPECT_FALSE(ReintentandoErroresAux());
     const auto f = Filas(QStringLiteral("SELECT Error, sql FROM AUX_ERR"));
     ASSERT_EQ(f.size(), 1);
     EXPECT_EQ(f[0][0], QStringLiteral("1222"));
     EXPECT_TRUE(f[0][1].contains(QStringLiteral("'  90', 'X'"))) << f[0][1].toStdString();
-    EXPECT_EQ(Fecha(QStringLiteral("SELECT fecha FROM AUX_ERR")), kAhora);
+    EXPECT_EQ(Fecha(QStringLiteral("SELECT fecha FROM AUX_ERR")).toString(Qt::ISODate), kAhora.toString(Qt::ISODate));
     gDbPrincipal().Cnn().CommandTimeout = 30;
 }
 
