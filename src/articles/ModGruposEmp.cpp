@@ -405,9 +405,10 @@ void Replica::InformarFallo(const QString& sentencia) {
     DB_Dll& g = gDbGrupo();
     const ado::Error e = g.Cnn().Errors().Item(0);
     const QString descripcion = OcultarSecretos(e.Description, g);
-    // A row the lock keeps out waits with the runner's for the next write.
-    if (!GrabaErrorAux(sentencia, Ejecutable() + u'/' + g.gServidor, e.NativeError, descripcion))
-        AnotarErrorAux(sentencia, Ejecutable() + u'/' + g.gServidor, e.NativeError, descripcion);
+    // A row the lock keeps out waits with the runner's, dated now all the same.
+    const QDateTime momento = Reloj::Ahora();
+    if (!GrabaErrorAux(sentencia, Ejecutable() + u'/' + g.gServidor, e.NativeError, descripcion, momento))
+        AnotarErrorAux(sentencia, Ejecutable() + u'/' + g.gServidor, e.NativeError, descripcion, momento);
     gCartel().CartelCerrar();
     MsgBox(descripcion + QStringLiteral("\r\n") + QStringLiteral("No se pudo actualizar la base de datos ") +
                g.gDBName + QStringLiteral(" Server: ") + g.gServidor,

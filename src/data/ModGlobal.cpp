@@ -7,8 +7,13 @@
 #include "platform/Dialogos.h"
 #include "platform/Salida.h"
 #include "platform/Sistema.h"
+#include "platform/Reloj.h"
 #include "support/ErrorLog.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
 #include <deque>
 
 namespace {
@@ -22,18 +27,48 @@ struct ErrorAuxPendiente {
     QString sentencia, programa;
     long nativo = 0;
     QString descripcion;
+    QDateTime momento;  // when the batch failed
 };
 std::deque<ErrorAuxPendiente>& ErroresAuxPendientes() {
     static std::deque<ErrorAuxPendiente> cola;
     return cola;
 }
 
+// While rows wait, a short single-shot timer on the GUI thread tries them again: the lock may be
+// free long before this program's next save. A try waits for no lock, so a held one only re-arms it.
+constexpr int kReintentoErroresAuxMs = 1000;
+QPointer<QTimer>& TemporizadorErroresAux() {
+    static QPointer<QTimer> t;
+    return t;
+}
+void ArmarReintentoErroresAux() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) return;
+    QPointer<QTimer>& t = TemporizadorErroresAux();
+    if (!t) {
+        t = new QTimer(app);
+        t->setSingleShot(true);
+        t->setInterval(kReintentoErroresAuxMs);
+        QObject::connect(t, &QTimer::timeout, t, [] {
+            try {
+                EscribirErroresAuxPendientes();
+            } catch (...) {  // nothing leaves through the event loop
+            }
+        });
+    }
+    if (!t->isActive()) t->start();
+}
+void DesarmarReintentoErroresAux() {
+    if (QTimer* t = TemporizadorErroresAux()) t->stop();
+}
+
 // At the end of the program a row the lock still keeps out is told in the error log instead.
 void ErroresAuxAlTerminar() {
     if (EscribirErroresAuxPendientes() == 0) return;
+    DesarmarReintentoErroresAux();
     for (const ErrorAuxPendiente& e : ErroresAuxPendientes())
         ErrorLog::Agregar(ErrorLog::RutaTemporal(),
-                          ErrorLog::Linea(QStringLiteral("AUX_ERR"),
+                          ErrorLog::Linea(e.momento, QStringLiteral("AUX_ERR"),
                                           e.programa + QStringLiteral(" : ") + QString::number(e.nativo) +
                                               QStringLiteral(" : ") + e.descripcion.trimmed() + QStringLiteral(" : ") +
                                               e.sentencia,
@@ -55,25 +90,44 @@ const QString CRLF = QStringLiteral("\r\n");
 void RegistrarGrabaErrorAux(GrabaErrorAuxFn fn) {
     GrabaErrorAux() = std::move(fn);
     ErroresAuxPendientes().clear();
+    DesarmarReintentoErroresAux();
 }
 
-void AnotarErrorAux(const QString& sentencia, const QString& programa, long errorNativo, const QString& descripcion) {
+void AnotarErrorAux(const QString& sentencia, const QString& programa, long errorNativo, const QString& descripcion,
+                    const QDateTime& momento) {
     if (!GrabaErrorAux()) return;
     static const bool alTerminar = (Salida::AlTerminar(ErroresAuxAlTerminar), true);
     (void)alTerminar;
-    ErroresAuxPendientes().push_back({sentencia, programa, errorNativo, descripcion});
+    ErroresAuxPendientes().push_back(
+        {sentencia, programa, errorNativo, descripcion, momento.isValid() ? momento : Reloj::Ahora()});
     EscribirErroresAuxPendientes();
 }
 
 size_t EscribirErroresAuxPendientes() {
     std::deque<ErrorAuxPendiente>& cola = ErroresAuxPendientes();
+    static bool escribiendo = false;
+    if (escribiendo) return cola.size();
+    escribiendo = true;
     // In order: a row the lock keeps out keeps the later ones behind it.
-    while (!cola.empty() && GrabaErrorAux()) {
-        const ErrorAuxPendiente& e = cola.front();
-        if (!GrabaErrorAux()(e.sentencia, e.programa, e.nativo, e.descripcion)) break;
-        cola.pop_front();
+    try {
+        while (!cola.empty() && GrabaErrorAux()) {
+            const ErrorAuxPendiente& e = cola.front();
+            if (!GrabaErrorAux()(e.sentencia, e.programa, e.nativo, e.descripcion, e.momento)) break;
+            cola.pop_front();
+        }
+    } catch (...) {
+        escribiendo = false;
+        throw;
     }
+    escribiendo = false;
+    if (cola.empty() || !GrabaErrorAux()) DesarmarReintentoErroresAux();
+    else ArmarReintentoErroresAux();
     return cola.size();
+}
+
+bool ReintentandoErroresAux() {
+    const QTimer* t = TemporizadorErroresAux();
+    return t && t->isActive();
 }
 
 // ---- Statement-list runner ----

@@ -7,6 +7,7 @@
 #include "platform/ado/SentenciaLigada.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -122,18 +123,23 @@ void GActualizarDatoScript(const ListaSentencias& ListaDeSentencias, bool& Fallo
 ResultadoScript GActualizarDatoScript(const ListaSentencias& ListaDeSentencias, bool PasaDuplicados = false,
                                       bool PasaRestricciones = false, bool MostrarMensaje = true);
 
-// Writes the failed batch to AUX_ERR without waiting for another program's lock (start-up
-// registers it; by default nothing is written). False: the lock was held, nothing was written.
+// Writes the failed batch to AUX_ERR, dated `momento`, without waiting for another program's lock
+// (start-up registers it; by default nothing is written). False: the lock was held, nothing was
+// written.
 using GrabaErrorAuxFn = std::function<bool(const QString& sentencia, const QString& programa, long errorNativo,
-                                           const QString& descripcion)>;
+                                           const QString& descripcion, const QDateTime& momento)>;
 void RegistrarGrabaErrorAux(GrabaErrorAuxFn fn);
-// A failed batch's AUX_ERR row, after the rows still pending. A row that another program's lock
-// keeps out stays pending in memory and goes with the next write of this program (every run of
-// the statement-list runner tries them); one still pending when the program ends goes to
+// A failed batch's AUX_ERR row, after the rows still pending, dated when the batch failed
+// (`momento`; invalid: now). A row that another program's lock keeps out stays pending in
+// memory; a timer tries the pending rows again every second or so while any wait, and so does
+// every run of the statement-list runner. One still pending when the program ends goes to
 // VLERR.LOG. So no save waits for its log row.
-void AnotarErrorAux(const QString& sentencia, const QString& programa, long errorNativo, const QString& descripcion);
+void AnotarErrorAux(const QString& sentencia, const QString& programa, long errorNativo, const QString& descripcion,
+                    const QDateTime& momento = QDateTime());
 // Writes the pending rows the lock lets through now; how many are still pending.
 size_t EscribirErroresAuxPendientes();
+// Whether the timer is armed to try the pending rows again.
+bool ReintentandoErroresAux();
 
 // ---- Statement builders ----
 struct CampoValor {

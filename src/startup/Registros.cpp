@@ -60,8 +60,10 @@ void RegistraAccionCpte(const QString& TC, const QString& IdComprobante, QString
     }
 }
 
-bool GrabaErrorAux(const QString& Sentencia, const QString& Proceso, long ErrorNativo, const QString& Descripcion) {
+bool GrabaErrorAux(const QString& Sentencia, const QString& Proceso, long ErrorNativo, const QString& Descripcion,
+                   const QDateTime& Momento) {
     DB_Dll& db = gDbPrincipal();
+    if (db.Cnn().State() != ado::adStateOpen) return false;
     // A server's row locks leave the table free; the embedded engine's write lock is the whole
     // file's. Either way the row is not waited for: a held lock keeps it for later.
     const bool sinEspera = !db.Cnn().EsOracle();
@@ -90,7 +92,7 @@ bool GrabaErrorAux(const QString& Sentencia, const QString& Proceso, long ErrorN
             try { rs.Fields().Item(QString::fromLatin1(campo)).SetValue(v); } catch (...) {}
         };
         poner("Proceso", Variant(Proceso.isEmpty() ? Ejecutable() : Proceso));
-        poner("fecha", Variant(Reloj::Ahora()));
+        poner("fecha", Variant(Momento.isValid() ? Momento : Reloj::Ahora()));
         poner("Error", Variant(int64_t(ErrorNativo)));
         poner("Descripcion", Variant(AjustarLargo(Descripcion, 250)));
         poner("sql", Variant(Sentencia));
@@ -158,5 +160,7 @@ void RegistraIngresoTarea(const QString& Proceso) {
 
 void RegistrarGrabaErrorAuxEnRunner() {
     RegistrarGrabaErrorAux(
-        [](const QString& s, const QString& p, long n, const QString& d) { return GrabaErrorAux(s, p, n, d); });
+        [](const QString& s, const QString& p, long n, const QString& d, const QDateTime& m) {
+            return GrabaErrorAux(s, p, n, d, m);
+        });
 }

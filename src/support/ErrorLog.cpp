@@ -34,7 +34,11 @@ QString PalabraRespuesta(int respuesta, bool conAcento) {
 }
 
 QString Linea(const QString& rutina, const QString& mensaje, const QString& etiqueta, const QString& palabra) {
-    const QDateTime ahora = Reloj::Ahora();
+    return Linea(Reloj::Ahora(), rutina, mensaje, etiqueta, palabra);
+}
+
+QString Linea(const QDateTime& ahora, const QString& rutina, const QString& mensaje, const QString& etiqueta,
+              const QString& palabra) {
     const QString parteRutina = rutina.isEmpty() ? QString() : (QStringLiteral(" - ") + rutina).trimmed();
     return ahora.toString(QStringLiteral("MM-dd-yyyy")) + u' ' + ahora.toString(QStringLiteral("HH:mm:ss")) +
            QStringLiteral(" Rutina: ") + parteRutina + QStringLiteral(" Mensaje ") + mensaje.trimmed() + etiqueta +

@@ -1,11 +1,15 @@
 #pragma once
 // The pieces of a VLERR.LOG line and the file's writer (shared by the error dialogs).
+#include <QDateTime>
 #include <QString>
 
 namespace ErrorLog {
 QString NumeroError(long numero);                       // 32-bit signed decimal
 QString PalabraRespuesta(int respuesta, bool conAcento);
 QString Linea(const QString& rutina, const QString& mensaje, const QString& etiqueta, const QString& palabra);
+// The same line dated `momento` instead of now (what happened earlier and is told only now).
+QString Linea(const QDateTime& momento, const QString& rutina, const QString& mensaje, const QString& etiqueta,
+              const QString& palabra);
 // VLERR.LOG in the private per-user temporary folder: a shared folder would let others plant or
 // read the log.
 QString RutaTemporal();

@@ -1,7 +1,10 @@
 // The statement-list runner and the save-error message.
 #include "BaseDePrueba.h"
 
+#include "platform/Reloj.h"
 #include "support/DialogosGuion.h"
+
+#include <QTest>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -10,6 +13,7 @@ namespace {
 struct FilaAux {
     QString sentencia, programa, descripcion;
     long nativo = 0;
+    QDateTime momento;
 };
 }  // namespace
 
@@ -20,13 +24,14 @@ protected:
         gDbPrincipal().gEsAdmin = true;
         Sql("CREATE TABLE T (ID int PRIMARY KEY, NOMBRE varchar(20))");
         Sql("CREATE TABLE H (ID int PRIMARY KEY, T_ID int REFERENCES T(ID))");
-        RegistrarGrabaErrorAux([this](const QString& s, const QString& p, long n, const QString& d) {
-            aux.push_back({s, p, d, n});
-            return true;
+        RegistrarGrabaErrorAux([this](const QString& s, const QString& p, long n, const QString& d, const QDateTime& m) {
+            aux.push_back({s, p, d, n, m});
+            return escribe;
         });
     }
     int Cuenta(const QString& tabla) { return Valor("SELECT COUNT(*) FROM " + tabla).toInt(); }
     std::vector<FilaAux> aux;
+    bool escribe = true;  // false: the writer finds the lock held
 };
 
 TEST_F(ScriptTest, TextoDelLoteYExito) {
@@ -101,6 +106,39 @@ TEST_F(ScriptTest, ClaveDuplicadaDeshaceTodo) {
     // The transaction is over: the next run commits.
     EXPECT_FALSE(GActualizarDatoScript({"INSERT INTO T VALUES (5, 'e')"}).Fallo);
     EXPECT_EQ(Cuenta("T"), 2);
+}
+
+// A row the writer cannot put in yet (the lock is held) is tried again by a timer, with no further
+// save, while it waits; each try carries the moment the batch failed. Nothing waiting, no timer.
+TEST_F(ScriptTest, FilaRetenidaSeReintentaSolaConElMomentoDelFallo) {
+    const QDateTime fallo(QDate(2026, 3, 9), QTime(14, 5, 7));
+    QDateTime ahora = fallo;
+    Reloj::InstalarAhora([&] { return ahora; });
+    Sql("INSERT INTO T VALUES (1, 'a')");
+    const ListaSentencias dup = {"INSERT INTO T VALUES (1, 'dup')"};
+    ASSERT_TRUE(GActualizarDatoScript(dup, false, false, false).Fallo);
+    ASSERT_EQ(aux.size(), 1u);
+    EXPECT_FALSE(ReintentandoErroresAux());
+
+    escribe = false;
+    ASSERT_TRUE(GActualizarDatoScript(dup, false, false, false).Fallo);
+    ASSERT_EQ(aux.size(), 2u);
+    EXPECT_TRUE(ReintentandoErroresAux());
+    ahora = fallo.addSecs(80);
+    // Two tries of the timer, each finding the lock held: it is armed again after each.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return aux.size() >= 4; }, 30000));
+    EXPECT_TRUE(ReintentandoErroresAux());
+    escribe = true;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ReintentandoErroresAux(); }, 30000));
+    EXPECT_EQ(EscribirErroresAuxPendientes(), 0u);
+    for (size_t i = 1; i < aux.size(); ++i) {
+        EXPECT_EQ(aux[i].momento, fallo) << i;
+        EXPECT_EQ(aux[i].nativo, 2627) << i;
+    }
+    const size_t intentos = aux.size();
+    EXPECT_FALSE(GActualizarDatoScript({"INSERT INTO T VALUES (2, 'b')"}).Fallo);
+    EXPECT_EQ(aux.size(), intentos);
+    EXPECT_FALSE(ReintentandoErroresAux());
 }
 
 // An error inside a trigger ends the batch and rolls it back in the engine: the run fails with

@@ -21,7 +21,7 @@ protected:
         QString valores;
         for (int i = 0; i < 300; ++i) valores += QString(i ? ",(%1)" : "(%1)").arg(i);
         Sql("INSERT INTO N (V) VALUES " + valores);
-        RegistrarGrabaErrorAux([this](const QString&, const QString&, long n, const QString&) {
+        RegistrarGrabaErrorAux([this](const QString&, const QString&, long n, const QString&, const QDateTime&) {
             aux.push_back(n);
             return true;
         });

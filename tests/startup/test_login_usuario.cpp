@@ -5,11 +5,18 @@
 #include "startup/Registros.h"
 #include "startup/UsuarioValido.h"
 #include "startup/frmAcceso.h"
+#include "platform/Salida.h"
+#include "support/CarpetaTemporal.h"
 #include "support/DialogosGuion.h"
 #include "support/EsperasDeBloqueo.h"
 #include "test_login_comun.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
+#include <unistd.h>
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -194,6 +201,108 @@ TEST_F(LoginBloqueo, LoteBloqueadoPorOtroProgramaNoEsperaOtraVezYQuedaEnAuxErr) 
                      .Fallo);
     EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM AUX_ERR"))[0][0], QStringLiteral("2"));
     gDbPrincipal().Cnn().CommandTimeout = 30;
+}
+
+// The row kept out by the lock goes in on its own once the lock is released, without another
+// save of this program: a timer tries it, each try waiting for no lock. Its date is the moment the
+// batch failed, not the moment it was written.
+TEST_F(LoginBloqueo, FilaRetenidaEntraSolaAlLiberarseElCandadoConLaHoraDelFallo) {
+    int intentos = 0;
+    RegistrarGrabaErrorAux([&](const QString& s, const QString& p, long n, const QString& d, const QDateTime& m) {
+        ++intentos;
+        return GrabaErrorAux(s, p, n, d, m);
+    });
+    QDateTime ahora = kAhora;
+    Reloj::InstalarAhora([&] { return ahora; });
+    gDbPrincipal().Cnn().CommandTimeout = 1;
+    sqlite3* otro = nullptr;
+    const QByteArray archivo = QFile::encodeName(demo_.Carpeta() + u'/' + BasesLogin::kPrincipal + ".sqlite");
+    ASSERT_EQ(sqlite3_open(archivo.constData(), &otro), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(otro, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        DialogosGuion guion;
+        guion.EsperaMsgBoxCon(vbOK, QStringLiteral("1222 : Lock request time out period exceeded."),
+                              QStringLiteral("Aviso al Operador!"));
+        const ResultadoScript r = GActualizarDatoScript(
+            {QStringLiteral("INSERT INTO V_TA_CAJAS (IdCajas, Descripcion) VALUES ('  90', 'X')")});
+        EXPECT_EQ(r.ErrorNativo, 1222);
+    }
+    EXPECT_EQ(intentos, 1);
+    EXPECT_TRUE(ReintentandoErroresAux());
+    ahora = kAhora.addSecs(80);
+    // Tries of the timer while the lock is held: none sleeps waiting for it.
+    const int antes = esperas.Veces();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return intentos >= 3; }, 30000));
+    EXPECT_EQ(esperas.Veces(), antes);
+    EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM AUX_ERR"))[0][0], QStringLiteral("0"));
+
+    ASSERT_EQ(sqlite3_exec(otro, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(otro);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Filas(QStringLiteral("SELECT COUNT(*) FROM AUX_ERR"))[0][0] != QStringLiteral("0"); }, 30000));
+    EXPECT_FALSE(ReintentandoErroresAux());
+    const auto f = Filas(QStringLiteral("SELECT Error, sql FROM AUX_ERR"));
+    ASSERT_EQ(f.size(), 1);
+    EXPECT_EQ(f[0][0], QStringLiteral("1222"));
+    EXPECT_TRUE(f[0][1].contains(QStringLiteral("'  90', 'X'"))) << f[0][1].toStdString();
+    EXPECT_EQ(Fecha(QStringLiteral("SELECT fecha FROM AUX_ERR")).toString(Qt::ISODate), kAhora.toString(Qt::ISODate));
+    gDbPrincipal().Cnn().CommandTimeout = 30;
+}
+
+// Rows still kept out when the program ends are told in VLERR.LOG, dated when their batch failed:
+// a child program ends with the lock held (TMPDIR names where its log goes).
+const char* const kHijoAlTerminar = "FONDERO_PRUEBA_FILA_AL_TERMINAR";
+
+TEST(LoginAlTerminar, FilaRetenidaAlTerminarVaAlRegistroDeErrores) {
+    CarpetaTemporal tmp;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), tmp.Ruta());
+    env.insert(QString::fromLatin1(kHijoAlTerminar), QStringLiteral("1"));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--gtest_filter=LoginBloqueo.DISABLED_TerminaConDosFilasRetenidas"),
+             QStringLiteral("--gtest_also_run_disabled_tests")});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QByteArray salida = p.readAll();
+    ASSERT_EQ(p.exitStatus(), QProcess::NormalExit) << salida.toStdString();
+    ASSERT_EQ(p.exitCode(), 7) << salida.toStdString();
+    QFile log(tmp.Ruta() + QStringLiteral("/fondero-") + QString::number(geteuid()) + QStringLiteral("/VLERR.LOG"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << salida.toStdString();
+    const QString texto = QString::fromLatin1(log.readAll());
+    const QStringList lineas = texto.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lineas.size(), 2) << texto.toStdString();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(lineas[i].startsWith(QStringLiteral("03-09-2026 14:05:0%1 Rutina: - AUX_ERR Mensaje ").arg(7 + i)))
+            << lineas[i].toStdString();
+        EXPECT_TRUE(lineas[i].contains(QStringLiteral(" : 1222 : "))) << lineas[i].toStdString();
+        EXPECT_TRUE(lineas[i].contains(QStringLiteral("VALUES ('  9%1', 'X')").arg(i))) << lineas[i].toStdString();
+    }
+}
+
+// The child: two saves kept out by the lock, a minute apart, then the end of the program.
+TEST_F(LoginBloqueo, DISABLED_TerminaConDosFilasRetenidas) {
+    if (qEnvironmentVariableIsEmpty(kHijoAlTerminar)) GTEST_SKIP();
+    RegistrarGrabaErrorAuxEnRunner();
+    QDateTime ahora = kAhora;
+    Reloj::InstalarAhora([&] { return ahora; });
+    gDbPrincipal().Cnn().CommandTimeout = 1;
+    sqlite3* otro = nullptr;
+    const QByteArray archivo = QFile::encodeName(demo_.Carpeta() + u'/' + BasesLogin::kPrincipal + ".sqlite");
+    ASSERT_EQ(sqlite3_open(archivo.constData(), &otro), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(otro, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    for (int i = 0; i < 2; ++i) {
+        ahora = kAhora.addSecs(i);
+        DialogosGuion guion;
+        guion.EsperaMsgBoxCon(vbOK, QStringLiteral("1222 : "), QStringLiteral("Aviso al Operador!"));
+        const ResultadoScript r = GActualizarDatoScript(
+            {QStringLiteral("INSERT INTO V_TA_CAJAS (IdCajas, Descripcion) VALUES ('  9%1', 'X')").arg(i)});
+        ASSERT_EQ(r.ErrorNativo, 1222);
+    }
+    ahora = kAhora.addSecs(3600);
+    Salida::InstalarManejador(nullptr);
+    Salida::Terminar(7);
 }
 
 TEST_F(LoginRegistros, GrabaErrorAuxNombreDeProceso) {
