@@ -561,7 +561,9 @@ TEST_F(Rechazos, UnBitGuardaLoQueGuardaElServidor) {
     for (const CasoBit& c : casos) {
         const QString v = QString::fromUtf8(c.valor);
         EXPECT_EQ(Nativos(QString("INSERT INTO T (ID, B) VALUES (%1, %2)").arg(id).arg(v)), c.nativos) << c.valor;
-        if (c.nativos.empty()) EXPECT_EQ(Filas(QString("SELECT B FROM T WHERE ID = %1").arg(id)), c.guardado) << c.valor;
+        if (c.nativos.empty()) {
+            EXPECT_EQ(Filas(QString("SELECT B FROM T WHERE ID = %1").arg(id)), c.guardado) << c.valor;
+        }
         ++id;
     }
     EXPECT_TRUE(Nativos("UPDATE T SET B = 7 WHERE ID = 1").empty());

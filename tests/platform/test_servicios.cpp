@@ -215,7 +215,7 @@ TEST(Http, UnaRespuestaQueGoteaTerminaEnElPlazo) {
         reloj.start();
         // Restarted by each byte, the wait would last the sum, 30.6 s.
         const Http::Respuesta r = Http::Get(s.Url(ruta), {10000, 10000, 10000, 600});
-        if (ruta == std::string_view("/goteo")) EXPECT_TRUE(r.Vencido);
+        if (ruta == std::string_view("/goteo")) { EXPECT_TRUE(r.Vencido); }
         EXPECT_EQ(r.Status, 0);
         EXPECT_TRUE(r.Cuerpo.isEmpty());
         EXPECT_LT(reloj.elapsed(), 600 + 8000);

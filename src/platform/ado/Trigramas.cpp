@@ -161,19 +161,6 @@ std::optional<QStringList> Empiezan(sqlite3* db, const QString& indice, const QS
     return terminos;
 }
 
-bool Existe(sqlite3* db, const QString& nombre) {
-    sqlite3_stmt* st = nullptr;
-    bool hay = false;
-    if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE name = ?1 COLLATE NOCASE", -1, &st, nullptr) ==
-        SQLITE_OK) {
-        const QByteArray n = nombre.toUtf8();
-        sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
-        hay = sqlite3_step(st) == SQLITE_ROW;
-    }
-    sqlite3_finalize(st);
-    return hay;
-}
-
 // The engine's own objects of a table's index, of the kinds given ("trigger", "virtual" for the
 // virtual tables, "table" for the others, "index"): those named after the index. One pass over
 // the catalogue whatever the kinds (a database opened reads it at every start).
