@@ -180,6 +180,75 @@ TEST(AlmacenHijo, DISABLED_ConLimiteAlComienzoDeUnMarco) {
     EXPECT_TRUE(c.Errors()[0].Description.contains("size limit")) << c.Errors()[0].Description.toStdString();
 }
 
+// One database file under two names: each name would keep its own write-ahead log, and writers
+// through two names damage it. A file with a second name (a hard link) is not opened, by either
+// name; a name that no longer names the open file (moved, or another file put in its place)
+// writes nothing.
+TEST_F(Almacen, UnaBaseConDosNombresNoSeAbreNiSeEscribe) {
+    cn.Execute("CREATE TABLE T (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, C varchar(10) NULL)\n"
+               "INSERT INTO T (C) VALUES ('a')");
+    const QString otra = carpeta_.Archivo("otra");
+    ASSERT_TRUE(QDir().mkpath(otra));
+    const QString enlace = otra + "/enlace.sqlite";
+    ASSERT_EQ(link(QFile::encodeName(archivo_).constData(), QFile::encodeName(enlace).constData()), 0);
+    for (const QString& nombre : {enlace, archivo_}) {
+        SCOPED_TRACE(nombre.toStdString());
+        [&] {
+            Connection c;
+            EXPECT_EQ(Nativo(c, [&] { c.Open("PROVIDER=SQLOLEDB;Server=sqlite;Database =" + nombre + ";"); }), 4060);
+            ASSERT_GT(c.Errors().Count(), 0);
+            EXPECT_TRUE(c.Errors()[0].Description.contains(nombre)) << c.Errors()[0].Description.toStdString();
+            EXPECT_TRUE(c.Errors()[0].Description.contains("hard links")) << c.Errors()[0].Description.toStdString();
+        }();
+    }
+    EXPECT_FALSE(QFileInfo::exists(enlace + "-wal"));
+    ASSERT_TRUE(QFile::remove(enlace));
+
+    enum class Cambio { Movida, Reemplazada };
+    struct Caso {
+        Cambio cambio;
+        const char* escritura;
+    };
+    const Caso casos[] = {
+        {Cambio::Movida, "INSERT INTO T (C) VALUES ('b')"},
+        {Cambio::Movida, "BEGIN TRAN INSERT INTO T (C) VALUES ('b') COMMIT TRAN"},
+        {Cambio::Movida, "UPDATE T SET C = 'b'"},
+        {Cambio::Reemplazada, "INSERT INTO T (C) VALUES ('b')"},
+        {Cambio::Reemplazada, "BEGIN TRAN INSERT INTO T (C) VALUES ('b') COMMIT TRAN"},
+    };
+    int n = 0;
+    auto prueba = [&](const Caso& k) {
+        const QString carpeta = carpeta_.Archivo(QString("caso%1").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(carpeta));
+        const QString base = carpeta + "/base.sqlite", movida = carpeta + "/movida.sqlite";
+        ASSERT_TRUE(CreaBaseVacia(base));
+        Connection c;
+        c.Open("PROVIDER=SQLOLEDB;Server=sqlite;Database =" + base + ";");
+        c.Execute("CREATE TABLE T (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, C varchar(10) NULL)\n"
+                  "INSERT INTO T (C) VALUES ('a')");
+        ASSERT_EQ(std::rename(QFile::encodeName(base).constData(), QFile::encodeName(movida).constData()), 0);
+        if (k.cambio == Cambio::Reemplazada) {
+            ASSERT_TRUE(CreaBaseVacia(base));
+        }
+        EXPECT_EQ(Nativo(c, [&] { c.Execute(k.escritura); }), 823);
+        ASSERT_GT(c.Errors().Count(), 0);
+        EXPECT_TRUE(c.Errors()[0].Description.contains(base)) << c.Errors()[0].Description.toStdString();
+        EXPECT_EQ(c.Errors()[0].Description.contains("renamed, moved or replaced"), true)
+            << c.Errors()[0].Description.toStdString();
+        c.Close();
+        if (k.cambio == Cambio::Movida) {
+            // Put back beside the log it was written with: it holds what was committed, no more.
+            ASSERT_EQ(std::rename(QFile::encodeName(movida).constData(), QFile::encodeName(base).constData()), 0);
+            EXPECT_EQ(SqliteDirecto(base, "SELECT group_concat(C) FROM T"), "a");
+            EXPECT_EQ(SqliteDirecto(base, "PRAGMA integrity_check"), "ok");
+        }
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.escritura);
+        prueba(k);
+    }
+}
+
 // What a child that inserts inside a transaction did before it was killed: the greatest
 // IDENTITY value it read, or the error its insert gave; and whether its marks file was open for
 // writes that reach the disk before they return.

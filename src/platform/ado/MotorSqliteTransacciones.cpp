@@ -79,6 +79,7 @@ bool MotorSqlite::deshaceTransaccion(Errors& err) {
 // covered by a block in the marks file before the caller can read them.
 int MotorSqlite::pasoEscritura(sqlite3_stmt* st) {
     const bool sola = sqlite3_get_autocommit(db_);
+    if (sola && !nombreVigente()) return SQLITE_IOERR;
     if (sola) {
         identidades_.Olvida();
         identidades_.SentenciaSola(true);
