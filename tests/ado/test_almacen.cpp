@@ -440,6 +440,44 @@ TEST_F(Almacen, UnValorIdentityLeidoPorUnProgramaMuertoNoSeEntregaOtraVez) {
     }
 }
 
+// A connection closed while its transaction is open: its rows are undone, but the IDENTITY
+// values it handed out may have been read, so its block stays marked and the next writer goes
+// past it, as past a killed program's.
+TEST_F(Almacen, UnaConexionCerradaConSuTransaccionAbiertaNoLiberaSuBloque) {
+    cn.Execute("CREATE TABLE T_ID (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, C varchar(10) NULL)\n"
+               "INSERT INTO T_ID (C) VALUES ('a')");
+    struct Caso {
+        bool bloqueDeAntes;  // its block was taken by a committed transaction before
+        bool cierra;         // Close, or the connection destroyed
+        bool otraSiguiente;  // the next writer opens after the close
+        const char* siguiente;
+    };
+    const char* sola = "INSERT INTO T_ID (C) VALUES ('sola')";
+    const char* enTran = "BEGIN TRAN INSERT INTO T_ID (C) VALUES ('en tran') COMMIT TRAN";
+    const Caso casos[] = {{false, true, false, sola},  {false, true, false, enTran}, {true, true, false, sola},
+                          {true, false, false, enTran}, {false, false, true, sola}, {true, true, true, enTran}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(testing::Message() << k.bloqueDeAntes << k.cierra << k.otraSiguiente << k.siguiente);
+        long long leido = 0;
+        {
+            Connection c;
+            c.Open(Texto());
+            if (k.bloqueDeAntes) c.Execute("BEGIN TRAN INSERT INTO T_ID (C) VALUES ('antes') COMMIT TRAN");
+            c.BeginTrans();
+            c.Execute("INSERT INTO T_ID (C) VALUES ('cerrada')");
+            leido = Columna("SELECT MAX(ID) FROM T_ID", &c).join("").toLongLong();
+            ASSERT_GT(leido, 1);
+            if (k.cierra) c.Close();
+        }
+        Connection otra;
+        if (k.otraSiguiente) otra.Open(Texto());
+        Connection& sig = k.otraSiguiente ? otra : cn;
+        sig.Execute(k.siguiente);
+        EXPECT_GT(Columna("SELECT MAX(ID) FROM T_ID", &sig).join("").toLongLong(), leido);
+        EXPECT_EQ(Columna("SELECT COUNT(*) FROM T_ID WHERE C = 'cerrada'", &sig).join(""), "0");
+    }
+}
+
 // A marks file of the form before blocks (one mark per transaction, in an SQLite file) is carried
 // over: the transaction of a program that died under it still has its values skipped.
 TEST_F(Almacen, LasMarcasDeLaFormaAnteriorSeLlevan) {
