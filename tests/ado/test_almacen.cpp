@@ -327,7 +327,7 @@ Hecho InsertaYMuere(const QString& archivo, const char* como, const char* tabla,
 // yet, and whatever befalls the marks file; where the file cannot keep them, an insert fails
 // naming it. Each case has its own database, held open by this program as another would be.
 TEST_F(Almacen, UnValorIdentityLeidoPorUnProgramaMuertoNoSeEntregaOtraVez) {
-    enum class Espera { Mayor, FallaElSiguiente, FallaElHijo };
+    enum class Espera { Mayor, FallaElSiguiente, FallaElHijo, Desborda };
     // What a step may touch: the marks file, the path the child opens, this program's connection.
     struct Entorno {
         QString marcas, abre;
@@ -379,6 +379,12 @@ TEST_F(Almacen, UnValorIdentityLeidoPorUnProgramaMuertoNoSeEntregaOtraVez) {
         {"cortado entero", "sentencia", "T_ID", false, true, nada, [](Entorno& e) { ASSERT_TRUE(QFile::resize(e.marcas, 0)); },
          sola, Espera::FallaElSiguiente},
         // Another account that may write the database may write its marks (made with its rights).
+        // The child's block would end past bigint: it ends at the top, which no value passes.
+        {"al tope", "sentencia", "T_ID", false, true,
+         [](Entorno& e) {
+             SqliteDirecto(e.abre, "UPDATE sqlite_sequence SET seq = 9223372036854775797 WHERE name = 'T_ID'");
+         },
+         nada, sola, Espera::Desborda},
         {"otra cuenta", "sentencia", "T_ID", true, true, nada, nada, sola, Espera::Mayor},
         {"de solo lectura", "sentencia", "T_ID", true, true,
          [](Entorno& e) {
@@ -419,6 +425,11 @@ TEST_F(Almacen, UnValorIdentityLeidoPorUnProgramaMuertoNoSeEntregaOtraVez) {
         EXPECT_TRUE(h.sincronizado);
         c.tras(e);
         const QString tabla = QString::fromLatin1(c.tabla);
+        if (c.espera == Espera::Desborda) {
+            EXPECT_EQ(Nativo(p, [&] { p.Execute(c.siguiente); }), 8115);
+            EXPECT_LT(Columna("SELECT MAX(ID) FROM " + tabla, &p).join("").toLongLong(), h.valor);
+            return;
+        }
         if (c.espera == Espera::FallaElSiguiente) {
             EXPECT_NE(Nativo(p, [&] { p.Execute(c.siguiente); }), 0);
             ASSERT_GT(p.Errors().Count(), 0);
@@ -437,6 +448,41 @@ TEST_F(Almacen, UnValorIdentityLeidoPorUnProgramaMuertoNoSeEntregaOtraVez) {
         SCOPED_TRACE(c.nombre);
         if (c.comoOtro && geteuid() != 0) continue;  // another account is simulated from root
         prueba(c);
+    }
+}
+
+// An IDENTITY at its type's top: the next value is refused with 8115 (not taken for a full disk)
+// and nothing of the statement is written.
+TEST_F(Almacen, UnaIdentityNoPasaElTopeDeSuTipo) {
+    struct Caso {
+        const char* tipo;
+        const char* seq;
+        const char* sql;
+        long nativo;
+        const char* ids;
+    };
+    const char* una = "INSERT INTO T (C) VALUES ('x')";
+    const Caso casos[] = {
+        {"bigint", "9223372036854775806", una, 0, "1,9223372036854775807"},
+        {"bigint", "9223372036854775807", una, 8115, "1"},
+        {"bigint", "9223372036854775806", "INSERT INTO T (C) VALUES ('x'), ('y')", 8115, "1"},
+        {"bigint", "9223372036854775806", "BEGIN TRAN INSERT INTO T (C) VALUES ('x') COMMIT TRAN", 0, "1,9223372036854775807"},
+        {"bigint", "9223372036854775807", "BEGIN TRAN INSERT INTO T (C) VALUES ('x') COMMIT TRAN", 8115, "1"},
+        {"int", "2147483646", una, 0, "1,2147483647"},
+    };
+    int n = 0;
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(testing::Message() << k.seq << ' ' << k.sql);
+        // Each case its own table T1, T2...
+        const QString t = QString("T%1").arg(++n);
+        auto deT = [&](QString sql) { return sql.replace("INTO T ", "INTO " + t + " ").replace("FROM T ", "FROM " + t + " "); };
+        cn.Execute(QString("CREATE TABLE %1 (ID %2 IDENTITY(1,1) NOT NULL PRIMARY KEY, C varchar(10) NULL)\n"
+                           "INSERT INTO %1 (C) VALUES ('a')")
+                       .arg(t, k.tipo));
+        SqliteDirecto(archivo_,
+                      QString("UPDATE sqlite_sequence SET seq = %1 WHERE name = '%2'").arg(k.seq, t).toUtf8().constData());
+        EXPECT_EQ(Nativo(cn, [&] { cn.Execute(deT(k.sql)); }), k.nativo);
+        EXPECT_EQ(Columna(deT("SELECT ID FROM T ORDER BY ID")).join(","), k.ids);
     }
 }
 

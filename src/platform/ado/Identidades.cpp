@@ -84,6 +84,9 @@ bool EscribeTodo(int fd, const unsigned char* p, size_t n, off_t donde) {
 }
 
 QString TextoErrno(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
+
+// v + n (n >= 0) held at bigint's top: a block near it ends there, never wraps.
+long long Mas(long long v, long long n) { return v > LLONG_MAX - n ? LLONG_MAX : v + n; }
 }  // namespace
 
 struct ContadorIdentidad::Registro {
@@ -502,7 +505,7 @@ bool ContadorIdentidad::Marca() {
         Registro r;
         r.ranura = unsigned(ranura_);
         r.tabla = tabla;
-        r.hasta = valor + kReserva - 1;
+        r.hasta = Mas(valor, kReserva - 1);
         r.visto = r.hasta;
         size_t i = 0;
         while (i < hay.size() && !(hay[i].ranura == r.ranura && hay[i].tabla == tabla)) ++i;
@@ -626,13 +629,12 @@ bool ContadorIdentidad::EsIdentidad(const std::string& tabla) {
     return si;
 }
 
-void ContadorIdentidad::FilaFallida(const QString& sql) {
-    if (!db_) return;
+std::string ContadorIdentidad::TablaDelInsert(const QString& sql) {
     static const QRegularExpression re(
         QStringLiteral("^\\s*INSERT\\s+(?:OR\\s+\\w+\\s+)?INTO\\s+(?:main\\s*\\.\\s*)?(\"(?:[^\"]|\"\")+\"|\\[[^\\]]+\\]|`[^`]+`|\\w+)"),
         QRegularExpression::CaseInsensitiveOption);
     const auto m = re.match(sql);
-    if (!m.hasMatch()) return;
+    if (!m.hasMatch()) return {};
     QString nombre = m.captured(1);
     if (nombre.startsWith(u'"')) nombre = nombre.mid(1, nombre.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
     else if (nombre.startsWith(u'[') || nombre.startsWith(u'`')) nombre = nombre.mid(1, nombre.size() - 2);
@@ -641,15 +643,30 @@ void ContadorIdentidad::FilaFallida(const QString& sql) {
     if (!Corre(db_, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE", {nombre.toUtf8()},
                nullptr, &propio) ||
         propio.isEmpty())
-        return;
+        return {};
     const std::string tabla = propio.toStdString();
-    if (!EsIdentidad(tabla)) return;
+    return EsIdentidad(tabla) ? tabla : std::string();
+}
+
+void ContadorIdentidad::FilaFallida(const QString& sql) {
+    if (!db_) return;
+    const std::string tabla = TablaDelInsert(sql);
+    if (tabla.empty()) return;
+    const QByteArray propio = QByteArray::fromStdString(tabla);
     long long seq = 0, maximo = 0;
     Corre(db_, "SELECT seq FROM sqlite_sequence WHERE name = ?1", {propio}, &seq);
     Corre(db_, ("SELECT coalesce(max(_rowid_), 0) FROM \"" + QByteArray(propio).replace("\"", "\"\"") + "\"").constData(), {},
           &maximo);
     long long& e = entregados_[tabla];
-    e = std::max({e, seq, maximo}) + 1;
+    e = Mas(std::max({e, seq, maximo}), 1);
+}
+
+bool ContadorIdentidad::Agotada(const QString& sql) {
+    if (!db_) return false;
+    const std::string tabla = TablaDelInsert(sql);
+    if (tabla.empty()) return false;
+    const auto e = entregados_.find(tabla);
+    return (e != entregados_.end() && e->second == LLONG_MAX) || Contador(tabla) == LLONG_MAX;
 }
 
 bool ContadorIdentidad::Pendientes() {

@@ -56,6 +56,8 @@ public:
     void EsquemaCambiado() { esIdentidad_.clear(); }
     // A row of `sql` (an INSERT) failed: the value it was given counts as handed out.
     void FilaFallida(const QString& sql);
+    // An INSERT that failed for want of room (SQLITE_FULL): its table's IDENTITY is at bigint's top.
+    bool Agotada(const QString& sql);
     // Some IDENTITY value handed out may be missing from the file.
     bool Pendientes();
     // The transaction committed: its values are in the counters.
@@ -76,6 +78,8 @@ private:
     // a statement that commits on its own (the commit then fails).
     bool MarcaAlcanzada();
     bool EsIdentidad(const std::string& tabla);
+    // The table an INSERT writes, by SQLite's own name, when it has an IDENTITY column; empty else.
+    std::string TablaDelInsert(const QString& sql);
     long long Contador(const std::string& tabla);
     void Eleva(const QByteArray& tabla, long long valor);
     // The file opened (and made, with `crear`): false when there is none or it cannot be opened.
