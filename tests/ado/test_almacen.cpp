@@ -346,6 +346,12 @@ TEST_F(Almacen, UnValorIdentityLeidoPorUnProgramaMuertoNoSeEntregaOtraVez) {
     };
     const Paso nada = [](Entorno&) {};
     const Paso borra = [](Entorno& e) { ASSERT_TRUE(QFile::remove(e.marcas)); };
+    // Removed, and the next writer is a program started after that (it never saw the file).
+    const Paso borraYAbre = [](Entorno& e) {
+        ASSERT_TRUE(QFile::remove(e.marcas));
+        e.p.Close();
+        e.p.Open("PROVIDER=SQLOLEDB;Server=sqlite;Database =" + e.abre + ";");
+    };
     const char* sola = "INSERT INTO T_ID (C) VALUES ('sola')";
     const Caso casos[] = {
         {"sola", "sentencia", "T_ID", false, true, nada, nada, sola, Espera::Mayor},
@@ -366,6 +372,11 @@ TEST_F(Almacen, UnValorIdentityLeidoPorUnProgramaMuertoNoSeEntregaOtraVez) {
          nada, sola, Espera::Mayor},
         {"borrado antes del hijo", "sentencia", "T_ID", false, true, borra, nada, sola, Espera::Mayor},
         {"borrado tras el hijo", "sentencia", "T_ID", false, true, nada, borra, sola, Espera::Mayor},
+        {"borrado, abre otro", "sentencia", "T_ID", false, true, nada, borraYAbre, sola, Espera::Mayor},
+        {"borrado, abre otro, en tran", "sentencia", "T_ID", false, true, nada, borraYAbre,
+         "BEGIN TRAN INSERT INTO T_ID (C) VALUES ('en tran') COMMIT TRAN", Espera::Mayor},
+        {"borrado, abre otro, tabla sin filas", "sentencia", "T_NUEVA", false, true, nada, borraYAbre,
+         "INSERT INTO T_NUEVA (C) VALUES ('primera')", Espera::Mayor},
         {"basura", "sentencia", "T_ID", false, true, nada,
          [](Entorno& e) {
              QFile f(e.marcas);

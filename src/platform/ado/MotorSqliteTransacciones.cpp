@@ -93,7 +93,10 @@ int MotorSqlite::pasoEscritura(sqlite3_stmt* st) {
         Errors descarte;
         if (exec("BEGIN IMMEDIATE", descarte)) {
             identidades_.Recupera();
-            if (!exec("COMMIT", descarte)) exec("ROLLBACK", descarte);
+            if (!exec("COMMIT", descarte)) {
+                exec("ROLLBACK", descarte);
+                identidades_.Deshecha();
+            }
         }
         identidades_.Olvida();
         identidades_.SentenciaSola(true);
@@ -132,6 +135,7 @@ void MotorSqlite::deshace(Errors& err) {
         if (pendientes) identidades_.Guarda();
     }
     identidades_.Olvida();
+    identidades_.Deshecha();
     puntoIdentidad_ = false;
     nivel_ = 0;
     condenada_ = false;
