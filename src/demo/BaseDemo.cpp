@@ -55,7 +55,15 @@ QStringList Lotes(const QString& script) {
 }
 
 void Borrar(const QString& archivo) {
-    for (const char* sufijo : {"", "-wal", "-shm", "-journal"}) QFile::remove(archivo + QLatin1String(sufijo));
+    for (const char* sufijo : {"", "-wal", "-shm", "-journal", "-identidad"}) QFile::remove(archivo + QLatin1String(sufijo));
+}
+
+// A database file copied with its IDENTITY marks file: without it, the copy's first write would
+// take the marks for lost and skip a block of every IDENTITY.
+bool CopiarBase(const QString& de, const QString& a) {
+    if (!QFile::copy(de, a)) return false;
+    const QString marcas = de + QStringLiteral("-identidad");
+    return !QFile::exists(marcas) || QFile::copy(marcas, a + QStringLiteral("-identidad"));
 }
 
 // The start of a failed batch for the message, without its comment lines.
@@ -136,7 +144,7 @@ bool CrearBasesDemo(const QString& carpeta, QString* error) {
     // The group company has the same empty tables as the point of sale.
     const QString grupo = Unir(carpeta, BaseDemo::kGrupo);
     Borrar(grupo);
-    if (!QFile::copy(Unir(carpeta, BaseDemo::kPuntoDeVenta), grupo)) {
+    if (!CopiarBase(Unir(carpeta, BaseDemo::kPuntoDeVenta), grupo)) {
         if (error) *error = QStringLiteral("No se puede crear %1").arg(grupo);
         return false;
     }
@@ -283,7 +291,7 @@ BaseDemoTemporal::BaseDemoTemporal() : dir_(QDir::tempPath() + "/fondero-demo-XX
     }
     for (const char* n : {BaseDemo::kPrincipal, BaseDemo::kEstadisticas, BaseDemo::kPuntoDeVenta, BaseDemo::kGrupo}) {
         const QString nombre = QString::fromLatin1(n);
-        if (!QFile::copy(Unir(m.dir.path(), nombre), Unir(dir_.path(), nombre))) {
+        if (!CopiarBase(Unir(m.dir.path(), nombre), Unir(dir_.path(), nombre))) {
             error_ = QStringLiteral("No se puede copiar la base %1").arg(nombre);
             return;
         }

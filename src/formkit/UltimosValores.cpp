@@ -331,6 +331,10 @@ void GuardaUltimosValoresDB(QWidget& forma, const QString& OtrosParametros, cons
             long filas = 0;
             db.EjecutaConsultaSQL(sentencia, filas, nullptr);
             if (cn.Errors().Count() > 0) {
+                // No message stops the form; the log tells why its values were not kept (a
+                // truncation the executor has logged already).
+                const ado::Error e = cn.Errors()[0];
+                if (e.NativeError != 8152) db.AnotarErrorConservado(e, QStringLiteral("GuardaUltimosValoresDB"));
                 bien = false;
                 break;
             }

@@ -200,6 +200,75 @@ TEST(AlmacenHijo, DISABLED_ConLimiteAlComienzoDeUnMarco) {
     EXPECT_TRUE(c.Errors()[0].Description.contains("size limit")) << c.Errors()[0].Description.toStdString();
 }
 
+// One database file under two names: each name would keep its own write-ahead log, and writers
+// through two names damage it. A file with a second name (a hard link) is not opened, by either
+// name; a name that no longer names the open file (moved, or another file put in its place)
+// writes nothing.
+TEST_F(Almacen, UnaBaseConDosNombresNoSeAbreNiSeEscribe) {
+    cn.Execute("CREATE TABLE T (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, C varchar(10) NULL)\n"
+               "INSERT INTO T (C) VALUES ('a')");
+    const QString otra = carpeta_.Archivo("otra");
+    ASSERT_TRUE(QDir().mkpath(otra));
+    const QString enlace = otra + "/enlace.sqlite";
+    ASSERT_EQ(link(QFile::encodeName(archivo_).constData(), QFile::encodeName(enlace).constData()), 0);
+    for (const QString& nombre : {enlace, archivo_}) {
+        SCOPED_TRACE(nombre.toStdString());
+        [&] {
+            Connection c;
+            EXPECT_EQ(Nativo(c, [&] { c.Open("PROVIDER=SQLOLEDB;Server=sqlite;Database =" + nombre + ";"); }), 4060);
+            ASSERT_GT(c.Errors().Count(), 0);
+            EXPECT_TRUE(c.Errors()[0].Description.contains(nombre)) << c.Errors()[0].Description.toStdString();
+            EXPECT_TRUE(c.Errors()[0].Description.contains("hard links")) << c.Errors()[0].Description.toStdString();
+        }();
+    }
+    EXPECT_FALSE(QFileInfo::exists(enlace + "-wal"));
+    ASSERT_TRUE(QFile::remove(enlace));
+
+    enum class Cambio { Movida, Reemplazada };
+    struct Caso {
+        Cambio cambio;
+        const char* escritura;
+    };
+    const Caso casos[] = {
+        {Cambio::Movida, "INSERT INTO T (C) VALUES ('b')"},
+        {Cambio::Movida, "BEGIN TRAN INSERT INTO T (C) VALUES ('b') COMMIT TRAN"},
+        {Cambio::Movida, "UPDATE T SET C = 'b'"},
+        {Cambio::Reemplazada, "INSERT INTO T (C) VALUES ('b')"},
+        {Cambio::Reemplazada, "BEGIN TRAN INSERT INTO T (C) VALUES ('b') COMMIT TRAN"},
+    };
+    int n = 0;
+    auto prueba = [&](const Caso& k) {
+        const QString carpeta = carpeta_.Archivo(QString("caso%1").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(carpeta));
+        const QString base = carpeta + "/base.sqlite", movida = carpeta + "/movida.sqlite";
+        ASSERT_TRUE(CreaBaseVacia(base));
+        Connection c;
+        c.Open("PROVIDER=SQLOLEDB;Server=sqlite;Database =" + base + ";");
+        c.Execute("CREATE TABLE T (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, C varchar(10) NULL)\n"
+                  "INSERT INTO T (C) VALUES ('a')");
+        ASSERT_EQ(std::rename(QFile::encodeName(base).constData(), QFile::encodeName(movida).constData()), 0);
+        if (k.cambio == Cambio::Reemplazada) {
+            ASSERT_TRUE(CreaBaseVacia(base));
+        }
+        EXPECT_EQ(Nativo(c, [&] { c.Execute(k.escritura); }), 823);
+        ASSERT_GT(c.Errors().Count(), 0);
+        EXPECT_TRUE(c.Errors()[0].Description.contains(base)) << c.Errors()[0].Description.toStdString();
+        EXPECT_EQ(c.Errors()[0].Description.contains("renamed, moved or replaced"), true)
+            << c.Errors()[0].Description.toStdString();
+        c.Close();
+        if (k.cambio == Cambio::Movida) {
+            // Put back beside the log it was written with: it holds what was committed, no more.
+            ASSERT_EQ(std::rename(QFile::encodeName(movida).constData(), QFile::encodeName(base).constData()), 0);
+            EXPECT_EQ(SqliteDirecto(base, "SELECT group_concat(C) FROM T"), "a");
+            EXPECT_EQ(SqliteDirecto(base, "PRAGMA integrity_check"), "ok");
+        }
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.escritura);
+        prueba(k);
+    }
+}
+
 // What a child that inserts inside a transaction did before it was killed: the greatest
 // IDENTITY value it read, or the error its insert gave; and whether its marks file was open for
 // writes that reach the disk before they return.
@@ -278,7 +347,7 @@ Hecho InsertaYMuere(const QString& archivo, const char* como, const char* tabla,
 // yet, and whatever befalls the marks file; where the file cannot keep them, an insert fails
 // naming it. Each case has its own database, held open by this program as another would be.
 TEST_F(Almacen, UnValorIdentityLeidoPorUnProgramaMuertoNoSeEntregaOtraVez) {
-    enum class Espera { Mayor, FallaElSiguiente, FallaElHijo };
+    enum class Espera { Mayor, FallaElSiguiente, FallaElHijo, Desborda };
     // What a step may touch: the marks file, the path the child opens, this program's connection.
     struct Entorno {
         QString marcas, abre;
@@ -297,6 +366,12 @@ TEST_F(Almacen, UnValorIdentityLeidoPorUnProgramaMuertoNoSeEntregaOtraVez) {
     };
     const Paso nada = [](Entorno&) {};
     const Paso borra = [](Entorno& e) { ASSERT_TRUE(QFile::remove(e.marcas)); };
+    // Removed, and the next writer is a program started after that (it never saw the file).
+    const Paso borraYAbre = [](Entorno& e) {
+        ASSERT_TRUE(QFile::remove(e.marcas));
+        e.p.Close();
+        e.p.Open("PROVIDER=SQLOLEDB;Server=sqlite;Database =" + e.abre + ";");
+    };
     const char* sola = "INSERT INTO T_ID (C) VALUES ('sola')";
     const Caso casos[] = {
         {"sola", "sentencia", "T_ID", false, true, nada, nada, sola, Espera::Mayor},
@@ -317,6 +392,11 @@ TEST_F(Almacen, UnValorIdentityLeidoPorUnProgramaMuertoNoSeEntregaOtraVez) {
          nada, sola, Espera::Mayor},
         {"borrado antes del hijo", "sentencia", "T_ID", false, true, borra, nada, sola, Espera::Mayor},
         {"borrado tras el hijo", "sentencia", "T_ID", false, true, nada, borra, sola, Espera::Mayor},
+        {"borrado, abre otro", "sentencia", "T_ID", false, true, nada, borraYAbre, sola, Espera::Mayor},
+        {"borrado, abre otro, en tran", "sentencia", "T_ID", false, true, nada, borraYAbre,
+         "BEGIN TRAN INSERT INTO T_ID (C) VALUES ('en tran') COMMIT TRAN", Espera::Mayor},
+        {"borrado, abre otro, tabla sin filas", "sentencia", "T_NUEVA", false, true, nada, borraYAbre,
+         "INSERT INTO T_NUEVA (C) VALUES ('primera')", Espera::Mayor},
         {"basura", "sentencia", "T_ID", false, true, nada,
          [](Entorno& e) {
              QFile f(e.marcas);
@@ -330,6 +410,12 @@ TEST_F(Almacen, UnValorIdentityLeidoPorUnProgramaMuertoNoSeEntregaOtraVez) {
         {"cortado entero", "sentencia", "T_ID", false, true, nada, [](Entorno& e) { ASSERT_TRUE(QFile::resize(e.marcas, 0)); },
          sola, Espera::FallaElSiguiente},
         // Another account that may write the database may write its marks (made with its rights).
+        // The child's block would end past bigint: it ends at the top, which no value passes.
+        {"al tope", "sentencia", "T_ID", false, true,
+         [](Entorno& e) {
+             SqliteDirecto(e.abre, "UPDATE sqlite_sequence SET seq = 9223372036854775797 WHERE name = 'T_ID'");
+         },
+         nada, sola, Espera::Desborda},
         {"otra cuenta", "sentencia", "T_ID", true, true, nada, nada, sola, Espera::Mayor},
         {"de solo lectura", "sentencia", "T_ID", true, true,
          [](Entorno& e) {
@@ -370,6 +456,11 @@ TEST_F(Almacen, UnValorIdentityLeidoPorUnProgramaMuertoNoSeEntregaOtraVez) {
         EXPECT_TRUE(h.sincronizado);
         c.tras(e);
         const QString tabla = QString::fromLatin1(c.tabla);
+        if (c.espera == Espera::Desborda) {
+            EXPECT_EQ(Nativo(p, [&] { p.Execute(c.siguiente); }), 8115);
+            EXPECT_LT(Columna("SELECT MAX(ID) FROM " + tabla, &p).join("").toLongLong(), h.valor);
+            return;
+        }
         if (c.espera == Espera::FallaElSiguiente) {
             EXPECT_NE(Nativo(p, [&] { p.Execute(c.siguiente); }), 0);
             ASSERT_GT(p.Errors().Count(), 0);
@@ -388,6 +479,79 @@ TEST_F(Almacen, UnValorIdentityLeidoPorUnProgramaMuertoNoSeEntregaOtraVez) {
         SCOPED_TRACE(c.nombre);
         if (c.comoOtro && geteuid() != 0) continue;  // another account is simulated from root
         prueba(c);
+    }
+}
+
+// An IDENTITY at its type's top: the next value is refused with 8115 (not taken for a full disk)
+// and nothing of the statement is written.
+TEST_F(Almacen, UnaIdentityNoPasaElTopeDeSuTipo) {
+    struct Caso {
+        const char* tipo;
+        const char* seq;
+        const char* sql;
+        long nativo;
+        const char* ids;
+    };
+    const char* una = "INSERT INTO T (C) VALUES ('x')";
+    const Caso casos[] = {
+        {"bigint", "9223372036854775806", una, 0, "1,9223372036854775807"},
+        {"bigint", "9223372036854775807", una, 8115, "1"},
+        {"bigint", "9223372036854775806", "INSERT INTO T (C) VALUES ('x'), ('y')", 8115, "1"},
+        {"bigint", "9223372036854775806", "BEGIN TRAN INSERT INTO T (C) VALUES ('x') COMMIT TRAN", 0, "1,9223372036854775807"},
+        {"bigint", "9223372036854775807", "BEGIN TRAN INSERT INTO T (C) VALUES ('x') COMMIT TRAN", 8115, "1"},
+        {"int", "2147483646", una, 0, "1,2147483647"},
+    };
+    int n = 0;
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(testing::Message() << k.seq << ' ' << k.sql);
+        // Each case its own table T1, T2...
+        const QString t = QString("T%1").arg(++n);
+        auto deT = [&](QString sql) { return sql.replace("INTO T ", "INTO " + t + " ").replace("FROM T ", "FROM " + t + " "); };
+        cn.Execute(QString("CREATE TABLE %1 (ID %2 IDENTITY(1,1) NOT NULL PRIMARY KEY, C varchar(10) NULL)\n"
+                           "INSERT INTO %1 (C) VALUES ('a')")
+                       .arg(t, k.tipo));
+        SqliteDirecto(archivo_,
+                      QString("UPDATE sqlite_sequence SET seq = %1 WHERE name = '%2'").arg(k.seq, t).toUtf8().constData());
+        EXPECT_EQ(Nativo(cn, [&] { cn.Execute(deT(k.sql)); }), k.nativo);
+        EXPECT_EQ(Columna(deT("SELECT ID FROM T ORDER BY ID")).join(","), k.ids);
+    }
+}
+
+// A connection closed while its transaction is open: its rows are undone, but the IDENTITY
+// values it handed out may have been read, so its block stays marked and the next writer goes
+// past it, as past a killed program's.
+TEST_F(Almacen, UnaConexionCerradaConSuTransaccionAbiertaNoLiberaSuBloque) {
+    cn.Execute("CREATE TABLE T_ID (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, C varchar(10) NULL)\n"
+               "INSERT INTO T_ID (C) VALUES ('a')");
+    struct Caso {
+        bool bloqueDeAntes;  // its block was taken by a committed transaction before
+        bool cierra;         // Close, or the connection destroyed
+        bool otraSiguiente;  // the next writer opens after the close
+        const char* siguiente;
+    };
+    const char* sola = "INSERT INTO T_ID (C) VALUES ('sola')";
+    const char* enTran = "BEGIN TRAN INSERT INTO T_ID (C) VALUES ('en tran') COMMIT TRAN";
+    const Caso casos[] = {{false, true, false, sola},  {false, true, false, enTran}, {true, true, false, sola},
+                          {true, false, false, enTran}, {false, false, true, sola}, {true, true, true, enTran}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(testing::Message() << k.bloqueDeAntes << k.cierra << k.otraSiguiente << k.siguiente);
+        long long leido = 0;
+        {
+            Connection c;
+            c.Open(Texto());
+            if (k.bloqueDeAntes) c.Execute("BEGIN TRAN INSERT INTO T_ID (C) VALUES ('antes') COMMIT TRAN");
+            c.BeginTrans();
+            c.Execute("INSERT INTO T_ID (C) VALUES ('cerrada')");
+            leido = Columna("SELECT MAX(ID) FROM T_ID", &c).join("").toLongLong();
+            ASSERT_GT(leido, 1);
+            if (k.cierra) c.Close();
+        }
+        Connection otra;
+        if (k.otraSiguiente) otra.Open(Texto());
+        Connection& sig = k.otraSiguiente ? otra : cn;
+        sig.Execute(k.siguiente);
+        EXPECT_GT(Columna("SELECT MAX(ID) FROM T_ID", &sig).join("").toLongLong(), leido);
+        EXPECT_EQ(Columna("SELECT COUNT(*) FROM T_ID WHERE C = 'cerrada'", &sig).join(""), "0");
     }
 }
 

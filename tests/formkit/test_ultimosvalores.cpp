@@ -174,6 +174,57 @@ TEST_F(UltimosValores, UnInsertRechazadoConservaLoGuardado) {
     EXPECT_EQ(Cuenta(), 13);
 }
 
+// A save the database refuses (a row refused; the IDENTITY marks file unusable, as one another
+// account left unwritable) keeps the rows stored before, stops no form, and says why in the
+// data layer's log.
+TEST_F(UltimosValores, UnaGrabacionRechazadaSeAnotaEnElLog) {
+    struct Caso {
+        const char* nombre;
+        std::function<void()> antes, tras;  // before the first save; between the two
+        QString texto;
+    };
+    const auto nada = [] {};
+    const QString marcas = carpeta.Archivo("formas.sqlite") + "-identidad";
+    const Caso casos[] = {
+        {"marcas inservibles", nada,
+         [&] {
+             // In its place, something no program can write.
+             ASSERT_TRUE(QFile::remove(marcas));
+             ASSERT_TRUE(QDir().mkpath(marcas));
+         },
+         marcas},
+        {"fila rechazada",
+         [&] {
+             ASSERT_TRUE(QDir(marcas).removeRecursively());
+             Sql("DROP TABLE TA_CONFIG_FORM");
+             Sql("CREATE TABLE TA_CONFIG_FORM (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, FORMULARIO varchar(100) NULL, "
+                 "USUARIO varchar(50) NULL, TIPOOBJETO varchar(50) NULL, NOMBRE varchar(50) NULL, PROPIEDAD varchar(50) "
+                 "NULL, DATAFIELD varchar(50) NULL, VALOR text NULL CHECK (VALOR <> 'segundo'))");
+         },
+         nada, QStringLiteral("CHECK")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString log = carpeta.Archivo(QString("VLERR %1.LOG").arg(c.nombre));
+        gDbPrincipal().SetArchivoErrores(Variant(log));
+        c.antes();
+        Forma f;
+        f.txt(1)->setText(QStringLiteral("primero"));
+        GuardaUltimosValoresDB(f.w);
+        ASSERT_EQ(Cuenta(QStringLiteral("VALOR = 'primero'")), 1);
+        ASSERT_FALSE(QFileInfo::exists(log));
+        c.tras();
+        f.txt(1)->setText(QStringLiteral("segundo"));
+        GuardaUltimosValoresDB(f.w);
+        EXPECT_EQ(Cuenta(QStringLiteral("VALOR = 'primero'")), 1);
+        QFile l(log);
+        ASSERT_TRUE(l.open(QIODevice::ReadOnly));
+        const QString texto = QString::fromUtf8(l.readAll());
+        EXPECT_TRUE(texto.contains("GuardaUltimosValoresDB")) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(c.texto)) << texto.toStdString();
+    }
+}
+
 TEST_F(UltimosValores, FilasComunesATodosLosUsuarios) {
     Forma f;
     f.txt(1)->setText(QStringLiteral("común"));

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <random>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,7 +43,8 @@ bool Corre(sqlite3* db, const char* sql, const QList<QByteArray>& args, long lon
 constexpr long long kReserva = 1000;
 
 // The file: a header, then entries of kTam bytes, each a block of one program and one table.
-//   header: "tsql identidad 1", the number of entries (u32), its check sum at 248 (u64).
+//   header: "tsql identidad 1", the number of entries (u32), the file's generation (u32: 0 in a
+//           file of an earlier version), its check sum at 248 (u64).
 //   entry:  the program's slot (u32; kLibre: none), the name's length (u32), the block's last
 //           value (i64), the table's name (up to 224 bytes), the check sum of all that at 240,
 //           and at 248 the greatest value its program handed out from it: the block's last value
@@ -84,6 +86,25 @@ bool EscribeTodo(int fd, const unsigned char* p, size_t n, off_t donde) {
 }
 
 QString TextoErrno(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
+
+// A marks file's generation: a number no earlier file of the database is likely to have had.
+unsigned GeneracionNueva() {
+    std::random_device r;
+    unsigned g = 0;
+    while (g == 0) g = unsigned(r()) & 0x7FFFFFFFu;
+    return g;
+}
+
+void Cabecera(unsigned char* c, size_t entradas, unsigned generacion) {
+    std::memset(c, 0, kTam);
+    std::memcpy(c, kMagia, 16);
+    Pon(c + 16, entradas, 4);
+    Pon(c + 20, generacion, 4);
+    Pon(c + 248, Suma(c, 248), 8);
+}
+
+// v + n (n >= 0) held at bigint's top: a block near it ends there, never wraps.
+long long Mas(long long v, long long n) { return v > LLONG_MAX - n ? LLONG_MAX : v + n; }
 }  // namespace
 
 struct ContadorIdentidad::Registro {
@@ -122,12 +143,15 @@ QString ContadorIdentidad::ArchivoDeMarcas(const QString& base) {
 ContadorIdentidad::~ContadorIdentidad() {
     CierraArchivo();
     sqlite3_finalize(contador_);
+    sqlite3_finalize(generacionSt_);
 }
 
 void ContadorIdentidad::Instala(sqlite3* db, const QString& archivo) {
     CierraArchivo();
     sqlite3_finalize(contador_);
     contador_ = nullptr;
+    sqlite3_finalize(generacionSt_);
+    generacionSt_ = nullptr;
     db_ = db;
     entregados_.clear();
     primeros_.clear();
@@ -137,9 +161,11 @@ void ContadorIdentidad::Instala(sqlite3* db, const QString& archivo) {
     error_.clear();
     archivoMarcas_ = archivo.isEmpty() ? QByteArray() : QFile::encodeName(ArchivoDeMarcas(archivo));
     archivoBase_ = archivo.isEmpty() ? QByteArray() : QFile::encodeName(QFileInfo(archivo).canonicalFilePath());
+    generacionBase_ = -1;
     if (db_) {
         sqlite3_update_hook(db_, &ContadorIdentidad::Gancho, this);
         sqlite3_commit_hook(db_, &ContadorIdentidad::AlConfirmar, this);
+        if (!archivoMarcas_.isEmpty()) generacionBase_ = GeneracionBase();
     }
 }
 
@@ -169,6 +195,8 @@ void ContadorIdentidad::Cierra(bool limpia) {
     CierraArchivo();
     sqlite3_finalize(contador_);
     contador_ = nullptr;
+    sqlite3_finalize(generacionSt_);
+    generacionSt_ = nullptr;
 }
 
 void ContadorIdentidad::Falla(long nativo, const QString& texto) {
@@ -244,9 +272,7 @@ bool ContadorIdentidad::Crea(const std::vector<Registro>& registros, bool reempl
         else (void)!fchown(f, uid_t(-1), b.st_gid);
     }
     std::vector<unsigned char> datos(kTam * (1 + registros.size()), 0);
-    std::memcpy(datos.data(), kMagia, 16);
-    Pon(datos.data() + 16, registros.size(), 4);
-    Pon(datos.data() + 248, Suma(datos.data(), 248), 8);
+    Cabecera(datos.data(), registros.size(), GeneracionNueva());
     for (size_t i = 0; i < registros.size(); ++i) registros[i].Vuelca(datos.data() + kTam * (1 + i));
     const bool bien = EscribeTodo(f, datos.data(), datos.size(), 0) && fsync(f) == 0;
     const int e = errno;
@@ -300,6 +326,7 @@ bool ContadorIdentidad::Lee(std::vector<Registro>& registros) {
         return false;
     const size_t n = Toma(d.data() + 16, 4);
     if (n > kEntradas) return false;
+    generacion_ = unsigned(Toma(d.data() + 20, 4));
     if (leidos < kTam * (1 + n)) {
         danado_ = QStringLiteral("it is damaged (cut short)");
         return false;
@@ -387,10 +414,8 @@ bool ContadorIdentidad::Escribe(size_t indice, const Registro& r, size_t total) 
     if (!EscribeTodo(fdSync_, p, kTam, off_t(kTam * (1 + indice)))) return false;
     if (indice < total) return true;
     // A new entry: counted in the header once it is on the disk.
-    unsigned char c[kTam] = {};
-    std::memcpy(c, kMagia, 16);
-    Pon(c + 16, indice + 1, 4);
-    Pon(c + 248, Suma(c, 248), 8);
+    unsigned char c[kTam];
+    Cabecera(c, indice + 1, generacion_);
     return EscribeTodo(fdSync_, c, kTam, 0);
 }
 
@@ -445,6 +470,42 @@ long long ContadorIdentidad::Contador(const std::string& tabla) {
     return seq;
 }
 
+long long ContadorIdentidad::GeneracionBase() {
+    const muralla::Propias propias;
+    if (!generacionSt_ && sqlite3_prepare_v3(db_, "PRAGMA user_version", -1, SQLITE_PREPARE_PERSISTENT, &generacionSt_,
+                                             nullptr) != SQLITE_OK) {
+        sqlite3_finalize(generacionSt_);
+        generacionSt_ = nullptr;
+        return -1;
+    }
+    const long long g = sqlite3_step(generacionSt_) == SQLITE_ROW ? sqlite3_column_int64(generacionSt_, 0) : -1;
+    sqlite3_reset(generacionSt_);
+    return g;
+}
+
+void ContadorIdentidad::Concilia(long long base) {
+    const long long propia = fd_ >= 0 ? (long long)generacion_ : 0;
+    if (base == propia && base >= 0) {
+        generacionBase_ = base;
+        return;
+    }
+    // The file the database knew is gone (or this one was made by a transaction that did not
+    // commit): every counter goes past a block it may have held, in the transaction that records
+    // the file now there (or that there is none).
+    if (base != 0) {
+        QList<QByteArray> tablas;
+        const muralla::Propias propias;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_master WHERE type = 'table' AND sql LIKE '%AUTOINCREMENT%'", -1,
+                               &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW) tablas << QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        for (const QByteArray& t : tablas) Eleva(t, Mas(Contador(t.toStdString()), kReserva));
+    }
+    Corre(db_, QByteArray("PRAGMA user_version = " + QByteArray::number(propia)).constData(), {});
+    generacionBase_ = GeneracionBase();
+}
+
 void ContadorIdentidad::Confirmada() {
     for (const auto& [tabla, valor] : entregados_) {
         auto [k, nueva] = conocidos_.try_emplace(tabla, valor);
@@ -496,13 +557,15 @@ bool ContadorIdentidad::Marca() {
     if (!escribible_) return falla(QString("it cannot be written (%1)").arg(TextoErrno(EACCES)));
     std::vector<Registro> hay;
     if (!LeeVigente(hay)) return falla(!danado_.isEmpty() ? danado_ : !error_.isEmpty() ? error_ : TextoErrno(errno));
+    // A file made now is recorded in the database with the values it covers.
+    if (generacionBase_ != (long long)generacion_) Concilia(GeneracionBase());
     if (ranura_ < 0 && !TomaRanura(hay)) return falla(error_);
     for (const auto& [tabla, valor] : nuevos) {
         if (tabla.size() > kNombre) return falla(QStringLiteral("the table's name is too long for it"));
         Registro r;
         r.ranura = unsigned(ranura_);
         r.tabla = tabla;
-        r.hasta = valor + kReserva - 1;
+        r.hasta = Mas(valor, kReserva - 1);
         r.visto = r.hasta;
         size_t i = 0;
         while (i < hay.size() && !(hay[i].ranura == r.ranura && hay[i].tabla == tabla)) ++i;
@@ -537,8 +600,10 @@ void ContadorIdentidad::Recupera() {
     sinRecuperar_.clear();
     if (!db_ || archivoMarcas_.isEmpty()) return;
     std::vector<Registro> hay;
+    const long long base = GeneracionBase();
     if (fd_ < 0 && !Abre(false)) {
         sinRecuperar_ = danado_;  // none is nothing to recover; one that cannot be read is said
+        if (danado_.isEmpty()) Concilia(base);  // none, where the database knew one: it was removed
         return;
     }
     if (!LeeVigente(hay)) {
@@ -546,6 +611,13 @@ void ContadorIdentidad::Recupera() {
         sinRecuperar_ = !danado_.isEmpty() ? danado_ : !error_.isEmpty() ? error_ : TextoErrno(errno);
         error_.clear();
         return;
+    }
+    if (generacion_ == 0 && escribible_) {
+        // A file of an earlier version: given a generation the database keeps from now on.
+        unsigned char c[kTam];
+        const unsigned g = GeneracionNueva();
+        Cabecera(c, hay.size(), g);
+        if (EscribeTodo(fdSync_, c, kTam, 0)) generacion_ = g;
     }
     std::map<unsigned, bool> vivos;
     std::map<std::string, long long> sube;
@@ -577,6 +649,7 @@ void ContadorIdentidad::Recupera() {
         if (conocido < objetivo) sube[r.tabla] = std::max(sube[r.tabla], objetivo);
     }
     for (const auto& [tabla, valor] : sube) Eleva(QByteArray::fromStdString(tabla), valor);
+    Concilia(base);
 }
 
 // Runs inside SQLite before a commit: only the marks' file is read. No exception crosses SQLite:
@@ -593,8 +666,11 @@ bool ContadorIdentidad::MarcaAlcanzada() {
     if (!sola_ || entregados_.empty() || archivoMarcas_.isEmpty()) return false;
     std::vector<Registro> hay;
     if (fd_ < 0 && !Abre(false)) {
-        if (danado_.isEmpty()) return false;  // no file: nothing marked
-    } else if (const bool bien = Lee(hay); borrado_ || vieja_) {
+        // No file: nothing marked, unless the database knew one (Recupera goes past its blocks).
+        if (danado_.isEmpty()) return generacionBase_ != 0;
+    } else if (const bool bien = Lee(hay); borrado_ || vieja_ || (bien && (long long)generacion_ != generacionBase_)) {
+        // Recupera settles a file the database does not know as it stands.
+        if (!borrado_ && !vieja_) return true;
         // Recupera carries its marks over first; said if that cannot be done.
         danado_ = borrado_ ? QStringLiteral("it was removed and cannot be made again")
                                  : QStringLiteral("it is of an earlier form and cannot be made anew");
@@ -626,13 +702,12 @@ bool ContadorIdentidad::EsIdentidad(const std::string& tabla) {
     return si;
 }
 
-void ContadorIdentidad::FilaFallida(const QString& sql) {
-    if (!db_) return;
+std::string ContadorIdentidad::TablaDelInsert(const QString& sql) {
     static const QRegularExpression re(
         QStringLiteral("^\\s*INSERT\\s+(?:OR\\s+\\w+\\s+)?INTO\\s+(?:main\\s*\\.\\s*)?(\"(?:[^\"]|\"\")+\"|\\[[^\\]]+\\]|`[^`]+`|\\w+)"),
         QRegularExpression::CaseInsensitiveOption);
     const auto m = re.match(sql);
-    if (!m.hasMatch()) return;
+    if (!m.hasMatch()) return {};
     QString nombre = m.captured(1);
     if (nombre.startsWith(u'"')) nombre = nombre.mid(1, nombre.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
     else if (nombre.startsWith(u'[') || nombre.startsWith(u'`')) nombre = nombre.mid(1, nombre.size() - 2);
@@ -641,15 +716,30 @@ void ContadorIdentidad::FilaFallida(const QString& sql) {
     if (!Corre(db_, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE", {nombre.toUtf8()},
                nullptr, &propio) ||
         propio.isEmpty())
-        return;
+        return {};
     const std::string tabla = propio.toStdString();
-    if (!EsIdentidad(tabla)) return;
+    return EsIdentidad(tabla) ? tabla : std::string();
+}
+
+void ContadorIdentidad::FilaFallida(const QString& sql) {
+    if (!db_) return;
+    const std::string tabla = TablaDelInsert(sql);
+    if (tabla.empty()) return;
+    const QByteArray propio = QByteArray::fromStdString(tabla);
     long long seq = 0, maximo = 0;
     Corre(db_, "SELECT seq FROM sqlite_sequence WHERE name = ?1", {propio}, &seq);
     Corre(db_, ("SELECT coalesce(max(_rowid_), 0) FROM \"" + QByteArray(propio).replace("\"", "\"\"") + "\"").constData(), {},
           &maximo);
     long long& e = entregados_[tabla];
-    e = std::max({e, seq, maximo}) + 1;
+    e = Mas(std::max({e, seq, maximo}), 1);
+}
+
+bool ContadorIdentidad::Agotada(const QString& sql) {
+    if (!db_) return false;
+    const std::string tabla = TablaDelInsert(sql);
+    if (tabla.empty()) return false;
+    const auto e = entregados_.find(tabla);
+    return (e != entregados_.end() && e->second == LLONG_MAX) || Contador(tabla) == LLONG_MAX;
 }
 
 bool ContadorIdentidad::Pendientes() {

@@ -32,6 +32,8 @@ public:
     // Before the connection closes; `limpia`: no transaction is open, every value this program
     // handed out is in the counters, so its blocks go.
     void Cierra(bool limpia);
+    // The transaction was undone: what it recorded of the marks file is not known to stand.
+    void Deshecha() { generacionBase_ = -1; }
     // The file holds every value handed out (a commit), or they were written back: forget them.
     void Olvida() {
         entregados_.clear();
@@ -56,6 +58,8 @@ public:
     void EsquemaCambiado() { esIdentidad_.clear(); }
     // A row of `sql` (an INSERT) failed: the value it was given counts as handed out.
     void FilaFallida(const QString& sql);
+    // An INSERT that failed for want of room (SQLITE_FULL): its table's IDENTITY is at bigint's top.
+    bool Agotada(const QString& sql);
     // Some IDENTITY value handed out may be missing from the file.
     bool Pendientes();
     // The transaction committed: its values are in the counters.
@@ -76,7 +80,14 @@ private:
     // a statement that commits on its own (the commit then fails).
     bool MarcaAlcanzada();
     bool EsIdentidad(const std::string& tabla);
+    // The table an INSERT writes, by SQLite's own name, when it has an IDENTITY column; empty else.
+    std::string TablaDelInsert(const QString& sql);
     long long Contador(const std::string& tabla);
+    // The generation of the marks file the database records (PRAGMA user_version; 0: none).
+    long long GeneracionBase();
+    // Under the write lock: the database records the file now open (or none); when it recorded
+    // another, every IDENTITY counter first goes a block past its value.
+    void Concilia(long long base);
     void Eleva(const QByteArray& tabla, long long valor);
     // The file opened (and made, with `crear`): false when there is none or it cannot be opened.
     bool Abre(bool crear);
@@ -104,6 +115,9 @@ private:
     bool borrado_ = false;  // the file read was removed from its folder
     bool vieja_ = false;    // the file read is of the form before blocks
     sqlite3_stmt* contador_ = nullptr;
+    sqlite3_stmt* generacionSt_ = nullptr;
+    unsigned generacion_ = 0;         // the generation in the header of the file read
+    long long generacionBase_ = -1;   // what the database recorded when last read (-1: not known)
     long ranura_ = -1;    // this program's slot, locked while it lives
     bool sola_ = false;
     QString danado_;        // why the file cannot be read as marks

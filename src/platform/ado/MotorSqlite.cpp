@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QUrl>
 #include <climits>
+#include <sys/stat.h>
 
 namespace ado {
 
@@ -68,6 +69,13 @@ bool MotorSqlite::abreArchivo(const QString& archivo, bool local, Errors& err) {
                          .arg(local ? archivo : nombreBase_));
     }
     const QByteArray ruta = QFile::encodeName(archivo);
+    // One file under two names gives each name its own write-ahead log: refused before it is
+    // touched. A symbolic link is one name of what it points to.
+    struct stat antes {};
+    if (::stat(ruta.constData(), &antes) == 0 && S_ISREG(antes.st_mode) && antes.st_nlink > 1)
+        return falla("3051", 4060, QString("Cannot open database \"%1\": %2")
+                                       .arg(local ? archivo : nombreBase_,
+                                            ErrorDeEnlaces(archivo, (unsigned long)antes.st_nlink).Description));
     const int espera = (tiempoConexion_ > 0 ? tiempoConexion_ : 15) * 1000;
     sqlite3* db = nullptr;
     // Another program starting or ending may hold the file for a moment: the busy time-out is set
@@ -109,11 +117,23 @@ bool MotorSqlite::abreArchivo(const QString& archivo, bool local, Errors& err) {
         sqlite3_close(db);
         return falla("3051", 4060, QString("Cannot open database \"%1\": %2").arg(local ? archivo : nombreBase_, e.Description));
     }
+    // The file opened is the one the name gave before: a rename meanwhile is refused.
+    struct stat abierto {};
+    if (::stat(ruta.constData(), &abierto) != 0 || abierto.st_dev != antes.st_dev || abierto.st_ino != antes.st_ino ||
+        abierto.st_nlink > 1) {
+        sqlite3_close(db);
+        return falla("3051", 4060, QString("Cannot open database \"%1\": %2")
+                                       .arg(local ? archivo : nombreBase_, ErrorDeNombreCambiado(archivo).Description));
+    }
     // Changing database: the current one is left only once the new one is open, so that a
     // database that cannot be opened leaves the connection where it was.
     cerrar();
     db_ = db;
     archivo_ = archivo;
+    rutaArchivo_ = ruta;
+    dispositivo_ = quint64(abierto.st_dev);
+    nodo_ = quint64(abierto.st_ino);
+    nombreCambiado_ = false;
     soloLectura_ = soloLectura;
     RegistraFuncionesTsql(db_);
     CuentaDisparadores(db_, &enDisparador_);
@@ -162,6 +182,15 @@ bool MotorSqlite::cambiaBaseDatos(const QString& nombre, Errors& err) {
     nombreBase_ = n;
     if (abreArchivo(archivo, false, err)) return true;
     nombreBase_ = antes;
+    return false;
+}
+
+bool MotorSqlite::nombreVigente() {
+    // One stat per write transaction: SQLite itself writes on through a name that is gone.
+    struct stat st {};
+    if (::stat(rutaArchivo_.constData(), &st) == 0 && quint64(st.st_dev) == dispositivo_ && quint64(st.st_ino) == nodo_)
+        return true;
+    nombreCambiado_ = true;
     return false;
 }
 

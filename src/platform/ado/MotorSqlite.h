@@ -122,9 +122,16 @@ private:
     void deshace(Errors& err);
     // Steps a statement that writes and reads nothing; see MotorSqliteTransacciones.cpp.
     int pasoEscritura(sqlite3_stmt* st);
+    // Before a write transaction begins: the name opened still names the open file (false:
+    // nombreCambiado_ is set for fallo).
+    bool nombreVigente();
 
     sqlite3* db_ = nullptr;
     QString archivo_;
+    QByteArray rutaArchivo_;    // archivo_ as the system names it
+    quint64 dispositivo_ = 0;  // the open file's device and inode
+    quint64 nodo_ = 0;
+    bool nombreCambiado_ = false;  // a write was refused: the name names another file, or none
     QString nombreBase_;
     int tiempoComando_ = 30;
     // SET LOCK_TIMEOUT: milliseconds another program's lock is waited for, within the command

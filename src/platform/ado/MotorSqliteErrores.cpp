@@ -98,6 +98,24 @@ Error ErrorDeAlmacen(int ext, int sistema, const QString& archivo) {
                       .arg(f, sistema ? QString(" (%1)").arg(QString::fromLocal8Bit(std::strerror(sistema))) : QString()));
 }
 
+// A database file reached by more than one name (a hard link): each name would keep its own
+// write-ahead log and shared memory, and two programs writing through two names damage the file.
+Error ErrorDeEnlaces(const QString& archivo, unsigned long nombres) {
+    return Entrada(kComando, 823, "HY000",
+                   QString("The database file \"%1\" has %2 names (hard links): written through two of them it would "
+                           "be damaged. Leave it one name, and open it by that name.")
+                       .arg(QDir::toNativeSeparators(archivo))
+                       .arg(nombres));
+}
+
+// The name the database was opened by no longer names the open file (renamed, moved or replaced).
+Error ErrorDeNombreCambiado(const QString& archivo) {
+    return Entrada(kComando, 823, "HY000",
+                   QString("The database file \"%1\" was renamed, moved or replaced while open: nothing was written. "
+                           "Open the database again by its present name.")
+                       .arg(QDir::toNativeSeparators(archivo)));
+}
+
 // The system's error number of a failed write. sqlite3_system_errno reads errno when the error
 // reaches the connection, after other calls (the rollback, the locks) may have changed it; the
 // file that failed keeps the number of its own failing call (a write or truncate of the database
@@ -118,6 +136,11 @@ int ErrnoDelFallo(sqlite3* db) {
 }  // namespace
 
 MotorSqlite::Clase MotorSqlite::fallo(int rc, Errors& err, bool escribe) {
+    if (nombreCambiado_) {
+        nombreCambiado_ = false;
+        err.Append(ErrorDeNombreCambiado(archivo_));
+        return Clase::AbortaAmbito;
+    }
     long nativo = 0;
     QString texto;
     if (identidades_.TomaError(nativo, texto)) {

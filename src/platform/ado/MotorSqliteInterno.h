@@ -11,6 +11,9 @@ namespace ado {
 
 // A fault of the database file itself, with the server's number for its kind and the file named.
 Error ErrorDeAlmacen(int ext, int sistema, const QString& archivo);
+// 823: a database file with more than one name; a name that no longer names the open file.
+Error ErrorDeEnlaces(const QString& archivo, unsigned long nombres);
+Error ErrorDeNombreCambiado(const QString& archivo);
 
 namespace motorsqlite {
 

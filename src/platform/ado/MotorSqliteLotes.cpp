@@ -91,7 +91,14 @@ MotorSqlite::Clase MotorSqlite::correSql(const QString& sql, Errors& err, Salida
     if (rc != SQLITE_DONE) {
         rc = sqlite3_reset(st);
         const bool escribe = !sqlite3_stmt_readonly(st);
-        clase = fallo(rc, err, escribe);
+        if ((rc & 0xff) == SQLITE_FULL && escribe && identidades_.Agotada(sql)) {
+            // No value is left past the IDENTITY's last: the server's overflow, not a full disk.
+            err.Append(Entrada(kConversion, 8115, "22003", "Arithmetic overflow error converting IDENTITY to data type bigint."));
+            err.Append(Entrada(kConversion, 3621, "01000", "The statement has been terminated."));
+            clase = Clase::Termina;
+        } else {
+            clase = fallo(rc, err, escribe);
+        }
         // An error inside a trigger's body ends the batch and undoes the transaction, as on the
         // server (a time-out or a fault of the file keep their own fate).
         const int primario = rc & 0xff;
@@ -185,6 +192,9 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
             sincronizaNivel();
             if (!sqlite3_get_autocommit(db_)) {
                 nivel_ = 1;
+            } else if (!nombreVigente()) {
+                fallo(SQLITE_IOERR, err);
+                return Clase::AbortaAmbito;
             } else if (!exec("BEGIN IMMEDIATE", err)) {
                 return Clase::AbortaAmbito;
             } else {

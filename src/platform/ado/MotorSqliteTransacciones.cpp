@@ -79,6 +79,7 @@ bool MotorSqlite::deshaceTransaccion(Errors& err) {
 // covered by a block in the marks file before the caller can read them.
 int MotorSqlite::pasoEscritura(sqlite3_stmt* st) {
     const bool sola = sqlite3_get_autocommit(db_);
+    if (sola && !nombreVigente()) return SQLITE_IOERR;
     if (sola) {
         identidades_.Olvida();
         identidades_.SentenciaSola(true);
@@ -92,7 +93,10 @@ int MotorSqlite::pasoEscritura(sqlite3_stmt* st) {
         Errors descarte;
         if (exec("BEGIN IMMEDIATE", descarte)) {
             identidades_.Recupera();
-            if (!exec("COMMIT", descarte)) exec("ROLLBACK", descarte);
+            if (!exec("COMMIT", descarte)) {
+                exec("ROLLBACK", descarte);
+                identidades_.Deshecha();
+            }
         }
         identidades_.Olvida();
         identidades_.SentenciaSola(true);
@@ -131,6 +135,7 @@ void MotorSqlite::deshace(Errors& err) {
         if (pendientes) identidades_.Guarda();
     }
     identidades_.Olvida();
+    identidades_.Deshecha();
     puntoIdentidad_ = false;
     nivel_ = 0;
     condenada_ = false;
