@@ -3,9 +3,11 @@
 #include "Fixture.h"
 #include "platform/ado/MotorSqlite.h"
 
+#include <QFile>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <sys/resource.h>
 
 using namespace ado;
 
@@ -66,6 +68,39 @@ TEST_F(Limites, SentenciasQueTerminabanElPrograma) {
         {"SELECT LEN(printf('%s', 'x'))", "#195"},
     };
     for (const Caso& c : casos) EnOtroProceso(c.sql, c.esperado);
+}
+
+// The process's address space in bytes, as the kernel counts it against RLIMIT_AS.
+long long EspacioDelProceso() {
+    QFile f("/proc/self/status");
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith("VmSize:")) return l.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
+TEST_F(Limites, SinMemoriaParaLeerUnaFilaEs701) {
+    // A 40 MB text that SQLite reads whole, with memory for it but not for its copy as the
+    // program's text: the query fails with 701, and the connection goes on.
+    cn.Execute("CREATE TABLE NOTAS (ID int NOT NULL PRIMARY KEY, TEXTO varchar(max) NULL)");
+    cn.Execute("INSERT INTO NOTAS VALUES (1, '" + QString(10000, 'a') + "')");
+    cn.Execute("UPDATE NOTAS SET TEXTO = REPLACE(TEXTO, 'a', REPLICATE('a', 4000))");
+    const auto hijo = [this] {
+        QString r = Resultado("SELECT LEN(TEXTO) FROM NOTAS");
+        rlimit tope{};
+        tope.rlim_cur = rlim_t(EspacioDelProceso() + (100LL << 20));
+        tope.rlim_max = RLIM_INFINITY;
+        setrlimit(RLIMIT_AS, &tope);
+        r += "|" + Resultado("SELECT TEXTO FROM NOTAS").left(10);
+        tope.rlim_cur = RLIM_INFINITY;
+        setrlimit(RLIMIT_AS, &tope);
+        r += "|" + Resultado("SELECT 1");
+        std::fprintf(stderr, "resultado=[%s]\n", r.toUtf8().constData());
+        std::fflush(stderr);
+        std::_Exit(0);
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(hijo(), ::testing::ExitedWithCode(0), "resultado=\\[40000000\\|#701\\|1\\]");
 }
 
 TEST_F(Limites, ReplaceSeDetieneComoReplicate) {
