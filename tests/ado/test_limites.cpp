@@ -60,6 +60,10 @@ TEST_F(Limites, SentenciasQueTerminabanElPrograma) {
         {"SELECT " + QString("ABS(").repeated(40) + "1" + QString(40, ')'), "#191"},
         {"SELECT 1 WHERE 1 IN " + QString(5000, '(') + "SELECT 1" + QString(5000, ')'), "#191"},
         {"IF EXISTS " + QString(5000, '(') + "SELECT 1" + QString(5000, ')') + " SELECT 2", "#191"},
+        // an expression deeper than SQLite's parser or its expression tree take, without parentheses
+        {"SELECT 1" + QString("+1").repeated(20000), "#191"},
+        {"SELECT " + QString("CASE WHEN 1 = 1 THEN ").repeated(5000) + "1" + QString(" END").repeated(5000), "#191"},
+        {"SELECT 1 WHERE " + QString("NOT ").repeated(20000) + "1 = 0", "#191"},
         // one % for each character of the value
         {"SELECT CASE WHEN '" + largo + "' LIKE '" + porcientos + "' THEN 1 ELSE 0 END", "1"},
         {"SELECT CASE WHEN '" + largo + "' LIKE '" + porcientos + "b' THEN 1 ELSE 0 END", "0"},
