@@ -162,28 +162,57 @@ struct Ascii {
     }
 };
 
-// T-SQL LIKE on one value: %, _, [..], [^..] and ranges, case folded as the collation.
+// The end of the running command as a function sees it (PlazoComando, nullptr: no limit). A
+// function that may run long reads the clock once in a while, as the progress handler does
+// between SQLite's steps but never inside one call.
+struct Vigia {
+    const PlazoComando* plazo;
+    long trabajo = 0;
+    // True once the command's time is over; `pasos` is the work done since the last call.
+    bool vencido(long pasos) {
+        trabajo += pasos;
+        if (trabajo < (1L << 20)) return false;
+        trabajo = 0;
+        return plazo && plazo->hay && std::chrono::steady_clock::now() > plazo->limite;
+    }
+};
+
+// The statement ends with the command time-out's error.
+void FueraDeTiempo(sqlite3_context* c) {
+    sqlite3_result_error(c, "interrupted", -1);
+    sqlite3_result_error_code(c, SQLITE_INTERRUPT);
+}
+
+// T-SQL LIKE on one value: %, _, [..], [^..] and ranges, case folded as the collation. Every
+// other token takes one character, so only the last % is ever retried at a later start: when the
+// rest fails at every start of the last %, it fails at every start of an earlier one too. 1 for a
+// match, 0 for none, -1 when the command's time ran out.
 template <class T>
-bool Like(const T& p, int i, const T& v, int j, QChar esc) {
-    while (i < p.size()) {
-        const QChar c = p.at(i);
-        if (!esc.isNull() && c == esc && i + 1 < p.size()) {
-            if (j >= v.size() || !Igual(p.at(i + 1), v.at(j))) return false;
-            i += 2; ++j;
-            continue;
-        }
-        if (c == '%') {
-            while (i < p.size() && p.at(i) == '%') ++i;
-            if (i == p.size()) return true;
-            for (int k = j; k <= v.size(); ++k)
-                if (Like(p, i, v, k, esc)) return true;
-            return false;
-        }
-        if (j >= v.size()) return false;
-        if (c == '_') { ++i; ++j; continue; }
-        if (c == '[') {
-            const int cierre = p.indexOf(']', i + 2);
-            if (cierre > 0) {
+int Like(const T& p, const T& v, QChar esc, Vigia* vigia = nullptr) {
+    int i = 0, j = 0;
+    int trasPorciento = -1, desde = -1;  // the pattern after the last %, and where its rest starts
+    for (;;) {
+        bool sigue = false;
+        if (i < p.size()) {
+            const QChar c = p.at(i);
+            if (!esc.isNull() && c == esc && i + 1 < p.size()) {
+                if (j < v.size() && Igual(p.at(i + 1), v.at(j))) {
+                    i += 2; ++j;
+                    continue;
+                }
+            } else if (c == '%') {
+                while (i < p.size() && p.at(i) == '%') ++i;
+                if (i == p.size()) return 1;
+                trasPorciento = i;
+                desde = j;
+                continue;
+            } else if (j >= v.size()) {
+                // The value ran out: a later start of the last % runs out sooner.
+                return 0;
+            } else if (c == '_') {
+                sigue = true;
+            } else if (c == '[' && p.indexOf(']', i + 2) > 0) {
+                const int cierre = p.indexOf(']', i + 2);
                 int k = i + 1;
                 bool niega = false;
                 if (p.at(k) == '^') { niega = true; ++k; }
@@ -199,17 +228,29 @@ bool Like(const T& p, int i, const T& v, int j, QChar esc) {
                         dentro = true;
                     }
                 }
-                if (dentro == niega) return false;
-                i = cierre + 1; ++j;
+                if (dentro != niega) {
+                    i = cierre + 1; ++j;
+                    continue;
+                }
+            } else {
+                sigue = Igual(c, v.at(j));
+            }
+            if (sigue) {
+                ++i; ++j;
                 continue;
             }
+        } else if (j == v.size()) {
+            return 1;
         }
-        if (!Igual(c, v.at(j))) return false;
-        ++i; ++j;
+        // No match here: the last % takes one more character.
+        if (trasPorciento < 0 || desde >= v.size()) return 0;
+        if (vigia && vigia->vencido(long(j - desde) + 1)) return -1;
+        i = trasPorciento;
+        j = ++desde;
     }
-    return j == v.size();
 }
 
+// like(pattern, value[, escape]), registered with the connection's PlazoComando as its data.
 void FnLike(sqlite3_context* c, int n, sqlite3_value** a) {
     if (sqlite3_value_type(a[0]) == SQLITE_NULL || sqlite3_value_type(a[1]) == SQLITE_NULL) {
         sqlite3_result_null(c);
@@ -220,6 +261,7 @@ void FnLike(sqlite3_context* c, int n, sqlite3_value** a) {
         const QString e = Texto(a[2]);
         if (!e.isEmpty()) esc = e.at(0);
     }
+    Vigia vigia{static_cast<const PlazoComando*>(sqlite3_user_data(c))};
     // Pattern and value of 7-bit characters (the common case) are matched where they lie.
     const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(a[0]));
     const int np = sqlite3_value_bytes(a[0]);
@@ -230,11 +272,18 @@ void FnLike(sqlite3_context* c, int n, sqlite3_value** a) {
             if (static_cast<unsigned char>(x[k]) >= 0x80 || x[k] == 0) return false;
         return true;
     };
+    int r = 0;
     if (p && v && esc.unicode() < 0x80 && ascii(p, np) && ascii(v, nv)) {
         while (nv > 0 && v[nv - 1] == ' ') --nv;
-        return sqlite3_result_int(c, Like(Ascii{p, np}, 0, Ascii{v, nv}, 0, esc) ? 1 : 0);
+        r = Like(Ascii{p, np}, Ascii{v, nv}, esc, &vigia);
+    } else {
+        const QString valor = Texto(a[1]);
+        qsizetype m = valor.size();
+        while (m > 0 && valor.at(m - 1) == ' ') --m;
+        r = Like(Texto(a[0]), valor.left(m), esc, &vigia);
     }
-    sqlite3_result_int(c, LikeTsql(Texto(a[0]), Texto(a[1]), esc) ? 1 : 0);
+    if (r < 0) return FueraDeTiempo(c);
+    sqlite3_result_int(c, r);
 }
 
 void FnLen(sqlite3_context* c, int, sqlite3_value** a) {
@@ -286,6 +335,60 @@ void FnSpace(sqlite3_context* c, int, sqlite3_value** a) {
     if (!ArgumentoInt(c, a[0], n)) return;
     if (n < 0) return sqlite3_result_null(c);
     DaTexto(c, QString(qsizetype(std::min<sqlite3_int64>(n, kMaxTexto)), ' '));
+}
+
+// The number of characters of a UTF-8 text.
+qsizetype Caracteres(const unsigned char* p, int n) {
+    qsizetype r = 0;
+    for (int k = 0; k < n; ++k) r += (p[k] & 0xC0) != 0x80;
+    return r;
+}
+
+// REPLACE(text, what, with): every occurrence of `what`, byte for byte, as SQLite's own did. The
+// result of a text within a non-max type stops at its longest, as REPLICATE's does; a longer text
+// (a max type's) only at the connection's limit of a value.
+void FnReplace(sqlite3_context* c, int, sqlite3_value** a) {
+    for (int k = 0; k < 3; ++k)
+        if (sqlite3_value_type(a[k]) == SQLITE_NULL) return sqlite3_result_null(c);
+    const auto* s = sqlite3_value_text(a[0]);
+    const int ns = sqlite3_value_bytes(a[0]);
+    const auto* x = sqlite3_value_text(a[1]);
+    const int nx = sqlite3_value_bytes(a[1]);
+    if (!s || !x) return sqlite3_result_error_nomem(c);
+    if (nx == 0) return sqlite3_result_value(c, a[0]);
+    const auto* y = sqlite3_value_text(a[2]);
+    const int ny = sqlite3_value_bytes(a[2]);
+    if (!y && ny > 0) return sqlite3_result_error_nomem(c);
+    const qsizetype porCambio = Caracteres(y, ny);
+    const bool tope = Caracteres(s, ns) <= kMaxTexto;
+    std::string r;
+    r.reserve(size_t(ns));
+    qsizetype cuenta = 0;
+    for (int i = 0; i < ns && !(tope && cuenta > kMaxTexto);) {
+        if (s[i] == x[0] && i + nx <= ns && std::memcmp(s + i, x, size_t(nx)) == 0) {
+            r.append(reinterpret_cast<const char*>(y), size_t(ny));
+            cuenta += porCambio;
+            i += nx;
+        } else {
+            cuenta += (s[i] & 0xC0) != 0x80;
+            r.push_back(char(s[i++]));
+        }
+    }
+    if (tope && cuenta > kMaxTexto) {
+        // Cut before the first byte of character kMaxTexto + 1.
+        qsizetype visto = 0;
+        size_t k = 0;
+        for (; k < r.size(); ++k)
+            if ((static_cast<unsigned char>(r[k]) & 0xC0) != 0x80 && ++visto > kMaxTexto) break;
+        r.resize(k);
+    }
+    sqlite3_result_text64(c, r.data(), r.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+// SQLite's printf and format are no T-SQL: refused as the server refuses an unknown function.
+// (SQLite's own schema changes still reach its built-in printf, which they prefer.)
+void FnPrintf(sqlite3_context* c, int, sqlite3_value**) {
+    DaError(c, 195, QStringLiteral("'printf' is not a recognized built-in function name."));
 }
 
 void FnGetdate(sqlite3_context* c, int, sqlite3_value**) {
@@ -859,7 +962,7 @@ int ComparaTsql(const QString& a, const QString& b) {
 bool LikeTsql(const QString& patron, const QString& valor, QChar escape) {
     qsizetype n = valor.size();
     while (n > 0 && valor.at(n - 1) == ' ') --n;
-    return Like(patron, 0, valor.left(n), 0, escape);
+    return Like(patron, valor.left(n), escape) == 1;
 }
 
 void RegistraFuncionesTsql(sqlite3* db) {
@@ -867,10 +970,10 @@ void RegistraFuncionesTsql(sqlite3* db) {
     const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     struct F { const char* n; int args; FuncionSqlite f; int banderas; };
     static const F fs[] = {
-        {"like", 2, FnLike, det}, {"like", 3, FnLike, det},
         {"len", 1, FnLen, det}, {"datalength", 1, FnDatalength, det},
         {"charindex", 2, FnCharindex, det}, {"charindex", 3, FnCharindex, det},
         {"replicate", 2, FnReplicate, det}, {"space", 1, FnSpace, det},
+        {"replace", 3, FnReplace, det | SQLITE_INNOCUOUS}, {"printf", -1, FnPrintf, det},
         {"getdate", 0, FnGetdate, SQLITE_UTF8},
         {"tsql_left", 2, FnLeft, det}, {"tsql_right", 2, FnRight, det}, {"substring", 3, FnSubstring, det},
         {"upper", 1, FnUpper, det}, {"lower", 1, FnLower, det},
@@ -896,6 +999,14 @@ void RegistraFuncionesTsql(sqlite3* db) {
                                 SumaFin);
     }
     CuentaDisparadores(db, nullptr);
+    LimitaFunciones(db, nullptr);
+}
+
+void LimitaFunciones(sqlite3* db, const PlazoComando* plazo) {
+    auto* datos = const_cast<PlazoComando*>(plazo);
+    const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function(db, "like", 2, det, datos, Protegida<FnLike>, nullptr, nullptr);
+    sqlite3_create_function(db, "like", 3, det, datos, Protegida<FnLike>, nullptr, nullptr);
 }
 
 void CuentaDisparadores(sqlite3* db, int* cuenta) {

@@ -27,9 +27,12 @@ bool CreaBaseVacia(const QString& archivo, QString* error) {
     return rc == SQLITE_OK;
 }
 
+// The longest value a connection holds, in bytes: far past what any column of the suite holds.
+constexpr int kLargoMaximoValor = 100 * 1000 * 1000;
+
 int ProgresoSqlite(void* p) {
     auto* m = static_cast<MotorSqlite*>(p);
-    return m->hayLimite_ && std::chrono::steady_clock::now() > m->limite_ ? 1 : 0;
+    return m->plazo_.hay && std::chrono::steady_clock::now() > m->plazo_.limite ? 1 : 0;
 }
 
 // @@TRANCOUNT: the depth of the transaction this connection has open (0 outside one).
@@ -137,6 +140,9 @@ bool MotorSqlite::abreArchivo(const QString& archivo, bool local, Errors& err) {
     soloLectura_ = soloLectura;
     RegistraFuncionesTsql(db_);
     CuentaDisparadores(db_, &enDisparador_);
+    LimitaFunciones(db_, &plazo_);
+    // No single value reaches gigabytes, whatever builds it (texts joined, a max column's REPLACE).
+    sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, kLargoMaximoValor);
     trigramas::Registra(db_);
     if (!soloLectura_) trigramas::Asegura(db_);
     sqlite3_extended_result_codes(db_, 1);
@@ -203,8 +209,8 @@ void MotorSqlite::tiempoComando(int segundos) {
 }
 
 void MotorSqlite::empiezaComando() {
-    hayLimite_ = tiempoComando_ > 0;
-    if (hayLimite_) limite_ = std::chrono::steady_clock::now() + std::chrono::seconds(tiempoComando_);
+    plazo_.hay = tiempoComando_ > 0;
+    if (plazo_.hay) plazo_.limite = std::chrono::steady_clock::now() + std::chrono::seconds(tiempoComando_);
 }
 
 }  // namespace ado

@@ -21,6 +21,14 @@ namespace ado {
 void RegistraFuncionesTsql(sqlite3* db);
 // The T-SQL triggers' bodies entering and leaving counted in *cuenta (nullptr: not counted).
 void CuentaDisparadores(sqlite3* db, int* cuenta);
+// The end of a connection's running command, when it has one.
+struct PlazoComando {
+    bool hay = false;
+    std::chrono::steady_clock::time_point limite;
+};
+// The functions that may run long (LIKE) end the statement with the time-out once *plazo is past
+// (nullptr: never).
+void LimitaFunciones(sqlite3* db, const PlazoComando* plazo);
 // The collation's comparison, for tests and the engine's own use.
 int ComparaTsql(const QString& a, const QString& b);
 bool LikeTsql(const QString& patron, const QString& valor, QChar escape = QChar());
@@ -97,6 +105,9 @@ private:
                   int base = 0);
     Clase correLote(const tsql::Lote& l, Errors& err, Salida& salida);
     // Runs a batch of the given shape (the translation's cache key) with its literals.
+    // The bodies of ejecutar (with parts bound) and consultar, whose failed allocations those turn into 701.
+    bool ejecutaLigado(const QString& sql, const LoteLigado& ligado, Errors& err, long* afectadas);
+    std::unique_ptr<Recordset::Datos> consulta(const QString& sql, bool actualizable, Errors& err);
     bool ejecutaLote(const QString& clave, const QString& sql, const std::vector<tsql::Literal>& literales, Errors& err,
                      long* afectadas);
     // `escribe`: the failed statement writes (an arithmetic error then says it was terminated).
@@ -161,8 +172,7 @@ private:
     QSet<sqlite3_stmt*> sueltas_;  // prepared for one run only
     QHash<QString, ColumnasTabla> columnas_;
     tsql::Contexto ctx_;
-    std::chrono::steady_clock::time_point limite_;
-    bool hayLimite_ = false;
+    PlazoComando plazo_;
     bool guardar_ = true;  // keep this command's prepared statements (its text came before)
     QSet<QString> vistasUnaVez_;  // texts this command prepared for one run: met again, they are kept
     ContadorIdentidad identidades_;

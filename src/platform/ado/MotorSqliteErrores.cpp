@@ -232,6 +232,12 @@ MotorSqlite::Clase MotorSqlite::fallo(int rc, Errors& err, bool escribe) {
         err.Append(ErrorDeAlmacen(ext, ErrnoDelFallo(db_), archivo_));
         return Clase::AbortaAmbito;
     }
+    if (base == SQLITE_TOOBIG) {
+        // A value past the connection's limit (MotorSqlite.cpp), as the server says a value past its own.
+        err.Append(Entrada(kComando, 7119, "42000", QString("Attempting to grow LOB beyond maximum allowed size of %1 bytes.")
+                                                        .arg(sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, -1))));
+        return Clase::AbortaAmbito;
+    }
     if (base == SQLITE_NOMEM) {
         err.Append(Entrada(kComando, 701, "42000",
                            "There is insufficient system memory in resource pool 'default' to run this query."));
@@ -263,8 +269,9 @@ MotorSqlite::Clase MotorSqlite::fallo(int rc, Errors& err, bool escribe) {
             return Clase::Termina;
         }
         const char* estado = n == 241 ? "22007" : n == 242 ? "22008" : n == 245 ? "22018" : n == 244 || n == 248 ? "22003" : "42000";
-        err.Append(Entrada(n == 2812 ? kComando : kConversion, n, estado, mn.captured(2)));
-        return n == 2812 ? Clase::AbortaAmbito : Clase::AbortaLote;
+        const bool nombre = n == 2812 || n == 195;  // a procedure or a function that is not there
+        err.Append(Entrada(nombre ? kComando : kConversion, n, estado, mn.captured(2)));
+        return nombre ? Clase::AbortaAmbito : Clase::AbortaLote;
     }
     if (m == QLatin1String("integer overflow")) {
         // SQLite's SUM (or ABS) past 64 bits: the server's bigint overflow.
@@ -299,6 +306,12 @@ MotorSqlite::Clase MotorSqlite::fallo(int rc, Errors& err, bool escribe) {
         err.Append(Entrada(kComando, 195, "42000",
                            QString("'%1' is not a recognized built-in function name.").arg(tras(":"))));
         return Clase::AbortaAmbito;
+    }
+    if (m == QLatin1String("parser stack overflow") || m.startsWith("Expression tree is too large")) {
+        // Nesting deeper than SQLite's parser takes, as the translation refuses deeper nesting still.
+        err.Append(Entrada(kComando, 191, "42000", "Some part of your SQL statement is nested too deeply. Rewrite the "
+                                                   "query or break it up into smaller queries."));
+        return Clase::Compila;
     }
     if (EsErrorSintaxis(m)) {
         QString cerca = m;

@@ -16,6 +16,11 @@ namespace {
 // By output column: 'i' or 'b' where a whole-number expression is checked against int or bigint
 // in this run, 0 elsewhere; empty when none is. A literal operand makes the expression an int only
 // when it is bound as a whole number within int; another literal is a numeric to the server.
+// The server's answer when memory runs out.
+Error SinMemoria() {
+    return Entrada(kComando, 701, "42000", "There is insufficient system memory in resource pool 'default' to run this query.");
+}
+
 std::vector<char> EnterosQueSeMiden(const std::vector<tsql::Sentencia::Entero>& enteros,
                                     const std::vector<tsql::Literal>* literales, int base) {
     std::vector<char> r;
@@ -61,32 +66,41 @@ MotorSqlite::Clase MotorSqlite::correSql(const QString& sql, Errors& err, Salida
     }
     enDisparador_ = 0;
     int rc = !sqlite3_stmt_readonly(st) && sqlite3_column_count(st) == 0 ? pasoEscritura(st) : sqlite3_step(st);
-    if (quiereFilas && sqlite3_column_count(st) > 0 && (rc == SQLITE_ROW || rc == SQLITE_DONE)) {
-        auto d = std::make_unique<Recordset::Datos>();
-        d->actualizable = conClave;
-        // No rows: the columns still describe the recordset.
-        bool fechaIlegible = false;
-        QString desborde;
-        const std::vector<char> enteros = salida.enteros ? EnterosQueSeMiden(*salida.enteros, salida.literales, base)
-                                                         : std::vector<char>();
-        rc = leeFilas(st, *d, conClave ? 1 : 0, rc == SQLITE_ROW, tipos, &fechaIlegible, &desborde,
-                      enteros.empty() ? nullptr : &enteros);
-        if (fechaIlegible && rc == SQLITE_DONE) {
-            // A datetime never reads back as text: a value that is no date fails the query.
-            termina(st);
-            err.Append(Entrada(kConversion, 241, "22007", MensajeFecha(241)));
-            return Clase::AbortaLote;
+    try {
+        if (quiereFilas && sqlite3_column_count(st) > 0 && (rc == SQLITE_ROW || rc == SQLITE_DONE)) {
+            auto d = std::make_unique<Recordset::Datos>();
+            d->actualizable = conClave;
+            // No rows: the columns still describe the recordset.
+            bool fechaIlegible = false;
+            QString desborde;
+            const std::vector<char> enteros = salida.enteros ? EnterosQueSeMiden(*salida.enteros, salida.literales, base)
+                                                             : std::vector<char>();
+            rc = leeFilas(st, *d, conClave ? 1 : 0, rc == SQLITE_ROW, tipos, &fechaIlegible, &desborde,
+                          enteros.empty() ? nullptr : &enteros);
+            if (fechaIlegible && rc == SQLITE_DONE) {
+                // A datetime never reads back as text: a value that is no date fails the query.
+                termina(st);
+                err.Append(Entrada(kConversion, 241, "22007", MensajeFecha(241)));
+                return Clase::AbortaLote;
+            }
+            if (!desborde.isEmpty() && rc == SQLITE_DONE) {
+                // An expression past its type's range: the statement ends, the batch goes on.
+                termina(st);
+                err.Append(Entrada(kConversion, 8115, "22003",
+                                   QString("Arithmetic overflow error converting expression to data type %1.").arg(desborde)));
+                return Clase::Termina;
+            }
+            *salida.filas = std::move(d);
+        } else {
+            while (rc == SQLITE_ROW) rc = sqlite3_step(st);
         }
-        if (!desborde.isEmpty() && rc == SQLITE_DONE) {
-            // An expression past its type's range: the statement ends, the batch goes on.
-            termina(st);
-            err.Append(Entrada(kConversion, 8115, "22003",
-                               QString("Arithmetic overflow error converting expression to data type %1.").arg(desborde)));
-            return Clase::Termina;
-        }
-        *salida.filas = std::move(d);
-    } else {
-        while (rc == SQLITE_ROW) rc = sqlite3_step(st);
+    } catch (const std::bad_alloc&) {
+        // No memory for the rows read: the statement ends as SQLite's own lack of memory ends it.
+        termina(st);
+        enDisparador_ = 0;
+        sincronizaNivel();
+        err.Append(SinMemoria());
+        return Clase::AbortaLote;
     }
     if (rc != SQLITE_DONE) {
         rc = sqlite3_reset(st);
@@ -322,9 +336,15 @@ MotorSqlite::Clase MotorSqlite::correLote(const tsql::Lote& l, Errors& err, Sali
 
 bool MotorSqlite::ejecutar(const QString& sql, Errors& err, long* afectadas) {
     empiezaComando();
-    std::vector<tsql::Literal> literales;
-    const QString clave = tsql::Normaliza(sql, literales);
-    return ejecutaLote(clave, sql, literales, err, afectadas);
+    try {
+        std::vector<tsql::Literal> literales;
+        const QString clave = tsql::Normaliza(sql, literales);
+        return ejecutaLote(clave, sql, literales, err, afectadas);
+    } catch (const std::bad_alloc&) {
+        // Out of memory anywhere on the way (the translation of a huge batch): the command fails.
+        err.Append(SinMemoria());
+        return false;
+    }
 }
 
 namespace {
@@ -367,6 +387,15 @@ bool FormaLigada(const QString& sql, const LoteLigado& ligado, QString& forma, s
 }  // namespace
 
 bool MotorSqlite::ejecutar(const QString& sql, const LoteLigado& ligado, Errors& err, long* afectadas) {
+    try {
+        return ejecutaLigado(sql, ligado, err, afectadas);
+    } catch (const std::bad_alloc&) {
+        err.Append(SinMemoria());
+        return false;
+    }
+}
+
+bool MotorSqlite::ejecutaLigado(const QString& sql, const LoteLigado& ligado, Errors& err, long* afectadas) {
     std::vector<tsql::Literal> literales;
     QString clave;
     if (ligado.empty() || !FormaLigada(sql, ligado, clave, literales)) return ejecutar(sql, err, afectadas);
@@ -395,6 +424,15 @@ bool MotorSqlite::ejecutaLote(const QString& clave, const QString& sql, const st
 }
 
 std::unique_ptr<Recordset::Datos> MotorSqlite::consultar(const QString& sql, bool actualizable, Errors& err) {
+    try {
+        return consulta(sql, actualizable, err);
+    } catch (const std::bad_alloc&) {
+        err.Append(SinMemoria());
+        return nullptr;
+    }
+}
+
+std::unique_ptr<Recordset::Datos> MotorSqlite::consulta(const QString& sql, bool actualizable, Errors& err) {
     empiezaComando();
     bool repetido = false;
     std::vector<tsql::Literal> literales;

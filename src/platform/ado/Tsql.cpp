@@ -34,6 +34,16 @@ namespace ado::tsql {
 
 namespace {
 
+// The deepest nesting of parentheses a batch may have. The rewrites walk an expression once per
+// level; past this the server's answer is 191.
+constexpr int kProfundidadMaxima = 100;
+
+bool DemasiadoProfundo(const std::vector<Tok>& tk) {
+    for (const Tok& t : tk)
+        if (t.prof > kProfundidadMaxima) return true;
+    return false;
+}
+
 QString Fuente(const QString& texto, const std::vector<Tok>& tk, int a, int b) {
     const qsizetype ini = tk[a].t.data() - texto.constData();
     const qsizetype fin = tk[b - 1].t.data() + tk[b - 1].t.size() - texto.constData();
@@ -291,6 +301,7 @@ Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int
 
 QHash<QString, QString> TiposDeVista(const QString& definicion, const Contexto& ctx) {
     const std::vector<Tok> tk = Tokeniza(definicion);
+    if (DemasiadoProfundo(tk)) return {};
     const int n = int(tk.size());
     int a = 0;
     while (a < n && !(tk[a].es("SELECT") && a > 0 && tk[a - 1].es("AS"))) ++a;
@@ -305,6 +316,12 @@ QHash<QString, QString> TiposDeVista(const QString& definicion, const Contexto& 
 Lote Traduce(const QString& texto, const Contexto& ctx) {
     Lote l;
     std::vector<Tok> tk = Tokeniza(texto);
+    if (DemasiadoProfundo(tk)) {
+        l.nativo = 191;
+        l.mensaje = "Some part of your SQL statement is nested too deeply. Rewrite the query or break it up into smaller "
+                    "queries.";
+        return l;
+    }
     if (const long n = TextoAjeno(tk, l.mensaje)) {
         l.nativo = n;
         return l;

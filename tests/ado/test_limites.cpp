@@ -1,0 +1,251 @@
+// Statements that reach the engine's bounds: deep nesting, huge patterns and results, long
+// matches. Each ends with the server's answer or the command time-out, and the program goes on.
+#include "Fixture.h"
+#include "platform/ado/MotorSqlite.h"
+
+#include <QFile>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <sys/resource.h>
+
+using namespace ado;
+
+namespace {
+
+class Limites : public BaseSqlite {
+protected:
+    // The first value of the statement's first row as text, or "#n" for its first error's native.
+    QString Resultado(const QString& sql) {
+        try {
+            Recordset rs;
+            rs.Open(sql, cn);
+            return rs.Eof() ? QStringLiteral("(nada)") : rs[0].Value().toString();
+        } catch (const AdoError&) {
+            return cn.Errors().Count() ? QString("#%1").arg(cn.Errors()[0].NativeError) : QStringLiteral("#?");
+        }
+    }
+    // The same in a child process, which says it and ends normally: a statement that used to end
+    // the program fails the test instead of the test program.
+    void EnOtroProceso(const QString& sql, const char* esperado) {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(
+            {
+                const QByteArray r = Resultado(sql).toUtf8();
+                std::fprintf(stderr, "resultado=[%s]\n", r.constData());
+                std::fflush(stderr);
+                std::_Exit(0);
+            },
+            ::testing::ExitedWithCode(0), QString("resultado=\\[%1\\]").arg(esperado).toStdString())
+            << sql.left(80).toStdString();
+    }
+};
+
+QString Anidado(int niveles) { return "SELECT " + QString(niveles, '(') + "1" + QString(niveles, ')'); }
+
+TEST_F(Limites, SentenciasQueTerminabanElPrograma) {
+    struct Caso {
+        QString sql;
+        const char* esperado;
+    };
+    const QString largo(100000, 'a');
+    QString porcientos;
+    for (int i = 0; i < 100000; ++i) porcientos += "%a";
+    const Caso casos[] = {
+        // parentheses nested deeper than the translation or SQLite's parser take: the server's 191
+        {Anidado(20000), "#191"},
+        {Anidado(90), "1"},
+        {Anidado(95), "#191"},
+        {Anidado(101), "#191"},
+        {"SELECT " + QString("ABS(").repeated(40) + "1" + QString(40, ')'), "#191"},
+        {"SELECT 1 WHERE 1 IN " + QString(5000, '(') + "SELECT 1" + QString(5000, ')'), "#191"},
+        {"IF EXISTS " + QString(5000, '(') + "SELECT 1" + QString(5000, ')') + " SELECT 2", "#191"},
+        // an expression deeper than SQLite's parser or its expression tree take, without parentheses
+        {"SELECT 1" + QString("+1").repeated(20000), "#191"},
+        {"SELECT " + QString("CASE WHEN 1 = 1 THEN ").repeated(5000) + "1" + QString(" END").repeated(5000), "#191"},
+        {"SELECT 1 WHERE " + QString("NOT ").repeated(20000) + "1 = 0", "#191"},
+        // one % for each character of the value
+        {"SELECT CASE WHEN '" + largo + "' LIKE '" + porcientos + "' THEN 1 ELSE 0 END", "1"},
+        {"SELECT CASE WHEN '" + largo + "' LIKE '" + porcientos + "b' THEN 1 ELSE 0 END", "0"},
+        // SQLite's printf is no T-SQL (its nine hundred million characters were never made)
+        {"SELECT printf('%.*c', 900000000, 'x')", "#195"},
+        {"SELECT LEN(printf('%s', 'x'))", "#195"},
+    };
+    for (const Caso& c : casos) EnOtroProceso(c.sql, c.esperado);
+}
+
+// The process's address space in bytes, as the kernel counts it against RLIMIT_AS.
+long long EspacioDelProceso() {
+    QFile f("/proc/self/status");
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith("VmSize:")) return l.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
+TEST_F(Limites, SinMemoriaParaLeerUnaFilaEs701) {
+    // A 40 MB text that SQLite reads whole, with memory for it but not for its copy as the
+    // program's text: the query fails with 701, and the connection goes on.
+    cn.Execute("CREATE TABLE NOTAS (ID int NOT NULL PRIMARY KEY, TEXTO varchar(max) NULL)");
+    cn.Execute("INSERT INTO NOTAS VALUES (1, '" + QString(10000, 'a') + "')");
+    cn.Execute("UPDATE NOTAS SET TEXTO = REPLACE(TEXTO, 'a', REPLICATE('a', 4000))");
+    const auto hijo = [this] {
+        QString r = Resultado("SELECT LEN(TEXTO) FROM NOTAS");
+        rlimit tope{};
+        tope.rlim_cur = rlim_t(EspacioDelProceso() + (100LL << 20));
+        tope.rlim_max = RLIM_INFINITY;
+        setrlimit(RLIMIT_AS, &tope);
+        r += "|" + Resultado("SELECT TEXTO FROM NOTAS").left(10);
+        tope.rlim_cur = RLIM_INFINITY;
+        setrlimit(RLIMIT_AS, &tope);
+        r += "|" + Resultado("SELECT 1");
+        std::fprintf(stderr, "resultado=[%s]\n", r.toUtf8().constData());
+        std::fflush(stderr);
+        std::_Exit(0);
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(hijo(), ::testing::ExitedWithCode(0), "resultado=\\[40000000\\|#701\\|1\\]");
+}
+
+TEST_F(Limites, ReplaceSeDetieneComoReplicate) {
+    struct Caso {
+        const char* sql;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {"SELECT LEN(REPLACE(REPLICATE('a', 4000), 'a', 'bb'))", "8000"},
+        {"SELECT LEN(REPLACE(REPLICATE('a', 4000) + 'c', 'a', 'bb'))", "8000"},
+        {"SELECT RIGHT(REPLACE('c' + REPLICATE('a', 4000), 'a', 'bb'), 3)", "bbb"},
+        {"SELECT LEN(REPLACE(REPLACE(REPLACE(REPLACE('aaaa', 'a', 'aaaaaaaa'), 'a', 'aaaaaaaa'), 'a', 'aaaaaaaa'), "
+         "'a', 'aaaaaaaa'))",
+         "8000"},
+        // characters, not bytes: a two-byte character counts once, and is never cut in two
+        {"SELECT LEN(REPLACE(REPLICATE('ñ', 4000), 'ñ', 'ññ'))", "8000"},
+        {"SELECT LEN(REPLACE(REPLICATE('ñ', 4000) + 'x', 'ñ', 'ññ'))", "8000"},
+        {"SELECT RIGHT(REPLACE(REPLICATE('ñ', 4000) + 'x', 'ñ', 'ññ'), 2)", "ññ"},
+        // SQLite's own REPLACE otherwise: exact bytes, an empty search keeps the text, NULL gives NULL
+        {"SELECT REPLACE('Caja caja', 'caja', 'x')", "Caja x"},
+        {"SELECT REPLACE('abc', '', 'x')", "abc"},
+        {"SELECT ISNULL(REPLACE('abc', NULL, 'x'), 'nulo')", "nulo"},
+        {"SELECT REPLACE('a.b.c', '.', '')", "abc"},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(Resultado(QString::fromUtf8(c.sql)), QString::fromUtf8(c.esperado)) << c.sql;
+    // A max column's text is longer than any non-max type: its REPLACE is not cut.
+    cn.Execute("CREATE TABLE NOTAS (ID int NOT NULL PRIMARY KEY, TEXTO varchar(max) NULL)");
+    cn.Execute("INSERT INTO NOTAS VALUES (1, '" + QString(9000, 'a') + "')");
+    EXPECT_EQ(Resultado("SELECT LEN(REPLACE(TEXTO, 'a', 'bb')) FROM NOTAS"), "18000");
+}
+
+TEST_F(Limites, NingunValorLlegaAGigas) {
+    // A max column's REPLACE grows past any non-max type, up to the connection's limit of a value
+    // (100 MB): past it the server's error for a value past its size, and the connection goes on.
+    cn.Execute("CREATE TABLE NOTAS (ID int NOT NULL PRIMARY KEY, TEXTO varchar(max) NULL)");
+    cn.Execute("INSERT INTO NOTAS VALUES (1, '" + QString(12000, 'a') + "')");
+    cn.Execute("INSERT INTO NOTAS VALUES (2, '" + QString(13000, 'a') + "')");
+    // The last characters of the 96,000,000 read where they lie.
+    const QString crece = "SELECT SUBSTRING(REPLACE(TEXTO, 'a', REPLICATE('a', 8000)), 95999999, 5) FROM NOTAS WHERE ID = ";
+    EXPECT_EQ(Resultado(crece + "1"), "aa");
+    EXPECT_EQ(Resultado(crece + "2"), "#7119");
+    ASSERT_GT(cn.Errors().Count(), 0);
+    EXPECT_EQ(cn.Errors()[0].Description, "Attempting to grow LOB beyond maximum allowed size of 100000000 bytes.");
+    EXPECT_EQ(Resultado("SELECT 1"), "1");
+}
+
+TEST_F(Limites, UnLikeLargoTerminaConElTiempoDeComando) {
+    // Each start of the % tried against a long rest: polynomial, yet far past a second.
+    const QString valor(400000, 'a');
+    const QString patron = "%" + QString(200000, 'a') + "b";
+    cn.CommandTimeout = 1;
+    for (const QString& v : {valor, valor + QString::fromUtf8("ñ")}) {
+        try {
+            cn.Execute("SELECT CASE WHEN '" + v + "' LIKE '" + patron + "' THEN 1 ELSE 0 END");
+            ADD_FAILURE() << "no time-out";
+        } catch (const AdoError& e) {
+            EXPECT_EQ(e.Number(), long(0x80040E31));
+            ASSERT_GT(cn.Errors().Count(), 0);
+            EXPECT_EQ(cn.Errors()[0].Description, "Query timeout expired");
+        }
+    }
+    // The article search's pattern, the words typed joined by %: it no longer retries every way
+    // of placing each word.
+    const QString descripcion = "TORNILLO HEXAGONAL GALVANIZADO 1/2 X 3 PUL";
+    EXPECT_EQ(descripcion.size(), 42);
+    for (const char* patron : {"%a%b%c%d%e%f%g%h%i%j%zz%yy%", "%o%o%o%o%o%o%o%o%o%o%zz%", "%t%n%l%h%x%g%v%z%p%u%"}) {
+        const QString esperado = QString(patron).startsWith("%t%n") ? "1" : "0";
+        EXPECT_EQ(Resultado("SELECT CASE WHEN '" + descripcion + "' LIKE '" + patron + "' THEN 1 ELSE 0 END"), esperado)
+            << patron;
+    }
+    cn.CommandTimeout = 30;
+    EXPECT_EQ(Resultado("SELECT 1"), "1");
+}
+
+// The matcher as it was written first: every way of placing each %, tried. The engine's must
+// answer the same for every pattern.
+bool LikeDeReferencia(const QString& p, int i, const QString& v, int j, QChar esc) {
+    auto igual = [](QChar a, QChar b) { return a == b || a.toLower() == b.toLower(); };
+    while (i < p.size()) {
+        const QChar c = p.at(i);
+        if (!esc.isNull() && c == esc && i + 1 < p.size()) {
+            if (j >= v.size() || !igual(p.at(i + 1), v.at(j))) return false;
+            i += 2; ++j;
+            continue;
+        }
+        if (c == '%') {
+            while (i < p.size() && p.at(i) == '%') ++i;
+            if (i == p.size()) return true;
+            for (int k = j; k <= v.size(); ++k)
+                if (LikeDeReferencia(p, i, v, k, esc)) return true;
+            return false;
+        }
+        if (j >= v.size()) return false;
+        if (c == '_') { ++i; ++j; continue; }
+        if (c == '[') {
+            const int cierre = int(p.indexOf(']', i + 2));
+            if (cierre > 0) {
+                int k = i + 1;
+                bool niega = false;
+                if (p.at(k) == '^') { niega = true; ++k; }
+                bool dentro = false;
+                const QChar x = v.at(j), xl = x.toLower(), xu = x.toUpper();
+                for (; k < cierre; ++k) {
+                    if (k + 2 < cierre && p.at(k + 1) == '-') {
+                        const QChar lo = p.at(k), hi = p.at(k + 2);
+                        auto en = [&](QChar y) { return y >= lo && y <= hi; };
+                        if (en(x) || en(xl) || en(xu)) dentro = true;
+                        k += 2;
+                    } else if (igual(p.at(k), x)) {
+                        dentro = true;
+                    }
+                }
+                if (dentro == niega) return false;
+                i = cierre + 1; ++j;
+                continue;
+            }
+        }
+        if (!igual(c, v.at(j))) return false;
+        ++i; ++j;
+    }
+    return j == v.size();
+}
+
+TEST(LikeSinRetroceso, DaLoMismoQueProbarCadaLugar) {
+    const QString letrasPatron = QString::fromUtf8("aAbñÑ%%_[]^-!");
+    const QString letrasValor = QString::fromUtf8("aAbñ%_[!- ");
+    std::mt19937 azar(70);
+    int coinciden = 0;
+    for (int n = 0; n < 40000; ++n) {
+        QString p, v;
+        const int lp = int(azar() % 9), lv = int(azar() % 9);
+        for (int k = 0; k < lp; ++k) p += letrasPatron.at(int(azar() % letrasPatron.size()));
+        for (int k = 0; k < lv; ++k) v += letrasValor.at(int(azar() % letrasValor.size()));
+        const QChar esc = azar() % 2 ? QChar('!') : QChar();
+        qsizetype m = v.size();
+        while (m > 0 && v.at(m - 1) == ' ') --m;
+        const bool esperado = LikeDeReferencia(p, 0, v.left(m), 0, esc);
+        coinciden += esperado;
+        ASSERT_EQ(LikeTsql(p, v, esc), esperado) << p.toStdString() << " / " << v.toStdString();
+    }
+    EXPECT_GT(coinciden, 1000);  // the draws hold matches as well as failures
+}
+
+}  // namespace
