@@ -177,6 +177,13 @@ bool BusquedaCodigo::BusquedaDisponible(QString TB) {
         FiltroBusqueda = QStringLiteral("and (MEDIODEPAGO='' or MEDIODEPAGO IS NULL) and titulo = 0 AND TESOFONDO = 1");
         Tabla = QStringLiteral("MA_CUENTAS");
         resultado = true;
+    } else if (EsUno(Tabla, {"MA_CUENTAS_BANCARIAS", "MA_CUENTAS_CHEQUERAS"})) {
+        // The bank accounts of a bank movement: current accounts, or those that issue cheques.
+        FiltroBusqueda = QStringLiteral(" and TipoVista = N'bc' AND MedioDePago = '") +
+                         (Es(Tabla, "MA_CUENTAS_CHEQUERAS") ? QStringLiteral("CH") : QStringLiteral("DB")) +
+                         QStringLiteral("' ");
+        Tabla = QStringLiteral("MA_CUENTAS");
+        resultado = true;
     } else if (Es(Tabla, "MA_CUENTAS")) {
         FiltroBusqueda = QStringLiteral(" and Dada_De_Baja = 0 ");
         resultado = true;

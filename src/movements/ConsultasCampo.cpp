@@ -26,6 +26,11 @@ ConsultaCampo ElegirConsulta(const QString& tag, const QString& debeHaber, ModoM
     return ConsultaCampo::Ninguna;
 }
 
+QString TablaDeBusqueda(const QString& tag, ModoMovimiento modo) {
+    if (ElegirConsulta(tag, QString(), modo) != ConsultaCampo::CuentasBancarias) return tag;
+    return modo == ModoMovimiento::EmisionCheques ? kBusquedaCuentasChequeras : kBusquedaCuentasBancarias;
+}
+
 ListaConsulta ListaDeConsulta(ConsultaCampo consulta, ModoMovimiento modo) {
     switch (consulta) {
     case ConsultaCampo::CuentasMedioPago:

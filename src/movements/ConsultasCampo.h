@@ -22,6 +22,14 @@ enum class ConsultaCampo {
 // The lookup of a box by its Tag (compared without regard to case), the lines' side and the kind.
 ConsultaCampo ElegirConsulta(const QString& tag, const QString& debeHaber, ModoMovimiento modo);
 
+// The table the code search opens on while the user types in a box: the one the Tag names, but
+// for the bank column of a bank kind, which takes a bank account, not a bank: the accounts its
+// lookup lists (bank current accounts; chequebook accounts for an own cheque). Those searches
+// offer no quick add.
+inline const QString kBusquedaCuentasBancarias = QStringLiteral("MA_CUENTAS_BANCARIAS");
+inline const QString kBusquedaCuentasChequeras = QStringLiteral("MA_CUENTAS_CHEQUERAS");
+QString TablaDeBusqueda(const QString& tag, ModoMovimiento modo);
+
 // A list lookup as the engine is given it: a SELECT or a table name with an extra condition,
 // and the column whose value is returned.
 struct ListaConsulta {

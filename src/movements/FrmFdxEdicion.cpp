@@ -7,6 +7,7 @@
 #include "formkit/EdicionGrilla.h"
 #include "formkit/PictureBox.h"
 #include "platform/Twips.h"
+#include "movements/ConsultasCampo.h"
 #include "movements/EdicionLinea.h"
 #include "movements/PasosForma.h"
 #include "codesearch/BusquedaCodigo.h"
@@ -124,7 +125,12 @@ void FrmFdx::txtEdit2_KeyUp(int& KeyCode, int Shift) {
     BusquedaCodigo2->gConnString = gDbPrincipal().gConnString;
     BusquedaCodigo2->Usuario = gUsuarioActual;
     BusquedaCodigo2->Buscar = txtEdit2->text();
+    // The search looks where the cell's lookup does; the Tag stays the column's for that lookup.
+    const QString tag = Tag(txtEdit2);
+    const QString tabla = TablaDeBusqueda(tag, Modo);
+    SetTag(txtEdit2, tabla);
     AbrirBusquedaCodigo(*BusquedaCodigo2, *txtEdit2, KeyCode, QStringLiteral("0"));
+    SetTag(txtEdit2, tag);
 }
 
 // ---- Opening the editor

@@ -1,6 +1,7 @@
 #include "platform/Dialogos.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -9,6 +10,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QThread>
 
 #include <vector>
 
@@ -48,6 +50,22 @@ private:
     QPointer<QWidget> foco_;
 };
 
+// Keys typed ahead of a box are the box's: they reach the window that has the keyboard when they
+// are read, and one read while the window behind still has it is dropped, as the box blocks that
+// window. So the box is shown and waited for, reading everything but the user's input, until it
+// has the keyboard; a window system that never gives it one lets it go on after a moment. False
+// when the box was answered meanwhile.
+bool MostrarConTeclado(QDialog& d) {
+    d.setWindowModality(Qt::ApplicationModal);
+    d.show();
+    const QDeadlineTimer limite(500);
+    while (d.isVisible() && !d.isActiveWindow() && !limite.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (!d.isActiveWindow()) QThread::msleep(2);
+    }
+    return d.isVisible();
+}
+
 class DialogosQt final : public ServicioDialogos {
 public:
     int MsgBox(const QString& prompt, int botones, const QString& titulo) override {
@@ -78,7 +96,7 @@ public:
         if (lista.size() == 1) box.setEscapeButton(pulsadores[0]);
         if (botones & vbSystemModal) box.setWindowFlag(Qt::WindowStaysOnTopHint);
         const FocoTrasModal foco;
-        box.exec();
+        if (MostrarConTeclado(box)) box.exec();
         for (size_t i = 0; i < pulsadores.size(); ++i)
             if (box.clickedButton() == pulsadores[i]) return lista[i].codigo;
         for (const auto& b : lista) if (b.codigo == vbCancel) return vbCancel;
@@ -96,7 +114,8 @@ public:
         d.setOkButtonText(QStringLiteral("Aceptar"));
         d.setCancelButtonText(QStringLiteral("Cancelar"));
         const FocoTrasModal foco;
-        if (d.exec() != QDialog::Accepted) return std::nullopt;
+        if (MostrarConTeclado(d)) d.exec();
+        if (d.result() != QDialog::Accepted) return std::nullopt;
         return d.textValue();
     }
 

@@ -69,6 +69,10 @@ TEST_F(Catalogo, NamesAndWhatTheySearch) {
         {"MA_CUENTAS", true, "MA_CUENTAS", "Descripcion", "Codigo", " and Dada_De_Baja = 0 "},
         {"MA_CUENTAS_TESOFONDO", true, "MA_CUENTAS", "Descripcion", "Codigo",
          "and (MEDIODEPAGO='' or MEDIODEPAGO IS NULL) and titulo = 0 AND TESOFONDO = 1"},
+        {"MA_CUENTAS_BANCARIAS", true, "MA_CUENTAS", "Descripcion", "Codigo",
+         " and TipoVista = N'bc' AND MedioDePago = 'DB' "},
+        {"ma_cuentas_chequeras", true, "MA_CUENTAS", "Descripcion", "Codigo",
+         " and TipoVista = N'bc' AND MedioDePago = 'CH' "},
         {"[MA_CAMIONES]", true, "[MA_CAMIONES]", "nombre", "Codigo", ""},
         {"MV_PROYECTOS", true, "MV_PROYECTOS", "ASUNTO", "ID", ""},
         {"V_TA_MOTIVOS", true, "V_TA_MOTIVOS", "DESCRIPCION", "CODIGO", ""},
@@ -135,6 +139,23 @@ TEST_F(CatalogoEnBase, TheSalesmanCondition) {
     control->Usuario = "O'BRIEN";
     ASSERT_TRUE(control->BusquedaDisponible("VT_CLIENTES"));
     EXPECT_EQ(control->FiltroBusqueda, "and Dada_De_Baja = 0");
+}
+
+// A bank movement's bank accounts: the current accounts, or the chequebook ones, as their lookup
+// lists them; a user who may add banks is offered no quick add of an account, only of a bank.
+TEST_F(CatalogoEnBase, TheBankAccountsOfABankMovement) {
+    control->Usuario = "CAJERO";
+    ASSERT_TRUE(Buscar("MA_CUENTAS_BANCARIAS", " "));
+    EXPECT_EQ(Codigos(), QStringList({"1103012", "1102007", "1103007", "1102011"}));
+    EXPECT_TRUE(control->imgMas->isHidden());
+    ASSERT_TRUE(Buscar("MA_CUENTAS_CHEQUERAS", "banco"));
+    EXPECT_EQ(Codigos(), QStringList({"1102012"}));
+    EXPECT_TRUE(control->imgMas->isHidden());
+    ASSERT_TRUE(Buscar("MA_CUENTAS_BANCARIAS", "1102007"));
+    EXPECT_EQ(Descripciones(), QStringList({"BANCO NACION CTA CTE"}));
+    ASSERT_TRUE(Buscar("V_TA_BANCOS", "1102007"));
+    EXPECT_EQ(Codigos(), QStringList());
+    EXPECT_FALSE(control->imgMas->isHidden());
 }
 
 // The phones of the customers and of the account's vouchers: six digits at least, no letter.

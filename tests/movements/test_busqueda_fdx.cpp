@@ -10,6 +10,7 @@
 #include "platform/Twips.h"
 #include "formkit/EventosFoco.h"
 #include "formkit/PictureBox.h"
+#include "support/ColaTeclado.h"
 
 #include <QComboBox>
 
@@ -54,6 +55,66 @@ protected:
         ASSERT_EQ(f->MSFlexGrid2->Col(), Banco);
         Escribir(banco);
         ASSERT_FALSE(f->BusquedaCodigo2->isHidden());
+    }
+    struct MovimientoBancario {
+        const char* tipo;
+        const char* concepto;
+        QStringList celdas;
+        const char* tc;
+        QStringList lineas;  // account, side, amount
+    };
+    // One bank movement typed ahead on a form just shown, as a cashier types it (every key queued
+    // before the first is handled): the kind clicked, the concept, the line's cells each with
+    // Enter, F2. Saved as typed, under the voucher the kind proposed (the user's point of sale).
+    void TeclearPorAdelantado(const MovimientoBancario& k) {
+        forma.reset();
+        f = &Mostrar();
+        ClicNodo(*f, QString::fromUtf8(k.tipo));
+        ASSERT_EQ(QApplication::focusWidget(), f->Campo("DETALLE"));
+        QStringList voucher;
+        for (const char* c : {"TC", "SUCURSAL", "NUMERO", "LETRA"}) voucher << f->Campo(c)->text();
+        ASSERT_EQ(voucher.value(0), k.tc);
+        QStringList lineas;
+        for (const QString& l : k.lineas) lineas << voucher.join('|') + "|" + l;
+        Encolar(QString(k.concepto));
+        Encolar(Qt::Key_Return);
+        for (const QString& celda : k.celdas) {
+            Encolar(celda);
+            Encolar(Qt::Key_Return);
+        }
+        Encolar(Qt::Key_F2);
+        AtenderCola();
+        EXPECT_TRUE(f->TreeView1->isEnabled());
+        EXPECT_EQ(FilasComoTexto("SELECT TC, Sucursal, Numero, Letra, Cuenta, [DEBE-HABER], Importe FROM "
+                                 "MV_ASIENTOS WHERE DETALLE = '" + QString(k.concepto) + "' ORDER BY Secuencia"),
+                  lineas);
+    }
+    // As `usuario`, a bank debit, a bank credit and an own cheque typed ahead: each saved, with
+    // nothing asked or told, and no bank added on the way. A question would be answered as Enter
+    // answers it, with its first button.
+    void BancosTecleadosPorAdelantado(const QString& usuario, const QString& clave) {
+        forma.reset();
+        ReiniciarInstanciasDB();
+        ASSERT_TRUE(ConectarDemo(usuario, clave, "2"));
+        const int bancos = Contar("SELECT COUNT(*) FROM V_TA_BANCOS");
+        guion.ResponderSiempre(vbYes);
+        const MovimientoBancario casos[] = {
+            {"Debito Banco [E]", "Comision", {"1102007", "250", "5101001"}, "DBAN",
+             {"1102007|D|250", "5101001|H|250"}},
+            {"Credito Banco [S]", "Transferencia", {"1102007", "250", "4101001"}, "CBAN",
+             {"4101001|D|250", "1102007|H|250"}},
+            {"Emisión de Cheques", "Pago proveedor", {"1102012", "B", "901", "20042024", "250", "0", "2101001"},
+             "CBFP", {"2101001|D|250", "1102012|H|250"}},
+        };
+        for (const MovimientoBancario& k : casos) {
+            SCOPED_TRACE(k.tipo);
+            const size_t antes = guion.Mostrados().size();
+            TeclearPorAdelantado(k);
+            for (size_t i = antes; i < guion.Mostrados().size(); ++i)
+                ADD_FAILURE() << guion.Mostrados()[i].titulo.toStdString() << ": "
+                              << guion.Mostrados()[i].texto.toStdString();
+            EXPECT_EQ(Contar("SELECT COUNT(*) FROM V_TA_BANCOS"), bancos);
+        }
     }
     void EscribirEn(QLineEdit* caja, const QString& texto) {
         Clic(caja);
@@ -241,6 +302,53 @@ TEST_F(BusquedaFdx, TheCashierAddsABankFromALine) {
         filas << rs->Valor(0).toString() + "|" + rs->Valor(1).toString() + "|" + rs->Valor(2).toString();
     EXPECT_EQ(filas, QStringList({"1101002|  13|300", "4101001||300"}));
 }
+
+// The bank cell's search, typed by the cashier (who may add banks) in every kind: a cash kind's
+// cheque line searches the banks and offers to add one; a bank kind's cell takes a bank account
+// and searches the accounts its lookup lists, with nothing to add.
+TEST_F(BusquedaFdx, TheBankCellSearchesWhatItsLookupLists) {
+    struct Caso {
+        const char* tipo;
+        QStringList antes;  // the cells typed before the bank's
+        const char* tabla;
+        QStringList lista;
+        bool alta;
+    };
+    const QStringList bancos = {"BANCO CIUDAD", "BANCO NACION", "BANCO PROVINCIA"};
+    const Caso casos[] = {
+        {"Credito Caja [S]", {"CHEQ"}, "V_TA_BANCOS", bancos, true},
+        {"Debito Caja [E]", {"CHEQ"}, "V_TA_BANCOS", bancos, true},
+        {"Deposito de Cheques", {"CHEQ"}, "V_TA_BANCOS", bancos, true},
+        {"Credito Banco [S]", {}, "MA_CUENTAS",
+         {"BANCO CIUDAD DIFERIDO", "BANCO NACION CTA CTE", "BANCO NACION DIFERIDO", "BANCO PROVINCIA"}, false},
+        {"Debito Banco [E]", {}, "MA_CUENTAS",
+         {"BANCO CIUDAD DIFERIDO", "BANCO NACION CTA CTE", "BANCO NACION DIFERIDO", "BANCO PROVINCIA"}, false},
+        {"Emisión de Cheques", {}, "MA_CUENTAS", {"BANCO CIUDAD CHEQUES PROPIOS"}, false},
+    };
+    ReiniciarInstanciasDB();
+    ASSERT_TRUE(ConectarDemo("CAJERO", "cajero", "2"));
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.tipo);
+        forma.reset();
+        f = &Mostrar();
+        TeclearMovimiento(*f, QString::fromUtf8(k.tipo), "Banco", {k.antes});
+        ASSERT_EQ(f->MSFlexGrid2->Col(), Banco);
+        Escribir("BANCO");
+        BusquedaCodigo* p = f->BusquedaCodigo2;
+        ASSERT_FALSE(p->isHidden());
+        EXPECT_EQ(p->Tabla, k.tabla);
+        EXPECT_EQ(Lista(p), k.lista);
+        EXPECT_EQ(p->imgMas->isHidden(), !k.alta);
+        // The cell's own lookup is still the column's.
+        EXPECT_EQ(Tag(f->txtEdit2), "V_TA_BANCOS");
+    }
+    EXPECT_TRUE(guion.Mostrados().empty());
+}
+
+// A bank movement typed ahead: the cashier, who may add banks, saves it as typed, as the
+// administrator does.
+TEST_F(BusquedaFdx, ABankMovementTypedAheadByTheCashier) { BancosTecleadosPorAdelantado("CAJERO", "cajero"); }
+TEST_F(BusquedaFdx, ABankMovementTypedAheadByTheAdministrator) { BancosTecleadosPorAdelantado("ADMIN", "admin"); }
 
 // A bank whose name holds a comma, added twice from a new movement: the second time the name is
 // found as it was stored (without the comma), so there is one row.

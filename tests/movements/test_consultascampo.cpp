@@ -53,6 +53,31 @@ TEST(ConsultasCampo, TheTagSideAndKindChooseTheLookup) {
     }
 }
 
+// The code search typed into a box looks where its lookup does: the bank column of a bank kind
+// searches bank accounts (chequebook ones for an own cheque); every other box its Tag's table.
+TEST(ConsultasCampo, TheCodeSearchTableFollowsTheLookupOfTheKind) {
+    struct Caso {
+        const char* tag;
+        M modo;
+        const char* tabla;
+    };
+    const Caso casos[] = {
+        {"V_TA_BANCOS", M::CreditoCaja, "V_TA_BANCOS"},
+        {"V_TA_BANCOS", M::DebitoCaja, "V_TA_BANCOS"},
+        {"V_TA_BANCOS", M::DepositoCheques, "V_TA_BANCOS"},
+        {"V_TA_BANCOS", M::CreditoBanco, "MA_CUENTAS_BANCARIAS"},
+        {"v_ta_bancos", M::DebitoBanco, "MA_CUENTAS_BANCARIAS"},
+        {"V_TA_BANCOS", M::EmisionCheques, "MA_CUENTAS_CHEQUERAS"},
+        {"MPAGO", M::DebitoBanco, "MPAGO"},
+        {"MA_CUENTAS", M::CreditoBanco, "MA_CUENTAS"},
+        {"MA_CUENTAS", M::DepositoCheques, "MA_CUENTAS"},
+        {"FECHA", M::EmisionCheques, "FECHA"},
+        {"", M::DebitoBanco, ""},
+    };
+    for (const Caso& k : casos)
+        EXPECT_EQ(TablaDeBusqueda(k.tag, k.modo), k.tabla) << k.tag << " " << int(k.modo);
+}
+
 TEST_F(SentenciasConsulta, EachListIsItsStatementAndGivesItsRows) {
     const QString bancarias = "SELECT CODIGO, CodigoOpcional, DESCRIPCION, TipoVista From MA_CUENTAS WHERE "
                               "(TipoVista = N'bc') ";

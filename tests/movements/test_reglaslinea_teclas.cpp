@@ -24,16 +24,14 @@ protected:
         ASSERT_EQ(gUsuarioActual, usuario);
     }
     // The bank debit typed by keys: the kind, the concept and Enter (on to the bank, the first
-    // column of a bank line), then bank, amount and counter account, each with Enter.
-    // The cashier may add banks: the account typed in the bank column is no bank's name, and No
-    // to the quick add takes it as typed. `mensaje`: the refusal the counter account meets.
+    // column of a bank line), then bank account, amount and counter account, each with Enter.
+    // `mensaje`: the refusal the counter account meets.
     void TeclearDebitoBanco(const QString& imputacion, const QString& mensaje = QString()) {
         ClicNodo(*f, "Debito Banco [E]");
         Escribir("Debito");
         Enter();
         ASSERT_EQ(QApplication::focusWidget(), g);
         ASSERT_EQ(g->Col(), Banco);
-        guion.EsperaMsgBox(vbNo, "BANCOS\r\nDesea dar de alta un registro nuevo?", "Aviso al operador");
         if (!mensaje.isEmpty()) guion.EsperaMsgBox(vbOK, mensaje, "Aviso al operador...");
         for (const QString& texto : {QStringLiteral("1102007"), QStringLiteral("100"), imputacion}) {
             Escribir(texto);
@@ -96,7 +94,7 @@ TEST_F(LineasPorTeclas, CuentaDelGrupoSeGraba) {
     EXPECT_EQ(g->TextMatrix(1, DescBanco), "BANCO NACION CTA CTE");
     EXPECT_EQ(g->TextMatrix(1, DescImputacion), "VENTAS");
     Grabar();
-    EXPECT_EQ(guion.Mostrados().size(), 1u);
+    EXPECT_TRUE(guion.Mostrados().empty());
     EXPECT_EQ(Asientos(), antes + 2);
     auto rs = gDbPrincipal().Cnn().ExecuteRecordset(
         "SELECT Cuenta, [DEBE-HABER], Importe, USUARIO_LOGEADO FROM MV_ASIENTOS WHERE TC + '|' + Sucursal + '|' + "

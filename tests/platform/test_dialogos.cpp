@@ -6,6 +6,7 @@
 #include "platform/Salida.h"
 
 #include "support/CarpetaTemporal.h"
+#include "support/ColaTeclado.h"
 #include "support/DialogosGuion.h"
 
 #include <QApplication>
@@ -353,4 +354,34 @@ TEST(Reloj, RetenerEntradaHoldsBackUserInputWhileActive) {
     EXPECT_EQ(caja.text(), "");
     tipear(Qt::Key_C, "c");
     EXPECT_EQ(caja.text(), "c");
+}
+
+// A key typed ahead of a message box, read only once the box shows, is the box's: Enter answers
+// it, and the control behind has the focus again.
+TEST(DialogosQt, AKeyTypedAheadOfABoxAnswersIt) {
+    QWidget ventana;
+    auto* caja = new QLineEdit(&ventana);
+    ventana.show();
+    QApplication::setActiveWindow(&ventana);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ventana));
+    caja->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), caja);
+    // Only when the keys never reach the box: it would wait for a person.
+    bool cerradaAMano = false;
+    QTimer rescate;
+    rescate.setSingleShot(true);
+    QObject::connect(&rescate, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                cerradaAMano = true;
+                box->buttons().first()->click();
+            }
+    });
+    rescate.start(5000);
+    Encolar(Qt::Key_Return);
+    EXPECT_EQ(MsgBox("Aviso: La Fecha Ingresada en Menor a la Fecha Actual", vbInformation | vbOKOnly, "Aviso!"), vbOK);
+    rescate.stop();
+    EXPECT_FALSE(cerradaAMano);
+    AtenderCola();
+    EXPECT_EQ(QApplication::focusWidget(), caja);
 }
