@@ -1,0 +1,421 @@
+// Thousands of statements built at random from fragments of T-SQL, each sent through a connection
+// on a real file: each is answered or refused with a numbered error, and the engine neither ends
+// the program nor hangs. The statements run in a child process, so that a crash is a failure of
+// this test; after one the next child goes on from the statement that follows.
+// FONDERO_AZAR_SEMILLA changes the seed, FONDERO_AZAR_CUANTAS the number of statements and
+// FONDERO_AZAR_TOPE how many failures are listed before the test stops; a failing statement is
+// printed, and saved whole to the file the failure names.
+#include "Fixture.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <poll.h>
+#include <random>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace ado;
+
+namespace {
+
+using Generador = std::mt19937_64;
+
+int Entre(Generador& r, int a, int b) { return std::uniform_int_distribution<int>(a, b)(r); }
+bool Moneda(Generador& r, int enCien) { return Entre(r, 1, 100) <= enCien; }
+template <size_t N>
+const char* Una(Generador& r, const char* const (&l)[N]) { return l[Entre(r, 0, int(N) - 1)]; }
+QString Veces(const QString& s, int n) { return s.repeated(n); }
+
+// Depths and lengths: mostly small, some at the sizes that once cost a crash or minutes.
+int Tamano(Generador& r, int grande) {
+    static const int kTamanos[] = {0, 1, 2, 3, 10, 100, 1000};
+    return Moneda(r, 15) ? Entre(r, grande / 2, grande) : kTamanos[Entre(r, 0, 6)];
+}
+
+QString Anidado(Generador& r) {
+    const int d = Tamano(r, 20000);
+    const QString abre = Veces("(", d), cierra = Veces(")", d - (Moneda(r, 10) ? 1 : 0));
+    switch (Entre(r, 0, 5)) {
+    case 0: return "SELECT " + abre + "1" + cierra;
+    case 1: return "SELECT * FROM T WHERE " + abre + "A = 1" + cierra;
+    case 2: return "SELECT " + abre + "A + " + Veces("-", Entre(r, 1, 3)) + "1" + cierra + " FROM T";
+    case 3: return "SELECT " + Veces("ABS(", d) + "1" + cierra;
+    case 4: return "SELECT " + Veces("(SELECT ", std::min(d, 2000)) + "1" + Veces(")", std::min(d, 2000));
+    default: return "SELECT CASE WHEN " + abre + "1 = 1" + cierra + " THEN 1 END";
+    }
+}
+
+QString Like(Generador& r) {
+    const int n = Tamano(r, 100000), m = Tamano(r, 100000);
+    const QString texto = "'" + Veces("a", n) + "'";
+    const QString patron = "'" + Veces(Moneda(r, 50) ? "%a" : "%", m) + (Moneda(r, 50) ? "b'" : "'");
+    switch (Entre(r, 0, 3)) {
+    case 0: return "SELECT CASE WHEN " + texto + " LIKE " + patron + " THEN 1 ELSE 0 END";
+    case 1: return "SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE " + patron;
+    case 2: return "SELECT * FROM T WHERE C LIKE " + patron + " ESCAPE '" + Una(r, {"\\", "%", "a", "''"}) + "'";
+    default: return "SELECT * FROM VT_MA_ARTICULOS WHERE DESCRIPCION LIKE '%" + Veces("_", Tamano(r, 5000)) + "%'";
+    }
+}
+
+QString Trigramas(Generador& r) {
+    static const char* const kArgumentos[] = {
+        "'v_ma_articulos'", "'tsql_tri_v_ma_articulos'", "'%ab%'", "'a''b'", "'\"'", "'\"\"'", "''",
+        "NULL", "1", "X'00'", "'%'", "'%\"OR\"%'", "'x) OR (1'", "'abc''; DROP TABLE T; --'", "N'ñandú'",
+        "DESCRIPCION", "'tsql_tri_v_ma_articulos MATCH ''a'''"};
+    QStringList args;
+    for (int i = Entre(r, 0, 2); i > 0; --i) args << Una(r, kArgumentos);
+    const QString llamada = "tsql_trigramas(" + args.join(", ") + ")";
+    switch (Entre(r, 0, 3)) {
+    case 0: return "SELECT " + llamada;
+    case 1: return "SELECT * FROM tsql_tri_v_ma_articulos WHERE tsql_tri_v_ma_articulos MATCH " + llamada;
+    case 2: return "SELECT * FROM V_MA_ARTICULOS WHERE DESCRIPCION MATCH " + llamada;
+    default: return "SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE " + llamada + " IS NOT NULL";
+    }
+}
+
+// Names and texts holding U+001E and backticks, which the engine's own texts may use inside.
+QString Rareza(Generador& r) {
+    static const char* const kPiezas[] = {"\x1e", "`", "``", "\x1e`", "a", "_", "\"", "]", "'"};
+    QString s;
+    for (int i = Entre(r, 1, 4); i > 0; --i) s += QString::fromUtf8(Una(r, kPiezas));
+    return s;
+}
+
+QString Esquema(Generador& r, int n) {
+    const QString nombre = QString("X%1").arg(n);
+    switch (Entre(r, 0, 4)) {
+    case 0: return "CREATE TABLE " + nombre + " (A int NULL, [" + Rareza(r).replace("]", "]]") + "] varchar(10) NULL)";
+    case 1: return "CREATE TABLE " + nombre + " (A int NULL, `" + Rareza(r).replace("`", "``") + "` int NULL)";
+    case 2:
+        return "CREATE TRIGGER " + nombre + " ON T FOR INSERT AS BEGIN UPDATE T SET C = '" +
+               Rareza(r).replace("'", "''") + "' WHERE A = 0 END\nINSERT INTO T (A, C) VALUES (0, 'x')";
+    case 3: return "CREATE TRIGGER [" + nombre + Rareza(r).replace("]", "]]") + "] ON T FOR UPDATE AS SELECT 1";
+    default: return "CREATE TABLE " + nombre + " (A int NULL DEFAULT ('" + Rareza(r).replace("'", "''") + "'))";
+    }
+}
+
+QString PorDefecto(Generador& r, int n) {
+    static const char* const kValores[] = {
+        "sqlite_version()", "randomblob(16)", "randomblob(2147483647)", "zeroblob(1000)",
+        "zeroblob(2147483647)", "sqlite_source_id()", "last_insert_rowid()", "changes()",
+        "load_extension('x')", "unicode('a')", "GETDATE()", "NEWID()", "1 + 1", "'a' + 'b'",
+        "(SELECT MAX(A) FROM T)", "random()", "hex(randomblob(8))", "printf('%d', 1)"};
+    const QString nombre = QString("D%1").arg(n);
+    return "CREATE TABLE " + nombre + " (A int NULL, B varchar(50) NULL DEFAULT (" + Una(r, kValores) +
+           "))\nINSERT INTO " + nombre + " (A) VALUES (1)\nSELECT B FROM " + nombre;
+}
+
+QString Indice(Generador& r, int n) {
+    static const char* const kFormas[] = {
+        "CREATE INDEX tsql_tri_%1 ON T (C)",
+        "CREATE INDEX tsql_tri_v_ma_articulos ON V_MA_ARTICULOS (DESCRIPCION)",
+        "CREATE TABLE tsql_tri_%1 (A int NULL)",
+        "DROP TABLE tsql_tri_v_ma_articulos",
+        "DROP INDEX T.tsql_tri_%1",
+        "DELETE FROM tsql_tri_v_ma_articulos",
+        "INSERT INTO tsql_tri_v_ma_articulos (tsql_tri_v_ma_articulos) VALUES ('rebuild')",
+        "UPDATE tsql_tri_v_ma_articulos_data SET block = X'00'",
+        "CREATE TRIGGER tsql_tri_%1 ON T FOR INSERT AS SELECT 1",
+        "CREATE UNIQUE INDEX IX%1 ON T (A, C)"};
+    return QString(Una(r, kFormas)).arg(n);
+}
+
+QString Grandes(Generador& r) {
+    static const char* const kFormas[] = {
+        "SELECT REPLICATE('ab', 2147483647)", "SELECT LEN(REPLICATE('x', 100000000))",
+        "SELECT REPLICATE('', 2147483647)", "SELECT REPLICATE('a', -1)",
+        "SELECT SPACE(2147483647)", "SELECT SPACE(4294967297)",
+        "SELECT printf('%.*c', 2147483647, 'x')", "SELECT printf('%2147483647d', 1)",
+        "SELECT REPLACE(REPLICATE('a', 8000), 'a', REPLICATE('b', 1000))",
+        "SELECT LEN(REPLACE(REPLICATE('ab', 4000), 'b', REPLICATE('c', 100)))",
+        "SELECT REPLACE('abc', '', 'x')", "SELECT STUFF('abc', 2147483647, 1, 'x')",
+        "SELECT REPLICATE(REPLICATE('a', 8000), 8000)", "SELECT zeroblob(2147483647)",
+        "SELECT STR(1e308, 2147483647)", "SELECT QUOTENAME(REPLICATE('a', 8000))"};
+    return Una(r, kFormas);
+}
+
+QString Limites(Generador& r) {
+    static const char* const kExpresiones[] = {
+        "9223372036854775807 + 1", "-9223372036854775808 / -1", "-9223372036854775808 % -1",
+        "ABS(-2147483648)", "ABS(-9223372036854775808)", "-(-9223372036854775808)",
+        "CAST(9223372036854775807 AS bigint) + 1", "CAST(-9223372036854775808 AS bigint) - 1",
+        "9223372036854775807 * 2", "-9223372036854775807 - 2", "2147483647 + 1", "-2147483648 - 1",
+        "2147483647 * 2147483647", "CAST(-2147483648 AS int) / -1", "A - 9223372036854775807",
+        "A * -9223372036854775808", "A + 9223372036854775807", "9223372036854775808",
+        "CAST(9223372036854775807 AS int)", "POWER(2, 63)", "POWER(10, 400)", "SQUARE(1e200)",
+        "9223372036854775807 + A", "A / 0", "A % 0", "-A", "SIGN(-9223372036854775808)",
+        "CAST(1e19 AS bigint)", "CAST(-1e19 AS bigint)", "CONVERT(int, 3e9)", "ROUND(9.2e18, -19)",
+        "CEILING(9.3e18)", "FLOOR(-1e300)"};
+    return "SELECT " + QString(Una(r, kExpresiones)) + (Moneda(r, 50) ? " FROM T" : "");
+}
+
+QString Longitudes(Generador& r) {
+    static const char* const kNumeros[] = {"4294967297", "-4294967297", "2147483648", "-2147483649",
+                                           "9223372036854775807", "-9223372036854775808", "1e20", "0", "-1"};
+    static const char* const kFormas[] = {
+        "LEFT('abc', %1)", "RIGHT('abc', %1)", "CHARINDEX('a', 'abc', %1)", "SUBSTRING('abc', %1, %2)",
+        "SUBSTRING('abc', 1, %1)", "CHARINDEX('b', C, %1)", "LEFT(C, %1)", "STUFF('abc', %1, %2, 'x')",
+        "REPLICATE('a', %1)", "SPACE(%1)", "STR(1.5, %1, %2)", "ROUND(1.5, %1)", "NCHAR(%1)", "CHAR(%1)",
+        "PATINDEX('%a%', LEFT('abc', %1))"};
+    return "SELECT " + QString(Una(r, kFormas)).arg(Una(r, kNumeros), Una(r, kNumeros)) + (Moneda(r, 50) ? " FROM T" : "");
+}
+
+QString Conversiones(Generador& r) {
+    static const char* const kValores[] = {
+        "1e308", "-1e308", "'1e400'", "922337203685477.5807", "-922337203685477.5808", "922337203685477.5808",
+        "99999999999999999999999999999999999999", "'99999999999999999999999999999999999999.9'", "9.995",
+        "'abc'", "''", "NULL", "0x7FFFFFFFFFFFFFFF", "'  12  '", "'1,5'", "'$1'", "1e-400", "'-'", "'.'",
+        "'NaN'", "'inf'", "M", "A", "CAST(1 AS money) / 3", "2147483647.5"};
+    static const char* const kTipos[] = {"money", "smallmoney", "decimal(38,4)", "decimal(3,2)", "decimal(38,0)",
+                                         "numeric(18,4)", "int", "bigint", "smallint", "tinyint", "bit",
+                                         "float", "real", "varchar(3)", "datetime", "char(2)"};
+    const QString v = Una(r, kValores), t = Una(r, kTipos);
+    const QString e = Moneda(r, 50) ? "CAST(" + v + " AS " + t + ")" : "CONVERT(" + t + ", " + v + ")";
+    return "SELECT " + e + (Moneda(r, 30) ? " * " + QString(Una(r, kValores)) : QString()) + (Moneda(r, 40) ? " FROM T" : "");
+}
+
+QString Propias(Generador& r) {
+    static const char* const kFormas[] = {
+        "PRAGMA writable_schema = 1", "pragma/**/writable_schema=ON", "PRAGMA main.writable_schema = 1",
+        "[PRAGMA] writable_schema", "EXEC('PRAGMA writable_schema = 1')", "SELECT * FROM pragma_table_info('T')",
+        "ATTACH ':memory:' AS m", "ATTACH DATABASE 'otra.sqlite' AS otra", "attach/**/'x'/**/as/**/y",
+        "DETACH m", "VACUUM", "vacuum INTO 'copia.sqlite'", "VACUUM main", "SELECT load_extension('x')",
+        "EXEC sp_executesql N'PRAGMA foreign_keys = 0'", "SELECT * FROM sqlite_master",
+        "UPDATE sqlite_master SET sql = ''", "SELECT * FROM sqlite_schema", "ANALYZE", "REINDEX",
+        "SAVEPOINT s", "RELEASE s", "BEGIN TRAN\nSELECT 1\nROLLBACK", "COMMIT", "ROLLBACK", "SAVE TRAN s",
+        "CREATE VIRTUAL TABLE V USING fts5(a)", "SELECT * FROM generate_series(1, 10)",
+        "PRAGMA\x1ewritable_schema", "SELECT sqlite_compileoption_get(0)", "EXPLAIN SELECT 1"};
+    return Una(r, kFormas);
+}
+
+QString Inacabadas(Generador& r) {
+    static const char* const kFormas[] = {
+        "SELECT 'abc", "SELECT N'", "SELECT '", "SELECT /* abc", "SELECT 1 /* /* nested */", "SELECT [abc",
+        "SELECT \"abc", "SELECT 1 --", "SELECT 'a''", "/*", "--", "'", "[", "SELECT `a", "SELECT 0x",
+        "SELECT 1e", "SELECT $", "SELECT @", "SELECT @@", "SELECT #", "SELECT CAST(", "SELECT CASE",
+        "INSERT INTO T (A) VALUES (", "SELECT ) FROM T", "SELECT 1 FROM T WHERE", "SELECT '\x1e",
+        "SELECT ''''''", "SELECT 'a' 'b'", "EXEC('SELECT ''')", "CREATE TRIGGER X ON T FOR INSERT AS",
+        "SELECT N'\xc3", "SELECT 1; GO", "GO", "SELECT 'é\x1e`'", "\x1e", "`", "SELECT CHAR(0)"};
+    QString s = QString::fromUtf8(Una(r, kFormas));
+    if (Moneda(r, 20)) s += Veces(Moneda(r, 50) ? "/*" : "'", Tamano(r, 5000));
+    return s;
+}
+
+QString Sopa(Generador& r) {
+    static const char* const kPiezas[] = {
+        "SELECT", "FROM", "WHERE", "INSERT", "INTO", "VALUES", "UPDATE", "SET", "DELETE", "CREATE", "TABLE",
+        "DROP", "ALTER", "ADD", "COLUMN", "INDEX", "VIEW", "TRIGGER", "PROCEDURE", "EXEC", "EXECUTE", "AS",
+        "ON", "FOR", "AFTER", "BEGIN", "END", "IF", "ELSE", "WHILE", "BREAK", "RETURN", "DECLARE", "TRAN",
+        "COMMIT", "ROLLBACK", "TOP", "DISTINCT", "GROUP", "BY", "ORDER", "HAVING", "UNION", "ALL", "JOIN",
+        "LEFT", "RIGHT", "INNER", "OUTER", "CROSS", "APPLY", "CASE", "WHEN", "THEN", "NULL", "IS", "NOT",
+        "AND", "OR", "IN", "EXISTS", "BETWEEN", "LIKE", "ESCAPE", "CAST", "CONVERT", "ISNULL", "COALESCE",
+        "WITH", "NOLOCK", "OUTPUT", "INSERTED", "DELETED", "IDENTITY", "PRIMARY", "KEY", "DEFAULT",
+        "CHECK", "UNIQUE", "REFERENCES", "GO", "OPTION", "RECOMPILE", "OVER", "PARTITION", "ROW_NUMBER",
+        "COUNT", "SUM", "AVG", "MIN", "MAX", "ABS", "LEN", "SUBSTRING", "CHARINDEX", "REPLICATE", "GETDATE",
+        "DATEADD", "DATEDIFF", "IDENT_CURRENT", "SCOPE_IDENTITY", "@@IDENTITY", "@@ROWCOUNT", "@@TRANCOUNT",
+        "@x", "T", "A", "C", "M", "dbo", ".", ",", "(", ")", "*", "+", "-", "/", "%", "=", "<>", "<",
+        ">=", "!=", "||", "&", "|", "^", "~", ";", "'a'", "N'b'", "''", "0", "1", "-1", "1.5", "1e10",
+        "0x00", "9223372036854775807", "2147483648", "[x]", "\"y\"", "money", "int", "varchar(10)",
+        "decimal(38,4)", "datetime", "bit", "PRAGMA", "VACUUM", "ATTACH", "tsql_trigramas", "sqlite_master",
+        "/*", "*/", "--", "\n", "\x1e", "`"};
+    QString s;
+    for (int i = Entre(r, 1, 40); i > 0; --i) s += QString::fromUtf8(Una(r, kPiezas)) + (Moneda(r, 90) ? " " : "");
+    return s;
+}
+
+// The statement number n of a seed: the same seed gives the same list.
+std::vector<QString> Sentencias(uint64_t semilla, int cuantas) {
+    Generador r(semilla);
+    std::vector<QString> v;
+    for (int n = 0; n < cuantas; ++n) {
+        switch (Entre(r, 0, 12)) {
+        case 0: v.push_back(Anidado(r)); break;
+        case 1: v.push_back(Like(r)); break;
+        case 2: v.push_back(Trigramas(r)); break;
+        case 3: v.push_back(Esquema(r, n)); break;
+        case 4: v.push_back(PorDefecto(r, n)); break;
+        case 5: v.push_back(Indice(r, n)); break;
+        case 6: v.push_back(Grandes(r)); break;
+        case 7: v.push_back(Limites(r)); break;
+        case 8: v.push_back(Longitudes(r)); break;
+        case 9: v.push_back(Conversiones(r)); break;
+        case 10: v.push_back(Propias(r)); break;
+        case 11: v.push_back(Inacabadas(r)); break;
+        default: v.push_back(Sopa(r)); break;
+        }
+        // Now and then two statements in one batch.
+        if (n > 0 && Moneda(r, 5)) v.back() = v[size_t(n) - 1] + "\n" + v.back();
+    }
+    return v;
+}
+
+uint64_t Semilla() {
+    bool ok = false;
+    const uint64_t s = qEnvironmentVariable("FONDERO_AZAR_SEMILLA").toULongLong(&ok);
+    return ok ? s : 20261215;
+}
+
+int Variable(const char* nombre, int siNo) {
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue(nombre, &ok);
+    return ok && n > 0 ? n : siNo;
+}
+
+// A statement that would take gigabytes is refused by the allocator instead: the address space
+// grows by 1 GiB at most. (Under AddressSanitizer, which reserves terabytes, its own cap on one
+// allocation serves: see scripts/test-sanitizers.)
+void LimitaMemoria() {
+#ifndef FONDERO_SANEADORES
+    QFile f("/proc/self/statm");
+    if (!f.open(QIODevice::ReadOnly)) return;
+    const rlim_t paginas = rlim_t(f.readAll().split(' ').value(0).toULongLong());
+    const rlim_t tope = paginas * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(1) << 30);
+    const rlimit r{tope, tope};
+    setrlimit(RLIMIT_AS, &r);
+#endif
+}
+
+void Escribe(int fd, const QByteArray& linea) {
+    const QByteArray b = linea + '\n';
+    for (qsizetype hecho = 0; hecho < b.size();) {
+        const ssize_t k = ::write(fd, b.constData() + hecho, size_t(b.size() - hecho));
+        if (k <= 0) _exit(4);
+        hecho += k;
+    }
+}
+
+// The child: runs the statements from `desde`, telling the parent through `fd` which one starts
+// ("C n") and which one ended in something other than an answer or a numbered error ("F n why").
+[[noreturn]] void Hijo(int fd, const QString& texto, const std::vector<QString>& sentencias, size_t desde) {
+    LimitaMemoria();
+    Connection cn;
+    cn.CommandTimeout = 2;
+    try {
+        cn.Open(texto);
+    } catch (...) {
+        Escribe(fd, "F -1 the connection did not open");
+        _exit(3);
+    }
+    for (size_t i = desde; i < sentencias.size(); ++i) {
+        Escribe(fd, "C " + QByteArray::number(qulonglong(i)));
+        QByteArray fallo;
+        try {
+            cn.Execute(sentencias[i]);
+        } catch (const AdoError& e) {
+            if (e.Number() == 0 || cn.Errors().Count() == 0) fallo = "an error without a number: " + e.Description().toUtf8();
+        } catch (const std::exception& e) {
+            fallo = QByteArray("an exception: ") + e.what();
+        } catch (...) {
+            fallo = "an exception of an unknown type";
+        }
+        if (!fallo.isEmpty()) Escribe(fd, "F " + QByteArray::number(qulonglong(i)) + " " + fallo.replace('\n', ' '));
+        try {
+            cn.RollbackTrans();
+        } catch (...) {
+        }
+    }
+    _exit(0);
+}
+
+struct Fallo {
+    size_t sentencia;
+    QString motivo;
+};
+
+class Azar : public BaseSqlite {};
+
+TEST_F(Azar, CadaSentenciaEsRespondidaORechazadaSinCaerNiColgarse) {
+    const uint64_t semilla = Semilla();
+    const std::vector<QString> sentencias = Sentencias(semilla, Variable("FONDERO_AZAR_CUANTAS", 3000));
+    cn.Execute("CREATE TABLE T (A int NULL, C varchar(20) NULL, M money NULL)\n"
+               "INSERT INTO T (A, C, M) VALUES (1, 'abc', 1.5)\nINSERT INTO T (A, C, M) VALUES (-2, NULL, NULL)\n"
+               "CREATE TABLE V_MA_ARTICULOS (IDARTICULO varchar(20) NOT NULL PRIMARY KEY, DESCRIPCION varchar(100) NULL)\n"
+               "INSERT INTO V_MA_ARTICULOS VALUES ('1', 'tornillo de acero')\n"
+               "INSERT INTO V_MA_ARTICULOS VALUES ('2', 'ñandú \"de\" peluche')\n"
+               "CREATE VIEW VT_MA_ARTICULOS AS SELECT rowid AS Id, IDARTICULO, DESCRIPCION FROM V_MA_ARTICULOS");
+    cn.Close();
+    // Relative files (ATTACH, VACUUM INTO) land in the test's folder.
+    const QString antes = QDir::currentPath();
+    QDir::setCurrent(QFileInfo(archivo_).path());
+
+    // A statement that runs longer than this without a word from the child is a hang, and so is
+    // a child that takes longer than the whole limit.
+    const int kSilencioMs = 20000, kTotalMs = 240000;
+    const size_t tope = size_t(Variable("FONDERO_AZAR_TOPE", 20));
+    std::vector<Fallo> fallos;
+    size_t desde = 0;
+    while (desde < sentencias.size() && fallos.size() < tope) {
+        const auto comienzo = std::chrono::steady_clock::now();
+        int tubo[2];
+        ASSERT_EQ(pipe(tubo), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(tubo[0]);
+            Hijo(tubo[1], Texto(), sentencias, desde);
+        }
+        close(tubo[1]);
+        long actual = -1;
+        bool colgado = false;
+        QByteArray resto;
+        for (;;) {
+            pollfd p{tubo[0], POLLIN, 0};
+            const long pasados = long(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::steady_clock::now() - comienzo).count());
+            const int espera = int(std::min<long>(kSilencioMs, std::max<long>(0, kTotalMs - pasados)));
+            const int k = poll(&p, 1, espera);
+            if (k == 0) {
+                colgado = true;
+                kill(pid, SIGKILL);
+                break;
+            }
+            if (k < 0) continue;
+            char b[4096];
+            const ssize_t leidos = read(tubo[0], b, sizeof b);
+            if (leidos <= 0) break;
+            resto.append(b, qsizetype(leidos));
+            for (qsizetype fin; (fin = resto.indexOf('\n')) >= 0; resto.remove(0, fin + 1)) {
+                const QByteArray linea = resto.left(fin);
+                const QList<QByteArray> partes = linea.split(' ');
+                if (partes.size() < 2) continue;
+                const long n = partes[1].toLong();
+                if (partes[0] == "C") actual = n;
+                else if (partes[0] == "F") fallos.push_back({size_t(std::max(0L, n)), QString::fromUtf8(linea.mid(partes[0].size() + partes[1].size() + 2))});
+            }
+        }
+        close(tubo[0]);
+        int estado = 0;
+        ASSERT_EQ(waitpid(pid, &estado, 0), pid);
+        if (actual < 0) {
+            ASSERT_TRUE(colgado || (WIFEXITED(estado) && WEXITSTATUS(estado) == 0)) << "the child ended before its first statement";
+            break;
+        }
+        if (!colgado && WIFEXITED(estado) && WEXITSTATUS(estado) == 0) break;
+        fallos.push_back({size_t(actual), colgado ? QString("no answer (a hang)")
+                                          : WIFSIGNALED(estado) ? QString("the process ended by signal %1").arg(WTERMSIG(estado))
+                                                                : QString("the process ended with code %1").arg(WEXITSTATUS(estado))});
+        desde = size_t(actual) + 1;
+    }
+    QDir::setCurrent(antes);
+
+    // Each failing statement whole in a file beside the others of the seed, to be replayed.
+    const QString archivo = QDir::temp().filePath(QString("fondero-azar-%1.sql").arg(semilla));
+    QFile f(archivo);
+    if (!fallos.empty() && f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        for (const Fallo& x : fallos)
+            f.write(QString("-- statement %1: %2\n%3\nGO\n").arg(x.sentencia).arg(x.motivo, sentencias[x.sentencia]).toUtf8());
+    }
+    for (const Fallo& x : fallos) {
+        const QString& s = sentencias[x.sentencia];
+        ADD_FAILURE() << "seed " << semilla << ", statement " << x.sentencia << " (" << s.size()
+                      << " characters, whole in " << archivo.toStdString() << "): " << x.motivo.toStdString() << "\n"
+                      << (s.size() <= 2000 ? s : s.left(300) + " [...] " + s.right(300)).toStdString();
+    }
+}
+
+}  // namespace
