@@ -84,6 +84,9 @@ long long EspacioDelProceso() {
 }
 
 TEST_F(Limites, SinMemoriaParaLeerUnaFilaEs701) {
+#ifdef FONDERO_SANEADORES
+    GTEST_SKIP() << "AddressSanitizer ends the program where an allocation fails, it throws no bad_alloc";
+#endif
     // A 40 MB text that SQLite reads whole, with memory for it but not for its copy as the
     // program's text: the query fails with 701, and the connection goes on.
     cn.Execute("CREATE TABLE NOTAS (ID int NOT NULL PRIMARY KEY, TEXTO varchar(max) NULL)");

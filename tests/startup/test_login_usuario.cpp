@@ -148,6 +148,20 @@ TEST_F(LoginRegistros, LoteFallidoQuedaEnAuxErr) {
 class LoginBloqueo : public LoginRegistros {
 protected:
     EsperasDeBloqueo esperas;
+
+    // Another program holding the main database's write lock; null (and the test failed) when it
+    // could not take it.
+    sqlite3* OtroConElCandado() {
+        sqlite3* otro = nullptr;
+        const QByteArray archivo = QFile::encodeName(demo_.Carpeta() + u'/' + BasesLogin::kPrincipal + ".sqlite");
+        if (sqlite3_open(archivo.constData(), &otro) != SQLITE_OK ||
+            sqlite3_exec(otro, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            ADD_FAILURE() << "the second program could not take the lock";
+            sqlite3_close(otro);
+            return nullptr;
+        }
+        return otro;
+    }
 };
 
 // A save kept out by another program's write lock answers after its own wait: its AUX_ERR row
@@ -157,10 +171,8 @@ protected:
 TEST_F(LoginBloqueo, LoteBloqueadoPorOtroProgramaNoEsperaOtraVezYQuedaEnAuxErr) {
     RegistrarGrabaErrorAuxEnRunner();
     gDbPrincipal().Cnn().CommandTimeout = 1;
-    sqlite3* otro = nullptr;
-    const QByteArray archivo = QFile::encodeName(demo_.Carpeta() + u'/' + BasesLogin::kPrincipal + ".sqlite");
-    ASSERT_EQ(sqlite3_open(archivo.constData(), &otro), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(otro, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3* otro = OtroConElCandado();
+    ASSERT_NE(otro, nullptr);
     // One statement kept out: the sleeps of one time-out.
     int antes = esperas.Veces();
     EXPECT_THROW(Ejecutar(QStringLiteral("INSERT INTO V_TA_CAJAS (IdCajas, Descripcion) VALUES ('  91', 'Z')")),
@@ -215,10 +227,8 @@ TEST_F(LoginBloqueo, FilaRetenidaEntraSolaAlLiberarseElCandadoConLaHoraDelFallo)
     QDateTime ahora = kAhora;
     Reloj::InstalarAhora([&] { return ahora; });
     gDbPrincipal().Cnn().CommandTimeout = 1;
-    sqlite3* otro = nullptr;
-    const QByteArray archivo = QFile::encodeName(demo_.Carpeta() + u'/' + BasesLogin::kPrincipal + ".sqlite");
-    ASSERT_EQ(sqlite3_open(archivo.constData(), &otro), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(otro, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3* otro = OtroConElCandado();
+    ASSERT_NE(otro, nullptr);
     {
         DialogosGuion guion;
         guion.EsperaMsgBoxCon(vbOK, QStringLiteral("1222 : Lock request time out period exceeded."),
@@ -288,10 +298,8 @@ TEST_F(LoginBloqueo, DISABLED_TerminaConDosFilasRetenidas) {
     QDateTime ahora = kAhora;
     Reloj::InstalarAhora([&] { return ahora; });
     gDbPrincipal().Cnn().CommandTimeout = 1;
-    sqlite3* otro = nullptr;
-    const QByteArray archivo = QFile::encodeName(demo_.Carpeta() + u'/' + BasesLogin::kPrincipal + ".sqlite");
-    ASSERT_EQ(sqlite3_open(archivo.constData(), &otro), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(otro, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3* otro = OtroConElCandado();
+    ASSERT_NE(otro, nullptr);
     for (int i = 0; i < 2; ++i) {
         ahora = kAhora.addSecs(i);
         DialogosGuion guion;

@@ -754,36 +754,43 @@ struct Suma {
 constexpr int64_t kPotencias[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000,
                                   10000000000, 100000000000, 1000000000000, 10000000000000, 100000000000000,
                                   1000000000000000, 10000000000000000, 100000000000000000, 1000000000000000000};
+// SQLite's aggregate context is aligned for 8 bytes only, less than the 128-bit total needs: the
+// sum is copied out of it and back.
 void SumaPaso(sqlite3_context* c, int, sqlite3_value** a) noexcept {
     const int t = TipoNumerico(a[0]);
     if (t == SQLITE_NULL) return;
-    auto* s = static_cast<Suma*>(sqlite3_aggregate_context(c, sizeof(Suma)));
-    if (!s) return sqlite3_result_error_nomem(c);
-    if (!s->alguna) {
-        s->escala = int(reinterpret_cast<intptr_t>(sqlite3_user_data(c)));
-        s->alguna = true;
+    void* contexto = sqlite3_aggregate_context(c, sizeof(Suma));
+    if (!contexto) return sqlite3_result_error_nomem(c);
+    Suma s;
+    std::memcpy(&s, contexto, sizeof s);
+    if (!s.alguna) {
+        s.escala = int(reinterpret_cast<intptr_t>(sqlite3_user_data(c)));
+        s.alguna = true;
     }
-    const int64_t m = kPotencias[s->escala];
-    s->respaldo += sqlite3_value_double(a[0]);
+    const int64_t m = kPotencias[s.escala];
+    s.respaldo += sqlite3_value_double(a[0]);
     __int128 unidades = 0;
     if (t == SQLITE_INTEGER) {
         unidades = __int128(sqlite3_value_int64(a[0])) * m;
     } else {
-        s->real = true;
+        s.real = true;
         const double x = std::round(sqlite3_value_double(a[0]) * double(m));
-        if (!(std::abs(x) < 1e36)) s->fuera = true;
+        if (!(std::abs(x) < 1e36)) s.fuera = true;
         else unidades = __int128(x);
     }
-    if (__builtin_add_overflow(s->total, unidades, &s->total)) s->fuera = true;
+    if (__builtin_add_overflow(s.total, unidades, &s.total)) s.fuera = true;
+    std::memcpy(contexto, &s, sizeof s);
 }
 void SumaFin(sqlite3_context* c) noexcept {
-    auto* s = static_cast<Suma*>(sqlite3_aggregate_context(c, 0));
-    if (!s || !s->alguna) return sqlite3_result_null(c);
-    const int64_t m = kPotencias[s->escala];
-    if (s->fuera) return sqlite3_result_double(c, s->respaldo);
-    const __int128 entero = s->total / m;
-    if (!s->real && entero >= INT64_MIN && entero <= INT64_MAX) return sqlite3_result_int64(c, int64_t(entero));
-    sqlite3_result_double(c, double(s->total) / double(m));
+    void* contexto = sqlite3_aggregate_context(c, 0);
+    Suma s{};
+    if (contexto) std::memcpy(&s, contexto, sizeof s);
+    if (!s.alguna) return sqlite3_result_null(c);
+    const int64_t m = kPotencias[s.escala];
+    if (s.fuera) return sqlite3_result_double(c, s.respaldo);
+    const __int128 entero = s.total / m;
+    if (!s.real && entero >= INT64_MIN && entero <= INT64_MAX) return sqlite3_result_int64(c, int64_t(entero));
+    sqlite3_result_double(c, double(s.total) / double(m));
 }
 
 // tsql_disparador(+1 | -1): a T-SQL trigger's body entering and leaving, counted where the engine
