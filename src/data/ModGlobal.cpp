@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QThread>
 #include <QTimer>
 #include <deque>
@@ -107,19 +108,15 @@ size_t EscribirErroresAuxPendientes() {
     std::deque<ErrorAuxPendiente>& cola = ErroresAuxPendientes();
     static bool escribiendo = false;
     if (escribiendo) return cola.size();
-    escribiendo = true;
-    // In order: a row the lock keeps out keeps the later ones behind it.
-    try {
+    {
+        const QScopedValueRollback<bool> guarda(escribiendo, true);
+        // In order: a row the lock keeps out keeps the later ones behind it.
         while (!cola.empty() && GrabaErrorAux()) {
             const ErrorAuxPendiente& e = cola.front();
             if (!GrabaErrorAux()(e.sentencia, e.programa, e.nativo, e.descripcion, e.momento)) break;
             cola.pop_front();
         }
-    } catch (...) {
-        escribiendo = false;
-        throw;
     }
-    escribiendo = false;
     if (cola.empty() || !GrabaErrorAux()) DesarmarReintentoErroresAux();
     else ArmarReintentoErroresAux();
     return cola.size();

@@ -211,8 +211,7 @@ int Like(const T& p, const T& v, QChar esc, Vigia* vigia = nullptr) {
                 return 0;
             } else if (c == '_') {
                 sigue = true;
-            } else if (c == '[' && p.indexOf(']', i + 2) > 0) {
-                const int cierre = p.indexOf(']', i + 2);
+            } else if (const int cierre = c == '[' ? int(p.indexOf(']', i + 2)) : -1; cierre > 0) {
                 int k = i + 1;
                 bool niega = false;
                 if (p.at(k) == '^') { niega = true; ++k; }
@@ -250,6 +249,13 @@ int Like(const T& p, const T& v, QChar esc, Vigia* vigia = nullptr) {
     }
 }
 
+// LIKE on a value whose trailing blanks count for nothing, as the server compares it.
+int LikeSinBlancos(const QString& patron, const QString& valor, QChar escape, Vigia* vigia = nullptr) {
+    qsizetype n = valor.size();
+    while (n > 0 && valor.at(n - 1) == ' ') --n;
+    return Like(patron, valor.left(n), escape, vigia);
+}
+
 // like(pattern, value[, escape]), registered with the connection's PlazoComando as its data.
 void FnLike(sqlite3_context* c, int n, sqlite3_value** a) {
     if (sqlite3_value_type(a[0]) == SQLITE_NULL || sqlite3_value_type(a[1]) == SQLITE_NULL) {
@@ -277,10 +283,7 @@ void FnLike(sqlite3_context* c, int n, sqlite3_value** a) {
         while (nv > 0 && v[nv - 1] == ' ') --nv;
         r = Like(Ascii{p, np}, Ascii{v, nv}, esc, &vigia);
     } else {
-        const QString valor = Texto(a[1]);
-        qsizetype m = valor.size();
-        while (m > 0 && valor.at(m - 1) == ' ') --m;
-        r = Like(Texto(a[0]), valor.left(m), esc, &vigia);
+        r = LikeSinBlancos(Texto(a[0]), Texto(a[1]), esc, &vigia);
     }
     if (r < 0) return FueraDeTiempo(c);
     sqlite3_result_int(c, r);
@@ -967,9 +970,7 @@ int ComparaTsql(const QString& a, const QString& b) {
 }
 
 bool LikeTsql(const QString& patron, const QString& valor, QChar escape) {
-    qsizetype n = valor.size();
-    while (n > 0 && valor.at(n - 1) == ' ') --n;
-    return Like(patron, valor.left(n), escape) == 1;
+    return LikeSinBlancos(patron, valor, escape) == 1;
 }
 
 void RegistraFuncionesTsql(sqlite3* db) {

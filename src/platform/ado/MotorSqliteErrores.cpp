@@ -116,6 +116,10 @@ Error ErrorDeNombreCambiado(const QString& archivo) {
                        .arg(QDir::toNativeSeparators(archivo)));
 }
 
+Error ErrorSinMemoria() {
+    return Entrada(kComando, 701, "42000", "There is insufficient system memory in resource pool 'default' to run this query.");
+}
+
 // The system's error number of a failed write. sqlite3_system_errno reads errno when the error
 // reaches the connection, after other calls (the rollback, the locks) may have changed it; the
 // file that failed keeps the number of its own failing call (a write or truncate of the database
@@ -239,8 +243,7 @@ MotorSqlite::Clase MotorSqlite::fallo(int rc, Errors& err, bool escribe) {
         return Clase::AbortaAmbito;
     }
     if (base == SQLITE_NOMEM) {
-        err.Append(Entrada(kComando, 701, "42000",
-                           "There is insufficient system memory in resource pool 'default' to run this query."));
+        err.Append(ErrorSinMemoria());
         return Clase::AbortaLote;
     }
     // Refused by the engine's wall (Muralla): nothing of the statement ran. A function refused is
@@ -309,8 +312,7 @@ MotorSqlite::Clase MotorSqlite::fallo(int rc, Errors& err, bool escribe) {
     }
     if (m == QLatin1String("parser stack overflow") || m.startsWith("Expression tree is too large")) {
         // Nesting deeper than SQLite's parser takes, as the translation refuses deeper nesting still.
-        err.Append(Entrada(kComando, 191, "42000", "Some part of your SQL statement is nested too deeply. Rewrite the "
-                                                   "query or break it up into smaller queries."));
+        err.Append(Entrada(kComando, 191, "42000", tsql::kAnidadoEnExceso));
         return Clase::Compila;
     }
     if (EsErrorSintaxis(m)) {

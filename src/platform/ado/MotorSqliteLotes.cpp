@@ -16,11 +16,6 @@ namespace {
 // By output column: 'i' or 'b' where a whole-number expression is checked against int or bigint
 // in this run, 0 elsewhere; empty when none is. A literal operand makes the expression an int only
 // when it is bound as a whole number within int; another literal is a numeric to the server.
-// The server's answer when memory runs out.
-Error SinMemoria() {
-    return Entrada(kComando, 701, "42000", "There is insufficient system memory in resource pool 'default' to run this query.");
-}
-
 std::vector<char> EnterosQueSeMiden(const std::vector<tsql::Sentencia::Entero>& enteros,
                                     const std::vector<tsql::Literal>* literales, int base) {
     std::vector<char> r;
@@ -99,7 +94,7 @@ MotorSqlite::Clase MotorSqlite::correSql(const QString& sql, Errors& err, Salida
         termina(st);
         enDisparador_ = 0;
         sincronizaNivel();
-        err.Append(SinMemoria());
+        err.Append(ErrorSinMemoria());
         return Clase::AbortaLote;
     }
     if (rc != SQLITE_DONE) {
@@ -342,7 +337,7 @@ bool MotorSqlite::ejecutar(const QString& sql, Errors& err, long* afectadas) {
         return ejecutaLote(clave, sql, literales, err, afectadas);
     } catch (const std::bad_alloc&) {
         // Out of memory anywhere on the way (the translation of a huge batch): the command fails.
-        err.Append(SinMemoria());
+        err.Append(ErrorSinMemoria());
         return false;
     }
 }
@@ -390,7 +385,7 @@ bool MotorSqlite::ejecutar(const QString& sql, const LoteLigado& ligado, Errors&
     try {
         return ejecutaLigado(sql, ligado, err, afectadas);
     } catch (const std::bad_alloc&) {
-        err.Append(SinMemoria());
+        err.Append(ErrorSinMemoria());
         return false;
     }
 }
@@ -427,7 +422,7 @@ std::unique_ptr<Recordset::Datos> MotorSqlite::consultar(const QString& sql, boo
     try {
         return consulta(sql, actualizable, err);
     } catch (const std::bad_alloc&) {
-        err.Append(SinMemoria());
+        err.Append(ErrorSinMemoria());
         return nullptr;
     }
 }

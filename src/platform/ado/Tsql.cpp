@@ -32,6 +32,9 @@
 
 namespace ado::tsql {
 
+const char kAnidadoEnExceso[] =
+    "Some part of your SQL statement is nested too deeply. Rewrite the query or break it up into smaller queries.";
+
 namespace {
 
 // The deepest nesting of parentheses a batch may have. The rewrites walk an expression once per
@@ -318,8 +321,7 @@ Lote Traduce(const QString& texto, const Contexto& ctx) {
     std::vector<Tok> tk = Tokeniza(texto);
     if (DemasiadoProfundo(tk)) {
         l.nativo = 191;
-        l.mensaje = "Some part of your SQL statement is nested too deeply. Rewrite the query or break it up into smaller "
-                    "queries.";
+        l.mensaje = kAnidadoEnExceso;
         return l;
     }
     if (const long n = TextoAjeno(tk, l.mensaje)) {

@@ -125,6 +125,9 @@ Lote Traduce(const QString& texto, const Contexto& ctx);
 // from the view's definition (CREATE VIEW ... AS SELECT ...).
 QHash<QString, QString> TiposDeVista(const QString& definicion, const Contexto& ctx);
 
+// The server's text for 191, nesting deeper than a statement may have.
+extern const char kAnidadoEnExceso[];
+
 // The T-SQL data-definition subset, translated for SQLite (see Ddl.cpp): one statement, or one
 // per column of an ALTER TABLE ADD. On error, `error` and its native number `nativo` are set.
 QStringList TraduceCrearTabla(const QString& tsql, QString& tabla, QString& error, long& nativo);
