@@ -265,6 +265,24 @@ TEST_F(BusquedaFdx, TheHeaderDateIsChosenInTheCalendar) {
     EXPECT_FALSE(CausesValidation(fecha));
 }
 
+// The header's date typed after the voucher type was chosen from the list: the calendar opens
+// on the digit typed, and the date goes on from there.
+TEST_F(BusquedaFdx, TheHeaderDateAfterAPick) {
+    Cabecera();
+    EscribirEn(f->Campo("TC"), "C");
+    BusquedaCodigo* p = f->BusquedaCodigo1;
+    ASSERT_FALSE(p->isHidden());
+    DobleClic(p->LstBusqueda, int(Lista(p).indexOf("INGRESO DE CAJA")));
+    ASSERT_EQ(f->Campo("TC")->text(), "IC");
+    QLineEdit* fecha = f->Campo("Fecha");
+    EscribirEn(fecha, "25012027");
+    ASSERT_FALSE(p->Calendar->isHidden());
+    EXPECT_EQ(p->TxtBusqueda->text(), "25/01/2027");
+    EXPECT_EQ(p->CmbMes()->currentText(), "Enero");
+    Enter();
+    EXPECT_EQ(fecha->text(), "25/01/2027");
+}
+
 // The cashier, in a cash income, types a bank that is not there into a cheque line: Enter and
 // Yes add it, its new code goes to the cell, and the movement saved with F2 carries it.
 TEST_F(BusquedaFdx, TheCashierAddsABankFromALine) {
