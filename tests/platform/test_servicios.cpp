@@ -272,6 +272,20 @@ QByteArray BloqueBomba(int primero) {
     return b;
 }
 
+// Header lines "<nombre>: rrr..." of `bytes` bytes in all (at least 1 KB), each of 1 to 2 KB.
+QByteArray Relleno(const QByteArray& nombre, qsizetype bytes) {
+    QByteArray lineas;
+    for (qsizetype resto = bytes; resto > 0;) {
+        const qsizetype largo = resto >= 2000 ? 1000 : resto;
+        lineas += nombre + ": " + QByteArray(largo - nombre.size() - 4, 'r') + "\r\n";
+        resto -= largo;
+    }
+    return lineas;
+}
+
+// The bytes of an answer's head and trailers the client counts against its bound.
+constexpr qsizetype kTopeCabeceras = 256 * 1024;
+
 // A broken answer is a failed request within its time-outs, whatever its framing: no status, no
 // body, no file, no more memory than the cap; and the next request to a sound server is answered.
 TEST(Http, RespuestasMalFormadasFallanYElSiguientePedidoSigue) {
@@ -295,7 +309,11 @@ TEST(Http, RespuestasMalFormadasFallanYElSiguientePedidoSigue) {
         bool excedido = false;
         qint64 tope = kTope;
         bool reiniciar = false;
+        const char* mensaje = nullptr;  // the error text, where the row is about what it says
     };
+    const char* const kCabecerasExcedidas = "Las cabeceras de la respuesta exceden el tamaño admitido (262144 bytes)";
+    const QByteArray trozos = chunked + "3e8\r\n" + mil + "\r\n0\r\n";
+    const QByteArray linea96 = "X-Cola: " + QByteArray(86, 't') + "\r\n";
     const Caso casos[] = {
         {"largo de trozo que no es numero", chunked + "zz\r\nhola\r\n0\r\n\r\n"},
         {"largo de trozo malo tras uno bueno", chunked + "4\r\nhola\r\nzz\r\nmundo\r\n0\r\n\r\n"},
@@ -344,6 +362,26 @@ TEST(Http, RespuestasMalFormadasFallanYElSiguientePedidoSigue) {
         {"respuesta sin linea de estado", "hola que tal\r\n\r\n"},
         {"cabecera sin fin", "HTTP/1.1 200 OK\r\n", "X-Relleno: " + QByteArray(1000, 'a') + "\r\n"},
         {"trozos sin fin", chunked, "10000\r\n" + QByteArray(0x10000, 'b') + "\r\n", true},
+        {"cola sin fin tras los trozos", trozos, linea96, false, kTope, false, kCabecerasExcedidas},
+        // Status line, headers and blank line, or those and the trailer lines (the blank line after
+        // them is not counted), one byte past the bound.
+        {"cabeceras de 256 KB y un byte", ok + Relleno("X-Relleno", kTopeCabeceras + 1 - ok.size() - 2) + "\r\nhola", {},
+         false, kTope, false, kCabecerasExcedidas},
+        {"cola de 256 KB y un byte", trozos + Relleno("X-Cola", kTopeCabeceras + 1 - chunked.size()) + "\r\n", {}, false,
+         kTope, false, kCabecerasExcedidas},
+        {"linea de cabecera de 1 MB", ok + "X-Relleno: " + QByteArray(1024 * 1024, 'r') + "\r\n\r\nhola", {}, false, kTope,
+         false, "Una linea de cabecera de la respuesta excede el largo admitido"},
+        {"retorno de carro suelto al principio de una linea",
+         "HTTP/1.1 200 OK\r\nX-A: 1\r\n\rContent-Length: 500\r\n\r\n" + mil, {}, false, kTope, false,
+         "Cabecera de respuesta no valida: retorno de carro suelto en una linea"},
+        {"retorno de carro suelto dentro de un valor", ok + "X-A: 1\r2\r\nContent-Length: 4\r\n\r\nhola"},
+        {"retorno de carro suelto en la cola", trozos + "X-A: 1\r\r\n\r\n"},
+        {"linea plegada tras la de estado", "HTTP/1.1 200 OK\r\n Content-Length: 4\r\nConnection: close\r\n\r\nhola", {},
+         false, kTope, false, "Cabecera de respuesta no valida: linea plegada tras la linea de estado"},
+        {"Content-Encoding plegado", ok + "Content-Encoding: gzip\r\n identity\r\nContent-Length: 29\r\n\r\n" + gzip},
+        {"largo en lista que empieza en 0", ok + "Content-Length: 0, 5\r\n\r\n" + mil},
+        {"estado interino HTTP/2", "HTTP/2 100 Continue\r\n\r\n" + ok + "Content-Length: 4\r\n\r\nhola", {}, false, kTope,
+         false, "Linea de estado no valida: HTTP/2 100 Continue"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -361,6 +399,7 @@ TEST(Http, RespuestasMalFormadasFallanYElSiguientePedidoSigue) {
         EXPECT_FALSE(g.Error.isEmpty());
         EXPECT_FALSE(g.Vencido);
         EXPECT_EQ(g.Excedido, c.excedido);
+        if (c.mensaje) EXPECT_EQ(g.Error.toStdString(), c.mensaje);
         Http::Respuesta d;
         EXPECT_FALSE(Http::Descargar(malo.Url("/x"), archivo, {5000, 5000, 5000, 20000}, &d, c.tope));
         EXPECT_FALSE(QFile::exists(archivo));
@@ -372,6 +411,13 @@ TEST(Http, RespuestasMalFormadasFallanYElSiguientePedidoSigue) {
         EXPECT_LT(reloj.elapsed(), 15000);
     }
     EXPECT_EQ(QDir(dir.Ruta()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+}
+
+// Seconds of processor this process has used, all its threads.
+double Procesador() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 // Sound answers in every framing read whole; a redirect is followed within its origin only.
@@ -388,7 +434,11 @@ TEST(Http, CodificacionesYRedireccionesSanas) {
         QByteArray crudo;
         QByteArray cuerpo;
         qint64 tope = Http::kMaximoTexto;
+        int status = 200;
     };
+    const QByteArray chunked = ok + "Transfer-Encoding: chunked\r\n\r\n";
+    QByteArray diezMil;
+    for (int i = 0; i < 10000; ++i) diezMil += "Content-Length: 1\r\n";
     const Caso casos[] = {
         {"trozos", ok + "Transfer-Encoding: chunked\r\n\r\n4;x=1\r\nhola\r\n6\r\n gzip!\r\n0\r\nX: y\r\n\r\n", "hola gzip!"},
         {"gzip", ok + "Content-Encoding: gzip\r\nContent-Length: 29\r\n\r\n" + gzip, "hola gzip"},
@@ -408,14 +458,26 @@ TEST(Http, CodificacionesYRedireccionesSanas) {
         {"HTTP/1.0 hasta el cierre", "HTTP/1.0 200 OK\r\n\r\nhola", "hola"},
         {"100 antes de la respuesta", "HTTP/1.1 100 Continue\r\n\r\n" + ok + "Content-Length: 4\r\n\r\nhola", "hola"},
         {"redireccion", "HTTP/1.1 302 X\r\nLocation: /ok\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", "bien"},
+        {"estado sin frase", "HTTP/1.1 200\r\nContent-Length: 4\r\n\r\nhola", "hola"},
+        {"409", "HTTP/1.1 409 Conflict\r\nContent-Length: 4\r\n\r\nhola", "hola", Http::kMaximoTexto, 409},
+        {"429", "HTTP/1.1 429 Too Many Requests\r\nContent-Length: 4\r\n\r\nhola", "hola", Http::kMaximoTexto, 429},
+        {"diez mil Content-Length repetidos", ok + diezMil + "\r\nx", "x"},
+        // The same exactly at the bound.
+        {"cabeceras de 256 KB", ok + Relleno("X-Relleno", kTopeCabeceras - ok.size() - 2) + "\r\nhola", "hola"},
+        {"cola de 256 KB", chunked + "4\r\nhola\r\n0\r\n" + Relleno("X-Cola", kTopeCabeceras - chunked.size()) + "\r\n",
+         "hola"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         ServidorHttpPrueba::Respuesta r;
         r.crudo = c.crudo;
         s.Responder("/x", r);
+        // The work is bounded by the answer's size: a few seconds of processor at most, where a
+        // check that grew with the square of the headers took tens on ten thousand of them.
+        const double antes = Procesador();
         const Http::Respuesta g = Http::Get(s.Url("/x"), {}, c.tope);
-        EXPECT_EQ(g.Status, 200) << g.Error.toStdString();
+        EXPECT_LT(Procesador() - antes, 3.0);
+        EXPECT_EQ(g.Status, c.status) << g.Error.toStdString();
         EXPECT_EQ(g.Cuerpo, c.cuerpo);
     }
     ServidorHttpPrueba::Respuesta fuera;
