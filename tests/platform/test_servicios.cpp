@@ -517,26 +517,103 @@ TEST(Http, HastaVeinteRedirecciones) {
     EXPECT_EQ(s.pedidos.back().ruta, "/r20");
 }
 
-// A header value with a line break would add lines of its own to the request, and so would a
-// name with one: nothing is sent.
-TEST(Http, UnaCabeceraConSaltoDeLineaNoSeEnvia) {
+// A header the caller cannot send is refused, and nothing is sent: a line break in a value or a
+// name would add lines of its own to the request, a control character goes raw to the server, and
+// a length, a transfer coding or a host of the caller's beside the library's would let a server
+// read the body otherwise. The message says which header.
+TEST(Http, UnaCabeceraDelPedidoMalaNoSeEnvia) {
     ServidorHttpPrueba s;
     s.Responder("/x", {200, "ok"});
-    const std::pair<QByteArray, QByteArray> malas[] = {
-        {"X-Dato", "a\r\nX-Otra: 1"}, {"X-Dato", "a\nX-Otra: 1"}, {"X-Dato", "a\rb"},
-        {"X-Otra: 1\r\nX-Dato", "a"}, {"X-Otra: 1\nX-Dato", "a"}, {"X-Dato\nX-Otra", "a"},
-        {"X-Dato\r", "a"}, {"X-Dato\t", "a"},
-        {"X Dato", "a"}, {"", "a"},
+    const auto control = [](const char* nombre) { return std::string("Caracter de control en la cabecera de pedido: ") + nombre; };
+    struct Caso {
+        QByteArray nombre, valor;
+        std::string mensaje;
     };
-    for (const auto& [nombre, valor] : malas) {
-        SCOPED_TRACE(nombre.toStdString());
-        const Http::Respuesta r = Http::Post(s.Url("/x"), "text/plain", "hola", {{nombre, valor}}, {});
+    const Caso malas[] = {
+        {"X-Dato", "a\r\nX-Otra: 1", control("X-Dato")},
+        {"X-Dato", "a\nX-Otra: 1", control("X-Dato")},
+        {"X-Dato", "a\rb", control("X-Dato")},
+        {"X-Dato", QByteArray("a\0b", 3), control("X-Dato")},
+        {"X-Dato", "a\x01", control("X-Dato")},
+        {"X-Dato", "a\x08", control("X-Dato")},   // beside the tab
+        {"X-Dato", "a\x0b", control("X-Dato")},   // VT
+        {"X-Dato", "a\x0c", control("X-Dato")},   // FF
+        {"X-Dato", "a\x1b[2J", control("X-Dato")},  // ESC
+        {"X-Dato", "a\x1f", control("X-Dato")},   // beside the space
+        {"X-Dato", "a\x7f", control("X-Dato")},   // DEL
+        {"Content-Length", "4", "Cabecera de pedido no admitida: Content-Length"},
+        {"content-LENGTH", "4", "Cabecera de pedido no admitida: content-LENGTH"},
+        {"Transfer-Encoding", "chunked", "Cabecera de pedido no admitida: Transfer-Encoding"},
+        {"HOST", "otro.ejemplo", "Cabecera de pedido no admitida: HOST"},
+        {"X-Otra: 1\r\nX-Dato", "a", "Nombre de cabecera de pedido no valido: \"X-Otra: 1\\x0d\\x0aX-Dato\""},
+        {"X-Otra: 1\nX-Dato", "a", "Nombre de cabecera de pedido no valido: \"X-Otra: 1\\x0aX-Dato\""},
+        {"X-Dato\r", "a", "Nombre de cabecera de pedido no valido: \"X-Dato\\x0d\""},
+        {"X-Dato\t", "a", "Nombre de cabecera de pedido no valido: \"X-Dato\\x09\""},
+        {"X Dato", "a", "Nombre de cabecera de pedido no valido: \"X Dato\""},
+        {"", "a", "Nombre de cabecera de pedido no valido: \"\""},
+    };
+    for (const Caso& c : malas) {
+        SCOPED_TRACE(c.nombre.toStdString() + ": " + c.valor.toStdString());
+        const Http::Respuesta r = Http::Post(s.Url("/x"), "text/plain", "hola", {{"Accept", "*/*"}, {c.nombre, c.valor}}, {});
         EXPECT_EQ(r.Status, 0);
-        EXPECT_FALSE(r.Error.isEmpty());
+        EXPECT_EQ(r.Error.toStdString(), c.mensaje);
     }
-    EXPECT_EQ(Http::Post(s.Url("/x"), "text/plain\r\nX-Otra: 1", "hola", {}, {}).Status, 0);
+    for (const QByteArray tipo : {"text/plain\r\nX-Otra: 1", "text/plain\x0b", "text/plain\x1b", "text/plain\x7f", "text/plain\x01"}) {
+        const Http::Respuesta r = Http::Post(s.Url("/x"), tipo, "hola", {}, {});
+        EXPECT_EQ(r.Error.toStdString(), control("Content-Type"));
+    }
     EXPECT_TRUE(s.pedidos.empty());
-    EXPECT_EQ(Http::Post(s.Url("/x"), "text/plain", "hola", {{"X-Dato", "a b"}}, {}).Status, 200);
+    // Beside the refused: the tab, the space, '~' and bytes past ASCII go as they are.
+    const QByteArray valor = "a\tb c~\x80\xff";
+    EXPECT_EQ(Http::Post(s.Url("/x"), "text/plain; a=\"\t~\"", "hola", {{"X-Dato", valor}}, {}).Status, 200);
+    ASSERT_EQ(s.pedidos.size(), 1u);
+    EXPECT_TRUE(s.pedidos[0].cabeceras.contains("\r\nX-Dato: " + valor + "\r\n"));
+    EXPECT_EQ(s.pedidos[0].cabeceras.count("Content-Length:"), 1);
+}
+
+// A URL the call does not take is refused with what it refused, before anything is sent; no
+// message shows a URL's user name and password.
+TEST(Http, UnaDireccionRechazadaLoDiceSinSuClave) {
+    ServidorHttpPrueba s;
+    s.Responder("/x", {200, "ok"});
+    const QString base = s.Base() + "/x?";
+    // The URL with its query as long as the client takes, and one byte longer.
+    const qsizetype justo = 64 * 1024 - base.toUtf8().size();
+    const Http::Respuesta tope = Http::Get(QUrl(base + QString(justo, 'q')));
+    EXPECT_EQ(tope.Status, 200) << tope.Error.toStdString();
+    ASSERT_EQ(s.pedidos.size(), 1u);
+    s.pedidos.clear();
+    const std::string larga = "La direccion excede el largo admitido (65536 bytes)";
+    struct Caso {
+        QUrl url;
+        std::string mensaje;
+        Http::Cabeceras cabeceras = {};
+    };
+    const Caso casos[] = {
+        {QUrl(base + QString(justo + 1, 'q')), larga},
+        {QUrl(base + QString(7990000, 'q')), larga},
+        {QUrl(base + QString(9 * 1024 * 1024, 'q')), larga},
+        // The URL and the caller's headers together, one byte past the same bound.
+        {QUrl(base + QString(justo - 12, 'q')), "La direccion y las cabeceras del pedido exceden el tamaño admitido (65536 bytes)",
+         {{"X-Dato", "abcdefg"}}},
+        {QUrl("http://usuario:secreto@127.0.0.1\r\nX-Otra: 1/x"), "Direccion no valida"},
+        {QUrl("http://usuario:secreto@/x"), "Direccion no valida: http:///x"},
+        {QUrl("ftp://usuario:secreto@127.0.0.1/x"), "Protocol \"ftp\" is unknown"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.mensaje);
+        const Http::Respuesta r = Http::Post(c.url, "text/plain", "hola", c.cabeceras, {});
+        EXPECT_EQ(r.Status, 0);
+        EXPECT_EQ(r.Error.toStdString(), c.mensaje);
+    }
+    EXPECT_TRUE(s.pedidos.empty());
+    // A redirect to another origin is told without the password that its Location holds.
+    ServidorHttpPrueba::Respuesta fuera;
+    fuera.crudo = "HTTP/1.1 302 X\r\nLocation: http://usuario:secreto@127.0.0.2:" + QByteArray::number(s.Puerto()) +
+                  "/ok\r\nContent-Length: 0\r\n\r\n";
+    s.Responder("/fuera", fuera);
+    const Http::Respuesta r = Http::Get(QUrl("http://usuario:secreto@127.0.0.1:" + QString::number(s.Puerto()) + "/fuera"));
+    EXPECT_EQ(r.Error, "Redireccion a otro origen no admitida: http://127.0.0.2:" + QString::number(s.Puerto()) + "/ok");
 }
 
 // A POST sent on by a 303 (or a 301 or 302) becomes a GET without body; a 307 or 308 keeps it.
