@@ -660,6 +660,28 @@ TEST(Http, UnaBombaGzipSeCortaEnElTope) {
     EXPECT_LT((despues.ru_maxrss - antes.ru_maxrss) * 1024, 4 * Http::kMaximoImagen);
 }
 
+// Trailer lines without end after a chunked body stop the call at the bound of an answer's head:
+// memory grows by about that bound, not by what the server sends until the time-out. Measured in a
+// process of its own, whose peak is this call's.
+TEST(Http, UnaColaSinFinSeCortaEnElTope) { EXPECT_EQ(Hijo("ColaSinFin", "1"), 0); }
+
+TEST(HttpHijo, DISABLED_ColaSinFin) {
+    if (DatoDelHijo().isEmpty()) GTEST_SKIP();
+    ServidorHttpPrueba s;
+    ServidorHttpPrueba::Respuesta cola;
+    cola.crudo = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3e8\r\n" + QByteArray(1000, 'c') + "\r\n0\r\n";
+    cola.repetir = "X-Cola: " + QByteArray(86, 't') + "\r\n";
+    s.Responder("/cola", cola);
+    rusage antes{}, despues{};
+    getrusage(RUSAGE_SELF, &antes);
+    const Http::Respuesta r = Http::Get(s.Url("/cola"), {5000, 5000, 5000, 5000});
+    getrusage(RUSAGE_SELF, &despues);
+    EXPECT_FALSE(r.Vencido);
+    EXPECT_EQ(r.Status, 0);
+    EXPECT_EQ(r.Error.toStdString(), "Las cabeceras de la respuesta exceden el tamaño admitido (262144 bytes)");
+    EXPECT_LT((despues.ru_maxrss - antes.ru_maxrss) * 1024, 16 * 1024 * 1024);
+}
+
 // A body longer than the call takes, or shorter than the one declared, is no answer: no status,
 // no body, no file.
 TEST(Http, RespuestasExcedidasOCortadasFallan) {
