@@ -670,7 +670,7 @@ TEST(HttpHijo, DISABLED_ColaSinFin) {
     ServidorHttpPrueba s;
     ServidorHttpPrueba::Respuesta cola;
     cola.crudo = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3e8\r\n" + QByteArray(1000, 'c') + "\r\n0\r\n";
-    cola.repetir = "X-Cola: " + QByteArray(86, 't') + "\r\n";
+    for (int i = 0; i < 100; ++i) cola.repetir += "X-Cola: " + QByteArray(86, 't') + "\r\n";
     s.Responder("/cola", cola);
     rusage antes{}, despues{};
     getrusage(RUSAGE_SELF, &antes);
@@ -679,7 +679,7 @@ TEST(HttpHijo, DISABLED_ColaSinFin) {
     EXPECT_FALSE(r.Vencido);
     EXPECT_EQ(r.Status, 0);
     EXPECT_EQ(r.Error.toStdString(), "Las cabeceras de la respuesta exceden el tamaño admitido (262144 bytes)");
-    EXPECT_LT((despues.ru_maxrss - antes.ru_maxrss) * 1024, 16 * 1024 * 1024);
+    EXPECT_LT((despues.ru_maxrss - antes.ru_maxrss) * 1024, 16 * 1024 * 1024) << despues.ru_maxrss - antes.ru_maxrss << " KB";
 }
 
 // A body longer than the call takes, or shorter than the one declared, is no answer: no status,
