@@ -37,7 +37,9 @@ struct Respuesta {
 using Cabeceras = QList<std::pair<QByteArray, QByteArray>>;
 
 // A POST of `cuerpo` with its content type and further headers. Redirects are followed only
-// within the same origin; nothing comes from a cache.
+// within the same origin; nothing comes from a cache. A header that frames the request
+// (Content-Length, Transfer-Encoding, Host), a name that is not a token and a control character
+// but the tab in a value or in the content type fail the call before anything is sent.
 Respuesta Post(const QUrl& url, const QByteArray& tipoContenido, const QByteArray& cuerpo, const Cabeceras& cabeceras,
                const Tiempos& tiempos, qint64 maximo = kMaximoTexto);
 

@@ -272,6 +272,20 @@ QByteArray BloqueBomba(int primero) {
     return b;
 }
 
+// Header lines "<nombre>: rrr..." of `bytes` bytes in all (at least 1 KB), each of 1 to 2 KB.
+QByteArray Relleno(const QByteArray& nombre, qsizetype bytes) {
+    QByteArray lineas;
+    for (qsizetype resto = bytes; resto > 0;) {
+        const qsizetype largo = resto >= 2000 ? 1000 : resto;
+        lineas += nombre + ": " + QByteArray(largo - nombre.size() - 4, 'r') + "\r\n";
+        resto -= largo;
+    }
+    return lineas;
+}
+
+// The bytes of an answer's head and trailers the client counts against its bound.
+constexpr qsizetype kTopeCabeceras = 256 * 1024;
+
 // A broken answer is a failed request within its time-outs, whatever its framing: no status, no
 // body, no file, no more memory than the cap; and the next request to a sound server is answered.
 TEST(Http, RespuestasMalFormadasFallanYElSiguientePedidoSigue) {
@@ -295,7 +309,11 @@ TEST(Http, RespuestasMalFormadasFallanYElSiguientePedidoSigue) {
         bool excedido = false;
         qint64 tope = kTope;
         bool reiniciar = false;
+        const char* mensaje = nullptr;  // the error text, where the row is about what it says
     };
+    const char* const kCabecerasExcedidas = "Las cabeceras de la respuesta exceden el tamaño admitido (262144 bytes)";
+    const QByteArray trozos = chunked + "3e8\r\n" + mil + "\r\n0\r\n";
+    const QByteArray linea96 = "X-Cola: " + QByteArray(86, 't') + "\r\n";
     const Caso casos[] = {
         {"largo de trozo que no es numero", chunked + "zz\r\nhola\r\n0\r\n\r\n"},
         {"largo de trozo malo tras uno bueno", chunked + "4\r\nhola\r\nzz\r\nmundo\r\n0\r\n\r\n"},
@@ -344,6 +362,26 @@ TEST(Http, RespuestasMalFormadasFallanYElSiguientePedidoSigue) {
         {"respuesta sin linea de estado", "hola que tal\r\n\r\n"},
         {"cabecera sin fin", "HTTP/1.1 200 OK\r\n", "X-Relleno: " + QByteArray(1000, 'a') + "\r\n"},
         {"trozos sin fin", chunked, "10000\r\n" + QByteArray(0x10000, 'b') + "\r\n", true},
+        {"cola sin fin tras los trozos", trozos, linea96, false, kTope, false, kCabecerasExcedidas},
+        // Status line, headers and blank line, or those and the trailer lines (the blank line after
+        // them is not counted), one byte past the bound.
+        {"cabeceras de 256 KB y un byte", ok + Relleno("X-Relleno", kTopeCabeceras + 1 - ok.size() - 2) + "\r\nhola", {},
+         false, kTope, false, kCabecerasExcedidas},
+        {"cola de 256 KB y un byte", trozos + Relleno("X-Cola", kTopeCabeceras + 1 - chunked.size()) + "\r\n", {}, false,
+         kTope, false, kCabecerasExcedidas},
+        {"linea de cabecera de 1 MB", ok + "X-Relleno: " + QByteArray(1024 * 1024, 'r') + "\r\n\r\nhola", {}, false, kTope,
+         false, "Una linea de cabecera de la respuesta excede el largo admitido"},
+        {"retorno de carro suelto al principio de una linea",
+         "HTTP/1.1 200 OK\r\nX-A: 1\r\n\rContent-Length: 500\r\n\r\n" + mil, {}, false, kTope, false,
+         "Cabecera de respuesta no valida: retorno de carro suelto en una linea"},
+        {"retorno de carro suelto dentro de un valor", ok + "X-A: 1\r2\r\nContent-Length: 4\r\n\r\nhola"},
+        {"retorno de carro suelto en la cola", trozos + "X-A: 1\r\r\n\r\n"},
+        {"linea plegada tras la de estado", "HTTP/1.1 200 OK\r\n Content-Length: 4\r\nConnection: close\r\n\r\nhola", {},
+         false, kTope, false, "Cabecera de respuesta no valida: linea plegada tras la linea de estado"},
+        {"Content-Encoding plegado", ok + "Content-Encoding: gzip\r\n identity\r\nContent-Length: 29\r\n\r\n" + gzip},
+        {"largo en lista que empieza en 0", ok + "Content-Length: 0, 5\r\n\r\n" + mil},
+        {"estado interino HTTP/2", "HTTP/2 100 Continue\r\n\r\n" + ok + "Content-Length: 4\r\n\r\nhola", {}, false, kTope,
+         false, "Linea de estado no valida: HTTP/2 100 Continue"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -361,6 +399,7 @@ TEST(Http, RespuestasMalFormadasFallanYElSiguientePedidoSigue) {
         EXPECT_FALSE(g.Error.isEmpty());
         EXPECT_FALSE(g.Vencido);
         EXPECT_EQ(g.Excedido, c.excedido);
+        if (c.mensaje) EXPECT_EQ(g.Error.toStdString(), c.mensaje);
         Http::Respuesta d;
         EXPECT_FALSE(Http::Descargar(malo.Url("/x"), archivo, {5000, 5000, 5000, 20000}, &d, c.tope));
         EXPECT_FALSE(QFile::exists(archivo));
@@ -372,6 +411,13 @@ TEST(Http, RespuestasMalFormadasFallanYElSiguientePedidoSigue) {
         EXPECT_LT(reloj.elapsed(), 15000);
     }
     EXPECT_EQ(QDir(dir.Ruta()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+}
+
+// Seconds of processor this process has used, all its threads.
+double Procesador() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 // Sound answers in every framing read whole; a redirect is followed within its origin only.
@@ -388,7 +434,11 @@ TEST(Http, CodificacionesYRedireccionesSanas) {
         QByteArray crudo;
         QByteArray cuerpo;
         qint64 tope = Http::kMaximoTexto;
+        int status = 200;
     };
+    const QByteArray chunked = ok + "Transfer-Encoding: chunked\r\n\r\n";
+    QByteArray diezMil;
+    for (int i = 0; i < 10000; ++i) diezMil += "Content-Length: 1\r\n";
     const Caso casos[] = {
         {"trozos", ok + "Transfer-Encoding: chunked\r\n\r\n4;x=1\r\nhola\r\n6\r\n gzip!\r\n0\r\nX: y\r\n\r\n", "hola gzip!"},
         {"gzip", ok + "Content-Encoding: gzip\r\nContent-Length: 29\r\n\r\n" + gzip, "hola gzip"},
@@ -408,14 +458,26 @@ TEST(Http, CodificacionesYRedireccionesSanas) {
         {"HTTP/1.0 hasta el cierre", "HTTP/1.0 200 OK\r\n\r\nhola", "hola"},
         {"100 antes de la respuesta", "HTTP/1.1 100 Continue\r\n\r\n" + ok + "Content-Length: 4\r\n\r\nhola", "hola"},
         {"redireccion", "HTTP/1.1 302 X\r\nLocation: /ok\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", "bien"},
+        {"estado sin frase", "HTTP/1.1 200\r\nContent-Length: 4\r\n\r\nhola", "hola"},
+        {"409", "HTTP/1.1 409 Conflict\r\nContent-Length: 4\r\n\r\nhola", "hola", Http::kMaximoTexto, 409},
+        {"429", "HTTP/1.1 429 Too Many Requests\r\nContent-Length: 4\r\n\r\nhola", "hola", Http::kMaximoTexto, 429},
+        {"diez mil Content-Length repetidos", ok + diezMil + "\r\nx", "x"},
+        // The same exactly at the bound.
+        {"cabeceras de 256 KB", ok + Relleno("X-Relleno", kTopeCabeceras - ok.size() - 2) + "\r\nhola", "hola"},
+        {"cola de 256 KB", chunked + "4\r\nhola\r\n0\r\n" + Relleno("X-Cola", kTopeCabeceras - chunked.size()) + "\r\n",
+         "hola"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         ServidorHttpPrueba::Respuesta r;
         r.crudo = c.crudo;
         s.Responder("/x", r);
+        // The work is bounded by the answer's size: a few seconds of processor at most, where a
+        // check that grew with the square of the headers took tens on ten thousand of them.
+        const double antes = Procesador();
         const Http::Respuesta g = Http::Get(s.Url("/x"), {}, c.tope);
-        EXPECT_EQ(g.Status, 200) << g.Error.toStdString();
+        EXPECT_LT(Procesador() - antes, 3.0);
+        EXPECT_EQ(g.Status, c.status) << g.Error.toStdString();
         EXPECT_EQ(g.Cuerpo, c.cuerpo);
     }
     ServidorHttpPrueba::Respuesta fuera;
@@ -455,26 +517,103 @@ TEST(Http, HastaVeinteRedirecciones) {
     EXPECT_EQ(s.pedidos.back().ruta, "/r20");
 }
 
-// A header value with a line break would add lines of its own to the request, and so would a
-// name with one: nothing is sent.
-TEST(Http, UnaCabeceraConSaltoDeLineaNoSeEnvia) {
+// A header the caller cannot send is refused, and nothing is sent: a line break in a value or a
+// name would add lines of its own to the request, a control character goes raw to the server, and
+// a length, a transfer coding or a host of the caller's beside the library's would let a server
+// read the body otherwise. The message says which header.
+TEST(Http, UnaCabeceraDelPedidoMalaNoSeEnvia) {
     ServidorHttpPrueba s;
     s.Responder("/x", {200, "ok"});
-    const std::pair<QByteArray, QByteArray> malas[] = {
-        {"X-Dato", "a\r\nX-Otra: 1"}, {"X-Dato", "a\nX-Otra: 1"}, {"X-Dato", "a\rb"},
-        {"X-Otra: 1\r\nX-Dato", "a"}, {"X-Otra: 1\nX-Dato", "a"}, {"X-Dato\nX-Otra", "a"},
-        {"X-Dato\r", "a"}, {"X-Dato\t", "a"},
-        {"X Dato", "a"}, {"", "a"},
+    const auto control = [](const char* nombre) { return std::string("Caracter de control en la cabecera de pedido: ") + nombre; };
+    struct Caso {
+        QByteArray nombre, valor;
+        std::string mensaje;
     };
-    for (const auto& [nombre, valor] : malas) {
-        SCOPED_TRACE(nombre.toStdString());
-        const Http::Respuesta r = Http::Post(s.Url("/x"), "text/plain", "hola", {{nombre, valor}}, {});
+    const Caso malas[] = {
+        {"X-Dato", "a\r\nX-Otra: 1", control("X-Dato")},
+        {"X-Dato", "a\nX-Otra: 1", control("X-Dato")},
+        {"X-Dato", "a\rb", control("X-Dato")},
+        {"X-Dato", QByteArray("a\0b", 3), control("X-Dato")},
+        {"X-Dato", "a\x01", control("X-Dato")},
+        {"X-Dato", "a\x08", control("X-Dato")},   // beside the tab
+        {"X-Dato", "a\x0b", control("X-Dato")},   // VT
+        {"X-Dato", "a\x0c", control("X-Dato")},   // FF
+        {"X-Dato", "a\x1b[2J", control("X-Dato")},  // ESC
+        {"X-Dato", "a\x1f", control("X-Dato")},   // beside the space
+        {"X-Dato", "a\x7f", control("X-Dato")},   // DEL
+        {"Content-Length", "4", "Cabecera de pedido no admitida: Content-Length"},
+        {"content-LENGTH", "4", "Cabecera de pedido no admitida: content-LENGTH"},
+        {"Transfer-Encoding", "chunked", "Cabecera de pedido no admitida: Transfer-Encoding"},
+        {"HOST", "otro.ejemplo", "Cabecera de pedido no admitida: HOST"},
+        {"X-Otra: 1\r\nX-Dato", "a", "Nombre de cabecera de pedido no valido: \"X-Otra: 1\\x0d\\x0aX-Dato\""},
+        {"X-Otra: 1\nX-Dato", "a", "Nombre de cabecera de pedido no valido: \"X-Otra: 1\\x0aX-Dato\""},
+        {"X-Dato\r", "a", "Nombre de cabecera de pedido no valido: \"X-Dato\\x0d\""},
+        {"X-Dato\t", "a", "Nombre de cabecera de pedido no valido: \"X-Dato\\x09\""},
+        {"X Dato", "a", "Nombre de cabecera de pedido no valido: \"X Dato\""},
+        {"", "a", "Nombre de cabecera de pedido no valido: \"\""},
+    };
+    for (const Caso& c : malas) {
+        SCOPED_TRACE(c.nombre.toStdString() + ": " + c.valor.toStdString());
+        const Http::Respuesta r = Http::Post(s.Url("/x"), "text/plain", "hola", {{"Accept", "*/*"}, {c.nombre, c.valor}}, {});
         EXPECT_EQ(r.Status, 0);
-        EXPECT_FALSE(r.Error.isEmpty());
+        EXPECT_EQ(r.Error.toStdString(), c.mensaje);
     }
-    EXPECT_EQ(Http::Post(s.Url("/x"), "text/plain\r\nX-Otra: 1", "hola", {}, {}).Status, 0);
+    for (const QByteArray tipo : {"text/plain\r\nX-Otra: 1", "text/plain\x0b", "text/plain\x1b", "text/plain\x7f", "text/plain\x01"}) {
+        const Http::Respuesta r = Http::Post(s.Url("/x"), tipo, "hola", {}, {});
+        EXPECT_EQ(r.Error.toStdString(), control("Content-Type"));
+    }
     EXPECT_TRUE(s.pedidos.empty());
-    EXPECT_EQ(Http::Post(s.Url("/x"), "text/plain", "hola", {{"X-Dato", "a b"}}, {}).Status, 200);
+    // Beside the refused: the tab, the space, '~' and bytes past ASCII go as they are.
+    const QByteArray valor = "a\tb c~\x80\xff";
+    EXPECT_EQ(Http::Post(s.Url("/x"), "text/plain; a=\"\t~\"", "hola", {{"X-Dato", valor}}, {}).Status, 200);
+    ASSERT_EQ(s.pedidos.size(), 1u);
+    EXPECT_TRUE(s.pedidos[0].cabeceras.contains("\r\nX-Dato: " + valor + "\r\n"));
+    EXPECT_EQ(s.pedidos[0].cabeceras.count("Content-Length:"), 1);
+}
+
+// A URL the call does not take is refused with what it refused, before anything is sent; no
+// message shows a URL's user name and password.
+TEST(Http, UnaDireccionRechazadaLoDiceSinSuClave) {
+    ServidorHttpPrueba s;
+    s.Responder("/x", {200, "ok"});
+    const QString base = s.Base() + "/x?";
+    // The URL with its query as long as the client takes, and one byte longer.
+    const qsizetype justo = 64 * 1024 - base.toUtf8().size();
+    const Http::Respuesta tope = Http::Get(QUrl(base + QString(justo, 'q')));
+    EXPECT_EQ(tope.Status, 200) << tope.Error.toStdString();
+    ASSERT_EQ(s.pedidos.size(), 1u);
+    s.pedidos.clear();
+    const std::string larga = "La direccion excede el largo admitido (65536 bytes)";
+    struct Caso {
+        QUrl url;
+        std::string mensaje;
+        Http::Cabeceras cabeceras = {};
+    };
+    const Caso casos[] = {
+        {QUrl(base + QString(justo + 1, 'q')), larga},
+        {QUrl(base + QString(7990000, 'q')), larga},
+        {QUrl(base + QString(9 * 1024 * 1024, 'q')), larga},
+        // The URL and the caller's headers together, one byte past the same bound.
+        {QUrl(base + QString(justo - 12, 'q')), "La direccion y las cabeceras del pedido exceden el tamaño admitido (65536 bytes)",
+         {{"X-Dato", "abcdefg"}}},
+        {QUrl("http://usuario:secreto@127.0.0.1\r\nX-Otra: 1/x"), "Direccion no valida"},
+        {QUrl("http://usuario:secreto@/x"), "Direccion no valida: http:///x"},
+        {QUrl("ftp://usuario:secreto@127.0.0.1/x"), "Protocol \"ftp\" is unknown"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.mensaje);
+        const Http::Respuesta r = Http::Post(c.url, "text/plain", "hola", c.cabeceras, {});
+        EXPECT_EQ(r.Status, 0);
+        EXPECT_EQ(r.Error.toStdString(), c.mensaje);
+    }
+    EXPECT_TRUE(s.pedidos.empty());
+    // A redirect to another origin is told without the password that its Location holds.
+    ServidorHttpPrueba::Respuesta fuera;
+    fuera.crudo = "HTTP/1.1 302 X\r\nLocation: http://usuario:secreto@127.0.0.2:" + QByteArray::number(s.Puerto()) +
+                  "/ok\r\nContent-Length: 0\r\n\r\n";
+    s.Responder("/fuera", fuera);
+    const Http::Respuesta r = Http::Get(QUrl("http://usuario:secreto@127.0.0.1:" + QString::number(s.Puerto()) + "/fuera"));
+    EXPECT_EQ(r.Error, "Redireccion a otro origen no admitida: http://127.0.0.2:" + QString::number(s.Puerto()) + "/ok");
 }
 
 // A POST sent on by a 303 (or a 301 or 302) becomes a GET without body; a 307 or 308 keeps it.
@@ -519,6 +658,28 @@ TEST(Http, UnaBombaGzipSeCortaEnElTope) {
     EXPECT_EQ(r.Status, 0);
     EXPECT_TRUE(r.Cuerpo.isEmpty());
     EXPECT_LT((despues.ru_maxrss - antes.ru_maxrss) * 1024, 4 * Http::kMaximoImagen);
+}
+
+// Trailer lines without end after a chunked body stop the call at the bound of an answer's head:
+// memory grows by about that bound, not by what the server sends until the time-out. Measured in a
+// process of its own, whose peak is this call's.
+TEST(Http, UnaColaSinFinSeCortaEnElTope) { EXPECT_EQ(Hijo("ColaSinFin", "1"), 0); }
+
+TEST(HttpHijo, DISABLED_ColaSinFin) {
+    if (DatoDelHijo().isEmpty()) GTEST_SKIP();
+    ServidorHttpPrueba s;
+    ServidorHttpPrueba::Respuesta cola;
+    cola.crudo = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3e8\r\n" + QByteArray(1000, 'c') + "\r\n0\r\n";
+    for (int i = 0; i < 100; ++i) cola.repetir += "X-Cola: " + QByteArray(86, 't') + "\r\n";
+    s.Responder("/cola", cola);
+    rusage antes{}, despues{};
+    getrusage(RUSAGE_SELF, &antes);
+    const Http::Respuesta r = Http::Get(s.Url("/cola"), {5000, 5000, 5000, 5000});
+    getrusage(RUSAGE_SELF, &despues);
+    EXPECT_FALSE(r.Vencido);
+    EXPECT_EQ(r.Status, 0);
+    EXPECT_EQ(r.Error.toStdString(), "Las cabeceras de la respuesta exceden el tamaño admitido (262144 bytes)");
+    EXPECT_LT((despues.ru_maxrss - antes.ru_maxrss) * 1024, 16 * 1024 * 1024) << despues.ru_maxrss - antes.ru_maxrss << " KB";
 }
 
 // A body longer than the call takes, or shorter than the one declared, is no answer: no status,

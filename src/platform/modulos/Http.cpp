@@ -95,27 +95,63 @@ private:
     bool deflate_, iniciado_ = false, crudo_ = false, fin_ = false;
 };
 
-// The values of one header of the last answer, as the library read them, lowered.
-QList<QByteArray> Valores(CURL* e, const char* nombre) {
-    QList<QByteArray> v;
-    curl_header* h = nullptr;
-    for (size_t i = 0; curl_easy_header(e, nombre, i, CURLH_HEADER, -1, &h) == CURLHE_OK; ++i)
-        v << QByteArray(h->value).trimmed().toLower();
+// Status, header and trailer lines an answer may hold, interim answers included: below the
+// library's own 300 KB for a head, so that this check is the one that speaks (the library does
+// not count trailers at all), and above its 100 KB for one line, so that any line it takes fits.
+// A head of ten thousand ordinary lines still passes.
+constexpr qint64 kMaximoCabeceras = 256 * 1024;
+
+// The longest request head sent, URL and caller's headers together: well inside the library's
+// 1 MB buffer for a request, where a longer one fails as if memory had run out.
+constexpr qsizetype kMaximoPedido = 64 * 1024;
+
+// Control characters shown as \xNN, so that a message shows what it names on one line.
+QString Visible(QByteArrayView texto) {
+    QString v;
+    for (const char c : texto) {
+        if (uchar(c) < 0x20 || c == 0x7f) v += QStringLiteral("\\x%1").arg(uchar(c), 2, 16, QLatin1Char('0'));
+        else v += QLatin1Char(c);
+    }
     return v;
 }
 
+// A URL as a message shows it: never its user name and password.
+QString UrlVisible(const QUrl& url) { return url.toString(QUrl::RemoveUserInfo); }
+
+// An invalid URL shows nothing of itself.
+QString DireccionNoValida(const QUrl& url) {
+    const QString visible = UrlVisible(url);
+    return QStringLiteral("Direccion no valida") + (visible.isEmpty() ? QString() : QStringLiteral(": ") + visible);
+}
+
+// The status code of a status line, read loosely (after its first blank): 0 without one.
+int CodigoDeEstado(QByteArrayView linea) {
+    const qsizetype blanco = linea.indexOf(' ');
+    if (blanco < 0 || linea.size() < blanco + 4) return 0;
+    int codigo = 0;
+    for (const char c : linea.sliced(blanco + 1, 3)) {
+        if (c < '0' || c > '9') return 0;
+        codigo = codigo * 10 + (c - '0');
+    }
+    return codigo;
+}
+
+const QString kPlegadaTrasElEstado = QStringLiteral("Cabecera de respuesta no valida: linea plegada tras la linea de estado");
+
 // What the header's and the body's callbacks keep.
 struct Lectura {
-    CURL* e = nullptr;
     qint64 maximo = 0;
     QByteArray cuerpo;
     bool excedido = false, empezada = false;
     std::unique_ptr<Descompresor> descompresor;
-    // The last answer's status line and header lines as they came, folded ones apart; whether
-    // an interim answer before it had a status line of another version.
-    QByteArray estado;
+    // The last answer's status line and header lines as they came, folded ones apart; the first
+    // interim status line that was not valid.
+    QByteArray estado, interinaMala;
     QList<QByteArray> lineas;
-    bool nueva = true, interinaMala = false;
+    // Where the next header line goes: a status line, a header of that answer, a trailer.
+    enum class Parte { Estado, Cabeceras, Cola } parte = Parte::Estado;
+    qint64 recibido = 0;  // bytes of status, header and trailer lines
+    QString rechazo;      // why a line stopped the transfer
 };
 
 bool EstadoValido(const QByteArray& l) {
@@ -124,20 +160,64 @@ bool EstadoValido(const QByteArray& l) {
            (l.size() == 12 || l[12] == ' ');
 }
 
-// Each header line of each answer, interim ones and trailers included; the lines of an answer
-// replace those of the one before.
+// Each status, header and trailer line of each answer, interim ones included; the lines of an
+// answer replace those of the one before. Trailers are counted, not kept. A line refused stops
+// the transfer.
 size_t Cabecera(char* datos, size_t, size_t n, void* lectura) {
     auto* l = static_cast<Lectura*>(lectura);
-    QByteArray linea(datos, qsizetype(n));
-    while (linea.endsWith('\n') || linea.endsWith('\r')) linea.chop(1);
-    if (linea.isEmpty()) l->nueva = true;
-    else if (l->nueva && linea.startsWith("HTTP/")) {
-        if (!l->estado.isEmpty() && !EstadoValido(l->estado)) l->interinaMala = true;
-        l->estado = linea;
+    const auto rechazar = [&](QString por) {
+        l->rechazo = std::move(por);
+        return size_t(0);
+    };
+    l->recibido += qint64(n);
+    if (l->recibido > kMaximoCabeceras)
+        return rechazar(QStringLiteral("Las cabeceras de la respuesta exceden el tamaño admitido (%1 bytes)").arg(kMaximoCabeceras));
+    QByteArrayView linea(datos, qsizetype(n));
+    if (linea.endsWith('\n')) linea.chop(1);
+    if (linea.endsWith('\r')) linea.chop(1);
+    // The library ends a head at a line that starts with a CR, whatever follows it.
+    if (linea.contains('\r')) return rechazar(QStringLiteral("Cabecera de respuesta no valida: retorno de carro suelto en una linea"));
+    if (linea.isEmpty()) {
+        if (l->parte == Lectura::Parte::Cabeceras)
+            l->parte = CodigoDeEstado(l->estado) / 100 == 1 ? Lectura::Parte::Estado : Lectura::Parte::Cola;
+    } else if (l->parte == Lectura::Parte::Estado) {
+        if (!l->estado.isEmpty() && l->interinaMala.isEmpty() && !EstadoValido(l->estado)) l->interinaMala = l->estado;
+        l->estado = linea.toByteArray();
         l->lineas.clear();
-        l->nueva = false;
-    } else if (!l->nueva) l->lineas << linea;
+        l->parte = Lectura::Parte::Cabeceras;
+    } else if (l->parte == Lectura::Parte::Cabeceras) {
+        const bool plegada = linea.startsWith(' ') || linea.startsWith('\t');
+        if (plegada && l->lineas.isEmpty()) return rechazar(kPlegadaTrasElEstado);
+        l->lineas << linea.toByteArray();
+    }
     return n;
+}
+
+// The values of the headers that frame and code the body, trimmed and lowered, in one pass over
+// the lines kept; `plegada` names the first of them that a folded line continues.
+struct Marco {
+    QList<QByteArray> largos, transferencia, codificacion;
+    QByteArray plegada;
+};
+
+Marco LeerMarco(const QList<QByteArray>& lineas) {
+    Marco m;
+    QList<QByteArray>* ultima = nullptr;
+    QByteArray nombre;
+    for (const QByteArray& linea : lineas) {
+        if (linea.startsWith(' ') || linea.startsWith('\t')) {
+            if (ultima && m.plegada.isEmpty()) m.plegada = nombre;
+            continue;
+        }
+        const qsizetype dos = linea.indexOf(':');
+        nombre = linea.left(std::max<qsizetype>(dos, 0)).toLower();
+        ultima = nombre == "content-length"      ? &m.largos
+                 : nombre == "transfer-encoding" ? &m.transferencia
+                 : nombre == "content-encoding"  ? &m.codificacion
+                                                 : nullptr;
+        if (ultima) *ultima << linea.mid(dos + 1).trimmed().toLower();
+    }
+    return m;
 }
 
 // The body as it arrives, decoded here; its coding is read from the headers before its first byte.
@@ -146,7 +226,7 @@ size_t Escribir(char* datos, size_t, size_t n, void* lectura) {
     auto* l = static_cast<Lectura*>(lectura);
     if (!l->empezada) {
         l->empezada = true;
-        const QList<QByteArray> codificacion = Valores(l->e, "Content-Encoding");
+        const QList<QByteArray> codificacion = LeerMarco(l->lineas).codificacion;
         const QByteArray c = codificacion.size() == 1 ? codificacion[0] : QByteArray();
         if (c == "gzip" || c == "x-gzip" || c == "deflate") l->descompresor = std::make_unique<Descompresor>(c == "deflate");
     }
@@ -161,15 +241,23 @@ struct Lista {
     void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 
-// A header the caller gives goes as it is: a line break in it would add lines of its own. Its
-// name is a token: letters, digits and a few marks.
-bool CabeceraValida(const QByteArray& nombre, const QByteArray& valor) {
+// Why a header of the caller's cannot go as it is ("" when it can). Its name is a token:
+// letters, digits and a few marks. Its value holds no control character but the tab: a line
+// break would add lines of its own. The headers that frame the request are the library's: a
+// length of the caller's beside the body's would let a server read the rest as a second request.
+QString CabeceraRechazada(const QByteArray& nombre, const QByteArray& valor) {
     const auto token = [](char c) {
         return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
                std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
     };
-    return !nombre.isEmpty() && std::all_of(nombre.begin(), nombre.end(), token) && !valor.contains('\r') &&
-           !valor.contains('\n') && !valor.contains('\0');
+    if (nombre.isEmpty() || !std::all_of(nombre.begin(), nombre.end(), token))
+        return QStringLiteral("Nombre de cabecera de pedido no valido: \"%1\"").arg(Visible(nombre));
+    const QByteArray minusculas = nombre.toLower();
+    if (minusculas == "content-length" || minusculas == "transfer-encoding" || minusculas == "host")
+        return QStringLiteral("Cabecera de pedido no admitida: ") + QString::fromLatin1(nombre);
+    if (std::any_of(valor.begin(), valor.end(), [](char c) { return (uchar(c) < 0x20 && c != '\t') || c == 0x7f; }))
+        return QStringLiteral("Caracter de control en la cabecera de pedido: ") + QString::fromLatin1(nombre);
+    return {};
 }
 
 // A Content-Length of plain digits within range, or a list of one such value repeated.
@@ -186,42 +274,26 @@ bool LargoValido(const QByteArray& valor) {
 }
 
 // The answer as it came, read where the library is lenient: a status line of HTTP/1.0 or 1.1
-// only, no upgrade unasked, no transfer coding in an HTTP/1.0 answer, a length of digits, no
-// folded line in the headers that frame or code the body.
-QString EncabezadoDudoso(const Lectura& l, long status) {
-    if (!EstadoValido(l.estado) || l.interinaMala || (status >= 100 && status < 200))
-        return QStringLiteral("Linea de estado no valida: ") + QString::fromLatin1(l.estado);
-    const bool antigua = l.estado.startsWith("HTTP/1.0 ");
-    QByteArray nombre;
-    for (const QByteArray& linea : l.lineas) {
-        if (linea.startsWith(' ') || linea.startsWith('\t')) {
-            if (nombre == "content-length" || nombre == "transfer-encoding" || nombre == "content-encoding")
-                return QStringLiteral("Cabecera de respuesta no valida: ") + QString::fromLatin1(nombre);
-            continue;
-        }
-        const qsizetype dos = linea.indexOf(':');
-        nombre = linea.left(dos < 0 ? 0 : dos).toLower();
-        if (nombre == "content-length" && !LargoValido(linea.mid(dos + 1)))
-            return QStringLiteral("Largo de respuesta no valido");
-        if (nombre == "transfer-encoding" && antigua) return QStringLiteral("Transferencia no admitida");
-    }
-    return {};
-}
-
-// What the library takes although it leaves the body in doubt: a length given twice over or
-// beside chunks, a transfer coding or a list of them besides chunks, a content coding not asked
+// only, interim ones too, no upgrade unasked, no transfer coding in an HTTP/1.0 answer, a length
+// of digits given once (or one value repeated) and not beside chunks, no folded line in the
+// headers that frame or code the body, a transfer coding of chunks alone, a content coding asked
 // for. Empty when the answer is sound.
-QString Dudosa(CURL* e, const Lectura& l, long status) {
-    if (QString duda = EncabezadoDudoso(l, status); !duda.isEmpty()) return duda;
-    const QList<QByteArray> largos = Valores(e, "Content-Length"), transferencia = Valores(e, "Transfer-Encoding"),
-                            codificacion = Valores(e, "Content-Encoding");
-    if (largos.count(largos.value(0)) != largos.size() || (!largos.isEmpty() && transferencia.contains("chunked")))
+QString Dudosa(const Lectura& l, long status) {
+    if (!l.interinaMala.isEmpty()) return QStringLiteral("Linea de estado no valida: ") + Visible(l.interinaMala);
+    if (!EstadoValido(l.estado) || (status >= 100 && status < 200))
+        return QStringLiteral("Linea de estado no valida: ") + Visible(l.estado);
+    const Marco m = LeerMarco(l.lineas);
+    if (!m.plegada.isEmpty()) return QStringLiteral("Cabecera de respuesta no valida: ") + QString::fromLatin1(m.plegada);
+    if (!std::all_of(m.largos.begin(), m.largos.end(), LargoValido) || m.largos.count(m.largos.value(0)) != m.largos.size() ||
+        (!m.largos.isEmpty() && m.transferencia.contains("chunked")))
         return QStringLiteral("Largo de respuesta no valido");
-    if (transferencia.size() > 1 || (transferencia.size() == 1 && transferencia[0] != "chunked" && transferencia[0] != "identity"))
+    const QList<QByteArray>& t = m.transferencia;
+    if ((!t.isEmpty() && l.estado.startsWith("HTTP/1.0 ")) || t.size() > 1 ||
+        (t.size() == 1 && t[0] != "chunked" && t[0] != "identity"))
         return QStringLiteral("Transferencia no admitida");
-    for (const QByteArray& c : codificacion)
-        if (codificacion.size() > 1 || (c != "gzip" && c != "x-gzip" && c != "deflate" && c != "identity"))
-            return QStringLiteral("Codificacion de respuesta no admitida: ") + QString::fromLatin1(c);
+    for (const QByteArray& c : m.codificacion)
+        if (m.codificacion.size() > 1 || (c != "gzip" && c != "x-gzip" && c != "deflate" && c != "identity"))
+            return QStringLiteral("Codificacion de respuesta no admitida: ") + Visible(c);
     return {};
 }
 
@@ -272,15 +344,17 @@ CURLcode Transferir(CURLM* multi, CURL* e, const Tiempos& t, Reloj::time_point f
 Respuesta Intercambiar(Pedido p, const Tiempos& t, qint64 maximo) {
     Respuesta r;
     const Reloj::time_point fin = Reloj::now() + Ms(qint64(t.Resolver) + t.Conectar + t.Enviar + t.Recibir);
-    if (!CabeceraValida("Content-Type", p.tipoContenido)) {
-        r.Error = QStringLiteral("Cabecera de pedido no valida: Content-Type");
+    QString rechazo;
+    qsizetype largoCabeceras = p.tipoContenido.size();
+    for (const auto& [nombre, valor] : p.cabeceras) {
+        largoCabeceras += nombre.size() + valor.size() + 4;
+        if (rechazo.isEmpty()) rechazo = CabeceraRechazada(nombre, valor);
+    }
+    if (rechazo.isEmpty()) rechazo = CabeceraRechazada("Content-Type", p.tipoContenido);
+    if (!rechazo.isEmpty()) {
+        r.Error = rechazo;
         return r;
     }
-    for (const auto& [nombre, valor] : p.cabeceras)
-        if (!CabeceraValida(nombre, valor)) {
-            r.Error = QStringLiteral("Cabecera de pedido no valida: ") + QString::fromLatin1(nombre);
-            return r;
-        }
     std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(), &curl_multi_cleanup);
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> e(curl_easy_init(), &curl_easy_cleanup);
     if (!multi || !e) {
@@ -289,13 +363,25 @@ Respuesta Intercambiar(Pedido p, const Tiempos& t, qint64 maximo) {
     }
     for (int saltos = 0;; ++saltos) {
         const QString esquema = p.url.scheme().toLower();
-        if ((esquema != u"http" && esquema != u"https") || p.url.host().isEmpty()) {
+        if (esquema != u"http" && esquema != u"https") {
             r.Error = QStringLiteral("Protocol \"%1\" is unknown").arg(p.url.scheme());
+            return r;
+        }
+        if (!p.url.isValid() || p.url.host().isEmpty()) {
+            r.Error = DireccionNoValida(p.url);
             return r;
         }
         QUrl destino = p.url;
         if (destino.path().isEmpty()) destino.setPath(QStringLiteral("/"));
         const QByteArray direccion = destino.toEncoded(QUrl::RemoveUserInfo | QUrl::RemoveFragment);
+        if (direccion.size() > kMaximoPedido) {
+            r.Error = QStringLiteral("La direccion excede el largo admitido (%1 bytes)").arg(kMaximoPedido);
+            return r;
+        }
+        if (direccion.size() + largoCabeceras > kMaximoPedido) {
+            r.Error = QStringLiteral("La direccion y las cabeceras del pedido exceden el tamaño admitido (%1 bytes)").arg(kMaximoPedido);
+            return r;
+        }
 
         // The caller's headers, then the content type; "Name;" sends a header with no value, and
         // "Expect:" keeps a body from waiting for the server's leave.
@@ -310,12 +396,14 @@ Respuesta Intercambiar(Pedido p, const Tiempos& t, qint64 maximo) {
         cabeceras.reset(curl_slist_append(cabeceras.release(), "Expect:"));
 
         Lectura l;
-        l.e = e.get();
         l.maximo = maximo;
         char detalle[CURL_ERROR_SIZE] = {};
         CURL* h = e.get();
         curl_easy_reset(h);
-        curl_easy_setopt(h, CURLOPT_URL, direccion.constData());
+        if (curl_easy_setopt(h, CURLOPT_URL, direccion.constData()) != CURLE_OK) {
+            r.Error = DireccionNoValida(p.url);
+            return r;
+        }
         curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
         curl_easy_setopt(h, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
@@ -354,12 +442,25 @@ Respuesta Intercambiar(Pedido p, const Tiempos& t, qint64 maximo) {
             r.Error = QStringLiteral("La respuesta excede el tamaño admitido (%1 bytes)").arg(maximo);
             return r;
         }
+        if (!l.rechazo.isEmpty()) {
+            r.Error = l.rechazo;
+            return r;
+        }
         if (codigo != CURLE_OK) {
             r.SinConexion = codigo == CURLE_COULDNT_RESOLVE_HOST || codigo == CURLE_COULDNT_CONNECT;
             r.NombreDesconocido = codigo == CURLE_COULDNT_RESOLVE_HOST;
-            // A failed write, short of the cap, is a body that does not decode.
+            long enviado = 0;
+            curl_easy_getinfo(h, CURLINFO_REQUEST_SIZE, &enviado);
+            // A failed write, short of the cap, is a body that does not decode. Once the request
+            // is out, the library runs out of room only for a line of the answer past its limit,
+            // and its bad argument with no word of its own right after a status line is a folded
+            // line it cannot join to a header before it.
             if (codigo == CURLE_WRITE_ERROR)
                 r.Error = QStringLiteral("La respuesta comprimida no se puede descomprimir");
+            else if (codigo == CURLE_OUT_OF_MEMORY && enviado > 0)
+                r.Error = QStringLiteral("Una linea de cabecera de la respuesta excede el largo admitido");
+            else if (codigo == CURLE_BAD_FUNCTION_ARGUMENT && !*detalle && l.parte == Lectura::Parte::Cabeceras && l.lineas.isEmpty())
+                r.Error = kPlegadaTrasElEstado;
             else r.Error = QString::fromUtf8(*detalle ? detalle : curl_easy_strerror(codigo));
             return r;
         }
@@ -367,7 +468,7 @@ Respuesta Intercambiar(Pedido p, const Tiempos& t, qint64 maximo) {
             r.Error = QStringLiteral("Respuesta comprimida incompleta");
             return r;
         }
-        if (const QString duda = Dudosa(h, l, status); !duda.isEmpty()) {
+        if (const QString duda = Dudosa(l, status); !duda.isEmpty()) {
             r.Error = duda;
             return r;
         }
@@ -382,7 +483,7 @@ Respuesta Intercambiar(Pedido p, const Tiempos& t, qint64 maximo) {
         // Redirects are followed only within the same origin.
         const QUrl siguiente = QUrl::fromEncoded(ubicacion);
         if (!MismoOrigen(p.url, siguiente)) {
-            r.Error = QStringLiteral("Redireccion a otro origen no admitida: ") + siguiente.toString();
+            r.Error = QStringLiteral("Redireccion a otro origen no admitida: ") + UrlVisible(siguiente);
             return r;
         }
         if (saltos >= kMaximoRedirecciones) {
