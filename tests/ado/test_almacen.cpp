@@ -269,6 +269,30 @@ TEST_F(Almacen, UnaBaseConDosNombresNoSeAbreNiSeEscribe) {
     }
 }
 
+// A recordset's row written through a name that was moved: 823 and nothing lands in the moved
+// file. Put back, the file takes writes again and the next error is its own, not the move's.
+TEST_F(Almacen, UnRegistroNoEscribeEnUnArchivoMovidoYDevueltoSigue) {
+    cn.Execute("CREATE TABLE T (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, C varchar(10) NULL CONSTRAINT UQ_T UNIQUE)\n"
+               "INSERT INTO T (C) VALUES ('a')");
+    Recordset rs;
+    rs.Open("SELECT ID, C FROM T", cn, adOpenDynamic, adLockOptimistic);
+    const QString movida = carpeta_.Archivo("movida.sqlite");
+    ASSERT_EQ(std::rename(QFile::encodeName(archivo_).constData(), QFile::encodeName(movida).constData()), 0);
+    rs["C"].SetValue(Variant("b"));
+    EXPECT_EQ(Nativo(cn, [&] { rs.Update(); }), 823);
+    ASSERT_GT(cn.Errors().Count(), 0);
+    EXPECT_TRUE(cn.Errors()[0].Description.contains("renamed, moved or replaced")) << cn.Errors()[0].Description.toStdString();
+    rs.CancelUpdate();
+    ASSERT_EQ(std::rename(QFile::encodeName(movida).constData(), QFile::encodeName(archivo_).constData()), 0);
+    EXPECT_EQ(Nativo(cn, [&] { cn.Execute("INSERT INTO T (C) VALUES ('a')"); }), 2627);
+    EXPECT_EQ(Columna("SELECT C FROM T").join(","), "a");
+    rs["C"].SetValue(Variant("c"));
+    EXPECT_EQ(Nativo(cn, [&] { rs.Update(); }), 0);
+    rs.Close();
+    cn.Close();
+    EXPECT_EQ(SqliteDirecto(archivo_, "SELECT group_concat(C) FROM T"), "c");
+}
+
 // What a child that inserts inside a transaction did before it was killed: the greatest
 // IDENTITY value it read, or the error its insert gave; and whether its marks file was open for
 // writes that reach the disk before they return.
