@@ -162,6 +162,56 @@ TEST(AlmacenHijo, DISABLED_ConLimiteDeArchivo) {
     c.RollbackTrans();
 }
 
+// An INSERT into a table with an IDENTITY on a full disk says the disk is full, as a COMMIT does:
+// on its own, inside a transaction, and inside one that must make the marks file again first.
+TEST_F(Almacen, UnDiscoLlenoSeDiceAlInsertarEnUnaIdentity) {
+    // "sin sitio": not even the marks file's few bytes can be written.
+    for (const char* como : {"sola", "en tran", "sola, marcas borradas", "en tran, marcas borradas", "sola, sin sitio",
+                             "en tran, sin sitio"}) {
+        SCOPED_TRACE(como);
+        const QString archivo = carpeta_.Archivo(QString("lleno %1.sqlite").arg(como));
+        ASSERT_TRUE(CreaBaseVacia(archivo));
+        {
+            Connection c;
+            c.Open("PROVIDER=SQLOLEDB;Server=sqlite;Database =" + archivo + ";");
+            c.Execute("CREATE TABLE T (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, DATO varchar(max) NULL)\n"
+                      "BEGIN TRAN INSERT INTO T (DATO) VALUES ('guardado') COMMIT TRAN");
+        }
+        if (QByteArray(como) != "sola" && QByteArray(como) != "en tran") ASSERT_TRUE(QFile::remove(archivo + "-identidad"));
+        qputenv("FONDERO_PRUEBA_COMO", como);
+        EXPECT_EQ(Hijo("IdentityConLimiteDeArchivo", archivo), 0);
+        Connection c;
+        c.Open("PROVIDER=SQLOLEDB;Server=sqlite;Database =" + archivo + ";");
+        EXPECT_EQ(Columna("SELECT DATO FROM T ORDER BY ID", &c).join(","), "guardado");
+        c.Execute("INSERT INTO T (DATO) VALUES ('luego')");
+        EXPECT_EQ(Columna("SELECT COUNT(*) FROM T", &c).join(","), "2");
+    }
+    qunsetenv("FONDERO_PRUEBA_COMO");
+}
+
+TEST(AlmacenHijo, DISABLED_IdentityConLimiteDeArchivo) {
+    const QString archivo = ArchivoDelHijo();
+    if (archivo.isEmpty()) GTEST_SKIP();
+    const QByteArray como = qgetenv("FONDERO_PRUEBA_COMO");
+    const bool enTran = como.startsWith("en tran");
+    std::signal(SIGXFSZ, SIG_IGN);
+    Connection c;
+    c.Open("PROVIDER=SQLOLEDB;Server=sqlite;Database =" + archivo + ";");
+    rlimit r{};
+    r.rlim_cur = r.rlim_max = como.endsWith("sin sitio") ? 100 : rlim_t(QFileInfo(archivo).size() + 64 * 1024);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &r), 0);
+    const QString grande = QString(100000, 'x');
+    long nativo = 0;
+    if (enTran) c.BeginTrans();
+    for (int i = 0; i < 200 && nativo == 0; ++i)
+        nativo = Nativo(c, [&] { c.Execute(QString("INSERT INTO T (DATO) VALUES ('%1')").arg(grande)); });
+    if (nativo == 0 && enTran) nativo = Nativo(c, [&] { c.CommitTrans(); });
+    ASSERT_GT(c.Errors().Count(), 0);
+    EXPECT_EQ(nativo, 1105) << c.Errors()[0].Description.toStdString();
+    EXPECT_TRUE(c.Errors()[0].Description.contains(archivo)) << c.Errors()[0].Description.toStdString();
+    if (enTran) c.RollbackTrans();
+}
+
 TEST_F(Almacen, UnLimiteJustoAlComienzoDeUnaEscrituraSeDiceComoDiscoLleno) {
     cn.Execute("CREATE TABLE T (ID int PRIMARY KEY, DATO varchar(max) NULL)\nINSERT INTO T VALUES (1, 'guardado')");
     cn.Close();

@@ -87,6 +87,8 @@ bool EscribeTodo(int fd, const unsigned char* p, size_t n, off_t donde) {
 
 QString TextoErrno(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
 
+bool SinSitio(int e) { return e == ENOSPC || e == EFBIG || e == EDQUOT; }
+
 // A marks file's generation: a number no earlier file of the database is likely to have had.
 unsigned GeneracionNueva() {
     std::random_device r;
@@ -262,6 +264,7 @@ bool ContadorIdentidad::Crea(const std::vector<Registro>& registros, bool reempl
     QByteArray temporal = archivoMarcas_ + ".XXXXXX";
     const int f = mkostemp(temporal.data(), O_CLOEXEC);
     if (f < 0) {
+        lleno_ = SinSitio(errno);
         Falla(823, QString("it cannot be made (%1)").arg(TextoErrno(errno)));
         return false;
     }
@@ -285,6 +288,7 @@ bool ContadorIdentidad::Crea(const std::vector<Registro>& registros, bool reempl
     const int e2 = errno;
     unlink(temporal.constData());
     if (!bien || !puesto) {
+        lleno_ = SinSitio(bien ? e2 : e);
         Falla(823, QString("it cannot be made (%1)").arg(TextoErrno(bien ? e2 : e)));
         return false;
     }
@@ -526,6 +530,12 @@ void ContadorIdentidad::Eleva(const QByteArray& tabla, long long valor) {
 bool ContadorIdentidad::Marca() {
     if (!db_ || archivoMarcas_.isEmpty()) return true;
     auto falla = [this](QString porque, long nativo = 0) {
+        if (lleno_) {
+            Falla(1105, QString("Could not write to the marks file \"%1\": the disk is full or the file has reached its "
+                                "size limit. Nothing of this statement was saved.")
+                            .arg(QDir::toNativeSeparators(QFile::decodeName(archivoMarcas_))));
+            return false;
+        }
         Falla(nativo ? nativo : !danado_.isEmpty() ? 824 : 823,
               QString("The IDENTITY values handed out cannot be kept in the marks file \"%1\": %2. The transaction "
                       "was rolled back.")
@@ -552,6 +562,7 @@ bool ContadorIdentidad::Marca() {
     if (nuevos.empty()) return true;
     errorNativo_ = 0;
     error_.clear();
+    lleno_ = false;
     if (fd_ >= 0 && !escribible_) CierraArchivo();  // its rights may have been given meanwhile
     if (!Abre(true)) return falla(!danado_.isEmpty() ? danado_ : error_);
     if (!escribible_) return falla(QString("it cannot be written (%1)").arg(TextoErrno(EACCES)));
@@ -573,7 +584,10 @@ bool ContadorIdentidad::Marca() {
             i = 0;
             while (i < hay.size() && !hay[i].Libre()) ++i;
         }
-        if (!Escribe(i, r, hay.size())) return falla(QString("it cannot be written (%1)").arg(TextoErrno(errno)));
+        if (!Escribe(i, r, hay.size())) {
+            lleno_ = SinSitio(errno);
+            return falla(QString("it cannot be written (%1)").arg(TextoErrno(errno)));
+        }
         if (i == hay.size()) hay.push_back(r);
         else hay[i] = r;
         bloques_[tabla] = Bloque{r.hasta, i, true};
