@@ -469,6 +469,10 @@ TEST_F(Almacen, UnValorIdentityLeidoPorUnProgramaMuertoNoSeEntregaOtraVez) {
         {"borrado, abre otro", "sentencia", "T_ID", false, true, nada, borraYAbre, sola, Espera::Mayor},
         {"borrado, abre otro, en tran", "sentencia", "T_ID", false, true, nada, borraYAbre,
          "BEGIN TRAN INSERT INTO T_ID (C) VALUES ('en tran') COMMIT TRAN", Espera::Mayor},
+        // Made again by the child's transaction, which is killed, then removed again.
+        {"borrado antes y tras el hijo", "sentencia", "T_ID", false, true, borra, borraYAbre, sola, Espera::Mayor},
+        {"borrado antes y tras el hijo, en tran", "registro", "T_ID", false, true, borra, borraYAbre,
+         "BEGIN TRAN INSERT INTO T_ID (C) VALUES ('en tran') COMMIT TRAN", Espera::Mayor},
         {"borrado, abre otro, tabla sin filas", "sentencia", "T_NUEVA", false, true, nada, borraYAbre,
          "INSERT INTO T_NUEVA (C) VALUES ('primera')", Espera::Mayor},
         {"basura", "sentencia", "T_ID", false, true, nada,

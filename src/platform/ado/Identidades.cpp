@@ -610,21 +610,32 @@ void ContadorIdentidad::Termina() {
     }
 }
 
-void ContadorIdentidad::Recupera() {
+bool ContadorIdentidad::Recupera() {
     sinRecuperar_.clear();
-    if (!db_ || archivoMarcas_.isEmpty()) return;
+    if (!db_ || archivoMarcas_.isEmpty()) return false;
     std::vector<Registro> hay;
     const long long base = GeneracionBase();
     if (fd_ < 0 && !Abre(false)) {
         sinRecuperar_ = danado_;  // none is nothing to recover; one that cannot be read is said
-        if (danado_.isEmpty()) Concilia(base);  // none, where the database knew one: it was removed
-        return;
+        if (!danado_.isEmpty()) return false;
+        // None: made now, where there are IDENTITY counters, and recorded by a commit of its own
+        // before this transaction hands out a value (made inside it, it would die with a kill).
+        long long hayContadores = 0;
+        if (!Corre(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND sql LIKE '%AUTOINCREMENT%' LIMIT 1", {},
+                   &hayContadores) ||
+            hayContadores != 1 || !Abre(true)) {
+            errorNativo_ = 0;
+            error_.clear();
+            lleno_ = false;
+            Concilia(base);  // none, where the database knew one: it was removed
+            return false;
+        }
     }
     if (!LeeVigente(hay)) {
         // This transaction hands out no IDENTITY value.
         sinRecuperar_ = !danado_.isEmpty() ? danado_ : !error_.isEmpty() ? error_ : TextoErrno(errno);
         error_.clear();
-        return;
+        return false;
     }
     if (generacion_ == 0 && escribible_) {
         // A file of an earlier version: given a generation the database keeps from now on.
@@ -664,6 +675,7 @@ void ContadorIdentidad::Recupera() {
     }
     for (const auto& [tabla, valor] : sube) Eleva(QByteArray::fromStdString(tabla), valor);
     Concilia(base);
+    return generacionBase_ != base;
 }
 
 // Runs inside SQLite before a commit: only the marks' file is read. No exception crosses SQLite:
