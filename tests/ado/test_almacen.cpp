@@ -633,6 +633,31 @@ TEST_F(Almacen, UnaConexionCerradaConSuTransaccionAbiertaNoLiberaSuBloque) {
     }
 }
 
+// Temporary files of programs killed while they made the marks file are removed when it is made
+// again; one that a living program is making (locked) is not.
+TEST_F(Almacen, LosTemporalesDeMarcasDeProgramasMuertosSeQuitan) {
+    cn.Execute("CREATE TABLE T_ID (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, C varchar(10) NULL)\n"
+               "BEGIN TRAN INSERT INTO T_ID (C) VALUES ('a') COMMIT TRAN");
+    const QString marcas = archivo_ + "-identidad";
+    for (const char* resto : {".k1LLed", ".zz9Z0a"}) {
+        QFile f(marcas + resto);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(256, 'x'));
+    }
+    const int vivo = open(QFile::encodeName(marcas + ".vIv0ab").constData(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(vivo, 0);
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    ASSERT_EQ(fcntl(vivo, F_OFD_SETLK, &fl), 0);
+    ASSERT_TRUE(QFile::remove(marcas));
+    cn.Execute("BEGIN TRAN INSERT INTO T_ID (C) VALUES ('b') COMMIT TRAN");
+    QStringList hay = QDir(carpeta_.Ruta()).entryList({"prueba.sqlite-identidad*"}, QDir::Files);
+    hay.sort();
+    EXPECT_EQ(hay.join(","), "prueba.sqlite-identidad,prueba.sqlite-identidad.vIv0ab");
+    close(vivo);
+}
+
 // A marks file of the form before blocks (one mark per transaction, in an SQLite file) is carried
 // over: the transaction of a program that died under it still has its values skipped.
 TEST_F(Almacen, LasMarcasDeLaFormaAnteriorSeLlevan) {

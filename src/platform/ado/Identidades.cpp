@@ -259,10 +259,41 @@ bool ContadorIdentidad::Abre(bool crear) {
     return true;
 }
 
+namespace {
+// The temporary files of a program killed while it made the marks file: each is locked by the
+// program making it, so one whose lock can be taken is left by a program that is gone.
+void QuitaTemporalesMuertos(const QByteArray& marcas) {
+    const QFileInfo fi(QFile::decodeName(marcas));
+    const QStringList restos =
+        fi.absoluteDir().entryList({fi.fileName() + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& resto : restos) {
+        const QByteArray ruta = QFile::encodeName(fi.absoluteDir().filePath(resto));
+        const int fd = open(ruta.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) continue;
+        struct flock fl {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        struct stat abierto {}, nombre {};
+        if (fcntl(fd, F_OFD_SETLK, &fl) == 0 && fstat(fd, &abierto) == 0 && lstat(ruta.constData(), &nombre) == 0 &&
+            abierto.st_ino == nombre.st_ino && abierto.st_dev == nombre.st_dev)
+            unlink(ruta.constData());
+        close(fd);
+    }
+}
+}  // namespace
+
 // Made whole under another name, then given its name: a file at the path is always complete.
 bool ContadorIdentidad::Crea(const std::vector<Registro>& registros, bool reemplaza) {
+    QuitaTemporalesMuertos(archivoMarcas_);
     QByteArray temporal = archivoMarcas_ + ".XXXXXX";
     const int f = mkostemp(temporal.data(), O_CLOEXEC);
+    if (f >= 0) {
+        // Held until it is closed: while this program makes it, no other takes it for a dead one's.
+        struct flock fl {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        fcntl(f, F_OFD_SETLK, &fl);
+    }
     if (f < 0) {
         lleno_ = SinSitio(errno);
         Falla(823, QString("it cannot be made (%1)").arg(TextoErrno(errno)));
