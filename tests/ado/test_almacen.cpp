@@ -475,6 +475,24 @@ TEST_F(Almacen, UnValorIdentityLeidoPorUnProgramaMuertoNoSeEntregaOtraVez) {
          "BEGIN TRAN INSERT INTO T_ID (C) VALUES ('en tran') COMMIT TRAN", Espera::Mayor},
         {"borrado, abre otro, tabla sin filas", "sentencia", "T_NUEVA", false, true, nada, borraYAbre,
          "INSERT INTO T_NUEVA (C) VALUES ('primera')", Espera::Mayor},
+        // A sound marks file of another database, read by a program started after it was put there:
+        // its generation is not the one this database records.
+        {"el de otra base", "sentencia", "T_ID", false, true, nada,
+         [](Entorno& e) {
+             const QString otra = QFileInfo(e.abre).absolutePath() + "/otra.sqlite";
+             ASSERT_TRUE(CreaBaseVacia(otra));
+             {
+                 Connection c;
+                 c.Open("PROVIDER=SQLOLEDB;Server=sqlite;Database =" + otra + ";");
+                 c.Execute("CREATE TABLE T_ID (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, C varchar(10) NULL)\n"
+                           "BEGIN TRAN INSERT INTO T_ID (C) VALUES ('otra') COMMIT TRAN");
+             }
+             ASSERT_TRUE(QFile::remove(e.marcas));
+             ASSERT_TRUE(QFile::copy(otra + "-identidad", e.marcas));
+             e.p.Close();
+             e.p.Open("PROVIDER=SQLOLEDB;Server=sqlite;Database =" + e.abre + ";");
+         },
+         sola, Espera::Mayor},
         {"basura", "sentencia", "T_ID", false, true, nada,
          [](Entorno& e) {
              QFile f(e.marcas);
