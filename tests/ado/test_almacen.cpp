@@ -578,6 +578,38 @@ TEST_F(Almacen, UnValorIdentityLeidoPorUnProgramaMuertoNoSeEntregaOtraVez) {
     }
 }
 
+// A storm of programs killed inside their transactions, every third with the marks file removed
+// before it (so remade by its own transaction) and again after it: no value a killed program read
+// is handed out again, by a program started after it or by one that was already running.
+TEST_F(Almacen, UnaTormentaDeMuertesYBorradosNoRepiteValores) {
+    cn.Execute("CREATE TABLE T_ID (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, C varchar(10) NULL)\n"
+               "BEGIN TRAN INSERT INTO T_ID (C) VALUES ('antes') COMMIT TRAN");
+    const QString marcas = archivo_ + "-identidad";
+    long long leido = 0;
+    for (int i = 0; i < 24; ++i) {
+        SCOPED_TRACE(i);
+        const bool borra = i % 3 == 0;
+        if (borra) {
+            ASSERT_TRUE(QFile::remove(marcas));
+        }
+        const Hecho h = InsertaYMuere(archivo_, i % 2 ? "registro" : "sentencia", "T_ID", false, marcas);
+        ASSERT_GT(h.valor, leido) << h.error.toStdString();
+        leido = h.valor;
+        if (borra) {
+            ASSERT_TRUE(QFile::remove(marcas));
+        }
+        // After a removal, a program started after it; else the running one or a new one in turn.
+        Connection otra;
+        Connection& c = borra || i % 2 ? otra : cn;
+        if (&c == &otra) otra.Open(Texto());
+        c.Execute(i % 4 < 2 ? "INSERT INTO T_ID (C) VALUES ('sola')"
+                            : "BEGIN TRAN INSERT INTO T_ID (C) VALUES ('en tran') COMMIT TRAN");
+        const long long dado = Columna("SELECT MAX(ID) FROM T_ID", &c).join("").toLongLong();
+        EXPECT_GT(dado, leido);
+        leido = std::max(leido, dado);
+    }
+}
+
 // An IDENTITY at its type's top: the next value is refused with 8115 (not taken for a full disk)
 // and nothing of the statement is written.
 TEST_F(Almacen, UnaIdentityNoPasaElTopeDeSuTipo) {
