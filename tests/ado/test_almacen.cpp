@@ -162,6 +162,56 @@ TEST(AlmacenHijo, DISABLED_ConLimiteDeArchivo) {
     c.RollbackTrans();
 }
 
+// An INSERT into a table with an IDENTITY on a full disk says the disk is full, as a COMMIT does:
+// on its own, inside a transaction, and inside one that must make the marks file again first.
+TEST_F(Almacen, UnDiscoLlenoSeDiceAlInsertarEnUnaIdentity) {
+    // "sin sitio": not even the marks file's few bytes can be written.
+    for (const char* como : {"sola", "en tran", "sola, marcas borradas", "en tran, marcas borradas", "sola, sin sitio",
+                             "en tran, sin sitio"}) {
+        SCOPED_TRACE(como);
+        const QString archivo = carpeta_.Archivo(QString("lleno %1.sqlite").arg(como));
+        ASSERT_TRUE(CreaBaseVacia(archivo));
+        {
+            Connection c;
+            c.Open("PROVIDER=SQLOLEDB;Server=sqlite;Database =" + archivo + ";");
+            c.Execute("CREATE TABLE T (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, DATO varchar(max) NULL)\n"
+                      "BEGIN TRAN INSERT INTO T (DATO) VALUES ('guardado') COMMIT TRAN");
+        }
+        if (QByteArray(como) != "sola" && QByteArray(como) != "en tran") ASSERT_TRUE(QFile::remove(archivo + "-identidad"));
+        qputenv("FONDERO_PRUEBA_COMO", como);
+        EXPECT_EQ(Hijo("IdentityConLimiteDeArchivo", archivo), 0);
+        Connection c;
+        c.Open("PROVIDER=SQLOLEDB;Server=sqlite;Database =" + archivo + ";");
+        EXPECT_EQ(Columna("SELECT DATO FROM T ORDER BY ID", &c).join(","), "guardado");
+        c.Execute("INSERT INTO T (DATO) VALUES ('luego')");
+        EXPECT_EQ(Columna("SELECT COUNT(*) FROM T", &c).join(","), "2");
+    }
+    qunsetenv("FONDERO_PRUEBA_COMO");
+}
+
+TEST(AlmacenHijo, DISABLED_IdentityConLimiteDeArchivo) {
+    const QString archivo = ArchivoDelHijo();
+    if (archivo.isEmpty()) GTEST_SKIP();
+    const QByteArray como = qgetenv("FONDERO_PRUEBA_COMO");
+    const bool enTran = como.startsWith("en tran");
+    std::signal(SIGXFSZ, SIG_IGN);
+    Connection c;
+    c.Open("PROVIDER=SQLOLEDB;Server=sqlite;Database =" + archivo + ";");
+    rlimit r{};
+    r.rlim_cur = r.rlim_max = como.endsWith("sin sitio") ? 100 : rlim_t(QFileInfo(archivo).size() + 64 * 1024);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &r), 0);
+    const QString grande = QString(100000, 'x');
+    long nativo = 0;
+    if (enTran) c.BeginTrans();
+    for (int i = 0; i < 200 && nativo == 0; ++i)
+        nativo = Nativo(c, [&] { c.Execute(QString("INSERT INTO T (DATO) VALUES ('%1')").arg(grande)); });
+    if (nativo == 0 && enTran) nativo = Nativo(c, [&] { c.CommitTrans(); });
+    ASSERT_GT(c.Errors().Count(), 0);
+    EXPECT_EQ(nativo, 1105) << c.Errors()[0].Description.toStdString();
+    EXPECT_TRUE(c.Errors()[0].Description.contains(archivo)) << c.Errors()[0].Description.toStdString();
+    if (enTran) c.RollbackTrans();
+}
+
 TEST_F(Almacen, UnLimiteJustoAlComienzoDeUnaEscrituraSeDiceComoDiscoLleno) {
     cn.Execute("CREATE TABLE T (ID int PRIMARY KEY, DATO varchar(max) NULL)\nINSERT INTO T VALUES (1, 'guardado')");
     cn.Close();
@@ -267,6 +317,30 @@ TEST_F(Almacen, UnaBaseConDosNombresNoSeAbreNiSeEscribe) {
         SCOPED_TRACE(k.escritura);
         prueba(k);
     }
+}
+
+// A recordset's row written through a name that was moved: 823 and nothing lands in the moved
+// file. Put back, the file takes writes again and the next error is its own, not the move's.
+TEST_F(Almacen, UnRegistroNoEscribeEnUnArchivoMovidoYDevueltoSigue) {
+    cn.Execute("CREATE TABLE T (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, C varchar(10) NULL CONSTRAINT UQ_T UNIQUE)\n"
+               "INSERT INTO T (C) VALUES ('a')");
+    Recordset rs;
+    rs.Open("SELECT ID, C FROM T", cn, adOpenDynamic, adLockOptimistic);
+    const QString movida = carpeta_.Archivo("movida.sqlite");
+    ASSERT_EQ(std::rename(QFile::encodeName(archivo_).constData(), QFile::encodeName(movida).constData()), 0);
+    rs["C"].SetValue(Variant("b"));
+    EXPECT_EQ(Nativo(cn, [&] { rs.Update(); }), 823);
+    ASSERT_GT(cn.Errors().Count(), 0);
+    EXPECT_TRUE(cn.Errors()[0].Description.contains("renamed, moved or replaced")) << cn.Errors()[0].Description.toStdString();
+    rs.CancelUpdate();
+    ASSERT_EQ(std::rename(QFile::encodeName(movida).constData(), QFile::encodeName(archivo_).constData()), 0);
+    EXPECT_EQ(Nativo(cn, [&] { cn.Execute("INSERT INTO T (C) VALUES ('a')"); }), 2627);
+    EXPECT_EQ(Columna("SELECT C FROM T").join(","), "a");
+    rs["C"].SetValue(Variant("c"));
+    EXPECT_EQ(Nativo(cn, [&] { rs.Update(); }), 0);
+    rs.Close();
+    cn.Close();
+    EXPECT_EQ(SqliteDirecto(archivo_, "SELECT group_concat(C) FROM T"), "c");
 }
 
 // What a child that inserts inside a transaction did before it was killed: the greatest
@@ -395,8 +469,30 @@ TEST_F(Almacen, UnValorIdentityLeidoPorUnProgramaMuertoNoSeEntregaOtraVez) {
         {"borrado, abre otro", "sentencia", "T_ID", false, true, nada, borraYAbre, sola, Espera::Mayor},
         {"borrado, abre otro, en tran", "sentencia", "T_ID", false, true, nada, borraYAbre,
          "BEGIN TRAN INSERT INTO T_ID (C) VALUES ('en tran') COMMIT TRAN", Espera::Mayor},
+        // Made again by the child's transaction, which is killed, then removed again.
+        {"borrado antes y tras el hijo", "sentencia", "T_ID", false, true, borra, borraYAbre, sola, Espera::Mayor},
+        {"borrado antes y tras el hijo, en tran", "registro", "T_ID", false, true, borra, borraYAbre,
+         "BEGIN TRAN INSERT INTO T_ID (C) VALUES ('en tran') COMMIT TRAN", Espera::Mayor},
         {"borrado, abre otro, tabla sin filas", "sentencia", "T_NUEVA", false, true, nada, borraYAbre,
          "INSERT INTO T_NUEVA (C) VALUES ('primera')", Espera::Mayor},
+        // A sound marks file of another database, read by a program started after it was put there:
+        // its generation is not the one this database records.
+        {"el de otra base", "sentencia", "T_ID", false, true, nada,
+         [](Entorno& e) {
+             const QString otra = QFileInfo(e.abre).absolutePath() + "/otra.sqlite";
+             ASSERT_TRUE(CreaBaseVacia(otra));
+             {
+                 Connection c;
+                 c.Open("PROVIDER=SQLOLEDB;Server=sqlite;Database =" + otra + ";");
+                 c.Execute("CREATE TABLE T_ID (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, C varchar(10) NULL)\n"
+                           "BEGIN TRAN INSERT INTO T_ID (C) VALUES ('otra') COMMIT TRAN");
+             }
+             ASSERT_TRUE(QFile::remove(e.marcas));
+             ASSERT_TRUE(QFile::copy(otra + "-identidad", e.marcas));
+             e.p.Close();
+             e.p.Open("PROVIDER=SQLOLEDB;Server=sqlite;Database =" + e.abre + ";");
+         },
+         sola, Espera::Mayor},
         {"basura", "sentencia", "T_ID", false, true, nada,
          [](Entorno& e) {
              QFile f(e.marcas);
@@ -482,6 +578,38 @@ TEST_F(Almacen, UnValorIdentityLeidoPorUnProgramaMuertoNoSeEntregaOtraVez) {
     }
 }
 
+// A storm of programs killed inside their transactions, every third with the marks file removed
+// before it (so remade by its own transaction) and again after it: no value a killed program read
+// is handed out again, by a program started after it or by one that was already running.
+TEST_F(Almacen, UnaTormentaDeMuertesYBorradosNoRepiteValores) {
+    cn.Execute("CREATE TABLE T_ID (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, C varchar(10) NULL)\n"
+               "BEGIN TRAN INSERT INTO T_ID (C) VALUES ('antes') COMMIT TRAN");
+    const QString marcas = archivo_ + "-identidad";
+    long long leido = 0;
+    for (int i = 0; i < 24; ++i) {
+        SCOPED_TRACE(i);
+        const bool borra = i % 3 == 0;
+        if (borra) {
+            ASSERT_TRUE(QFile::remove(marcas));
+        }
+        const Hecho h = InsertaYMuere(archivo_, i % 2 ? "registro" : "sentencia", "T_ID", false, marcas);
+        ASSERT_GT(h.valor, leido) << h.error.toStdString();
+        leido = h.valor;
+        if (borra) {
+            ASSERT_TRUE(QFile::remove(marcas));
+        }
+        // After a removal, a program started after it; else the running one or a new one in turn.
+        Connection otra;
+        Connection& c = borra || i % 2 ? otra : cn;
+        if (&c == &otra) otra.Open(Texto());
+        c.Execute(i % 4 < 2 ? "INSERT INTO T_ID (C) VALUES ('sola')"
+                            : "BEGIN TRAN INSERT INTO T_ID (C) VALUES ('en tran') COMMIT TRAN");
+        const long long dado = Columna("SELECT MAX(ID) FROM T_ID", &c).join("").toLongLong();
+        EXPECT_GT(dado, leido);
+        leido = std::max(leido, dado);
+    }
+}
+
 // An IDENTITY at its type's top: the next value is refused with 8115 (not taken for a full disk)
 // and nothing of the statement is written.
 TEST_F(Almacen, UnaIdentityNoPasaElTopeDeSuTipo) {
@@ -553,6 +681,31 @@ TEST_F(Almacen, UnaConexionCerradaConSuTransaccionAbiertaNoLiberaSuBloque) {
         EXPECT_GT(Columna("SELECT MAX(ID) FROM T_ID", &sig).join("").toLongLong(), leido);
         EXPECT_EQ(Columna("SELECT COUNT(*) FROM T_ID WHERE C = 'cerrada'", &sig).join(""), "0");
     }
+}
+
+// Temporary files of programs killed while they made the marks file are removed when it is made
+// again; one that a living program is making (locked) is not.
+TEST_F(Almacen, LosTemporalesDeMarcasDeProgramasMuertosSeQuitan) {
+    cn.Execute("CREATE TABLE T_ID (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, C varchar(10) NULL)\n"
+               "BEGIN TRAN INSERT INTO T_ID (C) VALUES ('a') COMMIT TRAN");
+    const QString marcas = archivo_ + "-identidad";
+    for (const char* resto : {".k1LLed", ".zz9Z0a"}) {
+        QFile f(marcas + resto);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(256, 'x'));
+    }
+    const int vivo = open(QFile::encodeName(marcas + ".vIv0ab").constData(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(vivo, 0);
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    ASSERT_EQ(fcntl(vivo, F_OFD_SETLK, &fl), 0);
+    ASSERT_TRUE(QFile::remove(marcas));
+    cn.Execute("BEGIN TRAN INSERT INTO T_ID (C) VALUES ('b') COMMIT TRAN");
+    QStringList hay = QDir(carpeta_.Ruta()).entryList({"prueba.sqlite-identidad*"}, QDir::Files);
+    hay.sort();
+    EXPECT_EQ(hay.join(","), "prueba.sqlite-identidad,prueba.sqlite-identidad.vIv0ab");
+    close(vivo);
 }
 
 // A marks file of the form before blocks (one mark per transaction, in an SQLite file) is carried

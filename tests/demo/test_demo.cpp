@@ -64,6 +64,22 @@ TEST(CreacionDemo, CreaLasCuatroBasesYReemplazaLasQueHay) {
     EXPECT_EQ(rs->Valor(0).toInt64(), 0) << "the refreshed database keeps an old row";
 }
 
+// A copy of the demo files goes on where each file's IDENTITY counters stand: its first value
+// inside a transaction follows the last one, no block skipped as for a file without its marks.
+TEST(CreacionDemo, UnaCopiaSigueSusIdentityDondeEstaban) {
+    BaseDemoTemporal base;
+    ASSERT_TRUE(base.Ok()) << base.Error().toStdString();
+    for (const char* nombre : {BaseDemo::kPrincipal, BaseDemo::kPuntoDeVenta, BaseDemo::kGrupo}) {
+        SCOPED_TRACE(nombre);
+        ado::Connection cn;
+        cn.Open(BaseDemo::Conexion(base.Carpeta(), nombre));
+        auto valor = [&](const QString& sql) { return cn.ExecuteRecordset(sql)->Valor(0).toString().toLongLong(); };
+        const long long antes = valor("SELECT ISNULL(MAX(ID), 0) FROM TA_CONFIG_FORM");
+        cn.Execute("BEGIN TRAN INSERT INTO TA_CONFIG_FORM (FORMULARIO) VALUES ('copia') COMMIT TRAN");
+        EXPECT_EQ(valor("SELECT MAX(ID) FROM TA_CONFIG_FORM"), antes + 1);
+    }
+}
+
 TEST(CreacionDemo, UnaCarpetaQueNoSePuedeCrearSeInforma) {
     QString error;
     EXPECT_FALSE(CrearBasesDemo("/proc/fondero-no-se-puede", &error));

@@ -87,6 +87,8 @@ bool EscribeTodo(int fd, const unsigned char* p, size_t n, off_t donde) {
 
 QString TextoErrno(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
 
+bool SinSitio(int e) { return e == ENOSPC || e == EFBIG || e == EDQUOT; }
+
 // A marks file's generation: a number no earlier file of the database is likely to have had.
 unsigned GeneracionNueva() {
     std::random_device r;
@@ -257,11 +259,43 @@ bool ContadorIdentidad::Abre(bool crear) {
     return true;
 }
 
+namespace {
+// The temporary files of a program killed while it made the marks file: each is locked by the
+// program making it, so one whose lock can be taken is left by a program that is gone.
+void QuitaTemporalesMuertos(const QByteArray& marcas) {
+    const QFileInfo fi(QFile::decodeName(marcas));
+    const QStringList restos =
+        fi.absoluteDir().entryList({fi.fileName() + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& resto : restos) {
+        const QByteArray ruta = QFile::encodeName(fi.absoluteDir().filePath(resto));
+        const int fd = open(ruta.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) continue;
+        struct flock fl {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        struct stat abierto {}, nombre {};
+        if (fcntl(fd, F_OFD_SETLK, &fl) == 0 && fstat(fd, &abierto) == 0 && lstat(ruta.constData(), &nombre) == 0 &&
+            abierto.st_ino == nombre.st_ino && abierto.st_dev == nombre.st_dev)
+            unlink(ruta.constData());
+        close(fd);
+    }
+}
+}  // namespace
+
 // Made whole under another name, then given its name: a file at the path is always complete.
 bool ContadorIdentidad::Crea(const std::vector<Registro>& registros, bool reemplaza) {
+    QuitaTemporalesMuertos(archivoMarcas_);
     QByteArray temporal = archivoMarcas_ + ".XXXXXX";
     const int f = mkostemp(temporal.data(), O_CLOEXEC);
+    if (f >= 0) {
+        // Held until it is closed: while this program makes it, no other takes it for a dead one's.
+        struct flock fl {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        fcntl(f, F_OFD_SETLK, &fl);
+    }
     if (f < 0) {
+        lleno_ = SinSitio(errno);
         Falla(823, QString("it cannot be made (%1)").arg(TextoErrno(errno)));
         return false;
     }
@@ -285,6 +319,7 @@ bool ContadorIdentidad::Crea(const std::vector<Registro>& registros, bool reempl
     const int e2 = errno;
     unlink(temporal.constData());
     if (!bien || !puesto) {
+        lleno_ = SinSitio(bien ? e2 : e);
         Falla(823, QString("it cannot be made (%1)").arg(TextoErrno(bien ? e2 : e)));
         return false;
     }
@@ -526,6 +561,12 @@ void ContadorIdentidad::Eleva(const QByteArray& tabla, long long valor) {
 bool ContadorIdentidad::Marca() {
     if (!db_ || archivoMarcas_.isEmpty()) return true;
     auto falla = [this](QString porque, long nativo = 0) {
+        if (lleno_) {
+            Falla(1105, QString("Could not write to the marks file \"%1\": the disk is full or the file has reached its "
+                                "size limit. Nothing of this statement was saved.")
+                            .arg(QDir::toNativeSeparators(QFile::decodeName(archivoMarcas_))));
+            return false;
+        }
         Falla(nativo ? nativo : !danado_.isEmpty() ? 824 : 823,
               QString("The IDENTITY values handed out cannot be kept in the marks file \"%1\": %2. The transaction "
                       "was rolled back.")
@@ -552,6 +593,7 @@ bool ContadorIdentidad::Marca() {
     if (nuevos.empty()) return true;
     errorNativo_ = 0;
     error_.clear();
+    lleno_ = false;
     if (fd_ >= 0 && !escribible_) CierraArchivo();  // its rights may have been given meanwhile
     if (!Abre(true)) return falla(!danado_.isEmpty() ? danado_ : error_);
     if (!escribible_) return falla(QString("it cannot be written (%1)").arg(TextoErrno(EACCES)));
@@ -573,7 +615,10 @@ bool ContadorIdentidad::Marca() {
             i = 0;
             while (i < hay.size() && !hay[i].Libre()) ++i;
         }
-        if (!Escribe(i, r, hay.size())) return falla(QString("it cannot be written (%1)").arg(TextoErrno(errno)));
+        if (!Escribe(i, r, hay.size())) {
+            lleno_ = SinSitio(errno);
+            return falla(QString("it cannot be written (%1)").arg(TextoErrno(errno)));
+        }
         if (i == hay.size()) hay.push_back(r);
         else hay[i] = r;
         bloques_[tabla] = Bloque{r.hasta, i, true};
@@ -596,21 +641,32 @@ void ContadorIdentidad::Termina() {
     }
 }
 
-void ContadorIdentidad::Recupera() {
+bool ContadorIdentidad::Recupera() {
     sinRecuperar_.clear();
-    if (!db_ || archivoMarcas_.isEmpty()) return;
+    if (!db_ || archivoMarcas_.isEmpty()) return false;
     std::vector<Registro> hay;
     const long long base = GeneracionBase();
     if (fd_ < 0 && !Abre(false)) {
         sinRecuperar_ = danado_;  // none is nothing to recover; one that cannot be read is said
-        if (danado_.isEmpty()) Concilia(base);  // none, where the database knew one: it was removed
-        return;
+        if (!danado_.isEmpty()) return false;
+        // None: made now, where there are IDENTITY counters, and recorded by a commit of its own
+        // before this transaction hands out a value (made inside it, it would die with a kill).
+        long long hayContadores = 0;
+        if (!Corre(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND sql LIKE '%AUTOINCREMENT%' LIMIT 1", {},
+                   &hayContadores) ||
+            hayContadores != 1 || !Abre(true)) {
+            errorNativo_ = 0;
+            error_.clear();
+            lleno_ = false;
+            Concilia(base);  // none, where the database knew one: it was removed
+            return false;
+        }
     }
     if (!LeeVigente(hay)) {
         // This transaction hands out no IDENTITY value.
         sinRecuperar_ = !danado_.isEmpty() ? danado_ : !error_.isEmpty() ? error_ : TextoErrno(errno);
         error_.clear();
-        return;
+        return false;
     }
     if (generacion_ == 0 && escribible_) {
         // A file of an earlier version: given a generation the database keeps from now on.
@@ -650,6 +706,7 @@ void ContadorIdentidad::Recupera() {
     }
     for (const auto& [tabla, valor] : sube) Eleva(QByteArray::fromStdString(tabla), valor);
     Concilia(base);
+    return generacionBase_ != base;
 }
 
 // Runs inside SQLite before a commit: only the marks' file is read. No exception crosses SQLite:

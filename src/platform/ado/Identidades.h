@@ -49,7 +49,9 @@ public:
     void Termina();
     // Under the write lock, before anything is inserted: the counters go past what a program that
     // died, or whose transaction ended without writing its values back, may have handed out.
-    void Recupera();
+    // True: the database now records another marks file; committed before any value is handed
+    // out, a kill cannot undo that record.
+    bool Recupera();
     // Around a statement that commits on its own: at its commit, values that another program may
     // have handed out refuse the commit (the statement fails with SQLITE_CONSTRAINT_COMMITHOOK;
     // Recupera, then the statement again).
@@ -69,6 +71,8 @@ public:
     void Guarda();
     // Why the marks file could not keep the values handed out (its path named); taken once.
     bool TomaError(long& nativo, QString& texto);
+    // The error the statement that handed out values fails with, for TomaError.
+    void Falla(long nativo, const QString& texto);
     // The marks file of a database file (its real path, links resolved).
     static QString ArchivoDeMarcas(const QString& base);
 
@@ -104,7 +108,6 @@ private:
     bool AnotaVisto(size_t indice, long long valor);
     bool Escribe(size_t indice, const Registro& r, size_t total);
     bool TomaRanura(const std::vector<Registro>& registros);
-    void Falla(long nativo, const QString& texto);
 
     sqlite3* db_ = nullptr;
     QByteArray archivoMarcas_;
@@ -124,6 +127,7 @@ private:
     QString sinRecuperar_;  // why this transaction's recovery could not read the file
     long errorNativo_ = 0;
     QString error_;
+    bool lleno_ = false;  // the marks file's last write failed for want of room (a full disk, a limit)
     struct Bloque {
         long long hasta = 0;   // the last value the block covers
         size_t indice = 0;     // its entry in the file

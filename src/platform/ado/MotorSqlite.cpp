@@ -79,6 +79,12 @@ bool MotorSqlite::abreArchivo(const QString& archivo, bool local, Errors& err) {
         return falla("3051", 4060, QString("Cannot open database \"%1\": %2")
                                        .arg(local ? archivo : nombreBase_,
                                             ErrorDeEnlaces(archivo, (unsigned long)antes.st_nlink).Description));
+    // A log left beside it that was written for another file, or for this one before it was
+    // written otherwise, would damage it: refused before SQLite applies it.
+    const QString real = fi.canonicalFilePath();
+    if (Bitacora::Ajena(QFile::encodeName(real), antes))
+        return falla("3051", 4060, QString("Cannot open database \"%1\": %2")
+                                       .arg(local ? archivo : nombreBase_, ErrorDeBitacoraAjena(real).Description));
     const int espera = (tiempoConexion_ > 0 ? tiempoConexion_ : 15) * 1000;
     sqlite3* db = nullptr;
     // Another program starting or ending may hold the file for a moment: the busy time-out is set
@@ -147,6 +153,7 @@ bool MotorSqlite::abreArchivo(const QString& archivo, bool local, Errors& err) {
     if (!soloLectura_) trigramas::Asegura(db_);
     sqlite3_extended_result_codes(db_, 1);
     identidades_.Instala(db_, soloLectura_ ? QString() : archivo);
+    if (!soloLectura_) bitacora_.Instala(db_, QFile::encodeName(real), dispositivo_, nodo_);
     sqlite3_progress_handler(db_, 20000, &ProgresoSqlite, this);
     sqlite3_create_function(db_, "tsql_trancount", 0, SQLITE_UTF8, this, &Protegida<TrancountSqlite>, nullptr, nullptr);
     muralla::Instala(db_);
@@ -166,7 +173,9 @@ void MotorSqlite::cerrar() {
     sueltas_.clear();
     lotes_.clear();
     columnas_.clear();
+    bitacora_.AntesDeCerrar();
     sqlite3_close_v2(db_);
+    bitacora_.TrasCerrar();
     db_ = nullptr;
     identidades_.Instala(nullptr);
     nivel_ = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // The embedded engine: one SQLite file per database, the suite's T-SQL rewritten (Tsql.h),
 // SQL Server's batch semantics and native error numbers.
+#include "platform/ado/Bitacora.h"
 #include "platform/ado/Identidades.h"
 #include "platform/ado/Motores.h"
 #include "platform/ado/Tsql.h"
@@ -176,6 +177,7 @@ private:
     bool guardar_ = true;  // keep this command's prepared statements (its text came before)
     QSet<QString> vistasUnaVez_;  // texts this command prepared for one run: met again, they are kept
     ContadorIdentidad identidades_;
+    Bitacora bitacora_;
     bool puntoIdentidad_ = false;  // the transaction opened with a savepoint to undo back to
 
     friend int ProgresoSqlite(void*);

@@ -91,7 +91,8 @@ Error ErrorDeAlmacen(int ext, int sistema, const QString& archivo) {
         return e(3906, QString("Failed to update database \"%1\" because the database is read-only.").arg(f));
     if (base == SQLITE_CORRUPT)
         return e(824, QString("The database file \"%1\" is damaged: a page of it cannot be read. Restore the file from "
-                              "a backup.").arg(f));
+                              "a backup: with every program closed, move the file aside together with its \"-wal\" "
+                              "and \"-shm\" files, then put the backup in its place.").arg(f));
     if (base == SQLITE_NOTADB) return e(5172, QString("The file \"%1\" is not a database.").arg(f));
     if (base == SQLITE_CANTOPEN) return e(5120, QString("Unable to open the database file \"%1\".").arg(f));
     return e(823, QString("The operating system returned an error reading or writing the database file \"%1\"%2.")
@@ -114,6 +115,17 @@ Error ErrorDeNombreCambiado(const QString& archivo) {
                    QString("The database file \"%1\" was renamed, moved or replaced while open: nothing was written. "
                            "Open the database again by its present name.")
                        .arg(QDir::toNativeSeparators(archivo)));
+}
+
+Error ErrorDeBitacoraAjena(const QString& real) {
+    const QString f = QDir::toNativeSeparators(real);
+    return Entrada(kComando, 824, "HY000",
+                   QString("the write-ahead log \"%1-wal\" beside it was not written for the file as it stands (the file "
+                           "was replaced, restored from a backup or put back under its name after a program ended "
+                           "without closing it): applied, it would damage the file, so nothing was opened. With every "
+                           "program closed, move \"%1-wal\" and \"%1-shm\" aside (kept: they hold commits of the file "
+                           "they were written for), then open \"%1\" again.")
+                       .arg(f));
 }
 
 Error ErrorSinMemoria() {

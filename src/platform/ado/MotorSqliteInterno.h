@@ -14,6 +14,8 @@ Error ErrorDeAlmacen(int ext, int sistema, const QString& archivo);
 // 823: a database file with more than one name; a name that no longer names the open file.
 Error ErrorDeEnlaces(const QString& archivo, unsigned long nombres);
 Error ErrorDeNombreCambiado(const QString& archivo);
+// A write-ahead log beside the file that was not written for it as it stands (Bitacora.h).
+Error ErrorDeBitacoraAjena(const QString& real);
 // 701: memory ran out, in SQLite or in the engine's own work on a statement.
 Error ErrorSinMemoria();
 

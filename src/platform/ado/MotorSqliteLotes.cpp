@@ -208,7 +208,16 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
                 return Clase::AbortaAmbito;
             } else {
                 // Before the savepoint: a rollback keeps the counters past a dead transaction's.
-                identidades_.Recupera();
+                if (identidades_.Recupera()) {
+                    if (!exec("COMMIT", err)) {
+                        Errors descarte;
+                        exec("ROLLBACK", descarte);
+                        identidades_.Deshecha();
+                        return Clase::AbortaAmbito;
+                    }
+                    if (!exec("BEGIN IMMEDIATE", err)) return Clase::AbortaAmbito;
+                    identidades_.Recupera();
+                }
                 Errors descarte;
                 puntoIdentidad_ = exec("SAVEPOINT tsql_identidad", descarte);
                 identidades_.Olvida();

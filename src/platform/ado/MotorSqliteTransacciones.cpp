@@ -98,6 +98,12 @@ int MotorSqlite::pasoEscritura(sqlite3_stmt* st) {
                 identidades_.Deshecha();
             }
         }
+        if (descarte.Count() > 0) {
+            // The counters could not go past the marks (a full disk): the statement fails with that.
+            identidades_.SentenciaSola(false);
+            identidades_.Falla(descarte[0].NativeError, descarte[0].Description);
+            return SQLITE_IOERR;
+        }
         identidades_.Olvida();
         identidades_.SentenciaSola(true);
         rc = sqlite3_step(st);
@@ -111,8 +117,13 @@ int MotorSqlite::pasoEscritura(sqlite3_stmt* st) {
         // The values cannot be kept: the transaction is undone now (its counters kept), and the
         // caller's later statements are refused until it rolls back.
         const int nivel = nivel_;
+        long nativo = 0;
+        QString texto;
+        identidades_.TomaError(nativo, texto);
         Errors descarte;
         deshace(descarte);
+        // The undoing's own failure (the disk that is full) is not what this statement says.
+        identidades_.Falla(nativo, texto);
         nivel_ = nivel;
         condenada_ = nivel > 0;
         return SQLITE_IOERR;
