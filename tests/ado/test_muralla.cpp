@@ -231,8 +231,8 @@ TEST_F(Muralla, SeRechazaLaLlamadaNoElNombre) {
         {"SELECT \"tsql_fecha\"\n-- x\n('20240101')", {195}},
         {"UPDATE T SET N = 1 FROM T INNER JOIN V_MA_ARTICULOS A ON Raise (ABORT, 'x') IS NULL", {195}},
         {"CREATE INDEX IX_N ON T (N)\nSELECT ID FROM T INNER JOIN T U ON tsql_mas(T.N, 1) = 2", {195}},
-        {"CREATE TRIGGER TA ON V_MA_ARTICULOS AFTER INSERT AS UPDATE T SET N = 0 FROM T INNER JOIN inserted I "
-         "ON RAISE(IGNORE) IS NULL",
+        {"CREATE TRIGGER TA ON V_MA_ARTICULOS AFTER INSERT AS INSERT INTO T (N) SELECT 1 FROM inserted I "
+         "INNER JOIN T U ON RAISE(IGNORE) IS NULL",
          {195}},
     };
     const QString antes = Estado();

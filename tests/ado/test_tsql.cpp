@@ -464,7 +464,9 @@ TEST_F(Tsql, DefaultsYColumnasCalculadasComoEnUnaConsulta) {
     for (const Caso& c : casos) {
         const QString tabla = QString("DF%1").arg(++n);
         const QString sql = QString::fromUtf8(c.columna);
-        ASSERT_EQ(Nativos("CREATE TABLE " + tabla + " (ID int NULL, " + sql + ")"), std::vector<long>{}) << c.columna;
+        const std::vector<long> creada = Nativos("CREATE TABLE " + tabla + " (ID int NULL, " + sql + ")");
+        EXPECT_EQ(creada, std::vector<long>{}) << c.columna;
+        if (!creada.empty()) continue;
         cn.Execute("INSERT INTO " + tabla + " (ID) VALUES (7)");
         const QString leido = sql.contains("getdate") ? "CASE WHEN X IS NULL THEN 0 ELSE 1 END" : "X";
         EXPECT_EQ(Filas("SELECT " + leido + " FROM " + tabla), c.valor) << c.columna;
