@@ -455,6 +455,8 @@ TEST_F(Tsql, DefaultsYColumnasCalculadasComoEnUnaConsulta) {
         {"X decimal(10,2) NULL DEFAULT (ROUND(744.99, -1))", "740"},
         {"X varchar(20) NULL DEFAULT (CONVERT(varchar(20), CONVERT(datetime, '20240305'), 112))", "20240305"},
         {"X datetime NULL DEFAULT getdate()", "1"},
+        {"X datetime NULL DEFAULT (DATEADD(day, 1, CONVERT(datetime, '20240228')))", "20240229"},
+        {"X datetime NULL DEFAULT (DATEADD(dd, -1, DATEADD(mm, 1, '20240101')))", "20240131"},
         // computed columns keep the blanks inside their literals
         {"X AS (LEN('a b'))", "3"},
         {"X AS (LEN(' a b  '))", "4"},
@@ -468,7 +470,9 @@ TEST_F(Tsql, DefaultsYColumnasCalculadasComoEnUnaConsulta) {
         EXPECT_EQ(creada, std::vector<long>{}) << c.columna;
         if (!creada.empty()) continue;
         cn.Execute("INSERT INTO " + tabla + " (ID) VALUES (7)");
-        const QString leido = sql.contains("getdate") ? "CASE WHEN X IS NULL THEN 0 ELSE 1 END" : "X";
+        const QString leido = sql.contains("getdate") ? "CASE WHEN X IS NULL THEN 0 ELSE 1 END"
+                              : sql.contains("DATEADD") ? "CONVERT(varchar(8), X, 112)"
+                                                        : "X";
         EXPECT_EQ(Filas("SELECT " + leido + " FROM " + tabla), c.valor) << c.columna;
     }
     // Added to a table that has rows: a literal default as written, a computed column translated.
@@ -487,6 +491,33 @@ TEST_F(Tsql, DefaultsYColumnasCalculadasComoEnUnaConsulta) {
     for (const char* r : rechazos)
         EXPECT_EQ(Nativos(QString("CREATE TABLE DFX (ID int NULL, %1)").arg(r)), std::vector<long>{195}) << r;
     EXPECT_TRUE(Filas("SELECT name FROM sqlite_master WHERE name = 'DFX'").isEmpty());
+}
+
+// DATEADD moves the part it names, a month's end kept within the month, as on the server.
+TEST_F(Tsql, DateaddSumaLaParteQueNombra) {
+    const CasoConsulta casos[] = {
+        {"SELECT CONVERT(varchar(30), DATEADD(month, 1, '20240131'), 126)", "2024-02-29T00:00:00"},
+        {"SELECT CONVERT(varchar(30), DATEADD(yyyy, -1, '20240229'), 126)", "2023-02-28T00:00:00"},
+        {"SELECT CONVERT(varchar(30), DATEADD(q, 1, '20241130'), 126)", "2025-02-28T00:00:00"},
+        {"SELECT CONVERT(varchar(30), DATEADD(wk, 2, '20241225'), 126)", "2025-01-08T00:00:00"},
+        {"SELECT CONVERT(varchar(30), DATEADD(hh, 25, '20240101'), 126)", "2024-01-02T01:00:00"},
+        {"SELECT CONVERT(varchar(30), DATEADD(mi, -1, '20240101'), 126)", "2023-12-31T23:59:00"},
+        {"SELECT CONVERT(varchar(30), DATEADD(second, 86399, '20240101'), 126)", "2024-01-01T23:59:59"},
+        {"SELECT CONVERT(varchar(30), DATEADD(ms, 10, '2024-01-01T00:00:00.990'), 126)", "2024-01-01T00:00:01"},
+        {"SELECT CONVERT(varchar(30), DATEADD(day, 1.9, '20240101'), 126)", "2024-01-02T00:00:00"},
+        {"SELECT CONVERT(varchar(30), DATEADD(year, 1, '99981231'), 126)", "9999-12-31T00:00:00"},
+        {"SELECT DATEADD(day, NULL, '20240101')", ""},
+        {"SELECT COUNT(*) FROM V_ChequesEnCartera WHERE DATEADD(day, 1, VENCIMIENTO) = '20240316'", "1"},
+    };
+    for (const CasoConsulta& c : casos) EXPECT_EQ(Filas(c.sql), c.filas) << c.sql;
+    const std::pair<const char*, long> errores[] = {
+        {"SELECT DATEADD(decade, 1, '20240101')", 155},
+        {"SELECT DATEADD(year, 1, '99991231')", 517},
+        {"SELECT DATEADD(day, -1, '17530101')", 517},
+        {"SELECT DATEADD(day, 3000000000, '20240101')", 8115},
+        {"SELECT DATEADD(day, 1, 'mañana')", 241},
+    };
+    for (const auto& [sql, nativo] : errores) EXPECT_EQ(Nativos(sql), std::vector<long>{nativo}) << sql;
 }
 
 TEST_F(Tsql, ProcedimientoDeConfiguracion) {

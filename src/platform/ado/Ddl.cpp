@@ -80,7 +80,7 @@ bool LlamadasDeTsql(const std::vector<Tok>& v, int a, int b, QString& error) {
         if ((t.k != K::Palabra && t.k != K::Ident) || v[i + 1].k != K::Abre) continue;
         if (t.k == K::Palabra && EnLista(t, {"AND", "OR", "NOT", "IN", "IS", "BETWEEN", "LIKE", "ESCAPE", "CASE", "WHEN",
                                              "THEN", "ELSE", "CAST", "AS", "EXISTS", "CONVERT", "LEFT", "RIGHT",
-                                             "ISNULL"}))
+                                             "ISNULL", "DATEADD"}))
             continue;
         // A type's size: CAST(x AS varchar(10)), CONVERT(varchar(10), x).
         if (i > a && (v[i - 1].es("AS") || (i > a + 1 && v[i - 1].k == K::Abre && v[i - 2].es("CONVERT")))) continue;

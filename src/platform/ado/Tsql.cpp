@@ -13,6 +13,7 @@
 // tsql_mas(a, b) where a type is unknown or a number meets a text; a / b and a % b ->
 // tsql_divide(a, b) and tsql_resto(a, b) (8134 for 0, NULL over 0 NULL; tsql_divide_real for a "/"
 // with a money, decimal or float operand, which then divides as real); ROUND -> tsql_round;
+// DATEADD(part, n, d) -> tsql_dateadd('part', n, d);
 // AVG of a whole-number column -> CAST(AVG(x) AS INTEGER); a text meeting a datetime ->
 // tsql_fecha(text); DELETE t -> DELETE FROM t; TRUNCATE TABLE -> DELETE FROM;
 // COLLATE TSQL_CI_AS after text literals (not in plain INSERT ... VALUES); literals become bound
