@@ -123,6 +123,16 @@ size_t InicioDelNombre(const std::vector<Tok>& tk, size_t i) {
     return i;
 }
 
+// Whether the comma at `c` separates the tables of a FROM (not the columns of a SELECT).
+bool EntreTablas(const std::vector<Tok>& tk, size_t c) {
+    for (size_t k = c; k-- > 0;) {
+        if (tk[k].prof != tk[c].prof || tk[k].k != K::Palabra) continue;
+        if (tk[k].es("FROM")) return true;
+        if (EnLista(tk[k], {"SELECT", "WHERE", "BY", "HAVING", "SET", "VALUES", "INTO", "WITH"})) return false;
+    }
+    return false;
+}
+
 // Whether the name at `i`, followed by "(", is no call: a table, view or common table expression
 // with its column list, or a table with its hints.
 bool NombreConLista(const std::vector<Tok>& tk, size_t i) {
@@ -141,7 +151,7 @@ bool NombreConLista(const std::vector<Tok>& tk, size_t i) {
         tk[tras + 1].k == K::Abre)
         return true;
     // FROM t (NOLOCK)
-    if (EnLista(antes, {"FROM", "JOIN", "UPDATE"}) || antes.k == K::Coma) {
+    if (EnLista(antes, {"FROM", "JOIN", "UPDATE"}) || (antes.k == K::Coma && EntreTablas(tk, j - 1))) {
         bool pistas = tras > i + 3;
         for (size_t k = i + 2; pistas && k + 1 < tras; ++k)
             pistas = tk[k].k == K::Coma || TablasDeSentencia::EsPista(tk[k]);
