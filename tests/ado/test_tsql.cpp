@@ -502,10 +502,13 @@ TEST_F(Tsql, DateaddSumaLaParteQueNombra) {
         {"SELECT CONVERT(varchar(30), DATEADD(wk, 2, '20241225'), 126)", "2025-01-08T00:00:00"},
         {"SELECT CONVERT(varchar(30), DATEADD(hh, 25, '20240101'), 126)", "2024-01-02T01:00:00"},
         {"SELECT CONVERT(varchar(30), DATEADD(mi, -1, '20240101'), 126)", "2023-12-31T23:59:00"},
+        // no hour lost or gained where a clock changes
+        {"SELECT CASE WHEN DATEADD(hh, 1, '2024-03-31T01:30:00') = '2024-03-31T02:30:00' THEN 1 ELSE 0 END", "1"},
         {"SELECT CONVERT(varchar(30), DATEADD(second, 86399, '20240101'), 126)", "2024-01-01T23:59:59"},
         {"SELECT CONVERT(varchar(30), DATEADD(ms, 10, '2024-01-01T00:00:00.990'), 126)", "2024-01-01T00:00:01"},
         {"SELECT CONVERT(varchar(30), DATEADD(day, 1.9, '20240101'), 126)", "2024-01-02T00:00:00"},
         {"SELECT CONVERT(varchar(30), DATEADD(year, 1, '99981231'), 126)", "9999-12-31T00:00:00"},
+        {"SELECT CONVERT(varchar(30), DATEADD(month, -98963, '99991231'), 126)", "1753-01-31T00:00:00"},
         {"SELECT DATEADD(day, NULL, '20240101')", ""},
         {"SELECT COUNT(*) FROM V_ChequesEnCartera WHERE DATEADD(day, 1, VENCIMIENTO) = '20240316'", "1"},
     };
@@ -515,6 +518,10 @@ TEST_F(Tsql, DateaddSumaLaParteQueNombra) {
         {"SELECT DATEADD(year, 1, '99991231')", 517},
         {"SELECT DATEADD(day, -1, '17530101')", 517},
         {"SELECT DATEADD(day, 3000000000, '20240101')", 8115},
+        {"SELECT DATEADD(quarter, 2000000000, '20240101')", 517},
+        {"SELECT DATEADD(month, -98964, '99991231')", 517},
+        {"SELECT DATEADD(month, -120000, '20240101')", 517},
+        {"SELECT DATEADD(day, 2147483647, '20240101')", 517},
         {"SELECT DATEADD(day, 1, 'mañana')", 241},
     };
     for (const auto& [sql, nativo] : errores) EXPECT_EQ(Nativos(sql), std::vector<long>{nativo}) << sql;

@@ -417,12 +417,16 @@ void FnDateadd(sqlite3_context* c, int, sqlite3_value** a) {
     if (!ArgumentoInt(c, a[1], n)) return;
     FechaTsql p;
     if (const int r = LeeFechaTsql(Texto(a[2]), p)) return DaError(c, r, MensajeFecha(r));
-    const QDateTime f = ComoFecha(p);
+    // Without a time zone: a clock change adds or drops no hour.
+    const QDateTime f(QDate(p.y, p.mo, p.d), QTime(p.h, p.mi, p.s, p.ms), Qt::UTC);
+    // Past ten thousand years of months the sum leaves datetime's range.
+    const int64_t meses = u == Anio ? n * 12 : u == Trimestre ? n * 3 : u == Mes ? n : 0;
+    if (meses > 120000 || meses < -120000) return DaError(c, 517, "Adding a value to a 'datetime' column caused an overflow.");
     QDateTime r;
     switch (u) {
     case Anio: r = f.addYears(int(n)); break;
-    case Trimestre: r = f.addMonths(int(n * 3)); break;
-    case Mes: r = f.addMonths(int(n)); break;
+    case Trimestre:
+    case Mes: r = f.addMonths(int(meses)); break;
     case Dia: r = f.addDays(n); break;
     case Semana: r = f.addDays(n * 7); break;
     case Hora: r = f.addSecs(n * 3600); break;
