@@ -213,6 +213,70 @@ TEST_F(Muralla, LosCaminosAlrededorSeCierran) {
     EXPECT_EQ(Nativos("INSERT INTO tsql_propia (A) VALUES (1)"), std::vector<long>{});
 }
 
+// The refusal reads the statement's tokens: a call of the engine's functions or of RAISE is 195
+// wherever it stands (after ON, FROM or a comma, bracketed, after dbo., a comment before its
+// parenthesis); the same name for a table, a common table expression, a column or inside a string
+// is the caller's.
+TEST_F(Muralla, SeRechazaLaLlamadaNoElNombre) {
+    SqliteDirecto(archivo_, "ANALYZE");
+    const Caso llamadas[] = {
+        {"SELECT ID FROM T INNER JOIN V_MA_ARTICULOS A ON RAISE(IGNORE) IS NULL", {195}},
+        {"SELECT ID FROM T INNER JOIN V_MA_ARTICULOS A ON tsql_convert('int', '1') = 1", {195}},
+        {"SELECT ID FROM T JOIN V_MA_ARTICULOS A ON [tsql_disparador](1) = 0", {195}},
+        {"SELECT ID FROM T LEFT JOIN V_MA_ARTICULOS A ON dbo.tsql_trigramas ('tsql_tri_v_ma_articulos', 'ab') = 1", {195}},
+        {"SELECT * FROM tsql_trigramas('tsql_tri_v_ma_articulos', 'ab')", {195}},
+        {"SELECT * FROM T, tsql_trigramas('tsql_tri_v_ma_articulos', 'ab')", {195}},
+        {"SELECT * FROM T (NOLOCK), tsql_trigramas('tsql_tri_v_ma_articulos', N)", {195}},
+        {"SELECT ID, tsql_disparador(NOLOCK) FROM (SELECT 1 AS NOLOCK, 1 AS ID) X", {195}},
+        {"SELECT 1, tsql_trigramas(NOLOCK, ROWLOCK) FROM (SELECT 'tsql_tri_v_ma_articulos' AS NOLOCK, 'ab' AS ROWLOCK) X",
+         {195}},
+        {"SELECT ID, tsql_round /* x */ (1.5, 0) FROM T", {195}},
+        {"SELECT \"tsql_fecha\"\n-- x\n('20240101')", {195}},
+        {"UPDATE T SET N = 1 FROM T INNER JOIN V_MA_ARTICULOS A ON Raise (ABORT, 'x') IS NULL", {195}},
+        {"CREATE INDEX IX_N ON T (N)\nSELECT ID FROM T INNER JOIN T U ON tsql_mas(T.N, 1) = 2", {195}},
+        {"CREATE TRIGGER TA ON V_MA_ARTICULOS AFTER INSERT AS INSERT INTO T (N) SELECT 1 FROM inserted I "
+         "INNER JOIN T U ON RAISE(IGNORE) IS NULL",
+         {195}},
+    };
+    const QString antes = Estado();
+    for (const Caso& c : llamadas) {
+        EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
+        EXPECT_EQ(Estado(), antes) << c.sql;
+    }
+    // The article search still finds what LIKE finds, also after reopening: no trigger of the
+    // caller's stops the index's own.
+    cn.Execute("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('A2', 'Naranja')");
+    EXPECT_EQ(Columna("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%aran%'"), QStringList{"A2"});
+    cn.Close();
+    cn.Open(Texto());
+    EXPECT_EQ(Columna("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%aran%'"), QStringList{"A2"});
+
+    // Names, not calls.
+    const Caso nombres[] = {
+        {"CREATE TABLE tsql_r (tsql_n int NOT NULL PRIMARY KEY, tsql_c varchar(40) NULL)", {}},
+        {"INSERT INTO tsql_r (tsql_n, tsql_c) VALUES (1, 'tsql_convert(1) RAISE(IGNORE)')", {}},
+        {"INSERT INTO dbo.tsql_r (tsql_n) VALUES (2)", {}},
+        {"CREATE INDEX IX_R ON dbo.tsql_r (tsql_c)", {}},
+        {"CREATE TABLE H (R int NULL REFERENCES tsql_r (tsql_n))", {}},
+        {"CREATE VIEW tsql_v AS SELECT tsql_n FROM tsql_r (NOLOCK)", {}},
+        {"UPDATE tsql_r SET tsql_c = 'x' WHERE tsql_n = 2", {}},
+        {"CREATE VIEW VW AS WITH tsql_w (n) AS (SELECT tsql_n FROM tsql_r) SELECT max(n) AS m FROM tsql_w", {}},
+        {"CREATE TABLE Z (n int NULL)", {}},
+        {"INSERT INTO Z (n) WITH A AS (SELECT 1 AS n), tsql_w (n) AS (SELECT n + 1 FROM A) SELECT n FROM tsql_w", {}},
+    };
+    for (const Caso& c : nombres) EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
+    struct Valor { const char* sql; const char* filas; };
+    const Valor valores[] = {
+        {"SELECT tsql_c FROM dbo.tsql_r (NOLOCK) WHERE tsql_n = 1", "tsql_convert(1) RAISE(IGNORE)"},
+        {"SELECT T.ID FROM T INNER JOIN tsql_r WITH (NOLOCK) ON tsql_r.tsql_n = T.ID", "1"},
+        {"SELECT R.tsql_c FROM T, tsql_r (NOLOCK) R WHERE R.tsql_n = T.ID + 1", "x"},
+        {"SELECT count(*) FROM tsql_v", "2"},
+        {"SELECT m FROM VW", "2"},
+        {"SELECT n FROM Z", "2"},
+    };
+    for (const Valor& v : valores) EXPECT_EQ(Filas(v.sql, ',', '|'), v.filas) << v.sql;
+}
+
 // An index made under the trigram index's names by an earlier version goes when the file opens,
 // and with it the index's rebuilding at every opening.
 TEST_F(Muralla, UnIndiceConNombreDelMotorSeQuitaAlAbrir) {

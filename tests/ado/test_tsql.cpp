@@ -435,6 +435,98 @@ TEST_F(Tsql, SentenciasDeEscritura) {
     EXPECT_EQ(Nativos("UPDATE MA_CUENTAS SET TipoVista = 'ABC' WHERE CODIGO = '1.3'"), (std::vector<long>{8152, 3621}));
 }
 
+// A column default and a computed column mean what they mean in a query: each case a column made,
+// a row written without it, the value read back; or the error the table's creation gets.
+TEST_F(Tsql, DefaultsYColumnasCalculadasComoEnUnaConsulta) {
+    struct Caso { const char* columna; const char* valor; };
+    const Caso casos[] = {
+        {"X varchar(10) NULL DEFAULT ('a' + 'b')", "ab"},
+        {"X varchar(10) NULL DEFAULT ('a ' + ISNULL(NULL, 'b'))", "a b"},
+        {"X int NULL DEFAULT (1 + 2)", "3"},
+        {"X varchar(10) NULL DEFAULT (LEFT('abcdef', 3) + RIGHT('abcdef', 1))", "abcf"},
+        // money to a whole number rounds half away from zero; a decimal is cut
+        {"X int NULL DEFAULT (CAST(CAST(2.5 AS money) AS int))", "3"},
+        {"X int NULL DEFAULT (CONVERT(int, CONVERT(money, 2.5)))", "3"},
+        {"X int NULL DEFAULT (CONVERT(int, CONVERT(money, 2.4999)))", "2"},
+        {"X int NULL DEFAULT (CONVERT(int, CONVERT(money, -2.5)))", "-3"},
+        {"X int NULL DEFAULT (CAST(2.5 AS int))", "2"},
+        {"X decimal(10,2) NULL DEFAULT (ROUND(748.58, -1))", "750"},
+        {"X decimal(10,2) NULL DEFAULT (ROUND(745, -1))", "750"},
+        {"X decimal(10,2) NULL DEFAULT (ROUND(744.99, -1))", "740"},
+        {"X varchar(20) NULL DEFAULT (CONVERT(varchar(20), CONVERT(datetime, '20240305'), 112))", "20240305"},
+        {"X datetime NULL DEFAULT getdate()", "1"},
+        {"X datetime NULL DEFAULT (DATEADD(day, 1, CONVERT(datetime, '20240228')))", "20240229"},
+        {"X datetime NULL DEFAULT (DATEADD(dd, -1, DATEADD(mm, 1, '20240101')))", "20240131"},
+        // computed columns keep the blanks inside their literals
+        {"X AS (LEN('a b'))", "3"},
+        {"X AS (LEN(' a b  '))", "4"},
+        {"X AS ('x ' + CONVERT(varchar(5), ID * 2))", "x 14"},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        const QString tabla = QString("DF%1").arg(++n);
+        const QString sql = QString::fromUtf8(c.columna);
+        const std::vector<long> creada = Nativos("CREATE TABLE " + tabla + " (ID int NULL, " + sql + ")");
+        EXPECT_EQ(creada, std::vector<long>{}) << c.columna;
+        if (!creada.empty()) continue;
+        cn.Execute("INSERT INTO " + tabla + " (ID) VALUES (7)");
+        const QString leido = sql.contains("getdate") ? "CASE WHEN X IS NULL THEN 0 ELSE 1 END"
+                              : sql.contains("DATEADD") ? "CONVERT(varchar(8), X, 112)"
+                                                        : "X";
+        EXPECT_EQ(Filas("SELECT " + leido + " FROM " + tabla), c.valor) << c.columna;
+    }
+    // Added to a table that has rows: a literal default as written, a computed column translated.
+    cn.Execute("ALTER TABLE MA_CUENTAS ADD W varchar(10) NULL DEFAULT ('c d'), U int NULL DEFAULT (-(2)), "
+               "V AS (LEN('p q'))");
+    cn.Execute("INSERT INTO MA_CUENTAS (CODIGO) VALUES ('9')");
+    EXPECT_EQ(Filas("SELECT W, U, V FROM MA_CUENTAS WHERE CODIGO = '9'"), "c d,-2,3");
+    // What is no T-SQL is refused when the table is made, inside T-SQL's functions too.
+    const char* rechazos[] = {
+        "X varchar(10) NULL DEFAULT (LEFT(hex(1), 1))",
+        "X int NULL DEFAULT (CONVERT(int, unlikely(1)))",
+        "X int NULL DEFAULT (ISNULL(NULL, tsql_mas(1, 1)))",
+        "X AS (CONVERT(int, zeroblob(1)))",
+        "X AS (ISNULL(ID, likelihood(1, 0.5)))",
+    };
+    for (const char* r : rechazos)
+        EXPECT_EQ(Nativos(QString("CREATE TABLE DFX (ID int NULL, %1)").arg(r)), std::vector<long>{195}) << r;
+    EXPECT_TRUE(Filas("SELECT name FROM sqlite_master WHERE name = 'DFX'").isEmpty());
+}
+
+// DATEADD moves the part it names, a month's end kept within the month, as on the server.
+TEST_F(Tsql, DateaddSumaLaParteQueNombra) {
+    const CasoConsulta casos[] = {
+        {"SELECT CONVERT(varchar(30), DATEADD(month, 1, '20240131'), 126)", "2024-02-29T00:00:00"},
+        {"SELECT CONVERT(varchar(30), DATEADD(yyyy, -1, '20240229'), 126)", "2023-02-28T00:00:00"},
+        {"SELECT CONVERT(varchar(30), DATEADD(q, 1, '20241130'), 126)", "2025-02-28T00:00:00"},
+        {"SELECT CONVERT(varchar(30), DATEADD(wk, 2, '20241225'), 126)", "2025-01-08T00:00:00"},
+        {"SELECT CONVERT(varchar(30), DATEADD(hh, 25, '20240101'), 126)", "2024-01-02T01:00:00"},
+        {"SELECT CONVERT(varchar(30), DATEADD(mi, -1, '20240101'), 126)", "2023-12-31T23:59:00"},
+        // no hour lost or gained where a clock changes
+        {"SELECT CASE WHEN DATEADD(hh, 1, '2024-03-31T01:30:00') = '2024-03-31T02:30:00' THEN 1 ELSE 0 END", "1"},
+        {"SELECT CONVERT(varchar(30), DATEADD(second, 86399, '20240101'), 126)", "2024-01-01T23:59:59"},
+        {"SELECT CONVERT(varchar(30), DATEADD(ms, 10, '2024-01-01T00:00:00.990'), 126)", "2024-01-01T00:00:01"},
+        {"SELECT CONVERT(varchar(30), DATEADD(day, 1.9, '20240101'), 126)", "2024-01-02T00:00:00"},
+        {"SELECT CONVERT(varchar(30), DATEADD(year, 1, '99981231'), 126)", "9999-12-31T00:00:00"},
+        {"SELECT CONVERT(varchar(30), DATEADD(month, -98963, '99991231'), 126)", "1753-01-31T00:00:00"},
+        {"SELECT DATEADD(day, NULL, '20240101')", ""},
+        {"SELECT COUNT(*) FROM V_ChequesEnCartera WHERE DATEADD(day, 1, VENCIMIENTO) = '20240316'", "1"},
+    };
+    for (const CasoConsulta& c : casos) EXPECT_EQ(Filas(c.sql), c.filas) << c.sql;
+    const std::pair<const char*, long> errores[] = {
+        {"SELECT DATEADD(decade, 1, '20240101')", 155},
+        {"SELECT DATEADD(year, 1, '99991231')", 517},
+        {"SELECT DATEADD(day, -1, '17530101')", 517},
+        {"SELECT DATEADD(day, 3000000000, '20240101')", 8115},
+        {"SELECT DATEADD(quarter, 2000000000, '20240101')", 517},
+        {"SELECT DATEADD(month, -98964, '99991231')", 517},
+        {"SELECT DATEADD(month, -120000, '20240101')", 517},
+        {"SELECT DATEADD(day, 2147483647, '20240101')", 517},
+        {"SELECT DATEADD(day, 1, 'mañana')", 241},
+    };
+    for (const auto& [sql, nativo] : errores) EXPECT_EQ(Nativos(sql), std::vector<long>{nativo}) << sql;
+}
+
 TEST_F(Tsql, ProcedimientoDeConfiguracion) {
     Command cmd;
     cmd.ActiveConnection = &cn;

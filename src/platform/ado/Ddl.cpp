@@ -9,8 +9,9 @@
 //            money smallmoney decimal(p,s) numeric(p,s) float real datetime smalldatetime date image varbinary(n)
 //   table constraint: [CONSTRAINT c] PRIMARY KEY [CLUSTERED|NONCLUSTERED] (cols) | UNIQUE (cols)
 //            | FOREIGN KEY (cols) REFERENCES t (cols) | CHECK (expr); WITH (...) index options are ignored.
-//   A default's or a computed column's expression is copied as written and calls only T-SQL's
-//   functions (else 195): SQLite asks the wall nothing when it runs (a check it asks when the table is made).
+//   A default's or a computed column's expression is translated as a statement's (literals kept in
+//   the text) and calls only T-SQL's functions (else 195): SQLite asks the wall nothing when it runs
+//   (a check it asks when the table is made).
 // What each column becomes:
 //   - the declared type text stays (column metadata reads it back);
 //   - text columns: COLLATE TSQL_CI_AS; char/varchar(n): CHECK "len_<col>" (width, trailing blanks
@@ -35,6 +36,7 @@
 #include "platform/ado/Muralla.h"
 #include "platform/ado/TsqlLexico.h"
 #include "platform/ado/TsqlPalabras.h"
+#include "platform/ado/TsqlReescritura.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -69,16 +71,19 @@ struct Columna {
     bool identidad = false;
 };
 
-// A default or a computed column is copied as written, and SQLite asks the wall nothing when it
-// runs: each function it calls must be one of T-SQL's. False (195 in `error`) at
-// the first that is not. Words that take a parenthesis without being calls pass.
+// SQLite asks the wall nothing when a default or a computed column runs: each function it calls
+// must be one of T-SQL's, SQLite's of the same name or one the translation rewrites. False (195 in
+// `error`) at the first that is not. Words that take a parenthesis without being calls pass.
 bool LlamadasDeTsql(const std::vector<Tok>& v, int a, int b, QString& error) {
     for (int i = a; i + 1 < b; ++i) {
         const Tok& t = v[i];
         if ((t.k != K::Palabra && t.k != K::Ident) || v[i + 1].k != K::Abre) continue;
         if (t.k == K::Palabra && EnLista(t, {"AND", "OR", "NOT", "IN", "IS", "BETWEEN", "LIKE", "ESCAPE", "CASE", "WHEN",
-                                             "THEN", "ELSE", "CAST", "AS", "EXISTS"}))
+                                             "THEN", "ELSE", "CAST", "AS", "EXISTS", "CONVERT", "LEFT", "RIGHT",
+                                             "ISNULL", "DATEADD"}))
             continue;
+        // A type's size: CAST(x AS varchar(10)), CONVERT(varchar(10), x).
+        if (i > a && (v[i - 1].es("AS") || (i > a + 1 && v[i - 1].k == K::Abre && v[i - 2].es("CONVERT")))) continue;
         if (muralla::FuncionDeTsql(t.nombre())) continue;
         error = QString("'%1' is not a recognized built-in function name.").arg(t.nombre());
         return false;
@@ -109,18 +114,49 @@ QString RangoNumerico(const TipoAdo& t, const QString& nombre, const QString& n)
     return QString(" CONSTRAINT %1 CHECK (typeof(%2) = 'text' OR (%2 > %3 AND %2 < %4))").arg(cita, n, minimo, maximo);
 }
 
-Columna TraduceColumna(const std::vector<Tok>& v, int a, int b, QString& error, long& nativo) {
+Columna TraduceColumna(const std::vector<Tok>& v, int a, int b, const Contexto& ctx, QString& error, long& nativo) {
     // The expression [x, y) calls only T-SQL's functions; else the error is 195.
     auto deTsql = [&](int x, int y) {
         if (LlamadasDeTsql(v, x, y, error)) return true;
         nativo = 195;
         return false;
     };
+    // The expression [x, y) as SQLite runs it, or "" with the error. A literal stays as written:
+    // SQLite adds a column to a table with rows only with a default it reads without running it.
+    auto traducida = [&](int x, int y) {
+        if (!deTsql(x, y)) return QString();
+        int p = x, q = y;
+        while (q - p > 2 && v[p].k == K::Abre && Cierre(v, p) == q - 1) ++p, --q;
+        if (p < q && (v[p].esOp('-') || v[p].esOp('+'))) ++p;
+        if (q - p == 1 && (v[p].k == K::Cadena || v[p].k == K::Numero)) return Une(v, x, y);
+        Reescritura r(v, x, y, ctx);
+        long nat = 0, cmp = 0;
+        QString m, mc;
+        const QString sql = r.texto(nat, m, cmp, mc);
+        if (cmp || nat) {
+            nativo = cmp ? cmp : nat;
+            error = cmp ? mc : m;
+            return QString();
+        }
+        return sql;
+    };
     Columna c;
     c.nombre = v[a].nombre();
     int i = a + 1;
     if (i >= b || v[i].k != K::Palabra) {
         error = QString("Incorrect syntax near '%1'.").arg(c.nombre);
+        return c;
+    }
+    if (v[i].es("AS") && i + 1 < b && v[i + 1].k == K::Abre) {
+        // A computed column: its type is its expression's.
+        const int f = Cierre(v, i + 1);
+        const QString e = traducida(i + 1, f + 1);
+        if (!error.isEmpty()) return c;
+        if (f + 1 < b) {
+            error = QString("Incorrect syntax near '%1'.").arg(v[f + 1].t.toString());
+            return c;
+        }
+        c.sqlite = Cita(c.nombre) + " AS " + e;
         return c;
     }
     c.tipo = v[i].t.toString().toLower();
@@ -152,13 +188,15 @@ Columna TraduceColumna(const std::vector<Tok>& v, int a, int b, QString& error, 
             if (i + 1 >= b) break;
             if (v[i + 1].k == K::Abre) {
                 const int f = Cierre(v, i + 1);
-                if (!deTsql(i + 1, f + 1)) return c;
-                resto += " DEFAULT " + Une(v, i + 1, f + 1);
+                const QString e = traducida(i + 1, f + 1);
+                if (!error.isEmpty()) return c;
+                resto += " DEFAULT " + e;
                 i = f;
             } else if (v[i + 1].k == K::Palabra && i + 2 < b && v[i + 2].k == K::Abre) {
                 const int f = Cierre(v, i + 2);  // DEFAULT getdate()
-                if (!deTsql(i + 1, f + 1)) return c;
-                resto += " DEFAULT (" + Une(v, i + 1, f + 1) + ")";
+                const QString e = traducida(i + 1, f + 1);
+                if (!error.isEmpty()) return c;
+                resto += " DEFAULT (" + e + ")";
                 i = f;
             } else if (v[i + 1].esOp('-') && i + 2 < b) {
                 resto += " DEFAULT (-" + v[i + 2].t.toString() + ")";
@@ -307,7 +345,7 @@ TipoAdo TipoDeclarado(const QString& decl) {
     return t;
 }
 
-QStringList TraduceCrearTabla(const QString& tsql, QString& tabla, QString& error, long& nativo) {
+QStringList TraduceCrearTabla(const QString& tsql, const Contexto& ctx, QString& tabla, QString& error, long& nativo) {
     nativo = 102;
     const std::vector<Tok> v = Tokeniza(tsql);
     const int n = int(v.size());
@@ -334,7 +372,7 @@ QStringList TraduceCrearTabla(const QString& tsql, QString& tabla, QString& erro
         for (int j = i + 1; j <= n; ++j) {
             if (j == n || (v[j].k == K::Coma && v[j].prof == 0)) {
                 if (j > ini) {
-                    const Columna c = TraduceColumna(v, ini, j, error, nativo);
+                    const Columna c = TraduceColumna(v, ini, j, ctx, error, nativo);
                     if (!error.isEmpty()) return {};
                     partes << QString("ALTER TABLE %1 ADD COLUMN %2").arg(Cita(tabla), c.sqlite);
                 }
@@ -378,7 +416,7 @@ QStringList TraduceCrearTabla(const QString& tsql, QString& tabla, QString& erro
                     if (v[k].es("WITH") && k + 1 < j && v[k + 1].k == K::Abre) { f = k; break; }
                 restricciones << (nombre.isEmpty() ? QString() : "CONSTRAINT " + Cita(nombre) + ' ') + Une(v, a, f);
             } else {
-                columnas.push_back(TraduceColumna(v, ini, j, error, nativo));
+                columnas.push_back(TraduceColumna(v, ini, j, ctx, error, nativo));
                 if (!error.isEmpty()) return {};
             }
         }

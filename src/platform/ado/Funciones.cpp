@@ -399,6 +399,46 @@ void FnGetdate(sqlite3_context* c, int, sqlite3_value**) {
     DaTexto(c, TextoFechaDe(QDateTime::currentDateTime()));
 }
 
+// tsql_dateadd('part', n, date): DATEADD, the part's name given as a text by the translation.
+void FnDateadd(sqlite3_context* c, int, sqlite3_value** a) {
+    const QString parte = Texto(a[0]).toLower();
+    enum { Anio, Trimestre, Mes, Dia, Semana, Hora, Minuto, Segundo, Milisegundo, Ninguna } u = Ninguna;
+    const struct { const char* n; int u; } partes[] = {
+        {"year", Anio}, {"yy", Anio}, {"yyyy", Anio}, {"quarter", Trimestre}, {"qq", Trimestre}, {"q", Trimestre},
+        {"month", Mes}, {"mm", Mes}, {"m", Mes}, {"dayofyear", Dia}, {"dy", Dia}, {"y", Dia}, {"day", Dia},
+        {"dd", Dia}, {"d", Dia}, {"weekday", Dia}, {"dw", Dia}, {"w", Dia}, {"week", Semana}, {"wk", Semana},
+        {"ww", Semana}, {"hour", Hora}, {"hh", Hora}, {"minute", Minuto}, {"mi", Minuto}, {"n", Minuto},
+        {"second", Segundo}, {"ss", Segundo}, {"s", Segundo}, {"millisecond", Milisegundo}, {"ms", Milisegundo}};
+    for (const auto& p : partes)
+        if (parte == QLatin1String(p.n)) u = decltype(u)(p.u);
+    if (u == Ninguna) return DaError(c, 155, QString("'%1' is not a recognized dateadd option.").arg(Texto(a[0])));
+    if (sqlite3_value_type(a[1]) == SQLITE_NULL || sqlite3_value_type(a[2]) == SQLITE_NULL) return sqlite3_result_null(c);
+    int64_t n = 0;
+    if (!ArgumentoInt(c, a[1], n)) return;
+    FechaTsql p;
+    if (const int r = LeeFechaTsql(Texto(a[2]), p)) return DaError(c, r, MensajeFecha(r));
+    // Without a time zone: a clock change adds or drops no hour.
+    const QDateTime f(QDate(p.y, p.mo, p.d), QTime(p.h, p.mi, p.s, p.ms), Qt::UTC);
+    // Past ten thousand years of months the sum leaves datetime's range.
+    const int64_t meses = u == Anio ? n * 12 : u == Trimestre ? n * 3 : u == Mes ? n : 0;
+    if (meses > 120000 || meses < -120000) return DaError(c, 517, "Adding a value to a 'datetime' column caused an overflow.");
+    QDateTime r;
+    switch (u) {
+    case Anio: r = f.addYears(int(n)); break;
+    case Trimestre:
+    case Mes: r = f.addMonths(int(meses)); break;
+    case Dia: r = f.addDays(n); break;
+    case Semana: r = f.addDays(n * 7); break;
+    case Hora: r = f.addSecs(n * 3600); break;
+    case Minuto: r = f.addSecs(n * 60); break;
+    case Segundo: r = f.addSecs(n); break;
+    default: r = f.addMSecs(n); break;
+    }
+    if (!r.isValid() || r.date().year() < 1753 || r.date().year() > 9999)
+        return DaError(c, 517, "Adding a value to a 'datetime' column caused an overflow.");
+    DaTexto(c, TextoFechaDe(r));
+}
+
 // tsql_mas(a, b): "+" decided on the values, by the server's type precedence: two texts join;
 // a number and a text add, the text converted to the number's type (245 for int, 8114 for
 // numeric when it is no number); NULL gives NULL.
@@ -982,7 +1022,7 @@ void RegistraFuncionesTsql(sqlite3* db) {
         {"charindex", 2, FnCharindex, det}, {"charindex", 3, FnCharindex, det},
         {"replicate", 2, FnReplicate, det}, {"space", 1, FnSpace, det},
         {"replace", 3, FnReplace, det | SQLITE_INNOCUOUS}, {"printf", -1, FnPrintf, det},
-        {"getdate", 0, FnGetdate, SQLITE_UTF8},
+        {"getdate", 0, FnGetdate, SQLITE_UTF8}, {"tsql_dateadd", 3, FnDateadd, det | SQLITE_INNOCUOUS},
         {"tsql_left", 2, FnLeft, det}, {"tsql_right", 2, FnRight, det}, {"substring", 3, FnSubstring, det},
         {"upper", 1, FnUpper, det}, {"lower", 1, FnLower, det},
         {"tsql_convert", 2, FnConvert, det}, {"tsql_convert", 3, FnConvert, det}, {"tsql_convert", 4, FnConvert, det},

@@ -13,6 +13,7 @@
 // tsql_mas(a, b) where a type is unknown or a number meets a text; a / b and a % b ->
 // tsql_divide(a, b) and tsql_resto(a, b) (8134 for 0, NULL over 0 NULL; tsql_divide_real for a "/"
 // with a money, decimal or float operand, which then divides as real); ROUND -> tsql_round;
+// DATEADD(part, n, d) -> tsql_dateadd('part', n, d);
 // AVG of a whole-number column -> CAST(AVG(x) AS INTEGER); a text meeting a datetime ->
 // tsql_fecha(text); DELETE t -> DELETE FROM t; TRUNCATE TABLE -> DELETE FROM;
 // COLLATE TSQL_CI_AS after text literals (not in plain INSERT ... VALUES); literals become bound
@@ -109,10 +110,61 @@ long FormaDeSqlite(const std::vector<Tok>& tk, int a, int b, QString& mensaje) {
     return 0;
 }
 
+// The token after the closing parenthesis that matches the one at `abre` (tk.size() when none).
+size_t TrasCierre(const std::vector<Tok>& tk, size_t abre) {
+    for (size_t j = abre + 1; j < tk.size(); ++j)
+        if (tk[j].k == K::Cierra && tk[j].prof == tk[abre].prof) return j + 1;
+    return tk.size();
+}
+
+// The first token of the (dotted) name that ends at `i`.
+size_t InicioDelNombre(const std::vector<Tok>& tk, size_t i) {
+    while (i >= 2 && tk[i - 1].k == K::Punto && (tk[i - 2].k == K::Palabra || tk[i - 2].k == K::Ident)) i -= 2;
+    return i;
+}
+
+// Whether the comma at `c` separates the tables of a FROM (not the columns of a SELECT).
+bool EntreTablas(const std::vector<Tok>& tk, size_t c) {
+    for (size_t k = c; k-- > 0;) {
+        if (tk[k].prof != tk[c].prof || tk[k].k != K::Palabra) continue;
+        if (tk[k].es("FROM")) return true;
+        if (EnLista(tk[k], {"SELECT", "WHERE", "BY", "HAVING", "SET", "VALUES", "INTO", "WITH"})) return false;
+    }
+    return false;
+}
+
+// Whether the name at `i`, followed by "(", is no call: a table, view or common table expression
+// with its column list, or a table with its hints.
+bool NombreConLista(const std::vector<Tok>& tk, size_t i) {
+    const size_t j = InicioDelNombre(tk, i);
+    if (j == 0) return false;
+    const Tok& antes = tk[j - 1];
+    if (EnLista(antes, {"INTO", "TABLE", "VIEW", "REFERENCES"})) return true;
+    // CREATE INDEX x ON t (cols)
+    if (antes.es("ON") && j >= 2 && (tk[j - 2].k == K::Palabra || tk[j - 2].k == K::Ident)) {
+        const size_t k = InicioDelNombre(tk, j - 2);
+        if (k > 0 && tk[k - 1].es("INDEX")) return true;
+    }
+    const size_t tras = TrasCierre(tk, i + 1);
+    // WITH c (cols) AS (...), d (cols) AS (...)
+    if ((antes.es("WITH") || antes.k == K::Coma) && tras + 1 < tk.size() && tk[tras].es("AS") &&
+        tk[tras + 1].k == K::Abre)
+        return true;
+    // FROM t (NOLOCK)
+    if (EnLista(antes, {"FROM", "JOIN", "UPDATE"}) || (antes.k == K::Coma && EntreTablas(tk, j - 1))) {
+        bool pistas = tras > i + 3;
+        for (size_t k = i + 2; pistas && k + 1 < tras; ++k)
+            pistas = tk[k].k == K::Coma || TablasDeSentencia::EsPista(tk[k]);
+        return pistas;
+    }
+    return false;
+}
+
 // What T-SQL text cannot hold, as the server answers it: a backtick or a control character
 // outside a string (SQLite would read the one as a quote and the engine keeps the others for its
-// own marks) is 102; a call of the translation's own functions (tsql_...) or of SQLite's RAISE
-// is 195, as for a function the server does not have. 0 when the batch has none of them.
+// own marks) is 102; a call of the translation's own functions (tsql_...) or of SQLite's RAISE,
+// anywhere in the batch, is 195, as for a function the server does not have. 0 when the batch has
+// none of them.
 long TextoAjeno(const std::vector<Tok>& tk, QString& mensaje) {
     for (size_t i = 0; i < tk.size(); ++i) {
         const Tok& x = tk[i];
@@ -127,11 +179,7 @@ long TextoAjeno(const std::vector<Tok>& tk, QString& mensaje) {
         if (!nombre.startsWith(QLatin1String("tsql_"), Qt::CaseInsensitive) &&
             nombre.compare(QLatin1String("raise"), Qt::CaseInsensitive) != 0)
             continue;
-        // A table of that name with its column list is no call.
-        size_t j = i;
-        while (j >= 2 && tk[j - 1].k == K::Punto) j -= 2;
-        if (j > 0 && EnLista(tk[j - 1], {"INTO", "TABLE", "ON", "REFERENCES", "VIEW", "FROM", "JOIN", "UPDATE", "INDEX"}))
-            continue;
+        if (NombreConLista(tk, i)) continue;
         mensaje = QString("'%1' is not a recognized built-in function name.").arg(nombre);
         return 195;
     }
@@ -236,7 +284,7 @@ Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int
         long nativo = 0;
         s.tipo = Sentencia::Tipo::CreaTabla;
         s.esquema = true;
-        s.partes = TraduceCrearTabla(Fuente(texto, tk, a, b), s.tabla, error, nativo);
+        s.partes = TraduceCrearTabla(Fuente(texto, tk, a, b), ctx, s.tabla, error, nativo);
         if (!error.isEmpty()) compila(nativo, error);
         return s;
     }
@@ -258,7 +306,7 @@ Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int
             long nativo = 0;
             s.tipo = Sentencia::Tipo::CreaTabla;
             s.esquema = true;
-            s.partes = TraduceCrearTabla(Fuente(texto, tk, a, b), s.tabla, error, nativo);
+            s.partes = TraduceCrearTabla(Fuente(texto, tk, a, b), ctx, s.tabla, error, nativo);
             if (!error.isEmpty()) compila(nativo, error);
             return s;
         }

@@ -130,7 +130,7 @@ extern const char kAnidadoEnExceso[];
 
 // The T-SQL data-definition subset, translated for SQLite (see Ddl.cpp): one statement, or one
 // per column of an ALTER TABLE ADD. On error, `error` and its native number `nativo` are set.
-QStringList TraduceCrearTabla(const QString& tsql, QString& tabla, QString& error, long& nativo);
+QStringList TraduceCrearTabla(const QString& tsql, const Contexto& ctx, QString& tabla, QString& error, long& nativo);
 // The triggers that pad char(n) columns of a table, from its declared column types
 // (name, declared type in column order). Empty when the table has no char(n) column.
 QStringList TriggersDeRelleno(const QString& tabla, const std::vector<std::pair<QString, QString>>& columnas);

@@ -61,6 +61,11 @@ QString Reescritura::texto(long& nativo, QString& mensaje, long& compila, QStrin
             else if (llamada && t.es("CONVERT")) convierte(i);
             else if (llamada && t.es("CAST")) cast(i);
             else if (llamada && t.es("ROUND")) pone(i, "tsql_round");
+            else if (llamada && t.es("DATEADD") && i + 2 < n && v_[i + 2].k == K::Palabra) {
+                // The part is a word: it travels as a text.
+                pone(i, "tsql_dateadd");
+                pone(i + 2, '\'' + v_[i + 2].t.toString() + '\'');
+            }
             else if (llamada && t.es("AVG")) promedioEntero(i);
             else if (llamada && t.es("SUM")) sumaExacta(i);
             else if (t.es("DELETE") && i == 0 && i + 1 < n && !v_[i + 1].es("FROM")) antes_[1] = "FROM ";

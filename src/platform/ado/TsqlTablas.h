@@ -5,13 +5,15 @@
 namespace ado::tsql {
 
 class TablasDeSentencia : public virtual EstadoReescritura {
+public:
+    // A table hint's word (NOLOCK, ROWLOCK...).
+    static bool EsPista(const Tok& t);
+
 protected:
     explicit TablasDeSentencia(const Contexto& ctx) : EstadoReescritura(ctx) {}
 
     // First pass: table hints, owner prefixes and the per-user prefix leave the token list.
     void limpia(const std::vector<Tok>& f, int a, int b);
-
-    static bool EsPista(const Tok& t);
 
     // The tables the statement names, and their aliases.
     void tablas();
