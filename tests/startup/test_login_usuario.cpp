@@ -388,7 +388,7 @@ TEST_F(LoginRegistros, DISABLED_FilaQueNoSeGraba) {
                                                        QFileDevice::ReadOther));
         db.OpenServerADODB(false, ado::adUseClient, QString(), false, true);
         ASSERT_TRUE(db.gOpenFlag);
-        ASSERT_EQ(db.Cnn().Mode, ado::adModeRead);
+        ASSERT_THROW(Ejecutar(QStringLiteral("DELETE FROM V_TA_CAJAS")), ado::AdoError);
     } else if (falla == QStringLiteral("discoLleno")) {
         // Files cannot grow past 2 KiB: the log's first frame does not fit, a log line does.
         std::signal(SIGXFSZ, SIG_IGN);
@@ -396,8 +396,9 @@ TEST_F(LoginRegistros, DISABLED_FilaQueNoSeGraba) {
         r.rlim_cur = r.rlim_max = 2048;
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &r), 0);
     }
-    if (falla == QStringLiteral("sinRegistro"))
+    if (falla == QStringLiteral("sinRegistro")) {
         ASSERT_TRUE(QDir().mkpath(QDir(Sistema::CarpetaTemporal()).filePath(QStringLiteral("VLERR.LOG"))));
+    }
     db.gUserPassWord = QStringLiteral("Secreta9");
     EXPECT_TRUE(GrabaErrorAux(QStringLiteral("INSERT INTO V_TA_CAJAS VALUES ('  90')"), QString(), 2627,
                               QStringLiteral("clave de Secreta9 duplicada")));
