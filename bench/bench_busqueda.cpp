@@ -243,13 +243,15 @@ int main(int argc, char** argv) {
     std::printf("no match: worst key %.2f ms, without the index %.2f ms\n", sinCoincidencia, nadaSin);
     std::printf("typed text finds the same rows with and without the index: %s (%zu cases)\n",
                 distintas == 0 ? "yes" : "NO", std::size(casos));
-    std::printf("code search on 1M articles, price list of a hundredth: keystroke worst %.0f ms (%s; without the "
+    std::printf("code search on %s articles, price list of a hundredth: keystroke worst %.0f ms (%s; without the "
                 "index %s ms)\n",
-                con.centesimo.peor, qPrintable(con.centesimo.donde), Cifra(sin.centesimo).constData());
+                bench::Tam(filas).constData(), con.centesimo.peor, qPrintable(con.centesimo.donde),
+                Cifra(sin.centesimo).constData());
     std::printf("worst word: %s; with price list: %s\n", qPrintable(con.sin.donde), qPrintable(con.decimo.donde));
-    std::printf("code search on 1M articles: keystroke worst %.0f ms, with price list %.0f ms (without the index, same "
+    std::printf("code search on %s articles: keystroke worst %.0f ms, with price list %.0f ms (without the index, same "
                 "run: %s ms, %s ms)\n",
-                con.sin.peor, con.decimo.peor, Cifra(sin.sin).constData(), Cifra(sin.decimo).constData());
+                bench::Tam(filas).constData(), con.sin.peor, con.decimo.peor, Cifra(sin.sin).constData(),
+                Cifra(sin.decimo).constData());
     ServicioDialogos::Instalar(nullptr);
     return 0;
 }

@@ -60,9 +60,10 @@ QByteArray Cheques(int desde, int hasta, bool depositados) {
                "Moneda, Cotizacion, IdCajas, IdBanco, NroComprobanteBancario, Clearing, ChPropio, Vencimiento, "
                "CuentaOrigen, USUARIO_LOGEADO, Fechahora_Grabacion) "
                "SELECT '2023-01-02T00:00:00', '2023-01-02T00:00:00', '   1', 1, %d + i, '1101002', 1, 100, '%s', "
-               "100 + i %% 900, 1, '%s', '0002', printf('%%08d', i), 'X', 'CAJA', 'Relleno', '   1', 1, '   1', "
-               "'   7', printf('R-%%08d', i), 48, 0, date('2023-01-02', '+' || (i %% 700) || ' days') || 'T00:00:00', "
-               "'1201001', 'CAJERO', '2023-01-02T10:00:00' FROM n WHERE i < %d",
+               "100 + i %% 900, 1, '%s', '0002', substr('00000000' || i, -8), 'X', 'CAJA', 'Relleno', '   1', 1, "
+               "'   1', '   7', 'R-' || substr('00000000' || i, -8), 48, 0, "
+               "date('2023-01-02', '+' || (i %% 700) || ' days') || 'T00:00:00', '1201001', 'CAJERO', "
+               "'2023-01-02T10:00:00' FROM n WHERE i < %d",
                desde, hasta, depositados ? 2000000 : 100000, depositados ? "H" : "D", depositados ? "DEP" : "IC", hasta)
         .toUtf8();
 }
@@ -76,8 +77,8 @@ QByteArray LineasDeBanco(int desde, int hasta) {
                "Secuencia, CabImporte, [DEBE-HABER], Importe, Periodo, TC, Sucursal, Numero, Letra, Tipo_Reg, DETALLE, "
                "Moneda, Cotizacion, IdCajas, IdBanco, NroComprobanteBancario, USUARIO_LOGEADO, Fechahora_Grabacion) "
                "SELECT '2023-01-02T00:00:00', '2023-01-02T00:00:00', '   1', 1, 2000000 + i, '1102007', 2, 100, 'D', "
-               "100 + i %% 900, 1, 'DEP', '0002', printf('%%08d', i), 'X', 'CAJA', 'Relleno', '   1', 1, '   1', "
-               "'   7', '', 'CAJERO', '2023-01-02T10:00:00' FROM n WHERE i < %d",
+               "100 + i %% 900, 1, 'DEP', '0002', substr('00000000' || i, -8), 'X', 'CAJA', 'Relleno', '   1', 1, "
+               "'   1', '   7', '', 'CAJERO', '2023-01-02T10:00:00' FROM n WHERE i < %d",
                desde, hasta, hasta)
         .toUtf8();
 }
@@ -105,7 +106,8 @@ bool Base(const QString& archivo) {
                          "CREATE TABLE BASE_CIEN (ID INTEGER PRIMARY KEY, VENCIMIENTO TEXT, NRO TEXT, IMPORTE REAL, "
                          "BANCO TEXT, DESC_BANCO TEXT, CUENTA TEXT, DESCRIPCION TEXT, PROPIO INTEGER, CLAVE TEXT); "
                          "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < 100) "
-                         "INSERT INTO BASE_CIEN SELECT i, '2024-04-01T00:00:00', printf('R-%08d', i), 100 + i, '   7', "
+                         "INSERT INTO BASE_CIEN SELECT i, '2024-04-01T00:00:00', 'R-' || substr('00000000' || i, -8), "
+                         "100 + i, '   7', "
                          "'BANCO NACION', '1101002', 'VALORES A DEPOSITAR', 0, 'clave' || i FROM n");
     sqlite3_close(db);
     return ok;

@@ -549,9 +549,9 @@ int main(int argc, char** argv) {
     std::printf("incremental lookup: worst median %.0f ms until the rows show\n", peorIncremental);
     const Peor& peorTodo = peorTecla.ms >= peorIncrementalCon.ms ? peorTecla : peorIncrementalCon;
     std::printf("worst word: %s\n", qPrintable(peorTodo.donde));
-    std::printf("lookups on 1M articles: first page %.0f ms, keystroke worst %.0f ms (baseline: 1000 articles by key "
+    std::printf("lookups on %s articles: first page %.0f ms, keystroke worst %.0f ms (baseline: 1000 articles by key "
                 "%.1f ms; keystroke worst without the index %s ms)\n",
-                std::max(pagina.mediana, peorIncremental), peorTodo.ms, base.mediana,
+                bench::Tam(articulos).constData(), std::max(pagina.mediana, peorIncremental), peorTodo.ms, base.mediana,
                 std::max(peorSin, peorIncrementalSin, [](const Peor& a, const Peor& b) { return a.ms < b.ms; })
                     .texto()
                     .constData());

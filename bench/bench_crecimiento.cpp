@@ -66,28 +66,29 @@ bool Llena(const QString& archivo, int desde, int hasta) {
         "SELECT f || 'T00:00:00', f || 'T00:00:00', '   1', CAST(strftime('%m', f) AS int), 1000 + e, "
         "CASE i % 2 WHEN 0 THEN '1101001' ELSE '4101001' END, 1 + i % 2, 100, CASE i % 2 WHEN 0 THEN 'D' ELSE 'H' END, "
         "100, CAST(strftime('%Y', f) AS int) - 2022, CASE e % 4 WHEN 0 THEN 'IC' WHEN 1 THEN 'EC' WHEN 2 THEN 'FC' ELSE "
-        "'RC' END, '0002', printf('%08d', e), 'X', 'CAJA', 'Relleno', '   1', 1, '   1', 'CAJERO', f || 'T10:00:00' FROM d";
+        "'RC' END, '0002', substr('00000000' || e, -8), 'X', 'CAJA', 'Relleno', '   1', 1, '   1', 'CAJERO', "
+        "f || 'T10:00:00' FROM d";
     const QByteArray comandas =
         rango + "INSERT INTO V_MV_COMANDACAB (Fecha, CERRADA) SELECT f || 'T00:00:00', 0 FROM d";
     const QByteArray acciones =
         rango +
         "INSERT INTO V_MV_CPTEACCIONES (TC, IdComprobante, IdComplemento, Tipo_accion, FECHAHORA, Usuario, PC, "
-        "SYSTEMUSER) SELECT '  IC', '0002' || printf('%08d', i) || 'X', 0, 'A', f || 'T10:00:00', 'CAJERO', 'PC', 'pc' "
-        "FROM d";
+        "SYSTEMUSER) SELECT '  IC', '0002' || substr('00000000' || i, -8) || 'X', 0, 'A', f || 'T10:00:00', "
+        "'CAJERO', 'PC', 'pc' FROM d";
     const QByteArray control =
         rango + "INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) SELECT CASE i % 4 WHEN 0 THEN '  IC' WHEN 1 "
-                "THEN '  EC' WHEN 2 THEN '  FC' ELSE '  RC' END, '0002', printf('%08d', i), 'X' FROM d";
+                "THEN '  EC' WHEN 2 THEN '  FC' ELSE '  RC' END, '0002', substr('00000000' || i, -8), 'X' FROM d";
     // The code tables the look-ups read by trimmed code, as large: accounts with a short code,
     // voucher books and journals of other voucher types.
     const QByteArray cuentas =
-        rango + "INSERT INTO MA_CUENTAS (CODIGO, CodigoOpcional, DESCRIPCION) SELECT 'B' || printf('%07d', i), "
-                "'O' || printf('%07d', i), 'Relleno' FROM d";
+        rango + "INSERT INTO MA_CUENTAS (CODIGO, CodigoOpcional, DESCRIPCION) "
+                "SELECT 'B' || substr('0000000' || i, -7), 'O' || substr('0000000' || i, -7), 'Relleno' FROM d";
     const QByteArray libros =
-        rango + "INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, UNEGOCIO) SELECT 'Z' || printf('%03d', i % 1000), "
+        rango + "INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, UNEGOCIO) SELECT 'Z' || substr('000' || (i % 1000), -3), "
                 "10 + i / 1000, '   1' FROM d";
     const QByteArray diarios =
-        rango + "INSERT INTO MA_SUBDIARIOSCOMPROBANTES (TC, SUBDIARIO) SELECT 'Z' || printf('%03d', i % 1000), "
-                "printf('%04d', i / 1000) FROM d";
+        rango + "INSERT INTO MA_SUBDIARIOSCOMPROBANTES (TC, SUBDIARIO) SELECT 'Z' || substr('000' || (i % 1000), -3), "
+                "substr('0000' || (i / 1000), -4) FROM d";
     const bool ok = Exec(db, "BEGIN") && Exec(db, asientos.constData()) && Exec(db, comandas.constData()) &&
                     Exec(db, acciones.constData()) && Exec(db, control.constData()) && Exec(db, cuentas.constData()) &&
                     Exec(db, libros.constData()) && Exec(db, diarios.constData()) && Exec(db, "COMMIT") &&

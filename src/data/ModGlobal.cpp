@@ -15,6 +15,7 @@
 #include <QScopedValueRollback>
 #include <QThread>
 #include <QTimer>
+#include <cstdio>
 #include <deque>
 
 namespace {
@@ -68,12 +69,7 @@ void ErroresAuxAlTerminar() {
     if (EscribirErroresAuxPendientes() == 0) return;
     DesarmarReintentoErroresAux();
     for (const ErrorAuxPendiente& e : ErroresAuxPendientes())
-        ErrorLog::Agregar(ErrorLog::RutaTemporal(),
-                          ErrorLog::Linea(e.momento, QStringLiteral("AUX_ERR"),
-                                          e.programa + QStringLiteral(" : ") + QString::number(e.nativo) +
-                                              QStringLiteral(" : ") + e.descripcion.trimmed() + QStringLiteral(" : ") +
-                                              e.sentencia,
-                                          QString(), QString()));
+        ErrorAuxAlRegistro(e.sentencia, e.programa, e.nativo, e.descripcion, e.momento);
     ErroresAuxPendientes().clear();
 }
 
@@ -102,6 +98,21 @@ void AnotarErrorAux(const QString& sentencia, const QString& programa, long erro
     ErroresAuxPendientes().push_back(
         {sentencia, programa, errorNativo, descripcion, momento.isValid() ? momento : Reloj::Ahora()});
     EscribirErroresAuxPendientes();
+}
+
+void ErrorAuxAlRegistro(const QString& sentencia, const QString& programa, long errorNativo,
+                        const QString& descripcion, const QDateTime& momento) {
+    QString mensaje = programa + QStringLiteral(" : ") + QString::number(errorNativo) + QStringLiteral(" : ") +
+                      descripcion.trimmed() + QStringLiteral(" : ") + sentencia;
+    const DB_Dll& db = gDbPrincipal();
+    for (const QString& secreto : {db.gConnString, db.gUserPassWord})
+        if (!secreto.trimmed().isEmpty()) mensaje.replace(secreto, QStringLiteral("****"));
+    const QString linea = ErrorLog::Linea(momento.isValid() ? momento : Reloj::Ahora(), QStringLiteral("AUX_ERR"),
+                                          mensaje, QString(), QString());
+    if (ErrorLog::Agregar(ErrorLog::RutaTemporal(), linea)) return;
+    // The last place left: the row is not lost without a word.
+    std::fprintf(stderr, "%s\n", linea.toLocal8Bit().constData());
+    std::fflush(stderr);
 }
 
 size_t EscribirErroresAuxPendientes() {

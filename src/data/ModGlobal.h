@@ -136,6 +136,11 @@ void RegistrarGrabaErrorAux(GrabaErrorAuxFn fn);
 // VLERR.LOG. So no save waits for its log row.
 void AnotarErrorAux(const QString& sentencia, const QString& programa, long errorNativo, const QString& descripcion,
                     const QDateTime& momento = QDateTime());
+// An AUX_ERR row that could not be written, told in VLERR.LOG of the private temporary folder
+// (dated `momento`; invalid: now), or on the standard error output when that file cannot take
+// it. The main connection's password and connection text are masked.
+void ErrorAuxAlRegistro(const QString& sentencia, const QString& programa, long errorNativo,
+                        const QString& descripcion, const QDateTime& momento);
 // Writes the pending rows the lock lets through now; how many are still pending.
 size_t EscribirErroresAuxPendientes();
 // Whether the timer is armed to try the pending rows again.

@@ -64,9 +64,12 @@ bool GrabaErrorAux(const QString& Sentencia, const QString& Proceso, long ErrorN
                    const QDateTime& Momento) {
     DB_Dll& db = gDbPrincipal();
     if (db.Cnn().State() != ado::adStateOpen) return false;
+    const QString proceso = Proceso.isEmpty() ? Ejecutable() : Proceso;
+    const QDateTime momento = Momento.isValid() ? Momento : Reloj::Ahora();
     // A server's row locks leave the table free; the embedded engine's write lock is the whole
     // file's. Either way the row is not waited for: a held lock keeps it for later.
     const bool sinEspera = !db.Cnn().EsOracle();
+    bool grabada = false;
     bool bloqueada = false;
     auto ejecuta = [&](const QString& sql) {
         try {
@@ -91,8 +94,8 @@ bool GrabaErrorAux(const QString& Sentencia, const QString& Proceso, long ErrorN
         auto poner = [&](const char* campo, const Variant& v) {
             try { rs.Fields().Item(QString::fromLatin1(campo)).SetValue(v); } catch (...) {}
         };
-        poner("Proceso", Variant(Proceso.isEmpty() ? Ejecutable() : Proceso));
-        poner("fecha", Variant(Momento.isValid() ? Momento : Reloj::Ahora()));
+        poner("Proceso", Variant(proceso));
+        poner("fecha", Variant(momento));
         poner("Error", Variant(int64_t(ErrorNativo)));
         poner("Descripcion", Variant(AjustarLargo(Descripcion, 250)));
         poner("sql", Variant(Sentencia));
@@ -100,6 +103,7 @@ bool GrabaErrorAux(const QString& Sentencia, const QString& Proceso, long ErrorN
         poner("Usuario", Variant(gUsuarioActual));
         try {
             rs.Update();
+            grabada = true;
         } catch (const ado::AdoError& e) {
             bloqueada = e.error().NativeError == kBloqueoOcupado;
         } catch (...) {
@@ -107,10 +111,16 @@ bool GrabaErrorAux(const QString& Sentencia, const QString& Proceso, long ErrorN
         rs.Close();
     } catch (const FinDelPrograma&) {
         throw;
+    } catch (const ado::AdoError& e) {
+        bloqueada = bloqueada || e.error().NativeError == kBloqueoOcupado;
     } catch (...) {
     }
     if (sinEspera) ejecuta(QStringLiteral("SET LOCK_TIMEOUT -1"));
-    return !bloqueada;
+    if (bloqueada) return false;
+    // Any other failure (the file renamed, a full disk, a read-only file) would not pass by
+    // waiting: the row is told in the error log instead.
+    if (!grabada) ErrorAuxAlRegistro(Sentencia, proceso, ErrorNativo, Descripcion, momento);
+    return true;
 }
 
 void RegistraIngresoTarea(const QString& Proceso) {

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
 #include <unistd.h>
@@ -52,20 +53,28 @@ int Abrir(const QString& ruta) {
                   0600);
 }
 
-void Escribir(int fd, const QString& linea) {
-    if (fd < 0) return;
+bool Escribir(int fd, const QString& linea) {
+    if (fd < 0) return false;
     const QByteArray b = Texto1252::Codificar(linea) + QByteArrayLiteral("\r\n");
-    if (::write(fd, b.constData(), size_t(b.size())) < 0) return;
+    qsizetype hecho = 0;
+    while (hecho < b.size()) {
+        const ssize_t n = ::write(fd, b.constData() + hecho, size_t(b.size() - hecho));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        hecho += n;
+    }
+    return true;
 }
 
 void Cerrar(int fd) {
     if (fd >= 0) ::close(fd);
 }
 
-void Agregar(const QString& ruta, const QString& linea) {
+bool Agregar(const QString& ruta, const QString& linea) {
     const int fd = Abrir(ruta);
-    Escribir(fd, linea);
+    const bool escrita = Escribir(fd, linea);
     Cerrar(fd);
+    return escrita;
 }
 
 }  // namespace ErrorLog

@@ -15,8 +15,10 @@ QString Linea(const QDateTime& momento, const QString& rutina, const QString& me
 QString RutaTemporal();
 // Appends, never through a link, private to the user when created; -1 when it cannot be opened.
 int Abrir(const QString& ruta);
-void Escribir(int fd, const QString& linea);            // Windows-1252 + CRLF
+// Windows-1252 + CRLF; false when the whole line did not go in (a full disk).
+bool Escribir(int fd, const QString& linea);
 void Cerrar(int fd);
-// Abrir, Escribir and Cerrar at once; a file that cannot be opened is skipped.
-void Agregar(const QString& ruta, const QString& linea);
+// Abrir, Escribir and Cerrar at once; false, and nothing more done, when the file cannot be
+// opened or the line written.
+bool Agregar(const QString& ruta, const QString& linea);
 }  // namespace ErrorLog

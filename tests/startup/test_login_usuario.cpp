@@ -11,11 +11,16 @@
 #include "support/EsperasDeBloqueo.h"
 #include "test_login_comun.h"
 
+#include "platform/Sistema.h"
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTest>
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QLineEdit>
@@ -311,6 +316,93 @@ TEST_F(LoginBloqueo, DISABLED_TerminaConDosFilasRetenidas) {
     ahora = kAhora.addSecs(3600);
     Salida::InstalarManejador(nullptr);
     Salida::Terminar(7);
+}
+
+// A row whose own write fails for another reason than a lock is not kept for later, nor lost: it
+// goes to VLERR.LOG and, when that cannot take it, to the standard error output; the main
+// connection's password never shows in either. Each fault is made in a child (a file-size limit,
+// another user than root for a read-only file, its own TMPDIR and error stream).
+const char* const kHijoFilaNoGrabada = "FONDERO_PRUEBA_FILA_NO_GRABADA";
+
+TEST(LoginFilaNoGrabada, VaAlRegistroDeErroresOALaSalidaDeError) {
+    struct Caso { const char* falla; bool otroUsuario; bool alRegistro; };
+    const Caso casos[] = {
+        {"renombrado", false, true},      // 823
+        {"soloLectura", true, true},      // 3906
+        {"discoLleno", false, true},      // 1105
+        {"sinRegistro", false, false},    // renamed, and VLERR.LOG cannot be opened
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.falla);
+        CarpetaTemporal tmp;
+        QStringList args{QStringLiteral("--gtest_filter=LoginRegistros.DISABLED_FilaQueNoSeGraba"),
+                         QStringLiteral("--gtest_also_run_disabled_tests")};
+        QString programa = QCoreApplication::applicationFilePath();
+        uid_t uid = geteuid();
+        // Root writes a read-only file all the same: the child runs as nobody.
+        if (c.otroUsuario && uid == 0) {
+            ASSERT_TRUE(QFile::setPermissions(tmp.Ruta(), QFileDevice::Permissions(0x7777)));
+            args = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", "--", programa} + args;
+            programa = QStringLiteral("setpriv");
+            uid = 65534;
+        }
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), tmp.Ruta());
+        env.insert(QString::fromLatin1(kHijoFilaNoGrabada), QString::fromLatin1(c.falla));
+        p.setProcessEnvironment(env);
+        p.start(programa, args);
+        ASSERT_TRUE(p.waitForFinished(120000));
+        const QString salida = QString::fromLocal8Bit(p.readAllStandardOutput());
+        const QString errores = QString::fromLocal8Bit(p.readAllStandardError());
+        ASSERT_EQ(p.exitStatus(), QProcess::NormalExit) << errores.toStdString();
+        ASSERT_EQ(p.exitCode(), 0) << salida.toStdString() << errores.toStdString();
+        ASSERT_TRUE(salida.contains(QStringLiteral("[  PASSED  ] 1 test"))) << salida.toStdString();
+
+        QFile log(tmp.Ruta() + QStringLiteral("/fondero-") + QString::number(uid) + QStringLiteral("/VLERR.LOG"));
+        const QString texto = log.open(QIODevice::ReadOnly) ? QString::fromLatin1(log.readAll()) : QString();
+        const QString dondeEsta = c.alRegistro ? texto : errores;
+        const QString dondeNo = c.alRegistro ? errores : texto;
+        EXPECT_TRUE(dondeEsta.contains(QStringLiteral(
+            "03-09-2026 14:05:07 Rutina: - AUX_ERR Mensaje fondero : 2627 : clave de **** duplicada : "
+            "INSERT INTO V_TA_CAJAS VALUES ('  90')")))
+            << "VLERR.LOG: " << texto.toStdString() << "\nstderr: " << errores.toStdString();
+        EXPECT_FALSE(dondeNo.contains(QStringLiteral("AUX_ERR"))) << dondeNo.toStdString();
+        EXPECT_FALSE((texto + errores).contains(QStringLiteral("Secreta9")));
+    }
+}
+
+// The child: the fault, then one row that cannot be written. It is not kept for later.
+TEST_F(LoginRegistros, DISABLED_FilaQueNoSeGraba) {
+    const QString falla = qEnvironmentVariable(kHijoFilaNoGrabada);
+    if (falla.isEmpty()) GTEST_SKIP();
+    RegistrarGrabaErrorAuxEnRunner();
+    DB_Dll& db = gDbPrincipal();
+    const QString archivo = demo_.Carpeta() + u'/' + BasesLogin::kPrincipal + QStringLiteral(".sqlite");
+    if (falla == QStringLiteral("renombrado") || falla == QStringLiteral("sinRegistro")) {
+        ASSERT_TRUE(QFile::rename(archivo, archivo + QStringLiteral(".movido")));
+    } else if (falla == QStringLiteral("soloLectura")) {
+        ASSERT_NE(geteuid(), 0u);
+        db.Cnn().Close();
+        ASSERT_TRUE(QFile::setPermissions(archivo, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                       QFileDevice::ReadOther));
+        db.OpenServerADODB(false, ado::adUseClient, QString(), false, true);
+        ASSERT_TRUE(db.gOpenFlag);
+        ASSERT_THROW(Ejecutar(QStringLiteral("DELETE FROM V_TA_CAJAS")), ado::AdoError);
+    } else if (falla == QStringLiteral("discoLleno")) {
+        // Files cannot grow past 2 KiB: the log's first frame does not fit, a log line does.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit r{};
+        r.rlim_cur = r.rlim_max = 2048;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &r), 0);
+    }
+    if (falla == QStringLiteral("sinRegistro")) {
+        ASSERT_TRUE(QDir().mkpath(QDir(Sistema::CarpetaTemporal()).filePath(QStringLiteral("VLERR.LOG"))));
+    }
+    db.gUserPassWord = QStringLiteral("Secreta9");
+    EXPECT_TRUE(GrabaErrorAux(QStringLiteral("INSERT INTO V_TA_CAJAS VALUES ('  90')"), QString(), 2627,
+                              QStringLiteral("clave de Secreta9 duplicada")));
+    EXPECT_EQ(EscribirErroresAuxPendientes(), 0u);
 }
 
 TEST_F(LoginRegistros, GrabaErrorAuxNombreDeProceso) {
