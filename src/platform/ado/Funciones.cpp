@@ -747,11 +747,14 @@ void FnRound(sqlite3_context* c, int n, sqlite3_value** a) {
 
 // tsql_suma_<scale>(x): SUM of a money or decimal expression, added exactly in units of its
 // scale (the file holds such values as binary reals, whose plain sum misses: 0.1 + 0.2 - 0.3 is
-// not 0). Whole values only give a whole number, as SUM gives it.
+// not 0); each value is rounded to the scale first. Whole values only give a whole number, as
+// SUM gives it. tsql_media_<scale>(x) and tsql_media_dinero(x): AVG, that exact sum divided by
+// the count, cut at the average's scale (a decimal's at least 6, money's 4).
 struct Suma {
     __int128 total;
     double respaldo;  // the plain sum, for amounts too large to count in units
-    int escala;
+    int64_t cuenta;
+    int escala, escalaMedia;
     bool alguna, real, fuera;
 };
 constexpr int64_t kPotencias[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000,
@@ -767,9 +770,12 @@ void SumaPaso(sqlite3_context* c, int, sqlite3_value** a) noexcept {
     Suma s;
     std::memcpy(&s, contexto, sizeof s);
     if (!s.alguna) {
-        s.escala = int(reinterpret_cast<intptr_t>(sqlite3_user_data(c)));
+        const intptr_t datos = reinterpret_cast<intptr_t>(sqlite3_user_data(c));
+        s.escala = int(datos & 0xff);
+        s.escalaMedia = int(datos >> 8);
         s.alguna = true;
     }
+    ++s.cuenta;
     const int64_t m = kPotencias[s.escala];
     s.respaldo += sqlite3_value_double(a[0]);
     __int128 unidades = 0;
@@ -794,6 +800,18 @@ void SumaFin(sqlite3_context* c) noexcept {
     const __int128 entero = s.total / m;
     if (!s.real && entero >= INT64_MIN && entero <= INT64_MAX) return sqlite3_result_int64(c, int64_t(entero));
     sqlite3_result_double(c, double(s.total) / double(m));
+}
+void MediaFin(sqlite3_context* c) noexcept {
+    void* contexto = sqlite3_aggregate_context(c, 0);
+    Suma s{};
+    if (contexto) std::memcpy(&s, contexto, sizeof s);
+    if (!s.alguna) return sqlite3_result_null(c);
+    if (s.fuera) return sqlite3_result_double(c, s.respaldo / double(s.cuenta));
+    // The total in units of the average's scale: past 128 bits the plain average.
+    __int128 total = s.total;
+    for (int k = s.escala; k < s.escalaMedia; ++k)
+        if (__builtin_mul_overflow(total, 10, &total)) return sqlite3_result_double(c, s.respaldo / double(s.cuenta));
+    sqlite3_result_double(c, double(total / s.cuenta) / double(kPotencias[s.escalaMedia]));
 }
 
 // tsql_disparador(+1 | -1): a T-SQL trigger's body entering and leaving, counted where the engine
@@ -1005,7 +1023,13 @@ void RegistraFuncionesTsql(sqlite3* db) {
         std::snprintf(nombre, sizeof nombre, "tsql_suma_%d", int(escala));
         sqlite3_create_function(db, nombre, 1, det | SQLITE_INNOCUOUS, reinterpret_cast<void*>(escala), nullptr, SumaPaso,
                                 SumaFin);
+        std::snprintf(nombre, sizeof nombre, "tsql_media_%d", int(escala));
+        const intptr_t media = escala | std::max<intptr_t>(escala, 6) << 8;
+        sqlite3_create_function(db, nombre, 1, det | SQLITE_INNOCUOUS, reinterpret_cast<void*>(media), nullptr, SumaPaso,
+                                MediaFin);
     }
+    sqlite3_create_function(db, "tsql_media_dinero", 1, det | SQLITE_INNOCUOUS, reinterpret_cast<void*>(4 | 4 << 8),
+                            nullptr, SumaPaso, MediaFin);
     CuentaDisparadores(db, nullptr);
     LimitaFunciones(db, nullptr);
 }

@@ -61,7 +61,10 @@ QString Reescritura::texto(long& nativo, QString& mensaje, long& compila, QStrin
             else if (llamada && t.es("CONVERT")) convierte(i);
             else if (llamada && t.es("CAST")) cast(i);
             else if (llamada && t.es("ROUND")) pone(i, "tsql_round");
-            else if (llamada && t.es("AVG")) promedioEntero(i);
+            else if (llamada && t.es("AVG")) {
+                promedioEntero(i);
+                mediaExacta(i);
+            }
             else if (llamada && t.es("SUM")) sumaExacta(i);
             else if (t.es("DELETE") && i == 0 && i + 1 < n && !v_[i + 1].es("FROM")) antes_[1] = "FROM ";
         } else if (t.k == K::Variable && t.t.compare(QLatin1String("@@TRANCOUNT"), Qt::CaseInsensitive) == 0) {
