@@ -211,6 +211,9 @@ TEST_F(Rechazos, LaAritmeticaDaLoQueDaElServidor) {
         {"SELECT CAST(CAST(10.5 AS money) AS int), CAST(CAST(-10.5 AS money) AS int), CAST(CAST(10.4999 AS money) AS int), "
          "CAST(CAST(10.5 AS decimal(5,1)) AS int), CONVERT(bigint, CAST(2.5 AS money))",
          "11,-11,10,10,3"},
+        {"SELECT CAST(CAST(2.5 AS smallmoney) AS int), CAST(CAST(2.4 AS smallmoney) AS int), "
+         "CAST(CAST(-2.5 AS smallmoney) AS int), CONVERT(smallint, CAST(-2.4999 AS smallmoney))",
+         "3,2,-3,-2"},
         {"SELECT CAST(M / 8 AS int), CAST(M / 8 AS smallint) FROM T WHERE ID = 1", "13,13"},
         {"SELECT ROUND(9.995, 2), ROUND(9.994, 2), ROUND(-9.995, 2), ROUND(99.95, 1), ROUND(0.995, 2)", "10,9.99,-10,100,1"},
         {"SELECT AVG(ID * 1.5), AVG(M * 1.5) FROM T", "2.25,112.5"},
