@@ -314,6 +314,13 @@ TEST_F(Tsql, TiposYFormasQueElServidorDecide) {
     EXPECT_EQ(Nativos("DELETE V_ChequesEnCartera WHERE VENCIMIENTO < 'pronto'"), (std::vector<long>{241}));
 }
 
+// A statement, the connection it runs on and the error list's natives it gives.
+struct Paso {
+    const char* sql;
+    ado::Connection* cn;
+    std::vector<long> nativos;
+};
+
 // An IDENTITY value once handed out is never handed out again: not after a rollback, not after
 // a failed INSERT, not to another program on the file; not when the rollback took the counter's
 // row away with it (a fresh table's first row).
@@ -322,11 +329,6 @@ TEST_F(Tsql, UnValorIdentityNoSeEntregaDosVeces) {
                "CREATE TABLE T_NUEVA (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, C varchar(3) NULL)");
     ado::Connection otra;
     otra.Open(Texto());
-    struct Paso {
-        const char* sql;
-        ado::Connection* cn;
-        std::vector<long> nativos;
-    };
     const Paso pasos[] = {
         {"BEGIN TRAN INSERT INTO T_NUEVA (C) VALUES ('x') ROLLBACK TRAN", &cn, {}},    // T_NUEVA 1, undone
         {"INSERT INTO T_NUEVA (C) VALUES ('y')", &otra, {}},                            // T_NUEVA 2
@@ -364,11 +366,6 @@ TEST_F(Tsql, IdentityConSemillaYPaso) {
                "CREATE TABLE T_ENTERA (ID int IDENTITY(2147483646, 1) NOT NULL, C varchar(3) NULL)");
     ado::Connection otra;
     otra.Open(Texto());
-    struct Paso {
-        const char* sql;
-        ado::Connection* cn;
-        std::vector<long> nativos;
-    };
     const Paso pasos[] = {
         {"INSERT INTO T_SP (C) VALUES ('a')", &cn, {}},                                  // 100
         {"BEGIN TRAN INSERT INTO T_SP (C) VALUES ('b') ROLLBACK TRAN", &cn, {}},        // 110, undone
