@@ -27,6 +27,7 @@ const MotorSqlite::ColumnasTabla& MotorSqlite::columnasDe(const QString& tabla) 
         }
     }
     sqlite3_finalize(st);
+    st = nullptr;
     // An IDENTITY column whose values the INSERTs hand out: its check's name says how.
     const QByteArray qi = "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE "
                           "AND sql LIKE '%\"idn\\_%' ESCAPE '\\'";
@@ -40,6 +41,7 @@ const MotorSqlite::ColumnasTabla& MotorSqlite::columnasDe(const QString& tabla) 
                                              m.captured(4).replace(QStringLiteral("\"\""), QStringLiteral("\""))}.join(u' ');
     }
     sqlite3_finalize(st);
+    st = nullptr;
     // A view's expression columns have no declared type here: they take the type the server
     // gives them, read from the view's definition (the lookups size their columns by it).
     bool sinTipo = false;
