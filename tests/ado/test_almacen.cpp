@@ -506,7 +506,8 @@ TEST_F(Almacen, UnValorIdentityLeidoPorUnProgramaMuertoNoSeEntregaOtraVez) {
         {"cortado entero", "sentencia", "T_ID", false, true, nada, [](Entorno& e) { ASSERT_TRUE(QFile::resize(e.marcas, 0)); },
          sola, Espera::FallaElSiguiente},
         // Another account that may write the database may write its marks (made with its rights).
-        // The child's block would end past bigint: it ends at the top, which no value passes.
+        // The child's block would end past bigint: it ends at the top, which no value passes (an
+        // int IDENTITY stops at its own end first).
         {"al tope", "sentencia", "T_ID", false, true,
          [](Entorno& e) {
              SqliteDirecto(e.abre, "UPDATE sqlite_sequence SET seq = 9223372036854775797 WHERE name = 'T_ID'");
@@ -537,7 +538,7 @@ TEST_F(Almacen, UnValorIdentityLeidoPorUnProgramaMuertoNoSeEntregaOtraVez) {
         }
         Connection p;
         p.Open("PROVIDER=SQLOLEDB;Server=sqlite;Database =" + archivo + ";");
-        p.Execute("CREATE TABLE T_ID (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, C varchar(10) NULL CONSTRAINT UQ_T_ID UNIQUE)\n"
+        p.Execute("CREATE TABLE T_ID (ID bigint IDENTITY(1,1) NOT NULL PRIMARY KEY, C varchar(10) NULL CONSTRAINT UQ_T_ID UNIQUE)\n"
                   "CREATE TABLE T_NUEVA (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, C varchar(10) NULL)\n"
                   "INSERT INTO T_ID (C) VALUES ('antes')");
         if (c.marcasAntes) p.Execute("BEGIN TRAN INSERT INTO T_ID (C) VALUES ('padre') COMMIT TRAN");

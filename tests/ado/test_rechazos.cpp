@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <charconv>
 
 using namespace ado;
 
@@ -22,6 +23,22 @@ protected:
                    "INSERT INTO T (ID, M, N, B) VALUES (2, 50, 4, 1)");
     }
     QString Filas(const QString& sql) { return BaseSqlite::Filas(sql, ',', '|'); }
+    // One row, each real at its shortest exact digits (0.8599999999999999 is not 0.86), the
+    // type's letter after it: d a real, m money, i a whole number.
+    QString FilaExacta(const QString& sql) {
+        Recordset rs;
+        rs.Open(sql, cn);
+        QStringList v;
+        for (int i = 0; !rs.Eof() && i < rs.Fields().Count(); ++i) {
+            const Variant x = rs[i].Value();
+            char b[32];
+            if (x.tipo() == Variant::Tipo::Doble)
+                v << QString::fromLatin1(b, std::to_chars(b, b + sizeof b, x.toDouble()).ptr - b) + 'd';
+            else
+                v << x.toString() + (x.tipo() == Variant::Tipo::Moneda ? "m" : x.tipo() == Variant::Tipo::Entero ? "i" : "");
+        }
+        return v.join(',');
+    }
     // A query's rows read as the program reads them; the error list's natives.
     std::vector<long> NativosLeyendo(const QString& sql) {
         try {
@@ -194,6 +211,9 @@ TEST_F(Rechazos, LaAritmeticaDaLoQueDaElServidor) {
         {"SELECT CAST(CAST(10.5 AS money) AS int), CAST(CAST(-10.5 AS money) AS int), CAST(CAST(10.4999 AS money) AS int), "
          "CAST(CAST(10.5 AS decimal(5,1)) AS int), CONVERT(bigint, CAST(2.5 AS money))",
          "11,-11,10,10,3"},
+        {"SELECT CAST(CAST(2.5 AS smallmoney) AS int), CAST(CAST(2.4 AS smallmoney) AS int), "
+         "CAST(CAST(-2.5 AS smallmoney) AS int), CONVERT(smallint, CAST(-2.4999 AS smallmoney))",
+         "3,2,-3,-2"},
         {"SELECT CAST(M / 8 AS int), CAST(M / 8 AS smallint) FROM T WHERE ID = 1", "13,13"},
         {"SELECT ROUND(9.995, 2), ROUND(9.994, 2), ROUND(-9.995, 2), ROUND(99.95, 1), ROUND(0.995, 2)", "10,9.99,-10,100,1"},
         {"SELECT AVG(ID * 1.5), AVG(M * 1.5) FROM T", "2.25,112.5"},
@@ -273,6 +293,43 @@ TEST_F(Rechazos, LasSumasDeDineroYDecimalesSonExactas) {
         {"SELECT SUM(G) FROM A", "2e+19"},
     };
     for (const CasoValor& c : casos) EXPECT_EQ(Filas(QString::fromUtf8(c.sql)), c.valor) << c.sql;
+}
+
+// Any money or decimal expression sums and averages exactly at its own type: COALESCE and CASE
+// at their larger scale, a literal at its written scale, a derived table's column at its item's.
+// 0.29 and 0.57 scaled through a binary real are a trifle under whole units: each is rounded.
+TEST_F(Rechazos, SumaYMediaExactasDeCualquierExpresion) {
+    cn.Execute("CREATE TABLE S (ID int NOT NULL, A decimal(18,2) NULL, B decimal(18,4) NULL, M money NULL, "
+               "D decimal(18,2) NULL, P smallmoney NULL)\n"
+               "INSERT INTO S VALUES (1, NULL, 1234.5678, 0.29, 0.29, 0.29)\n"
+               "INSERT INTO S VALUES (2, NULL, 1234.5678, 0.57, 0.57, 0.57)\n"
+               "INSERT INTO S VALUES (3, NULL, 1234.5678, NULL, NULL, NULL)");
+    struct CasoValor { const char* sql; const char* valor; };
+    const CasoValor casos[] = {
+        {"SELECT SUM(M), SUM(D), SUM(P) FROM S", "0.86m,0.86m,0.86m"},
+        {"SELECT CASE WHEN SUM(M) = 0.86 AND SUM(P) = 0.86 AND SUM(D) = 0.86 THEN 1 END FROM S", "1i"},
+        {"SELECT SUM(COALESCE(A, B)), SUM(COALESCE(NULL, A, B)) FROM S", "3703.7034d,3703.7034d"},
+        // ISNULL has its first argument's type
+        {"SELECT SUM(ISNULL(A, B)) FROM S", "3703.71d"},
+        {"SELECT SUM(D * 2), SUM(M * 2), SUM(2 * D + M) FROM S", "1.72d,1.72d,2.58d"},
+        // a literal has the scale it is written with: these products have three decimals
+        {"SELECT SUM(D * 0.5) FROM S", "0.43d"},
+        {"SELECT SUM(D * 0.50), SUM(D * 0.5 + 0.001) FROM S", "0.43d,0.432d"},
+        {"SELECT SUM(CASE WHEN ID = 1 THEN M ELSE D END), SUM(CASE ID WHEN 3 THEN NULL ELSE M * 2 END) FROM S",
+         "0.86d,1.72d"},
+        {"SELECT SUM(CASE WHEN ID < 3 THEN B ELSE A END) FROM S", "2469.1356d"},
+        {"SELECT SUM(x) FROM (SELECT M * 2 AS x FROM S) q", "1.72d"},
+        {"SELECT SUM(q.x), SUM(q.M) FROM (SELECT ID, M, D + M x FROM S) AS q", "1.72d,0.86d"},
+        {"SELECT SUM(x) FROM (SELECT x FROM (SELECT D * 2 AS x FROM S) a) b", "1.72d"},
+        // money's average is money, a decimal's has at least six decimals; both cut there
+        {"SELECT AVG(M), AVG(D), AVG(COALESCE(A, B)) FROM S", "0.43d,0.43d,1234.5678d"},
+        {"SELECT AVG(CASE WHEN ID = 1 THEN 2.00 ELSE 0 END), AVG(CASE WHEN ID = 2 THEN M ELSE 0 END) FROM S",
+         "0.666666d,0.19d"},
+        {"SELECT AVG(CASE WHEN ID = 1 THEN M ELSE 0 END) FROM S", "0.0966d"},
+        {"SELECT AVG(M), SUM(M) FROM S WHERE ID = 3", ","},
+        {"SELECT AVG(ID), AVG(DISTINCT M) FROM S", "2i,0.43d"},
+    };
+    for (const CasoValor& c : casos) EXPECT_EQ(FilaExacta(QString::fromUtf8(c.sql)), c.valor) << c.sql;
 }
 
 // Whole-number arithmetic of int type past int, and of bigint past bigint, is 8115 as on the

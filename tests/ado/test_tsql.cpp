@@ -314,6 +314,13 @@ TEST_F(Tsql, TiposYFormasQueElServidorDecide) {
     EXPECT_EQ(Nativos("DELETE V_ChequesEnCartera WHERE VENCIMIENTO < 'pronto'"), (std::vector<long>{241}));
 }
 
+// A statement, the connection it runs on and the error list's natives it gives.
+struct Paso {
+    const char* sql;
+    ado::Connection* cn;
+    std::vector<long> nativos;
+};
+
 // An IDENTITY value once handed out is never handed out again: not after a rollback, not after
 // a failed INSERT, not to another program on the file; not when the rollback took the counter's
 // row away with it (a fresh table's first row).
@@ -322,11 +329,6 @@ TEST_F(Tsql, UnValorIdentityNoSeEntregaDosVeces) {
                "CREATE TABLE T_NUEVA (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, C varchar(3) NULL)");
     ado::Connection otra;
     otra.Open(Texto());
-    struct Paso {
-        const char* sql;
-        ado::Connection* cn;
-        std::vector<long> nativos;
-    };
     const Paso pasos[] = {
         {"BEGIN TRAN INSERT INTO T_NUEVA (C) VALUES ('x') ROLLBACK TRAN", &cn, {}},    // T_NUEVA 1, undone
         {"INSERT INTO T_NUEVA (C) VALUES ('y')", &otra, {}},                            // T_NUEVA 2
@@ -351,6 +353,46 @@ TEST_F(Tsql, UnValorIdentityNoSeEntregaDosVeces) {
     cn.RollbackTrans();
     otra.Execute("INSERT INTO T_ID (C) VALUES ('k')");
     EXPECT_EQ(Filas("SELECT ID FROM T_ID WHERE C = 'k'"), "14");
+}
+
+// IDENTITY(seed, step): the seed first, then a step past the last value handed out, also by a
+// rolled-back or failed INSERT and within one statement of several rows. Past an int, smallint or
+// tinyint's end the INSERT is 8115 and writes nothing.
+TEST_F(Tsql, IdentityConSemillaYPaso) {
+    cn.Execute("CREATE TABLE T_SP (ID int IDENTITY(100, 10) NOT NULL PRIMARY KEY, C varchar(3) NOT NULL CONSTRAINT UQ_T_SP UNIQUE)\n"
+               "CREATE TABLE T_SEM (ID bigint IDENTITY (5,1) NOT NULL, C varchar(3) NULL)\n"
+               "CREATE TABLE T_CHICA (ID smallint IDENTITY(32760, 5) NOT NULL, C varchar(3) NULL)\n"
+               "CREATE TABLE T_MINI (ID tinyint IDENTITY(250, 5) NOT NULL, C varchar(3) NULL)\n"
+               "CREATE TABLE T_ENTERA (ID int IDENTITY(2147483646, 1) NOT NULL, C varchar(3) NULL)");
+    ado::Connection otra;
+    otra.Open(Texto());
+    const Paso pasos[] = {
+        {"INSERT INTO T_SP (C) VALUES ('a')", &cn, {}},                                  // 100
+        {"BEGIN TRAN INSERT INTO T_SP (C) VALUES ('b') ROLLBACK TRAN", &cn, {}},        // 110, undone
+        {"INSERT INTO T_SP (C) VALUES ('c'), ('d')", &cn, {}},                           // 120, 130
+        {"INSERT INTO T_SP (C) VALUES ('c')", &cn, {2627, 3621}},                        // 140, failed
+        {"INSERT INTO dbo.T_SP (C) SELECT 'e' FROM T_SP WHERE ID = 100", &otra, {}},     // 150
+        {"INSERT INTO T_SP (C) SELECT C + 'x' FROM T_SP WHERE ID < 140 ORDER BY ID", &cn, {}},  // 160, 170, 180
+        {"INSERT INTO T_SEM (C) VALUES ('a'), ('b')", &cn, {}},
+        {"INSERT INTO T_CHICA (C) VALUES ('a')", &cn, {}},
+        {"INSERT INTO T_CHICA (C) VALUES ('b')", &cn, {}},
+        {"INSERT INTO T_CHICA (C) VALUES ('c')", &cn, {8115, 3621}},
+        {"INSERT INTO T_MINI (C) VALUES ('a'), ('b')", &cn, {}},
+        {"INSERT INTO T_MINI (C) VALUES ('c')", &cn, {8115, 3621}},
+        {"INSERT INTO T_ENTERA (C) VALUES ('a')", &cn, {}},
+        {"INSERT INTO T_ENTERA (C) VALUES ('b')", &cn, {}},
+        {"INSERT INTO T_ENTERA (C) VALUES ('c')", &cn, {8115, 3621}},
+    };
+    for (const Paso& p : pasos) EXPECT_EQ(Nativos(p.sql, p.cn), p.nativos) << p.sql;
+    EXPECT_EQ(Filas("SELECT ID, C FROM T_SP ORDER BY ID"), "100,a|120,c|130,d|150,e|160,ax|170,cx|180,dx");
+    EXPECT_EQ(Filas("SELECT ID FROM T_SEM ORDER BY ID"), "5|6");
+    EXPECT_EQ(Filas("SELECT ID FROM T_CHICA ORDER BY ID"), "32760|32765");
+    EXPECT_EQ(Filas("SELECT ID FROM T_MINI ORDER BY ID"), "250|255");
+    EXPECT_EQ(Filas("SELECT ID FROM T_ENTERA ORDER BY ID"), "2147483646|2147483647");
+    EXPECT_EQ(Nativos("INSERT INTO T_CHICA (C) VALUES ('d')"), (std::vector<long>{8115, 3621}));
+    EXPECT_EQ(cn.Errors()[0].Description, "Arithmetic overflow error converting IDENTITY to data type smallint.");
+    EXPECT_EQ(Nativos("INSERT INTO T_ENTERA (C) VALUES ('d')"), (std::vector<long>{8115, 3621}));
+    EXPECT_EQ(cn.Errors()[0].Description, "Arithmetic overflow error converting IDENTITY to data type int.");
 }
 
 TEST_F(Tsql, LoteSinPuntoYComaSigueTrasUnErrorComoElServidor) {

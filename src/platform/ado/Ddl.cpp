@@ -28,8 +28,10 @@
 //     bit: "bit_<col>" (a number, or the text TRUE or FALSE) -> 245; the "pad_" triggers store
 //     any number but 0 as 1, TRUE as 1 and FALSE as 0, as the server converts them;
 //   - IDENTITY: INTEGER PRIMARY KEY AUTOINCREMENT (a table's other primary key becomes UNIQUE);
+//     a seed or step other than 1, or an int, smallint or tinyint type: CHECK "idn_<type>_<seed>_
+//     <step>_<col>" (the range) -> 8115, and the INSERTs name the column with tsql_identidad;
 //   - other CHECK and FOREIGN KEY failures -> 547; PRIMARY KEY / UNIQUE duplicates -> 2627.
-//   Check names starting len_, dt_, int_, ent1_, ent2_, ent4_, ent8_, num_, mny_, dec_ or bit_
+//   Check names starting len_, dt_, int_, ent1_, ent2_, ent4_, ent8_, num_, mny_, dec_, bit_ or idn_
 //   are reserved for these.
 #include "platform/ado/Tsql.h"
 
@@ -69,6 +71,7 @@ int Cierre(const std::vector<Tok>& v, int abre) {
 struct Columna {
     QString nombre, tipo, sqlite;
     bool identidad = false;
+    qint64 semilla = 1, paso = 1;
 };
 
 // SQLite asks the wall nothing when a default or a computed column runs: each function it calls
@@ -174,7 +177,18 @@ Columna TraduceColumna(const std::vector<Tok>& v, int a, int b, const Contexto& 
         const Tok& t = v[i];
         if (t.es("IDENTITY")) {
             c.identidad = true;
-            if (i + 1 < b && v[i + 1].k == K::Abre) i = Cierre(v, i + 1);
+            if (i + 1 < b && v[i + 1].k == K::Abre) {
+                const int f = Cierre(v, i + 1);
+                const QStringList partes = Une(v, i + 2, f).remove(' ').split(',');
+                bool ok = partes.size() == 2;
+                if (ok) c.semilla = partes[0].toLongLong(&ok);
+                if (ok) c.paso = partes[1].toLongLong(&ok);
+                if (!ok || c.paso == 0) {
+                    error = QString("Incorrect syntax near '%1'.").arg(c.nombre);
+                    return c;
+                }
+                i = f;
+            }
         } else if (t.es("NOT") && i + 1 < b && v[i + 1].es("NULL")) {
             noNulo = true;
             ++i;
@@ -231,6 +245,16 @@ Columna TraduceColumna(const std::vector<Tok>& v, int a, int b, const Contexto& 
     const QString n = Cita(c.nombre);
     if (c.identidad) {
         c.sqlite = n + " INTEGER PRIMARY KEY AUTOINCREMENT" + (noNulo ? " NOT NULL" : "") + resto;
+        // The seed and step, and the range of an int, smallint or tinyint, in a check's name:
+        // idn_<type>_<seed>_<step>_<col> (past the range 8115; the INSERTs hand out the values).
+        const TipoAdo t = TipoDeclarado(c.tipo);
+        const char* tipo = t.tipo == 17 ? "tinyint" : t.tipo == 2 ? "smallint" : t.tipo == 3 ? "int" : nullptr;
+        const char* rango = t.tipo == 17 ? "BETWEEN 0 AND 255" : t.tipo == 2 ? "BETWEEN -32768 AND 32767"
+                          : "BETWEEN -2147483648 AND 2147483647";
+        if (tipo || c.semilla != 1 || c.paso != 1)
+            c.sqlite += QString(" CONSTRAINT %1 CHECK (%2)")
+                            .arg(Cita(QString("idn_%1_%2_%3_%4").arg(tipo ? tipo : "bigint").arg(c.semilla).arg(c.paso).arg(c.nombre)),
+                                 tipo ? n + ' ' + rango : QStringLiteral("1"));
         return c;
     }
     c.sqlite = n + ' ' + c.tipo + (noNulo ? " NOT NULL" : "") + resto;

@@ -44,6 +44,7 @@ void TrancountSqlite(sqlite3_context* c, int, sqlite3_value**) {
 MotorSqlite::MotorSqlite() {
     ctx_.columnas = [this](const QString& t) -> const QHash<QString, QString>& { return columnasDe(t).tipos; };
     ctx_.orden = [this](const QString& t) { return columnasDe(t).orden; };
+    ctx_.identidad = [this](const QString& t) { return columnasDe(t).identidad; };
 }
 
 MotorSqlite::~MotorSqlite() { cerrar(); }

@@ -123,6 +123,7 @@ private:
     struct ColumnasTabla {
         QHash<QString, QString> tipos;
         QStringList orden;
+        QString identidad;  // see tsql::Contexto::identidad
     };
     const ColumnasTabla& columnasDe(const QString& tabla);
     void olvidaEsquema();

@@ -216,6 +216,10 @@ MotorSqlite::Clase MotorSqlite::fallo(int rc, Errors& err, bool escribe) {
                 return termina(kConversion, 8115, "22003",
                                QString("Arithmetic overflow error converting expression to data type %1.")
                                    .arg(prefijo == "ent4" ? "int" : "bigint"));
+            if (prefijo == "idn")
+                return termina(kConversion, 8115, "22003",
+                               QString("Arithmetic overflow error converting IDENTITY to data type %1.")
+                                   .arg(nombre.section('_', 1, 1)));
             if (prefijo == "mny" || prefijo == "dec")
                 return termina(kConversion, 8115, "22003",
                                QString("Arithmetic overflow error converting numeric to data type %1.")

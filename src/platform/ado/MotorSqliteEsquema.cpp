@@ -2,6 +2,8 @@
 // rowsets of tables, views and columns, and forgetting what a schema change made stale.
 #include "platform/ado/MotorSqliteInterno.h"
 
+#include <QRegularExpression>
+#include <QStringList>
 #include <climits>
 
 namespace ado {
@@ -25,6 +27,21 @@ const MotorSqlite::ColumnasTabla& MotorSqlite::columnasDe(const QString& tabla) 
         }
     }
     sqlite3_finalize(st);
+    st = nullptr;
+    // An IDENTITY column whose values the INSERTs hand out: its check's name says how.
+    const QByteArray qi = "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE "
+                          "AND sql LIKE '%\"idn\\_%' ESCAPE '\\'";
+    if (!cols.orden.isEmpty() && sqlite3_prepare_v2(db_, qi.constData(), -1, &st, nullptr) == SQLITE_OK) {
+        const QByteArray t = tabla.toUtf8();
+        sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        static const QRegularExpression re(QStringLiteral("CONSTRAINT \"idn_([a-z]+)_(-?\\d+)_(-?\\d+)_((?:[^\"]|\"\")*)\""));
+        if (sqlite3_step(st) == SQLITE_ROW)
+            if (const auto m = re.match(TextoDe(st, 0)); m.hasMatch())
+                cols.identidad = QStringList{m.captured(2), m.captured(3), m.captured(1),
+                                             m.captured(4).replace(QStringLiteral("\"\""), QStringLiteral("\""))}.join(u' ');
+    }
+    sqlite3_finalize(st);
+    st = nullptr;
     // A view's expression columns have no declared type here: they take the type the server
     // gives them, read from the view's definition (the lookups size their columns by it).
     bool sinTipo = false;

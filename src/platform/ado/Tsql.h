@@ -103,6 +103,9 @@ struct Contexto {
     std::function<const QHash<QString, QString>&(const QString& tabla)> columnas;
     // The lower-case column names of a table in their order (empty when unknown).
     std::function<QStringList(const QString& tabla)> orden;
+    // A table's IDENTITY column whose values the INSERTs hand out (a seed or step other than 1,
+    // an int type), as "seed step type column"; empty for the others.
+    std::function<QString(const QString& tabla)> identidad;
     QString baseDatos;
 };
 

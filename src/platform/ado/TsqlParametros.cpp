@@ -28,9 +28,25 @@ bool MarcaParametros(std::vector<Tok>& tk) {
         // ORDER BY 1 names a column: such statements keep their numbers.
         if (t.es("BY") && i + 1 < n && tk[i + 1].k == K::Numero) return false;
     }
+    // The numbers a money or decimal sum or average is made of stay in the text: the exact
+    // aggregate is chosen by the scale they give the expression (2 and 2.5 differ), and so are
+    // those of a subquery's output list that such an aggregate may read.
+    std::vector<char> enAgregado(size_t(n), 0);
+    bool agrega = false;
+    for (int i = 0; i + 1 < n; ++i) {
+        if (!((tk[i].es("SUM") || tk[i].es("AVG")) && tk[i + 1].k == K::Abre)) continue;
+        agrega = true;
+        for (int j = i + 2; j < n && !(tk[j].k == K::Cierra && tk[j].prof == tk[i + 1].prof); ++j) enAgregado[j] = 1;
+    }
+    for (int i = 1; agrega && i < n; ++i) {
+        if (!(tk[i].es("SELECT") && tk[i - 1].k == K::Abre)) continue;
+        for (int j = i + 1; j < n && tk[j].prof >= tk[i].prof && !(tk[j].prof == tk[i].prof && tk[j].es("FROM")); ++j)
+            enAgregado[j] = 1;
+    }
     int p = 0;
     for (int i = 0; i < n; ++i) {
         Tok& t = tk[i];
+        if (t.k == K::Numero && enAgregado[size_t(i)]) continue;
         if (t.k == K::Cadena) {
             if (i > 0 && tk[i - 1].es("AS")) continue;  // a column alias written as a literal
         } else if (t.k == K::Numero) {

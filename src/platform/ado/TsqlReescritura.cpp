@@ -66,7 +66,10 @@ QString Reescritura::texto(long& nativo, QString& mensaje, long& compila, QStrin
                 pone(i, "tsql_dateadd");
                 pone(i + 2, '\'' + v_[i + 2].t.toString() + '\'');
             }
-            else if (llamada && t.es("AVG")) promedioEntero(i);
+            else if (llamada && t.es("AVG")) {
+                promedioEntero(i);
+                mediaExacta(i);
+            }
             else if (llamada && t.es("SUM")) sumaExacta(i);
             else if (t.es("DELETE") && i == 0 && i + 1 < n && !v_[i + 1].es("FROM")) antes_[1] = "FROM ";
         } else if (t.k == K::Variable && t.t.compare(QLatin1String("@@TRANCOUNT"), Qt::CaseInsensitive) == 0) {
@@ -93,6 +96,7 @@ QString Reescritura::texto(long& nativo, QString& mensaje, long& compila, QStrin
         }
     }
     if (trigramas_) guiaTrigramas();
+    identidadDelInsert();
     QString s;
     s.reserve(n * 8);
     for (int i = 0; i < n; ++i) {
@@ -112,6 +116,48 @@ QString Reescritura::texto(long& nativo, QString& mensaje, long& compila, QStrin
         s += despues_[i];
     }
     return s;
+}
+
+void Reescritura::identidadDelInsert() {
+    const int n = int(v_.size());
+    if (n < 4 || !v_[0].es("INSERT") || !ctx_.identidad) return;
+    int i = v_[1].es("INTO") ? 2 : 1;
+    while (i + 2 < n && v_[i + 1].k == K::Punto) i += 2;  // db.dbo.table
+    if (i + 1 >= n || !(v_[i].k == K::Palabra || v_[i].k == K::Ident) || v_[i + 1].k != K::Abre) return;
+    const QString tabla = v_[i].nombre();
+    const QString datos = ctx_.identidad(tabla);
+    // SQLite's own counter gives 1, 2, 3...; a step down is left to it as well.
+    const qint64 semilla = datos.section(u' ', 0, 0).toLongLong(), paso = datos.section(u' ', 1, 1).toLongLong();
+    if (paso <= 0 || (semilla == 1 && paso == 1)) return;
+    const QString columna = datos.section(u' ', 3);
+    const int lista = i + 1, finLista = cierreDe(lista);
+    for (int k = lista + 1; k < finLista; ++k)
+        if ((v_[k].k == K::Palabra || v_[k].k == K::Ident) && v_[k].nombre().compare(columna, Qt::CaseInsensitive) == 0)
+            return;  // the caller gives the value
+    const int cuerpo = finLista + 1;
+    if (cuerpo >= n) return;
+    QString t = tabla;
+    const QString valor = QStringLiteral(", tsql_identidad('%1', %2, %3)")
+                              .arg(t.replace(u'\'', QLatin1String("''")), datos.section(u' ', 0, 0), datos.section(u' ', 1, 1));
+    if (v_[cuerpo].es("VALUES")) {
+        for (int k = cuerpo + 1; k < n; ++k)
+            if (v_[k].k == K::Abre && v_[k].prof == v_[cuerpo].prof) {
+                k = cierreDe(k);
+                antes_[k] += valor;
+            }
+    } else if (v_[cuerpo].es("SELECT")) {
+        int fin = cuerpo + 1;
+        for (int k = cuerpo + 1; k < n; ++k)
+            if (v_[k].prof == v_[cuerpo].prof && EnLista(v_[k], {"UNION", "EXCEPT", "INTERSECT"})) return;
+        while (fin < n && !(v_[fin].prof == v_[cuerpo].prof &&
+                            EnLista(v_[fin], {"FROM", "WHERE", "GROUP", "HAVING", "ORDER", "OPTION"})))
+            ++fin;
+        if (fin < n) antes_[fin].prepend(valor + ' ');
+        else despues_[n - 1].prepend(valor);
+    } else {
+        return;
+    }
+    antes_[finLista] += ", " + Cita(columna);
 }
 
 }  // namespace ado::tsql

@@ -34,6 +34,11 @@ public:
     const std::vector<std::pair<int, Conversion>>& conversiones() const { return conversiones_; }
 
     const std::vector<Tok>& tokens() const { return v_; }
+
+private:
+    // An INSERT into a table whose IDENTITY has a seed or step of its own names the column, its
+    // value given by tsql_identidad (a column list followed by VALUES or a single SELECT).
+    void identidadDelInsert();
 };
 
 }  // namespace ado::tsql

@@ -34,12 +34,14 @@ protected:
     QString tipoAritmetico(int a, int b) const;
 
     // Calls f(a, b, nombre) for each item of a SELECT's output list: [a, b) is the item without
-    // its alias, nombre the alias or, for a plain column, its own name (empty otherwise).
+    // its alias, nombre the alias or, for a plain column, its own name (empty otherwise). The
+    // statement's own SELECT, or a subquery's at `select`.
     template <class F>
-    void itemsDeSalida(F f) const {
+    void itemsDeSalida(F f, int select = 0) const {
         const int n = int(v_.size());
-        if (n == 0 || !v_[0].es("SELECT")) return;
-        int i = 1;
+        if (select >= n || !v_[select].es("SELECT")) return;
+        const int prof = v_[select].prof;
+        int i = select + 1;
         if (i < n && (v_[i].es("DISTINCT") || v_[i].es("ALL"))) ++i;
         if (i < n && v_[i].es("TOP")) {
             ++i;
@@ -49,7 +51,8 @@ protected:
         }
         int ini = i;
         for (int j = i; j <= n; ++j) {
-            const bool fin = j == n || (v_[j].prof == 0 && (v_[j].es("FROM") || v_[j].k == K::Coma));
+            const bool fin = j == n || v_[j].prof < prof ||
+                             (v_[j].prof == prof && (v_[j].es("FROM") || v_[j].k == K::Coma));
             if (!fin) continue;
             int b = j;
             QString nombre;
@@ -65,7 +68,7 @@ protected:
             }
             f(ini, b, nombre);
             ini = j + 1;
-            if (j < n && v_[j].es("FROM")) break;
+            if (j == n || v_[j].prof < prof || v_[j].es("FROM")) break;
         }
     }
 };
