@@ -128,8 +128,9 @@ TEST_F(Limites, LasLlamadasLargasTerminanAlPlazoOSeRechazanAntes) {
         // a [ without its ] is a plain character, found so without looking for its end each time
         {"SELECT CASE WHEN '" + abre1m + "' LIKE '" + abre1m + "' THEN 1 ELSE 0 END", {"1"}},
         {"SELECT CASE WHEN '" + abre1m + "' LIKE '%" + abre1m + "a' THEN 1 ELSE 0 END", {"0"}},
-        // a needle of 8,000 characters in a million, which trying each start costs their product
+        // a needle of 8,000 characters in millions, which trying each start costs their product
         {"SELECT CHARINDEX('b' + REPLICATE('a', 7999), '" + a1m + "')", {"0"}},
+        {"SELECT CHARINDEX('b' + REPLICATE('a', 7999), REPLACE(REPLICATE('a', 8000) + 'a', 'a', REPLICATE('a', 500)))", {"0"}},
         {"SELECT CHARINDEX('b' + REPLICATE('A', 7999), '" + a1m + "b" + QString(7999, 'a') + "')", {"1000001"}},
         {"SELECT REPLACE('" + a1m + "', 'b' + REPLICATE('a', 7999), 'x')", {a1m}},
         // a max text's REPLACE nested twice: 72 GB asked, refused before anything of it is built
@@ -152,6 +153,42 @@ TEST_F(Limites, LasLlamadasLargasTerminanAlPlazoOSeRechazanAntes) {
         const QString r = EnHijoConPlazo(Texto(), c.sql);
         EXPECT_TRUE(c.esperado.contains(r)) << r.left(200).toStdString() << "\n  for " << c.sql.left(120).toStdString();
     }
+}
+
+TEST(PlazoDeLasFunciones, UnTextoLargoSeHaceSoloAntesDelPlazo) {
+    // Few of SQLite's steps can build megabytes (a text doubled row after row): the functions that
+    // build long texts read the deadline themselves, once past a megabyte of work.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    RegistraFuncionesTsql(db);
+    PlazoComando plazo;
+    LimitaFunciones(db, &plazo);
+    auto corre = [&](const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) return -1;
+        const int rc = sqlite3_step(st);
+        sqlite3_finalize(st);
+        return rc;
+    };
+    struct Caso {
+        const char* sql;
+        int pasado;  // once the deadline is past
+    };
+    const Caso casos[] = {
+        {"SELECT tsql_mas(hex(zeroblob(200000)), hex(zeroblob(200000)))", SQLITE_ROW},
+        {"SELECT tsql_mas(hex(zeroblob(300000)), hex(zeroblob(300000)))", SQLITE_INTERRUPT},
+        {"SELECT replace(hex(zeroblob(200000)), '0', '1')", SQLITE_ROW},
+        {"SELECT replace(hex(zeroblob(300000)), '0', '1')", SQLITE_INTERRUPT},
+        {"SELECT replace(hex(zeroblob(600000)), '0', '')", SQLITE_INTERRUPT},
+    };
+    for (const Caso& c : casos) {
+        plazo.hay = false;
+        EXPECT_EQ(corre(c.sql), SQLITE_ROW) << c.sql;
+        plazo.hay = true;
+        plazo.limite = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+        EXPECT_EQ(corre(c.sql), c.pasado) << c.sql;
+    }
+    sqlite3_close(db);
 }
 
 TEST_F(Limites, SentenciasQueTerminabanElPrograma) {

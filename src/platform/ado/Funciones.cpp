@@ -424,7 +424,7 @@ void FnReplace(sqlite3_context* c, int, sqlite3_value** a) {
         if (k < 0 || (tope && cuenta > kMaxTexto)) break;
         r.append(reinterpret_cast<const char*>(y), size_t(ny));
         if (tope) cuenta += Caracteres(y, ny);
-        if (vigia.vencido(long(hasta - i + ny))) return FueraDeTiempo(c);
+        if (vigia.vencido(long(k + nx - i + ny))) return FueraDeTiempo(c);  // read and written
         i = k + nx;
     }
     if (tope && cuenta > kMaxTexto) {
