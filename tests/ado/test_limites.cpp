@@ -1,6 +1,7 @@
 // Statements that reach the engine's bounds: deep nesting, huge patterns and results, long
 // matches. Each ends with the server's answer or the command time-out, and the program goes on.
 #include "Fixture.h"
+#include "support/LecturaDelHijo.h"
 #include "platform/ado/MotorSqlite.h"
 
 #include <QFile>
@@ -8,7 +9,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <poll.h>
 #include <random>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -84,21 +84,11 @@ QString EnHijoConPlazo(const QString& texto, const QString& sql) {
     }
     close(tubo[1]);
     QByteArray r;
-    bool colgado = false;
-    for (;;) {
-        pollfd p{tubo[0], POLLIN, 0};
-        const int k = poll(&p, 1, 30000);
-        if (k == 0) {
-            colgado = true;
-            kill(pid, SIGKILL);
-            break;
-        }
-        if (k < 0) continue;
-        char b[4096];
-        const ssize_t leidos = read(tubo[0], b, sizeof b);
-        if (leidos <= 0) break;
-        r.append(b, qsizetype(leidos));
-    }
+    int k = 0;
+    do k = LeeDelHijo(tubo[0], 30000, r);
+    while (k > 0);
+    const bool colgado = k == 0;
+    if (colgado) kill(pid, SIGKILL);
     close(tubo[0]);
     int estado = 0;
     waitpid(pid, &estado, 0);
