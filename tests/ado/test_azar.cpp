@@ -6,6 +6,7 @@
 // FONDERO_AZAR_TOPE how many failures are listed before the test stops; a failing statement is
 // printed, and saved whole to the file the failure names.
 #include "Fixture.h"
+#include "support/LecturaDelHijo.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
-#include <poll.h>
 #include <random>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -364,21 +364,16 @@ TEST_F(Azar, CadaSentenciaEsRespondidaORechazadaSinCaerNiColgarse) {
         bool colgado = false;
         QByteArray resto;
         for (;;) {
-            pollfd p{tubo[0], POLLIN, 0};
             const long pasados = long(std::chrono::duration_cast<std::chrono::milliseconds>(
                                           std::chrono::steady_clock::now() - comienzo).count());
             const int espera = int(std::min<long>(kSilencioMs, std::max<long>(0, kTotalMs - pasados)));
-            const int k = poll(&p, 1, espera);
+            const int k = LeeDelHijo(tubo[0], espera, resto);
             if (k == 0) {
                 colgado = true;
                 kill(pid, SIGKILL);
                 break;
             }
-            if (k < 0) continue;
-            char b[4096];
-            const ssize_t leidos = read(tubo[0], b, sizeof b);
-            if (leidos <= 0) break;
-            resto.append(b, qsizetype(leidos));
+            if (k < 0) break;
             for (qsizetype fin; (fin = resto.indexOf('\n')) >= 0; resto.remove(0, fin + 1)) {
                 const QByteArray linea = resto.left(fin);
                 const QList<QByteArray> partes = linea.split(' ');

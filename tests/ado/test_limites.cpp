@@ -1,13 +1,18 @@
 // Statements that reach the engine's bounds: deep nesting, huge patterns and results, long
 // matches. Each ends with the server's answer or the command time-out, and the program goes on.
 #include "Fixture.h"
+#include "support/LecturaDelHijo.h"
 #include "platform/ado/MotorSqlite.h"
 
 #include <QFile>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace ado;
 
@@ -42,6 +47,139 @@ protected:
 };
 
 QString Anidado(int niveles) { return "SELECT " + QString(niveles, '(') + "1" + QString(niveles, ')'); }
+
+// The answer of one statement run by a connection of its own in a child process under a 2 s
+// command time-out: its first value, or "#n <text>" for its first error. A child silent for 30 s
+// is killed and the answer is "(hang)": the guard against a call that never ends, far past the
+// time-out so that a busy machine never trips it.
+QString EnHijoConPlazo(const QString& texto, const QString& sql) {
+    int tubo[2];
+    if (pipe(tubo) != 0) return "(no pipe)";
+    const pid_t pid = fork();
+    if (pid < 0) return "(no fork)";
+    if (pid == 0) {
+        close(tubo[0]);
+        QByteArray r;
+        try {
+            Connection cn;
+            cn.Open(texto);
+            cn.CommandTimeout = 2;
+            try {
+                Recordset rs;
+                rs.Open(sql, cn);
+                r = rs.Eof() ? QByteArray("(nada)") : rs[0].Value().toString().toUtf8();
+            } catch (const AdoError&) {
+                r = cn.Errors().Count() ? QString("#%1 %2").arg(cn.Errors()[0].NativeError).arg(cn.Errors()[0].Description).toUtf8()
+                                        : QByteArray("#?");
+            }
+        } catch (...) {
+            r = "(no connection)";
+        }
+        for (qsizetype hecho = 0; hecho < r.size();) {
+            const ssize_t k = ::write(tubo[1], r.constData() + hecho, size_t(r.size() - hecho));
+            if (k <= 0) break;
+            hecho += k;
+        }
+        _exit(0);
+    }
+    close(tubo[1]);
+    QByteArray r;
+    int k = 0;
+    do k = LeeDelHijo(tubo[0], 30000, r);
+    while (k > 0);
+    const bool colgado = k == 0;
+    if (colgado) kill(pid, SIGKILL);
+    close(tubo[0]);
+    int estado = 0;
+    waitpid(pid, &estado, 0);
+    if (colgado) return "(hang)";
+    if (!WIFEXITED(estado)) return QString("(ended by signal %1)").arg(WTERMSIG(estado));
+    return QString::fromUtf8(r);
+}
+
+TEST_F(Limites, LasLlamadasLargasTerminanAlPlazoOSeRechazanAntes) {
+    // Work that grows with the product of two lengths, or a value past the limit: each call counts
+    // its work against the command's deadline, or knows a result's size before building it.
+    cn.Execute("CREATE TABLE NOTAS (ID int NOT NULL PRIMARY KEY, TEXTO varchar(max) NULL)");
+    cn.Execute("INSERT INTO NOTAS VALUES (1, '" + QString(9000, 'a') + "')");
+    cn.Close();
+    const QString kTiempo = "#0 Query timeout expired";
+    const QString kValor = "#7119 Attempting to grow LOB beyond maximum allowed size of 100000000 bytes.";
+    const QString kProfundo = QString("#191 ") + tsql::kAnidadoEnExceso;
+    const QString a100k(100000, 'a'), a1m(1000000, 'a'), abre1m(1000000, '[');
+    auto lista = [](const QString& inicio, int n) { return inicio + QString("1, ").repeated(n) + "1)"; };
+    struct Caso {
+        QString sql;
+        QStringList esperado;  // any of these
+    };
+    const Caso casos[] = {
+        // a bracket set of a million characters read again at each start of the %
+        {"SELECT CASE WHEN '" + a100k + "' LIKE '%[" + QString(1000000, 'b') + "]' THEN 1 ELSE 0 END", {kTiempo}},
+        // a [ without its ] is a plain character, found so without looking for its end each time
+        {"SELECT CASE WHEN '" + abre1m + "' LIKE '" + abre1m + "' THEN 1 ELSE 0 END", {"1"}},
+        {"SELECT CASE WHEN '" + abre1m + "' LIKE '%" + abre1m + "a' THEN 1 ELSE 0 END", {"0"}},
+        // a needle of 8,000 characters in millions, which trying each start costs their product
+        {"SELECT CHARINDEX('b' + REPLICATE('a', 7999), '" + a1m + "')", {"0"}},
+        {"SELECT CHARINDEX('b' + REPLICATE('a', 7999), REPLACE(REPLICATE('a', 8000) + 'a', 'a', REPLICATE('a', 500)))", {"0"}},
+        {"SELECT CHARINDEX('b' + REPLICATE('A', 7999), '" + a1m + "b" + QString(7999, 'a') + "')", {"1000001"}},
+        {"SELECT REPLACE('" + a1m + "', 'b' + REPLICATE('a', 7999), 'x')", {a1m}},
+        // a max text's REPLACE nested twice: 72 GB asked, refused before anything of it is built
+        {"SELECT LEN(REPLACE(REPLACE(TEXTO, 'a', REPLICATE('a', 1000)), 'a', REPLICATE('a', 8000))) FROM NOTAS", {kValor}},
+        // a text doubled by a recursive query, few of SQLite's steps for hundreds of megabytes
+        {"SELECT * FROM (WITH r (n, s) AS (SELECT 1, 'a' UNION ALL SELECT n + 1, s + s FROM r WHERE n < 40) "
+         "SELECT MAX(LEN(s)) AS m FROM r) x",
+         {kValor, kTiempo}},
+        // expressions and lists of 100,000 terms: refused before the translation walks them
+        {"SELECT 1" + QString(" + 1").repeated(100000), {kProfundo}},
+        {"SELECT 1" + QString(" / 1").repeated(100000), {kProfundo}},
+        {lista("SELECT 1 WHERE 1 IN (", 300000), {kProfundo}},
+        {lista("SELECT COALESCE(", 100000), {kProfundo}},
+        {"SELECT CASE" + QString(" WHEN 1 = 2 THEN 1").repeated(100000) + " ELSE 3 END", {kProfundo}},
+        // at the bound and past it
+        {lista("SELECT 1 WHERE 1 IN (", 7903), {"1"}},
+        {lista("SELECT 1 WHERE 1 IN (", 7904), {kProfundo}},
+    };
+    for (const Caso& c : casos) {
+        const QString r = EnHijoConPlazo(Texto(), c.sql);
+        EXPECT_TRUE(c.esperado.contains(r)) << r.left(200).toStdString() << "\n  for " << c.sql.left(120).toStdString();
+    }
+}
+
+TEST(PlazoDeLasFunciones, UnTextoLargoSeHaceSoloAntesDelPlazo) {
+    // Few of SQLite's steps can build megabytes (a text doubled row after row): the functions that
+    // build long texts read the deadline themselves, once past a megabyte of work.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    RegistraFuncionesTsql(db);
+    PlazoComando plazo;
+    LimitaFunciones(db, &plazo);
+    auto corre = [&](const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) return -1;
+        const int rc = sqlite3_step(st);
+        sqlite3_finalize(st);
+        return rc;
+    };
+    struct Caso {
+        const char* sql;
+        int pasado;  // once the deadline is past
+    };
+    const Caso casos[] = {
+        {"SELECT tsql_mas(hex(zeroblob(200000)), hex(zeroblob(200000)))", SQLITE_ROW},
+        {"SELECT tsql_mas(hex(zeroblob(300000)), hex(zeroblob(300000)))", SQLITE_INTERRUPT},
+        {"SELECT replace(hex(zeroblob(200000)), '0', '1')", SQLITE_ROW},
+        {"SELECT replace(hex(zeroblob(300000)), '0', '1')", SQLITE_INTERRUPT},
+        {"SELECT replace(hex(zeroblob(600000)), '0', '')", SQLITE_INTERRUPT},
+    };
+    for (const Caso& c : casos) {
+        plazo.hay = false;
+        EXPECT_EQ(corre(c.sql), SQLITE_ROW) << c.sql;
+        plazo.hay = true;
+        plazo.limite = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+        EXPECT_EQ(corre(c.sql), c.pasado) << c.sql;
+    }
+    sqlite3_close(db);
+}
 
 TEST_F(Limites, SentenciasQueTerminabanElPrograma) {
     struct Caso {
@@ -117,6 +255,10 @@ TEST_F(Limites, ReplaceSeDetieneComoReplicate) {
     };
     const Caso casos[] = {
         {"SELECT LEN(REPLACE(REPLICATE('a', 4000), 'a', 'bb'))", "8000"},
+        // a source of 8000 characters fits a non-max type and is cut; one of 8001 is a max text's
+        {"SELECT LEN(REPLACE(REPLICATE('a', 7999), 'a', 'bb'))", "8000"},
+        {"SELECT LEN(REPLACE(REPLICATE('a', 8000), 'a', 'bb'))", "8000"},
+        {"SELECT LEN(REPLACE(REPLICATE('a', 8000) + 'a', 'a', 'bb'))", "16002"},
         {"SELECT LEN(REPLACE(REPLICATE('a', 4000) + 'c', 'a', 'bb'))", "8000"},
         {"SELECT RIGHT(REPLACE('c' + REPLICATE('a', 4000), 'a', 'bb'), 3)", "bbb"},
         {"SELECT LEN(REPLACE(REPLACE(REPLACE(REPLACE('aaaa', 'a', 'aaaaaaaa'), 'a', 'aaaaaaaa'), 'a', 'aaaaaaaa'), "
@@ -131,6 +273,14 @@ TEST_F(Limites, ReplaceSeDetieneComoReplicate) {
         {"SELECT REPLACE('abc', '', 'x')", "abc"},
         {"SELECT ISNULL(REPLACE('abc', NULL, 'x'), 'nulo')", "nulo"},
         {"SELECT REPLACE('a.b.c', '.', '')", "abc"},
+        // occurrences taken from the left, never overlapping; a search longer than the text
+        {"SELECT REPLACE('aaaa', 'aa', 'x') + '|' + REPLACE('aaa', 'aa', 'x') + '|' + REPLACE('ab', 'abc', 'x')", "xx|xa|ab"},
+        {"SELECT REPLACE('xañoañoz', 'año', 'é')", "xééz"},
+        // CHARINDEX: case folded, from its start, positions in characters
+        {"SELECT CHARINDEX('ÑO', 'año año', 4)", "6"},
+        {"SELECT CHARINDEX('b', 'abcb', 3)", "4"},
+        {"SELECT CHARINDEX('b', 'abc', 4) + CHARINDEX('', 'abc') + CHARINDEX('abcd', 'abc')", "0"},
+        {"SELECT CHARINDEX('x', 'ñ😀x')", "4"},
     };
     for (const Caso& c : casos) EXPECT_EQ(Resultado(QString::fromUtf8(c.sql)), QString::fromUtf8(c.esperado)) << c.sql;
     // A max column's text is longer than any non-max type: its REPLACE is not cut.

@@ -386,6 +386,7 @@ TEST_F(Rechazos, LaAritmeticaEnteraDesbordaComoEnElServidor) {
         {"SELECT LEFT('abc', 2147483648)", {8115}},
         {"SELECT LEFT('abc', 2147483647), SPACE(2147483647), SUBSTRING('abc', 2147483647, 2147483647)", {}},
         {"SELECT SUBSTRING('abc', 1, -1)", {537}},
+        {"SELECT SUBSTRING('abc', 1, 0)", {}},
         // within the type, or not whole-number arithmetic: the value
         {"SELECT I + 1 FROM E WHERE ID = 3", {}},
         {"SELECT I + 1.5 FROM E WHERE ID = 1", {}},
@@ -406,8 +407,9 @@ TEST_F(Rechazos, LaAritmeticaEnteraDesbordaComoEnElServidor) {
     EXPECT_EQ(Filas("SELECT '2147483647' + 0, '-2147483648' + 0, ' 7 ' + 1"), "2147483647,-2147483648,8");
     EXPECT_EQ(Filas("SELECT LEFT('abc', 2147483647), RIGHT('abc', 2147483647), CHARINDEX('b', 'abc', 2147483647), "
                     "CHARINDEX('b', 'abc', -2147483648), SUBSTRING('abc', 2, 2147483647), SUBSTRING('abc', 0, 2), "
-                    "SUBSTRING('abc', -5, 7), DATALENGTH(REPLICATE('ab', 2147483647)), DATALENGTH(SPACE(2147483647))"),
-              "abc,abc,0,2,bc,a,a,8000,8000");
+                    "SUBSTRING('abc', -5, 7), DATALENGTH(REPLICATE('ab', 2147483647)), DATALENGTH(SPACE(2147483647)), "
+                    "'[' + SUBSTRING('abc', 2, 0) + ']'"),
+              "abc,abc,0,2,bc,a,a,8000,8000,[]");
     EXPECT_EQ(NativosLeyendo("SELECT LEFT('abc', 4294967297)"), (std::vector<long>{8115}));
     EXPECT_EQ(cn.Errors()[0].Description, "Arithmetic overflow error converting expression to data type int.");
     EXPECT_EQ(NativosLeyendo("SELECT '9223372036854775807' + 1"), (std::vector<long>{248}));

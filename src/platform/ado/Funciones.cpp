@@ -196,6 +196,10 @@ template <class T>
 int Like(const T& p, const T& v, QChar esc, Vigia* vigia = nullptr) {
     int i = 0, j = 0;
     int trasPorciento = -1, desde = -1;  // the pattern after the last %, and where its rest starts
+    // A [ after the last ] is a plain character: known without looking for its end each time.
+    int ultimoCierre = -1;
+    for (int k = 0; k < p.size(); ++k)
+        if (p.at(k) == ']') ultimoCierre = k;
     for (;;) {
         bool sigue = false;
         if (i < p.size()) {
@@ -216,7 +220,10 @@ int Like(const T& p, const T& v, QChar esc, Vigia* vigia = nullptr) {
                 return 0;
             } else if (c == '_') {
                 sigue = true;
-            } else if (const int cierre = c == '[' ? int(p.indexOf(']', i + 2)) : -1; cierre > 0) {
+            } else if (const int cierre = c == '[' && i + 2 <= ultimoCierre ? int(p.indexOf(']', i + 2)) : -1;
+                       cierre > 0) {
+                // A set is read whole at each try: its length is work, as much as the value's.
+                if (vigia && vigia->vencido(long(cierre - i))) return -1;
                 int k = i + 1;
                 bool niega = false;
                 if (p.at(k) == '^') { niega = true; ++k; }
@@ -312,15 +319,40 @@ void FnDatalength(sqlite3_context* c, int, sqlite3_value** a) {
     }
 }
 
+// Where `que` first lies in t[desde, n), or -1. glibc's memmem takes time linear in both lengths,
+// where trying each start against the whole of `que` takes their product.
+qsizetype Busca(const char* t, qsizetype n, qsizetype desde, const char* que, qsizetype m) {
+    if (desde > n) return -1;
+    const void* p = memmem(t + desde, size_t(n - desde), que, size_t(m));
+    return p ? static_cast<const char*>(p) - t : -1;
+}
+
+// A text case folded one UTF-16 unit at a time, as QString's case-insensitive search compares
+// (so its length and positions are the text's), in UTF-8.
+QByteArray Plegado(QString s) {
+    for (QChar& c : s)
+        if (!c.isSurrogate()) c = c.toCaseFolded();
+    return s.toUtf8();
+}
+
 void FnCharindex(sqlite3_context* c, int n, sqlite3_value** a) {
     if (sqlite3_value_type(a[0]) == SQLITE_NULL || sqlite3_value_type(a[1]) == SQLITE_NULL) return sqlite3_result_null(c);
     const QString s = Texto(a[0]), x = Texto(a[1]);
     int64_t inicio = 1;
     if (n == 3 && sqlite3_value_type(a[2]) != SQLITE_NULL && !ArgumentoInt(c, a[2], inicio)) return;
     const qsizetype desde = qsizetype(std::max<int64_t>(inicio - 1, 0));
-    if (s.isEmpty()) return sqlite3_result_int(c, 0);
-    const qsizetype p = x.indexOf(s, desde, Qt::CaseInsensitive);
-    sqlite3_result_int64(c, p < 0 ? 0 : p + 1);
+    if (s.isEmpty() || desde >= x.size()) return sqlite3_result_int(c, 0);
+    // Both folded and searched as UTF-8, whose bytes match only at a character's start.
+    const QByteArray que = Plegado(s), en = Plegado(x);
+    const qsizetype p = Busca(en.constData(), en.size(), x.left(desde).toUtf8().size(), que.constData(), que.size());
+    if (p < 0) return sqlite3_result_int(c, 0);
+    // Back to a position in UTF-16 units: one per leading byte, two for a four-byte character.
+    qsizetype unidades = 0;
+    for (qsizetype k = 0; k < p; ++k) {
+        const auto b = static_cast<unsigned char>(en[k]);
+        unidades += (b & 0xC0) != 0x80 ? (b >= 0xF0 ? 2 : 1) : 0;
+    }
+    sqlite3_result_int64(c, unidades + 1);
 }
 
 // The longest text of a non-max type: REPLICATE and SPACE stop there, as on the server.
@@ -354,7 +386,8 @@ qsizetype Caracteres(const unsigned char* p, int n) {
 
 // REPLACE(text, what, with): every occurrence of `what`, byte for byte, as SQLite's own did. The
 // result of a text within a non-max type stops at its longest, as REPLICATE's does; a longer text
-// (a max type's) only at the connection's limit of a value.
+// (a max type's) only at the connection's limit of a value, which is known before it is built.
+// Registered with the connection's PlazoComando as its data.
 void FnReplace(sqlite3_context* c, int, sqlite3_value** a) {
     for (int k = 0; k < 3; ++k)
         if (sqlite3_value_type(a[k]) == SQLITE_NULL) return sqlite3_result_null(c);
@@ -367,20 +400,37 @@ void FnReplace(sqlite3_context* c, int, sqlite3_value** a) {
     const auto* y = sqlite3_value_text(a[2]);
     const int ny = sqlite3_value_bytes(a[2]);
     if (!y && ny > 0) return sqlite3_result_error_nomem(c);
-    const qsizetype porCambio = Caracteres(y, ny);
+    const auto* fuente = reinterpret_cast<const char*>(s);
+    const auto* que = reinterpret_cast<const char*>(x);
+    auto siguiente = [&](qsizetype desde) { return Busca(fuente, ns, desde, que, nx); };
+    Vigia vigia{static_cast<const PlazoComando*>(sqlite3_user_data(c))};
     const bool tope = Caracteres(s, ns) <= kMaxTexto;
     std::string r;
-    r.reserve(size_t(ns));
-    qsizetype cuenta = 0;
-    for (int i = 0; i < ns && !(tope && cuenta > kMaxTexto);) {
-        if (s[i] == x[0] && i + nx <= ns && std::memcmp(s + i, x, size_t(nx)) == 0) {
-            r.append(reinterpret_cast<const char*>(y), size_t(ny));
-            cuenta += porCambio;
-            i += nx;
-        } else {
-            cuenta += (s[i] & 0xC0) != 0x80;
-            r.push_back(char(s[i++]));
+    if (!tope && ny > nx) {
+        // The result's length first: a value past the connection's limit is never built. The
+        // count stops once it is past.
+        const int64_t limite = sqlite3_limit(sqlite3_context_db_handle(c), SQLITE_LIMIT_LENGTH, -1);
+        int64_t largo = ns;
+        for (qsizetype desde = 0, k; (k = siguiente(desde)) >= 0; desde = k + nx) {
+            largo += ny - nx;
+            if (largo > limite) return sqlite3_result_error_toobig(c);
+            if (vigia.vencido(long(k - desde + nx))) return FueraDeTiempo(c);
         }
+        r.reserve(size_t(largo));
+    } else {
+        r.reserve(size_t(ns));
+    }
+    qsizetype cuenta = 0;  // characters so far, where the result stops at kMaxTexto
+    for (qsizetype i = 0;;) {
+        const qsizetype k = siguiente(i);
+        const qsizetype hasta = k < 0 ? ns : k;
+        r.append(fuente + i, size_t(hasta - i));
+        if (tope) cuenta += Caracteres(s + i, int(hasta - i));
+        if (k < 0 || (tope && cuenta > kMaxTexto)) break;
+        r.append(reinterpret_cast<const char*>(y), size_t(ny));
+        if (tope) cuenta += Caracteres(y, ny);
+        if (vigia.vencido(long(k + nx - i + ny))) return FueraDeTiempo(c);  // read and written
+        i = k + nx;
     }
     if (tope && cuenta > kMaxTexto) {
         // Cut before the first byte of character kMaxTexto + 1.
@@ -453,6 +503,12 @@ void FnMas(sqlite3_context* c, int, sqlite3_value** a) {
     const bool textoA = ta == SQLITE_TEXT || ta == SQLITE_BLOB, textoB = tb == SQLITE_TEXT || tb == SQLITE_BLOB;
     if (textoA && textoB) {
         const int na = sqlite3_value_bytes(a[0]), nb = sqlite3_value_bytes(a[1]);
+        // A join past the connection's limit of a value is never built; a long one is work (a
+        // text doubled row after row takes few of SQLite's steps).
+        if (int64_t(na) + nb > sqlite3_limit(sqlite3_context_db_handle(c), SQLITE_LIMIT_LENGTH, -1))
+            return sqlite3_result_error_toobig(c);
+        Vigia vigia{static_cast<const PlazoComando*>(sqlite3_user_data(c))};
+        if (vigia.vencido(long(na) + nb)) return FueraDeTiempo(c);
         QByteArray r;
         r.reserve(na + nb);
         r.append(reinterpret_cast<const char*>(sqlite3_value_text(a[0])), na);
@@ -1111,14 +1167,12 @@ void RegistraFuncionesTsql(sqlite3* db) {
     struct F { const char* n; int args; FuncionSqlite f; int banderas; };
     static const F fs[] = {
         {"len", 1, FnLen, det}, {"datalength", 1, FnDatalength, det},
-        {"charindex", 2, FnCharindex, det}, {"charindex", 3, FnCharindex, det},
         {"replicate", 2, FnReplicate, det}, {"space", 1, FnSpace, det},
-        {"replace", 3, FnReplace, det | SQLITE_INNOCUOUS}, {"printf", -1, FnPrintf, det},
+        {"printf", -1, FnPrintf, det},
         {"getdate", 0, FnGetdate, SQLITE_UTF8}, {"tsql_dateadd", 3, FnDateadd, det | SQLITE_INNOCUOUS},
         {"tsql_left", 2, FnLeft, det}, {"tsql_right", 2, FnRight, det}, {"substring", 3, FnSubstring, det},
         {"upper", 1, FnUpper, det}, {"lower", 1, FnLower, det},
         {"tsql_convert", 2, FnConvert, det}, {"tsql_convert", 3, FnConvert, det}, {"tsql_convert", 4, FnConvert, det},
-        {"tsql_mas", 2, FnMas, det | SQLITE_INNOCUOUS},
         {"tsql_divisor", 1, FnDivisor, det | SQLITE_INNOCUOUS},
         {"tsql_divisor_real", 1, FnDivisorReal, det | SQLITE_INNOCUOUS},
         {"tsql_divide", 2, FnDivide, det | SQLITE_INNOCUOUS}, {"tsql_divide_real", 2, FnDivideReal, det | SQLITE_INNOCUOUS},
@@ -1155,6 +1209,10 @@ void LimitaFunciones(sqlite3* db, const PlazoComando* plazo) {
     const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_function(db, "like", 2, det, datos, Protegida<FnLike>, nullptr, nullptr);
     sqlite3_create_function(db, "like", 3, det, datos, Protegida<FnLike>, nullptr, nullptr);
+    sqlite3_create_function(db, "charindex", 2, det, datos, Protegida<FnCharindex>, nullptr, nullptr);
+    sqlite3_create_function(db, "charindex", 3, det, datos, Protegida<FnCharindex>, nullptr, nullptr);
+    sqlite3_create_function(db, "replace", 3, det | SQLITE_INNOCUOUS, datos, Protegida<FnReplace>, nullptr, nullptr);
+    sqlite3_create_function(db, "tsql_mas", 2, det | SQLITE_INNOCUOUS, datos, Protegida<FnMas>, nullptr, nullptr);
 }
 
 void CuentaDisparadores(sqlite3* db, int* cuenta) {

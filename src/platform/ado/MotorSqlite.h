@@ -27,7 +27,7 @@ struct PlazoComando {
     bool hay = false;
     std::chrono::steady_clock::time_point limite;
 };
-// The functions that may run long (LIKE) end the statement with the time-out once *plazo is past
+// The functions that may run long (LIKE, CHARINDEX, REPLACE, a join) end the statement with the time-out once *plazo is past
 // (nullptr: never).
 void LimitaFunciones(sqlite3* db, const PlazoComando* plazo);
 // The collation's comparison, for tests and the engine's own use.

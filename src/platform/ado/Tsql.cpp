@@ -48,6 +48,28 @@ bool DemasiadoProfundo(const std::vector<Tok>& tk) {
     return false;
 }
 
+// The rewrites walk an operand back and forth within its parentheses, so a statement costs about
+// each level's own tokens times all the tokens it holds. Past this bound that is seconds (an
+// expression of 100,000 terms took minutes) for what SQLite's limits or the server refuse anyway.
+constexpr int64_t kTrabajoMaximo = 250'000'000;
+
+bool DemasiadoLargo(const std::vector<Tok>& tk, int a, int b) {
+    struct Nivel { int inicio; int64_t propios; };
+    std::vector<Nivel> niveles{{a, 0}};
+    int64_t trabajo = 0;
+    auto cierra = [&](int fin) {
+        trabajo += niveles.back().propios * (fin - niveles.back().inicio);
+        niveles.pop_back();
+    };
+    for (int i = a; i < b; ++i) {
+        if (tk[i].k == K::Cierra && niveles.size() > 1) cierra(i);
+        ++niveles.back().propios;
+        if (tk[i].k == K::Abre) niveles.push_back({i, 0});
+    }
+    while (!niveles.empty()) cierra(b);
+    return trabajo > kTrabajoMaximo;
+}
+
 QString Fuente(const QString& texto, const std::vector<Tok>& tk, int a, int b) {
     const qsizetype ini = tk[a].t.data() - texto.constData();
     const qsizetype fin = tk[b - 1].t.data() + tk[b - 1].t.size() - texto.constData();
@@ -352,7 +374,7 @@ Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int
 
 QHash<QString, QString> TiposDeVista(const QString& definicion, const Contexto& ctx) {
     const std::vector<Tok> tk = Tokeniza(definicion);
-    if (DemasiadoProfundo(tk)) return {};
+    if (DemasiadoProfundo(tk) || DemasiadoLargo(tk, 0, int(tk.size()))) return {};
     const int n = int(tk.size());
     int a = 0;
     while (a < n && !(tk[a].es("SELECT") && a > 0 && tk[a - 1].es("AS"))) ++a;
@@ -378,6 +400,12 @@ Lote Traduce(const QString& texto, const Contexto& ctx) {
     }
     MarcaParametros(tk);
     const auto partes = Divide(tk);
+    for (const auto& [a, b] : partes)
+        if (DemasiadoLargo(tk, a, b)) {
+            l.nativo = 191;
+            l.mensaje = kAnidadoEnExceso;
+            return l;
+        }
     for (size_t k = 0; k < partes.size(); ++k) {
         const auto [a, b] = partes[k];
         if (tk[a].es("IF")) {

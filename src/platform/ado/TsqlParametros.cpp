@@ -52,9 +52,10 @@ bool MarcaParametros(std::vector<Tok>& tk) {
         } else if (t.k == K::Numero) {
             if (i > 0 && tk[i - 1].es("TOP")) continue;
             if (i > 1 && tk[i - 1].k == K::Abre && tk[i - 2].es("TOP")) continue;
-            // The sizes of a type: varchar(10), decimal(15,2).
+            // The sizes of a type: varchar(10), decimal(15,2). (Two at most: a list of numbers is
+            // not walked back from each of its numbers.)
             int j = i - 1;
-            while (j >= 0 && (tk[j].k == K::Numero || tk[j].k == K::Coma) && tk[j].prof == t.prof) --j;
+            if (j >= 1 && tk[j].k == K::Coma && tk[j - 1].k == K::Numero) j -= 2;
             if (j > 0 && tk[j].k == K::Abre && EsTipo(tk[j - 1])) continue;
         } else {
             continue;
