@@ -132,6 +132,9 @@ void BusquedaCodigo::CrearCalendario() {
 
 void BusquedaCodigo::CargarCalendario() {
     CrearCalendario();
+    // The date the box opens with. Every change of the box's text replaces Buscar, and the box may
+    // still hold a longer text of the last search (a description chosen from the list).
+    const QString fecha = Buscar;
     PasoConErrores(
         [this] {
             Calendar->show();
@@ -139,9 +142,9 @@ void BusquedaCodigo::CargarCalendario() {
         },
         Seguir);
     PasoConErrores(
-        [this] {
+        [&] {
+            if (TxtBusqueda->text() != fecha) TxtBusqueda->setText(fecha);
             TxtBusqueda->setMaxLength(10);
-            if (TxtBusqueda->text() != Buscar) TxtBusqueda->setText(Buscar);
         },
         Seguir);
     PasoConErrores(
@@ -162,7 +165,7 @@ void BusquedaCodigo::CargarCalendario() {
             },
             Seguir);
     }
-    const QString buscar = Buscar.trimmed();
+    const QString buscar = fecha.trimmed();
     if (buscar.size() == 10 && Conv::IsDate(buscar)) {
         const QDate f = Conv::LeerFecha(buscar)->date();
         PasoConErrores([&] { ArmarAlmanaque(Variant(f.month()), Variant(f.year())); }, Seguir);

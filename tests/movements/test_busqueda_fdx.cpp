@@ -265,6 +265,24 @@ TEST_F(BusquedaFdx, TheHeaderDateIsChosenInTheCalendar) {
     EXPECT_FALSE(CausesValidation(fecha));
 }
 
+// The header's date typed after the voucher type was chosen from the list: the calendar opens
+// on the digit typed, and the date goes on from there.
+TEST_F(BusquedaFdx, TheHeaderDateAfterAPick) {
+    Cabecera();
+    EscribirEn(f->Campo("TC"), "C");
+    BusquedaCodigo* p = f->BusquedaCodigo1;
+    ASSERT_FALSE(p->isHidden());
+    DobleClic(p->LstBusqueda, int(Lista(p).indexOf("INGRESO DE CAJA")));
+    ASSERT_EQ(f->Campo("TC")->text(), "IC");
+    QLineEdit* fecha = f->Campo("Fecha");
+    EscribirEn(fecha, "25012027");
+    ASSERT_FALSE(p->Calendar->isHidden());
+    EXPECT_EQ(p->TxtBusqueda->text(), "25/01/2027");
+    EXPECT_EQ(p->CmbMes()->currentText(), "Enero");
+    Enter();
+    EXPECT_EQ(fecha->text(), "25/01/2027");
+}
+
 // The cashier, in a cash income, types a bank that is not there into a cheque line: Enter and
 // Yes add it, its new code goes to the cell, and the movement saved with F2 carries it.
 TEST_F(BusquedaFdx, TheCashierAddsABankFromALine) {
@@ -349,6 +367,53 @@ TEST_F(BusquedaFdx, TheBankCellSearchesWhatItsLookupLists) {
 // administrator does.
 TEST_F(BusquedaFdx, ABankMovementTypedAheadByTheCashier) { BancosTecleadosPorAdelantado("CAJERO", "cajero"); }
 TEST_F(BusquedaFdx, ABankMovementTypedAheadByTheAdministrator) { BancosTecleadosPorAdelantado("ADMIN", "admin"); }
+
+// A cheque line whose bank (or own chequebook account) is taken from the code search's list by
+// Down and Enter: the due date typed next keeps every digit, typed key by key or all ahead.
+TEST_F(BusquedaFdx, TheDueDateAfterAPickKeepsItsFirstDigit) {
+    struct Caso {
+        const char* tipo;
+        const char* concepto;
+        QStringList antes;    // the cells before the one picked
+        QStringList despues;  // the cells after it ("#": the run's digit, a cheque number of its own)
+        const char* cheque;   // the cheque's line: account, bank, due date
+    };
+    const Caso casos[] = {
+        {"Debito Caja [E]", "Cheque elegido", {"CHEQ"}, {"D", "432#", "25012027", "150", "48", "4101001"},
+         "1101002|  12|25/01/2027"},
+        {"Emisión de Cheques", "Cheque propio elegido", {}, {"A", "12#", "25012027", "250", "48", "2101001"},
+         "1102012||25/01/2027"},
+    };
+    for (const bool adelantado : {false, true})
+        for (const Caso& k : casos) {
+            SCOPED_TRACE(std::string(k.tipo) + (adelantado ? " typed ahead" : " key by key"));
+            const QString vez = adelantado ? "2" : "1";
+            const QString concepto = QString(k.concepto) + " " + vez;
+            forma.reset();
+            f = &Mostrar();
+            TeclearMovimiento(*f, QString::fromUtf8(k.tipo), concepto, {k.antes});
+            ASSERT_EQ(f->MSFlexGrid2->Col(), Banco);
+            const auto teclas = [&](const auto& tecla) {
+                if (adelantado) Encolar(tecla);
+                else if constexpr (std::is_same_v<std::decay_t<decltype(tecla)>, Qt::Key>) Tecla(tecla);
+                else Escribir(tecla);
+            };
+            teclas(QString("BANCO CIU"));
+            teclas(Qt::Key_Down);
+            teclas(Qt::Key_Return);
+            for (const QString& celda : k.despues) {
+                teclas(QString(celda).replace("#", vez));
+                teclas(Qt::Key_Return);
+            }
+            teclas(Qt::Key_F2);
+            AtenderCola();
+            const QString cuenta = QString(k.cheque).section('|', 0, 0);
+            EXPECT_EQ(FilasComoTexto("SELECT Cuenta, IdBanco, Vencimiento FROM MV_ASIENTOS WHERE DETALLE = '" +
+                                     concepto + "' AND Cuenta = '" + cuenta + "'"),
+                      QStringList{k.cheque});
+        }
+    EXPECT_TRUE(guion.Mostrados().empty());
+}
 
 // A bank whose name holds a comma, added twice from a new movement: the second time the name is
 // found as it was stored (without the comma), so there is one row.
