@@ -128,12 +128,14 @@ private:
 // they are read, and one read while the window behind still has it is dropped, as the dialog
 // blocks that window. So the dialog is shown and waited for, reading everything but the user's
 // input, until it has the keyboard; a window system that never gives it one lets it go on after a
-// moment. False when the dialog was answered meanwhile.
+// few seconds (a loaded machine may take a good part of a second). False when the dialog was
+// answered meanwhile.
+constexpr int kPlazoTecladoMs = 3000;
 bool MostrarConTeclado(QDialog& d) {
     d.setWindowModality(Qt::ApplicationModal);
     d.show();
     const EsperaSinEntrada espera;
-    const QDeadlineTimer limite(500);
+    const QDeadlineTimer limite(kPlazoTecladoMs);
     while (d.isVisible() && !d.isActiveWindow() && !limite.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         if (!d.isActiveWindow()) QThread::msleep(2);
@@ -173,7 +175,7 @@ int EjecutarModal(QDialog& d) {
     // Keys read before the window behind has the keyboard would still be the dialog's.
     if (respondida) {
         const EsperaSinEntrada espera;
-        const QDeadlineTimer limite(500);
+        const QDeadlineTimer limite(kPlazoTecladoMs);
         while (ventana && ventana->isVisible() && QGuiApplication::focusWindow() != ventana->windowHandle() &&
                !limite.hasExpired()) {
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
