@@ -1,6 +1,9 @@
 #include "platform/Dialogos.h"
 
+#include "platform/Reloj.h"
+
 #include <QApplication>
+#include <QKeyEvent>
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
@@ -11,6 +14,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QThread>
+#include <QWindow>
+
+#include <deque>
+#include <memory>
+#include <set>
 
 #include <vector>
 
@@ -30,40 +38,151 @@ std::vector<BotonTexto> BotonesDe(int estilo) {
     }
 }
 
-// While a modal dialog is open: afterwards the window it was opened over is active again and
-// its control that had the focus has it back, so that the next key goes where it went before
-// (a desktop without a window manager activates nothing by itself). Code that runs after the
-// dialog may still move the focus elsewhere.
-class FocoTrasModal {
+// Keys typed on right after the key that answers a dialog: the window system has already
+// addressed them to the dialog, which is closing, so they would be lost. From the answer until
+// the window behind has the keyboard back they are kept aside, and then handed, in order and
+// before any key typed after them, to the window that has the keyboard, once the code that
+// showed the dialog is back in the event loop: where they would have waited without the dialog.
+class TeclasTrasCierre final : public QObject {
 public:
-    FocoTrasModal() : ventana_(QApplication::activeWindow()), foco_(QApplication::focusWidget()) {}
-    ~FocoTrasModal() {
-        if (!ventana_ || !ventana_->isVisible()) return;
-        ventana_->activateWindow();
-        const QWidget* ahora = QApplication::focusWidget();
-        if (foco_ && foco_->isVisible() && foco_->isEnabled() && (!ahora || ahora->window() != ventana_))
-            foco_->setFocus();
+    static TeclasTrasCierre& Una() {
+        static auto* t = [] {
+            // Kept keys wait for a wait without input to end, and are handed out from there.
+            EsperaSinEntrada::AlTerminar([] {
+                if (!Una().cola_.empty()) Una().Programar();
+            });
+            return new TeclasTrasCierre;  // lives as long as the program
+        }();
+        return *t;
+    }
+    // From a dialog's answer on; the window behind takes what is kept.
+    void Empezar(QWidget* ventana) {
+        if (apartando_++ == 0) pulsadas_.clear();
+        if (ventana) ventana_ = ventana;
+        Poner();
+    }
+    void Terminar() {
+        if (--apartando_ == 0) Programar();
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
+        if (!e->spontaneous() || !(o->isWindowType() || o->isWidgetType())) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (apartando_ > 0) {
+            // The release of the key that answered the dialog goes with it.
+            if (e->type() == QEvent::KeyPress) pulsadas_.insert(k->key());
+            else if (!pulsadas_.contains(k->key())) return true;
+        }
+        cola_.emplace_back(static_cast<QKeyEvent*>(k->clone()));
+        Programar();
+        return true;
     }
 
 private:
+    void Poner() {
+        if (puesto_) return;
+        qApp->installEventFilter(this);
+        puesto_ = true;
+    }
+    void Programar() {
+        if (programada_) return;
+        programada_ = true;
+        QMetaObject::invokeMethod(this, [this] { Entregar(); }, Qt::QueuedConnection);
+    }
+    // The window that takes a kept key: a modal dialog shown meanwhile, else the one with the
+    // keyboard, else the one the last dialog was shown over.
+    QWindow* Destino() const {
+        if (QWidget* m = QApplication::activeModalWidget(); m && m->isVisible()) return m->windowHandle();
+        if (QWindow* w = QGuiApplication::focusWindow()) return w;
+        return ventana_ ? ventana_->windowHandle() : nullptr;
+    }
+    // One key at a time, so that a dialog it opens takes the next ones from its own event loop.
+    void Entregar() {
+        programada_ = false;
+        if (cola_.empty()) {
+            if (apartando_ == 0 && puesto_) {
+                qApp->removeEventFilter(this);
+                puesto_ = false;
+            }
+            return;
+        }
+        if (apartando_ > 0) return;  // Terminar hands them out
+        if (EsperaSinEntrada::Activa() || RetenerEntrada::Activa()) return;
+        std::unique_ptr<QKeyEvent> k = std::move(cola_.front());
+        cola_.pop_front();
+        Programar();
+        if (QWindow* w = Destino()) QCoreApplication::sendEvent(w, k.get());
+    }
+
+    int apartando_ = 0;
+    bool puesto_ = false;
+    bool programada_ = false;
+    std::deque<std::unique_ptr<QKeyEvent>> cola_;
+    std::set<int> pulsadas_;
     QPointer<QWidget> ventana_;
-    QPointer<QWidget> foco_;
 };
 
-// Keys typed ahead of a box are the box's: they reach the window that has the keyboard when they
-// are read, and one read while the window behind still has it is dropped, as the box blocks that
-// window. So the box is shown and waited for, reading everything but the user's input, until it
-// has the keyboard; a window system that never gives it one lets it go on after a moment. False
-// when the box was answered meanwhile.
+// Keys typed ahead of a dialog are the dialog's: they reach the window that has the keyboard when
+// they are read, and one read while the window behind still has it is dropped, as the dialog
+// blocks that window. So the dialog is shown and waited for, reading everything but the user's
+// input, until it has the keyboard; a window system that never gives it one lets it go on after a
+// few seconds (a loaded machine may take a good part of a second). False when the dialog was
+// answered meanwhile.
+constexpr int kPlazoTecladoMs = 3000;
 bool MostrarConTeclado(QDialog& d) {
     d.setWindowModality(Qt::ApplicationModal);
     d.show();
-    const QDeadlineTimer limite(500);
+    const EsperaSinEntrada espera;
+    const QDeadlineTimer limite(kPlazoTecladoMs);
     while (d.isVisible() && !d.isActiveWindow() && !limite.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         if (!d.isActiveWindow()) QThread::msleep(2);
     }
     return d.isVisible();
+}
+
+// Every modal dialog of the program is run here: it takes the keys typed ahead of it, and those
+// typed on after its answer reach the window behind. Afterwards that window is active again and
+// its control that had the focus has it back, so that the next key goes where it went before (a
+// desktop without a window manager activates nothing by itself); code that runs after the dialog
+// may still move the focus elsewhere. Answers the dialog's result code.
+int EjecutarModal(QDialog& d) {
+    const QPointer<QWidget> ventana = QApplication::activeWindow();
+    const QPointer<QWidget> foco = QApplication::focusWidget();
+    TeclasTrasCierre& teclas = TeclasTrasCierre::Una();
+    bool respondida = false;
+    const QMetaObject::Connection alResponder = QObject::connect(&d, &QDialog::finished, &teclas, [&] {
+        if (!respondida) teclas.Empezar(ventana);
+        respondida = true;
+    });
+    // Also when the program ends from inside the dialog.
+    struct AlSalir {
+        const QMetaObject::Connection& conexion;
+        const bool& respondida;
+        ~AlSalir() {
+            QObject::disconnect(conexion);
+            if (respondida) TeclasTrasCierre::Una().Terminar();
+        }
+    } alSalir{alResponder, respondida};
+    if (MostrarConTeclado(d)) d.exec();
+    if (!ventana || !ventana->isVisible()) return d.result();
+    ventana->activateWindow();
+    const QWidget* ahora = QApplication::focusWidget();
+    if (foco && foco->isVisible() && foco->isEnabled() && (!ahora || ahora->window() != ventana))
+        foco->setFocus();
+    // Keys read before the window behind has the keyboard would still be the dialog's.
+    if (respondida) {
+        const EsperaSinEntrada espera;
+        const QDeadlineTimer limite(kPlazoTecladoMs);
+        while (ventana && ventana->isVisible() && QGuiApplication::focusWindow() != ventana->windowHandle() &&
+               !limite.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            if (QGuiApplication::focusWindow() != ventana->windowHandle()) QThread::msleep(2);
+        }
+    }
+    return d.result();
 }
 
 class DialogosQt final : public ServicioDialogos {
@@ -95,8 +214,7 @@ public:
             if (lista[i].codigo == vbCancel || lista[i].codigo == vbAbort) box.setEscapeButton(pulsadores[i]);
         if (lista.size() == 1) box.setEscapeButton(pulsadores[0]);
         if (botones & vbSystemModal) box.setWindowFlag(Qt::WindowStaysOnTopHint);
-        const FocoTrasModal foco;
-        if (MostrarConTeclado(box)) box.exec();
+        EjecutarModal(box);
         for (size_t i = 0; i < pulsadores.size(); ++i)
             if (box.clickedButton() == pulsadores[i]) return lista[i].codigo;
         for (const auto& b : lista) if (b.codigo == vbCancel) return vbCancel;
@@ -113,9 +231,7 @@ public:
         d.setTextValue(defecto);
         d.setOkButtonText(QStringLiteral("Aceptar"));
         d.setCancelButtonText(QStringLiteral("Cancelar"));
-        const FocoTrasModal foco;
-        if (MostrarConTeclado(d)) d.exec();
-        if (d.result() != QDialog::Accepted) return std::nullopt;
+        if (EjecutarModal(d) != QDialog::Accepted) return std::nullopt;
         return d.textValue();
     }
 
@@ -134,9 +250,7 @@ public:
     }
 
     int MostrarModal(QDialog& forma) override {
-        forma.setWindowModality(Qt::ApplicationModal);
-        const FocoTrasModal foco;
-        return forma.exec();
+        return EjecutarModal(forma);
     }
 };
 

@@ -18,6 +18,8 @@ std::function<void(int)>& FDormir() {
     return f;
 }
 std::atomic<int> g_retener = 0;
+int g_esperas = 0;  // application's thread only
+void (*g_alTerminarEspera)() = nullptr;
 
 // Drops user input while a database command lets events run.
 class FiltroEntrada : public QObject {
@@ -48,6 +50,7 @@ void Ajustar() {
     if (retener) app->installEventFilter(g_filtro);
     else app->removeEventFilter(g_filtro);
     g_puesto = retener;
+    if (!retener && g_esperas == 0 && g_alTerminarEspera) g_alTerminarEspera();
 }
 
 // On the application's thread at once; from another thread, queued to it (a call of the other
@@ -84,12 +87,22 @@ void DoEventsSinEntrada() {
     static QElapsedTimer ultimaPasada;
     constexpr qint64 kIntervaloNs = 2'000'000;
     if (ultimaPasada.isValid() && ultimaPasada.nsecsElapsed() < kIntervaloNs) return;
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    {
+        const EsperaSinEntrada espera;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
     // Input held back is not announced again: without a wake-up the event loop could sleep on
     // it until the next key or timer.
     if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance()) d->wakeUp();
     ultimaPasada.start();
 }
+
+EsperaSinEntrada::EsperaSinEntrada() { ++g_esperas; }
+EsperaSinEntrada::~EsperaSinEntrada() {
+    if (--g_esperas == 0 && g_alTerminarEspera) g_alTerminarEspera();
+}
+void EsperaSinEntrada::AlTerminar(void (*f)()) { g_alTerminarEspera = f; }
+bool EsperaSinEntrada::Activa() { return g_esperas > 0; }
 
 RetenerEntrada::RetenerEntrada() { AjustarDesde(g_retener++ == 0); }
 RetenerEntrada::~RetenerEntrada() { AjustarDesde(--g_retener == 0); }

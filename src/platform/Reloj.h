@@ -17,6 +17,19 @@ void DoEvents();
 // Lets pending events run but keeps user input queued until the caller returns to the event loop:
 // for a wait inside a typing sequence, so that keys typed meanwhile reach the box focused after it.
 void DoEventsSinEntrada();
+// Held while a wait lets events run but keeps user input queued (DoEventsSinEntrada, a dialog
+// being given the keyboard), or while RetenerEntrada is: keys kept aside meanwhile are not handed
+// out either. `AlTerminar` is called on the application's thread when the last such hold ends.
+class EsperaSinEntrada {
+public:
+    EsperaSinEntrada();
+    ~EsperaSinEntrada();
+    static bool Activa();
+    static void AlTerminar(void (*f)());
+private:
+    EsperaSinEntrada(const EsperaSinEntrada&) = delete;
+    EsperaSinEntrada& operator=(const EsperaSinEntrada&) = delete;
+};
 class RetenerEntrada {
 public:
     RetenerEntrada();

@@ -356,32 +356,95 @@ TEST(Reloj, RetenerEntradaHoldsBackUserInputWhileActive) {
     EXPECT_EQ(caja.text(), "c");
 }
 
+// Answers any dialog still open after a few seconds: a dialog that the queued keys never reached
+// would otherwise wait for a person. Whether it had to is the test's finding.
+class Rescate {
+public:
+    Rescate() {
+        t_.setSingleShot(true);
+        QObject::connect(&t_, &QTimer::timeout, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) {
+                    usado_ = true;
+                    d->done(QDialog::Rejected);
+                }
+        });
+        t_.start(5000);
+    }
+    bool Usado() const { return usado_; }
+
+private:
+    QTimer t_;
+    bool usado_ = false;
+};
+
+// A window with two text boxes, shown and active, the focus on the first.
+struct VentanaDetras {
+    QWidget ventana;
+    QLineEdit* primera = new QLineEdit(&ventana);
+    QLineEdit* segunda = new QLineEdit(&ventana);
+    VentanaDetras() {
+        segunda->move(0, 40);
+        ventana.show();
+        QApplication::setActiveWindow(&ventana);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&ventana));
+        primera->setFocus();
+        EXPECT_EQ(QApplication::focusWidget(), primera);
+    }
+};
+
 // A key typed ahead of a message box, read only once the box shows, is the box's: Enter answers
 // it, and the control behind has the focus again.
 TEST(DialogosQt, AKeyTypedAheadOfABoxAnswersIt) {
-    QWidget ventana;
-    auto* caja = new QLineEdit(&ventana);
-    ventana.show();
-    QApplication::setActiveWindow(&ventana);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&ventana));
-    caja->setFocus();
-    ASSERT_EQ(QApplication::focusWidget(), caja);
-    // Only when the keys never reach the box: it would wait for a person.
-    bool cerradaAMano = false;
-    QTimer rescate;
-    rescate.setSingleShot(true);
-    QObject::connect(&rescate, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
-                cerradaAMano = true;
-                box->buttons().first()->click();
-            }
-    });
-    rescate.start(5000);
+    VentanaDetras detras;
+    const Rescate rescate;
     Encolar(Qt::Key_Return);
     EXPECT_EQ(MsgBox("Aviso: La Fecha Ingresada en Menor a la Fecha Actual", vbInformation | vbOKOnly, "Aviso!"), vbOK);
-    rescate.stop();
-    EXPECT_FALSE(cerradaAMano);
+    EXPECT_FALSE(rescate.Usado());
     AtenderCola();
-    EXPECT_EQ(QApplication::focusWidget(), caja);
+    EXPECT_EQ(QApplication::focusWidget(), detras.primera);
+}
+
+// The keys typed on after the Enter that answers a box come in the same batch from the window
+// system, addressed to the box, which had the keyboard when they were read. They reach the window
+// behind, in order with those read after them, once the code that showed the box is back in the
+// event loop (a wait of its own keeps them, as it keeps every key), wherever it left the focus.
+TEST(DialogosQt, KeysTypedOnAfterTheAnswerReachTheWindowBehindOnceItsCallerReturns) {
+    VentanaDetras detras;
+    const Rescate rescate;
+    AlAparecer<QMessageBox>([](QMessageBox* box) {
+        if (!box->isActiveWindow()) return false;
+        Encolar(Qt::Key_Return, box->windowHandle());
+        Encolar("250", box->windowHandle());
+        return true;
+    });
+    EXPECT_EQ(MsgBox("Aviso: La Fecha Ingresada en Menor a la Fecha Actual", vbInformation | vbOKOnly, "Aviso!"), vbOK);
+    EXPECT_FALSE(rescate.Usado());
+    DoEventsSinEntrada();
+    EXPECT_EQ(detras.primera->text(), "");
+    detras.segunda->setFocus();
+    Encolar("9");
+    AtenderCola();
+    EXPECT_EQ(detras.segunda->text(), "2509");
+    EXPECT_EQ(detras.primera->text(), "");
+}
+
+// A modal form takes the keys typed ahead of it as a box does, and the keys typed on after the
+// one that closes it (addressed to the form, which has the keyboard when they are read) reach the
+// window behind.
+TEST(DialogosQt, AModalFormTakesTheKeysTypedAheadOfItAndThoseAfterItGoBehind) {
+    VentanaDetras detras;
+    QDialog forma;
+    auto* cantidad = new QLineEdit(&forma);
+    QObject::connect(cantidad, &QLineEdit::returnPressed, &forma, &QDialog::accept);
+    const Rescate rescate;
+    forma.winId();
+    Encolar("10");
+    Encolar(Qt::Key_Return);
+    Encolar("5", forma.windowHandle());
+    EXPECT_EQ(MostrarModal(forma), QDialog::Accepted);
+    EXPECT_FALSE(rescate.Usado());
+    EXPECT_EQ(cantidad->text(), "10");
+    AtenderCola();
+    EXPECT_EQ(detras.primera->text(), "5");
 }

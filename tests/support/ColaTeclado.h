@@ -14,20 +14,21 @@ struct TeclaEnCola {
     Qt::KeyboardModifiers modificadores = Qt::NoModifier;
 };
 
-// Pressed and released, into the queue; handled later.
-inline void Encolar(const TeclaEnCola& t) {
+// Pressed and released, into the queue; handled later. Without a window, the one focused when the
+// key is handled takes it; with one, that window takes it, as a window system addresses a key to
+// the window that had the keyboard when the key was read.
+inline void Encolar(const TeclaEnCola& t, QWindow* ventana = nullptr) {
     using QWSI = QWindowSystemInterface;
-    // No window: the one focused when the key is handled takes it.
-    QWSI::handleKeyEvent<QWSI::AsynchronousDelivery>(nullptr, QEvent::KeyPress, t.tecla, t.modificadores, t.texto);
-    QWSI::handleKeyEvent<QWSI::AsynchronousDelivery>(nullptr, QEvent::KeyRelease, t.tecla, t.modificadores, t.texto);
+    QWSI::handleKeyEvent<QWSI::AsynchronousDelivery>(ventana, QEvent::KeyPress, t.tecla, t.modificadores, t.texto);
+    QWSI::handleKeyEvent<QWSI::AsynchronousDelivery>(ventana, QEvent::KeyRelease, t.tecla, t.modificadores, t.texto);
 }
-inline void Encolar(Qt::Key tecla) {
+inline void Encolar(Qt::Key tecla, QWindow* ventana = nullptr) {
     const char c = QTest::keyToAscii(tecla);
-    Encolar(TeclaEnCola{tecla, c ? QString(QChar(c)) : QString()});
+    Encolar(TeclaEnCola{tecla, c ? QString(QChar(c)) : QString()}, ventana);
 }
 // Each character as its key.
-inline void Encolar(const QString& texto) {
-    for (QChar c : texto) Encolar(TeclaEnCola{QTest::asciiToKey(char(c.toLatin1())), QString(c)});
+inline void Encolar(const QString& texto, QWindow* ventana = nullptr) {
+    for (QChar c : texto) Encolar(TeclaEnCola{QTest::asciiToKey(char(c.toLatin1())), QString(c)}, ventana);
 }
 
 // Runs the program until every queued key has been handled and nothing more is pending.

@@ -1,0 +1,151 @@
+#pragma once
+// The real program on a virtual X display, typed as a cashier types: a display of its own
+// started for the test, the program started on a copy of the demo database, and keys sent by
+// xdotool as one stream per stretch of typing. Every wait is for something to happen (a window
+// shown, a row written), bounded, and fails saying what it waited for.
+#include <QDeadlineTimer>
+#include <QPoint>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// How long anything may take on a busy machine before the test gives up on it.
+constexpr int kPlazoMs = 60000;
+
+// A run of a tool, its output; empty when it failed or took longer than `plazoMs`.
+inline QString Correr(const QString& programa, const QStringList& args, const QProcessEnvironment& entorno,
+                      int plazoMs = kPlazoMs) {
+    QProcess p;
+    p.setProcessEnvironment(entorno);
+    p.start(programa, args);
+    if (!p.waitForFinished(plazoMs)) {
+        p.kill();
+        p.waitForFinished();
+        return QString();
+    }
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// Polls `hecho` until it holds or the time is up; true when it held.
+inline bool Esperar(const std::function<bool()>& hecho, int plazoMs = kPlazoMs) {
+    const QDeadlineTimer limite(plazoMs);
+    while (!hecho()) {
+        if (limite.hasExpired()) return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+// A virtual X display of the test's own: Xvfb picks a free display number and says it when it
+// accepts clients; it is stopped at the end.
+class PantallaVirtual {
+public:
+    PantallaVirtual() {
+        xvfb_.setProgram(QStringLiteral("Xvfb"));
+        xvfb_.setArguments({"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        xvfb_.start();
+        const QDeadlineTimer limite(kPlazoMs);
+        QByteArray salida;
+        while (!salida.contains('\n') && xvfb_.state() != QProcess::NotRunning && !limite.hasExpired()) {
+            xvfb_.waitForReadyRead(100);
+            salida += xvfb_.readAllStandardOutput();
+        }
+        bool ok = false;
+        const int numero = salida.trimmed().toInt(&ok);
+        if (ok) pantalla_ = ":" + QString::number(numero);
+        else error_ = "Xvfb did not start: " + QString::fromLocal8Bit(xvfb_.readAllStandardError());
+    }
+    ~PantallaVirtual() {
+        xvfb_.terminate();
+        if (!xvfb_.waitForFinished(10000)) xvfb_.kill();
+        xvfb_.waitForFinished();
+    }
+    bool Ok() const { return !pantalla_.isEmpty(); }
+    const QString& Error() const { return error_; }
+    QProcessEnvironment Entorno() const {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert("DISPLAY", pantalla_);
+        e.insert("QT_QPA_PLATFORM", "xcb");
+        return e;
+    }
+
+private:
+    QProcess xvfb_;
+    QString pantalla_;
+    QString error_;
+};
+
+// The program running on the display, and the keyboard and mouse of the display.
+class ProgramaEnX {
+public:
+    ProgramaEnX(const PantallaVirtual& pantalla, const QString& ejecutable, const QStringList& args,
+                const QProcessEnvironment& extra)
+        : entorno_(pantalla.Entorno()) {
+        QProcessEnvironment e = entorno_;
+        for (const QString& k : extra.keys()) e.insert(k, extra.value(k));
+        programa_.setProcessEnvironment(e);
+        programa_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        programa_.start(ejecutable, args);
+        programa_.waitForStarted(kPlazoMs);
+    }
+    ~ProgramaEnX() {
+        programa_.kill();
+        programa_.waitForFinished();
+    }
+
+    // The program's shown windows, as "id name" each.
+    QStringList Ventanas() const {
+        QStringList r;
+        const QString ids = Xdotool({"search", "--onlyvisible", "--pid", QString::number(programa_.processId()), "--name", ""});
+        for (const QString& id : ids.split('\n', Qt::SkipEmptyParts))
+            r << id + " " + Xdotool({"getwindowname", id});
+        return r;
+    }
+    // The id of the shown window whose name is `nombre`, once it shows; empty after the wait.
+    QString EsperarVentana(const QString& nombre) const {
+        QString id;
+        Esperar([&] {
+            for (const QString& v : Ventanas())
+                if (v.section(' ', 1) == nombre) id = v.section(' ', 0, 0);
+            return !id.isEmpty();
+        });
+        return id;
+    }
+    // Waits until no window of that name shows.
+    bool EsperarCierre(const QString& nombre) const {
+        return Esperar([&] {
+            for (const QString& v : Ventanas())
+                if (v.section(' ', 1) == nombre) return false;
+            return true;
+        });
+    }
+    // A left click at a point of a window, in the window's pixels.
+    void Clic(const QString& ventana, QPoint p) const {
+        Xdotool(QStringList{"mousemove", "--window", ventana, QString::number(p.x()), QString::number(p.y()), "click", "1"});
+    }
+    // Keys, by their X names, sent in one stream, `ms` apart, to the window with the keyboard.
+    void Teclas(const QStringList& teclas, int ms = 5) const {
+        Xdotool(QStringList{"key", "--delay", QString::number(ms)} + teclas);
+    }
+    QString Xdotool(const QStringList& args) const { return Correr("xdotool", args, entorno_); }
+    bool Vivo() const { return programa_.state() == QProcess::Running; }
+
+private:
+    QProcessEnvironment entorno_;
+    QProcess programa_;
+};
+
+// Each character of a text as its X key name.
+inline QStringList TeclasDe(const QString& texto) {
+    QStringList r;
+    for (QChar c : texto) r << (c == ' ' ? QStringLiteral("space") : c == '/' ? QStringLiteral("slash") : QString(c));
+    return r;
+}
+
+}  // namespace
