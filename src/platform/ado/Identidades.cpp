@@ -499,15 +499,16 @@ bool ContadorIdentidad::LeeVigente(std::vector<Registro>& registros) {
     return true;
 }
 
-bool ContadorIdentidad::Escribe(size_t indice, const Registro& r, size_t total) {
+bool ContadorIdentidad::Escribe(size_t indice, const Registro& r, size_t total, bool sincroniza) {
+    const int fd = sincroniza ? fdSync_ : fd_;
     unsigned char p[kTam];
     r.Vuelca(p);
-    if (!EscribeTodo(fdSync_, p, kTam, off_t(kTam * (1 + indice)))) return false;
+    if (!EscribeTodo(fd, p, kTam, off_t(kTam * (1 + indice)))) return false;
     if (indice < total) return true;
     // A new entry: counted in the header once it is on the disk.
     unsigned char c[kTam];
     Cabecera(c, indice + 1, generacion_, cuenta_);
-    return EscribeTodo(fdSync_, c, kTam, 0);
+    return EscribeTodo(fd, c, kTam, 0);
 }
 
 bool ContadorIdentidad::Vivo(unsigned ranura) {
@@ -684,7 +685,7 @@ bool ContadorIdentidad::Marca() {
             i = 0;
             while (i < hay.size() && !hay[i].Libre()) ++i;
         }
-        if (!Escribe(i, r, hay.size())) {
+        if (!Escribe(i, r, hay.size(), false)) {
             lleno_ = SinSitio(errno);
             return falla(QString("it cannot be written (%1)").arg(TextoErrno(errno)));
         }
@@ -692,9 +693,10 @@ bool ContadorIdentidad::Marca() {
         else hay[i] = r;
         bloques_[tabla] = Bloque{r.hasta, i, true};
     }
+    // The blocks and the file's count on the disk at once: one sync per statement that takes blocks.
     unsigned char c[kTam];
     Cabecera(c, hay.size(), generacion_, cuenta_);
-    if (!EscribeTodo(fdSync_, c, kTam, 0)) {
+    if (!EscribeTodo(fd_, c, kTam, 0) || fdatasync(fd_) != 0) {
         lleno_ = SinSitio(errno);
         return falla(QString("it cannot be written (%1)").arg(TextoErrno(errno)));
     }

@@ -109,7 +109,8 @@ private:
     // The greatest value handed out from the block at `indice` (no sync: it matters only while
     // this program lives).
     bool AnotaVisto(size_t indice, long long valor);
-    bool Escribe(size_t indice, const Registro& r, size_t total);
+    // `sincroniza`: on the disk when it returns (else the caller syncs the file).
+    bool Escribe(size_t indice, const Registro& r, size_t total, bool sincroniza = true);
     bool TomaRanura(const std::vector<Registro>& registros);
 
     sqlite3* db_ = nullptr;
