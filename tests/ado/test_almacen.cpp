@@ -544,6 +544,14 @@ TEST_F(Almacen, UnValorIdentityLeidoPorUnProgramaMuertoNoSeEntregaOtraVez) {
          },
          nada, "", Espera::FallaElHijo},
         {"carpeta de solo lectura", "sentencia", "T_ID", true, false, nada, nada, "", Espera::FallaElHijo},
+        // The count of blocks beside it cannot be written: no block is taken without it.
+        {"cuenta de solo lectura", "sentencia", "T_ID", true, true,
+         [](Entorno& e) {
+             const QByteArray cuenta = QFile::encodeName(e.abre + "-bloques");
+             ASSERT_EQ(chown(cuenta.constData(), 0, 0), 0);
+             ASSERT_EQ(chmod(cuenta.constData(), 0444), 0);
+         },
+         nada, "", Espera::FallaElHijo},
     };
     auto prueba = [&](const Caso& c) {
         const QString carpeta = carpeta_.Archivo(c.nombre);
