@@ -441,10 +441,13 @@ TEST_F(Almacen, UnValorIdentityLeidoPorUnProgramaMuertoNoSeEntregaOtraVez) {
     const Paso nada = [](Entorno&) {};
     const Paso borra = [](Entorno& e) { ASSERT_TRUE(QFile::remove(e.marcas)); };
     // Removed, and the next writer is a program started after that (it never saw the file).
-    const Paso borraYAbre = [](Entorno& e) {
-        ASSERT_TRUE(QFile::remove(e.marcas));
+    const auto reabre = [](Entorno& e) {
         e.p.Close();
         e.p.Open("PROVIDER=SQLOLEDB;Server=sqlite;Database =" + e.abre + ";");
+    };
+    const Paso borraYAbre = [reabre](Entorno& e) {
+        ASSERT_TRUE(QFile::remove(e.marcas));
+        reabre(e);
     };
     const char* sola = "INSERT INTO T_ID (C) VALUES ('sola')";
     // An older copy of the marks file, taken before the child (with this program closed, so no
@@ -454,11 +457,10 @@ TEST_F(Almacen, UnValorIdentityLeidoPorUnProgramaMuertoNoSeEntregaOtraVez) {
         ASSERT_TRUE(QFile::copy(e.marcas, e.marcas + "-copia"));
         e.p.Open("PROVIDER=SQLOLEDB;Server=sqlite;Database =" + e.abre + ";");
     };
-    const Paso repone = [](Entorno& e) {  // a backup restored, read by a program started after
+    const Paso repone = [reabre](Entorno& e) {  // a backup restored, read by a program started after
         ASSERT_TRUE(QFile::remove(e.marcas));
         ASSERT_TRUE(QFile::copy(e.marcas + "-copia", e.marcas));
-        e.p.Close();
-        e.p.Open("PROVIDER=SQLOLEDB;Server=sqlite;Database =" + e.abre + ";");
+        reabre(e);
     };
     const Paso encima = [](Entorno& e) {  // copied over in place while this program runs
         QFile vieja(e.marcas + "-copia"), f(e.marcas);
