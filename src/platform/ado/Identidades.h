@@ -11,7 +11,9 @@
 // file again. While it lives it holds a lock on its own slot in the file; the next program that
 // takes the write lock raises the counters past the blocks of a program whose lock is gone (up to
 // a thousand values are skipped, as by a server after a crash) and past what a living program
-// handed out in a transaction that SQLite ended on a failed write.
+// handed out in a transaction that SQLite ended on a failed write. Each block taken is counted
+// first in a file of its own beside it, then in the marks file: an older copy of the marks file
+// put in its place counts fewer, and every counter goes a block past per block it misses.
 #include <QByteArray>
 #include <QList>
 #include <QString>
