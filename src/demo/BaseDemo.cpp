@@ -55,7 +55,7 @@ QStringList Lotes(const QString& script) {
 }
 
 void Borrar(const QString& archivo) {
-    for (const char* sufijo : {"", "-wal", "-shm", "-journal", "-identidad", "-bitacora"}) QFile::remove(archivo + QLatin1String(sufijo));
+    for (const char* sufijo : {"", "-wal", "-shm", "-journal", "-identidad", "-bloques", "-bitacora"}) QFile::remove(archivo + QLatin1String(sufijo));
 }
 
 // A database file copied with its IDENTITY marks file: without it, the copy's first write would

@@ -441,12 +441,32 @@ TEST_F(Almacen, UnValorIdentityLeidoPorUnProgramaMuertoNoSeEntregaOtraVez) {
     const Paso nada = [](Entorno&) {};
     const Paso borra = [](Entorno& e) { ASSERT_TRUE(QFile::remove(e.marcas)); };
     // Removed, and the next writer is a program started after that (it never saw the file).
-    const Paso borraYAbre = [](Entorno& e) {
-        ASSERT_TRUE(QFile::remove(e.marcas));
+    const auto reabre = [](Entorno& e) {
         e.p.Close();
         e.p.Open("PROVIDER=SQLOLEDB;Server=sqlite;Database =" + e.abre + ";");
     };
+    const Paso borraYAbre = [reabre](Entorno& e) {
+        ASSERT_TRUE(QFile::remove(e.marcas));
+        reabre(e);
+    };
     const char* sola = "INSERT INTO T_ID (C) VALUES ('sola')";
+    // An older copy of the marks file, taken before the child (with this program closed, so no
+    // block of its own in it covers the child's values), put back after the child's kill.
+    const Paso copia = [](Entorno& e) {
+        e.p.Close();
+        ASSERT_TRUE(QFile::copy(e.marcas, e.marcas + "-copia"));
+        e.p.Open("PROVIDER=SQLOLEDB;Server=sqlite;Database =" + e.abre + ";");
+    };
+    const Paso repone = [reabre](Entorno& e) {  // a backup restored, read by a program started after
+        ASSERT_TRUE(QFile::remove(e.marcas));
+        ASSERT_TRUE(QFile::copy(e.marcas + "-copia", e.marcas));
+        reabre(e);
+    };
+    const Paso encima = [](Entorno& e) {  // copied over in place while this program runs
+        QFile vieja(e.marcas + "-copia"), f(e.marcas);
+        ASSERT_TRUE(vieja.open(QIODevice::ReadOnly) && f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(vieja.readAll()), vieja.size());
+    };
     const Caso casos[] = {
         {"sola", "sentencia", "T_ID", false, true, nada, nada, sola, Espera::Mayor},
         {"en tran", "sentencia", "T_ID", false, true, nada, nada,
@@ -493,6 +513,12 @@ TEST_F(Almacen, UnValorIdentityLeidoPorUnProgramaMuertoNoSeEntregaOtraVez) {
              e.p.Open("PROVIDER=SQLOLEDB;Server=sqlite;Database =" + e.abre + ";");
          },
          sola, Espera::Mayor},
+        {"copia vieja repuesta", "sentencia", "T_ID", false, true, copia, repone, sola, Espera::Mayor},
+        {"copia vieja repuesta, en tran", "registro", "T_ID", false, true, copia, repone,
+         "BEGIN TRAN INSERT INTO T_ID (C) VALUES ('en tran') COMMIT TRAN", Espera::Mayor},
+        {"copia vieja encima", "sentencia", "T_ID", false, true, copia, encima, sola, Espera::Mayor},
+        {"copia vieja encima, en tran", "sentencia", "T_ID", false, true, copia, encima,
+         "BEGIN TRAN INSERT INTO T_ID (C) VALUES ('en tran') COMMIT TRAN", Espera::Mayor},
         {"basura", "sentencia", "T_ID", false, true, nada,
          [](Entorno& e) {
              QFile f(e.marcas);
@@ -521,6 +547,14 @@ TEST_F(Almacen, UnValorIdentityLeidoPorUnProgramaMuertoNoSeEntregaOtraVez) {
          },
          nada, "", Espera::FallaElHijo},
         {"carpeta de solo lectura", "sentencia", "T_ID", true, false, nada, nada, "", Espera::FallaElHijo},
+        // The count of blocks beside it cannot be written: no block is taken without it.
+        {"cuenta de solo lectura", "sentencia", "T_ID", true, true,
+         [](Entorno& e) {
+             const QByteArray cuenta = QFile::encodeName(e.abre + "-bloques");
+             ASSERT_EQ(chown(cuenta.constData(), 0, 0), 0);
+             ASSERT_EQ(chmod(cuenta.constData(), 0444), 0);
+         },
+         nada, "", Espera::FallaElHijo},
     };
     auto prueba = [&](const Caso& c) {
         const QString carpeta = carpeta_.Archivo(c.nombre);

@@ -44,7 +44,8 @@ constexpr long long kReserva = 1000;
 
 // The file: a header, then entries of kTam bytes, each a block of one program and one table.
 //   header: "tsql identidad 1", the number of entries (u32), the file's generation (u32: 0 in a
-//           file of an earlier version), its check sum at 248 (u64).
+//           file of an earlier version), the blocks handed out so far (u64: 0 in a file of an
+//           earlier version), its check sum at 248 (u64).
 //   entry:  the program's slot (u32; kLibre: none), the name's length (u32), the block's last
 //           value (i64), the table's name (up to 224 bytes), the check sum of all that at 240,
 //           and at 248 the greatest value its program handed out from it: the block's last value
@@ -97,12 +98,64 @@ unsigned GeneracionNueva() {
     return g;
 }
 
-void Cabecera(unsigned char* c, size_t entradas, unsigned generacion) {
+void Cabecera(unsigned char* c, size_t entradas, unsigned generacion, quint64 cuenta) {
     std::memset(c, 0, kTam);
     std::memcpy(c, kMagia, 16);
     Pon(c + 16, entradas, 4);
     Pon(c + 20, generacion, 4);
+    Pon(c + 24, cuenta, 8);
     Pon(c + 248, Suma(c, 248), 8);
+}
+
+// The count file `<file>-bloques`: "tsql bloques 1", the blocks handed out (u64) at 16, the
+// check sum of that at 24.
+constexpr size_t kTamCuenta = 32;
+constexpr char kMagiaCuenta[] = "tsql bloques 1";
+
+// What the count file holds; 0 when there is none or it cannot be read as one (as before it).
+quint64 LeeCuenta(const QByteArray& ruta) {
+    const int fd = open(ruta.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    unsigned char d[kTamCuenta] = {};
+    const bool leida = pread(fd, d, kTamCuenta, 0) == ssize_t(kTamCuenta);
+    close(fd);
+    if (!leida || std::memcmp(d, kMagiaCuenta, sizeof kMagiaCuenta) != 0 || Toma(d + 24, 8) != Suma(d, 24)) return 0;
+    return Toma(d + 16, 8);
+}
+
+// The count file holds `cuenta` on the disk when it returns (made, with the database file's
+// rights, when there is none); errno says why not.
+bool EscribeCuenta(const QByteArray& ruta, const QByteArray& base, quint64 cuenta) {
+    int fd = open(ruta.constData(), O_RDWR | O_DSYNC | O_CLOEXEC);
+    const bool nueva = fd < 0 && errno == ENOENT;
+    if (nueva) fd = open(ruta.constData(), O_RDWR | O_CREAT | O_DSYNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    if (nueva) {
+        struct stat b {};
+        if (stat(base.constData(), &b) == 0) {
+            fchmod(fd, b.st_mode & 0666);
+            if (geteuid() == 0) (void)!fchown(fd, b.st_uid, b.st_gid);
+            else (void)!fchown(fd, uid_t(-1), b.st_gid);
+        }
+    }
+    unsigned char d[kTamCuenta] = {};
+    std::memcpy(d, kMagiaCuenta, sizeof kMagiaCuenta);
+    Pon(d + 16, cuenta, 8);
+    Pon(d + 24, Suma(d, 24), 8);
+    const bool bien = EscribeTodo(fd, d, kTamCuenta, 0);
+    const int e = errno;
+    close(fd);
+    if (bien && nueva) {
+        // Its name survives a power loss too.
+        const int carpeta = open(QFile::encodeName(QFileInfo(QFile::decodeName(ruta)).absolutePath()).constData(),
+                                 O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (carpeta >= 0) {
+            fsync(carpeta);
+            close(carpeta);
+        }
+    }
+    errno = e;
+    return bien;
 }
 
 // v + n (n >= 0) held at bigint's top: a block near it ends there, never wraps.
@@ -163,6 +216,7 @@ void ContadorIdentidad::Instala(sqlite3* db, const QString& archivo) {
     error_.clear();
     archivoMarcas_ = archivo.isEmpty() ? QByteArray() : QFile::encodeName(ArchivoDeMarcas(archivo));
     archivoBase_ = archivo.isEmpty() ? QByteArray() : QFile::encodeName(QFileInfo(archivo).canonicalFilePath());
+    archivoCuenta_ = archivoMarcas_.isEmpty() ? QByteArray() : archivoMarcas_.chopped(10) + "-bloques";
     generacionBase_ = -1;
     if (db_) {
         sqlite3_update_hook(db_, &ContadorIdentidad::Gancho, this);
@@ -306,7 +360,8 @@ bool ContadorIdentidad::Crea(const std::vector<Registro>& registros, bool reempl
         else (void)!fchown(f, uid_t(-1), b.st_gid);
     }
     std::vector<unsigned char> datos(kTam * (1 + registros.size()), 0);
-    Cabecera(datos.data(), registros.size(), GeneracionNueva());
+    // A file made anew starts at the count beside it: a removed file is settled by its generation.
+    Cabecera(datos.data(), registros.size(), GeneracionNueva(), LeeCuenta(archivoCuenta_));
     for (size_t i = 0; i < registros.size(); ++i) registros[i].Vuelca(datos.data() + kTam * (1 + i));
     const bool bien = EscribeTodo(f, datos.data(), datos.size(), 0) && fsync(f) == 0;
     const int e = errno;
@@ -362,6 +417,7 @@ bool ContadorIdentidad::Lee(std::vector<Registro>& registros) {
     const size_t n = Toma(d.data() + 16, 4);
     if (n > kEntradas) return false;
     generacion_ = unsigned(Toma(d.data() + 20, 4));
+    cuenta_ = Toma(d.data() + 24, 8);
     if (leidos < kTam * (1 + n)) {
         danado_ = QStringLiteral("it is damaged (cut short)");
         return false;
@@ -443,15 +499,16 @@ bool ContadorIdentidad::LeeVigente(std::vector<Registro>& registros) {
     return true;
 }
 
-bool ContadorIdentidad::Escribe(size_t indice, const Registro& r, size_t total) {
+bool ContadorIdentidad::Escribe(size_t indice, const Registro& r, size_t total, bool sincroniza) {
+    const int fd = sincroniza ? fdSync_ : fd_;
     unsigned char p[kTam];
     r.Vuelca(p);
-    if (!EscribeTodo(fdSync_, p, kTam, off_t(kTam * (1 + indice)))) return false;
+    if (!EscribeTodo(fd, p, kTam, off_t(kTam * (1 + indice)))) return false;
     if (indice < total) return true;
     // A new entry: counted in the header once it is on the disk.
     unsigned char c[kTam];
-    Cabecera(c, indice + 1, generacion_);
-    return EscribeTodo(fdSync_, c, kTam, 0);
+    Cabecera(c, indice + 1, generacion_, cuenta_);
+    return EscribeTodo(fd, c, kTam, 0);
 }
 
 bool ContadorIdentidad::Vivo(unsigned ranura) {
@@ -527,18 +584,21 @@ void ContadorIdentidad::Concilia(long long base) {
     // The file the database knew is gone (or this one was made by a transaction that did not
     // commit): every counter goes past a block it may have held, in the transaction that records
     // the file now there (or that there is none).
-    if (base != 0) {
-        QList<QByteArray> tablas;
-        const muralla::Propias propias;
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_master WHERE type = 'table' AND sql LIKE '%AUTOINCREMENT%'", -1,
-                               &st, nullptr) == SQLITE_OK)
-            while (sqlite3_step(st) == SQLITE_ROW) tablas << QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-        for (const QByteArray& t : tablas) Eleva(t, Mas(Contador(t.toStdString()), kReserva));
-    }
+    if (base != 0)
+        for (const QByteArray& t : TablasConIdentidad()) Eleva(t, Mas(Contador(t.toStdString()), kReserva));
     Corre(db_, QByteArray("PRAGMA user_version = " + QByteArray::number(propia)).constData(), {});
     generacionBase_ = GeneracionBase();
+}
+
+QList<QByteArray> ContadorIdentidad::TablasConIdentidad() {
+    QList<QByteArray> tablas;
+    const muralla::Propias propias;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_master WHERE type = 'table' AND sql LIKE '%AUTOINCREMENT%'", -1, &st,
+                           nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW) tablas << QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return tablas;
 }
 
 void ContadorIdentidad::Confirmada() {
@@ -602,6 +662,16 @@ bool ContadorIdentidad::Marca() {
     // A file made now is recorded in the database with the values it covers.
     if (generacionBase_ != (long long)generacion_) Concilia(GeneracionBase());
     if (ranura_ < 0 && !TomaRanura(hay)) return falla(error_);
+    // The count beside the file first: a kill before the file's own is written leaves it ahead,
+    // which only raises the counters; a gap already there (an older copy of the file put in its
+    // place) is kept for Recupera to settle.
+    const quint64 fuera = LeeCuenta(archivoCuenta_);
+    if (!EscribeCuenta(archivoCuenta_, archivoBase_, std::max(fuera, cuenta_) + nuevos.size())) {
+        lleno_ = SinSitio(errno);
+        return falla(QString("the count of its blocks \"%1\" cannot be written (%2)")
+                         .arg(QDir::toNativeSeparators(QFile::decodeName(archivoCuenta_)), TextoErrno(errno)));
+    }
+    cuenta_ += nuevos.size();
     for (const auto& [tabla, valor] : nuevos) {
         if (tabla.size() > kNombre) return falla(QStringLiteral("the table's name is too long for it"));
         Registro r;
@@ -615,13 +685,20 @@ bool ContadorIdentidad::Marca() {
             i = 0;
             while (i < hay.size() && !hay[i].Libre()) ++i;
         }
-        if (!Escribe(i, r, hay.size())) {
+        if (!Escribe(i, r, hay.size(), false)) {
             lleno_ = SinSitio(errno);
             return falla(QString("it cannot be written (%1)").arg(TextoErrno(errno)));
         }
         if (i == hay.size()) hay.push_back(r);
         else hay[i] = r;
         bloques_[tabla] = Bloque{r.hasta, i, true};
+    }
+    // The blocks and the file's count on the disk at once: one sync per statement that takes blocks.
+    unsigned char c[kTam];
+    Cabecera(c, hay.size(), generacion_, cuenta_);
+    if (!EscribeTodo(fd_, c, kTam, 0) || fdatasync(fd_) != 0) {
+        lleno_ = SinSitio(errno);
+        return falla(QString("it cannot be written (%1)").arg(TextoErrno(errno)));
     }
     return true;
 }
@@ -672,11 +749,42 @@ bool ContadorIdentidad::Recupera() {
         // A file of an earlier version: given a generation the database keeps from now on.
         unsigned char c[kTam];
         const unsigned g = GeneracionNueva();
-        Cabecera(c, hay.size(), g);
+        Cabecera(c, hay.size(), g, cuenta_);
         if (EscribeTodo(fdSync_, c, kTam, 0)) generacion_ = g;
     }
-    std::map<unsigned, bool> vivos;
     std::map<std::string, long long> sube;
+    const quint64 fuera = LeeCuenta(archivoCuenta_);
+    if (fuera > cuenta_) {
+        // An older copy of the file was put in its place: the blocks handed out since are not in
+        // it, and each may have been handed out whole by a program that is gone. Every counter
+        // goes a block past where it stands per missing block, kept in the file as blocks of
+        // programs that are gone until a commit has taken the counters there.
+        const quint64 faltan = fuera - cuenta_;
+        const long long salto = faltan > quint64(LLONG_MAX / kReserva) ? LLONG_MAX : (long long)faltan * kReserva;
+        bool anotadas = escribible_;
+        for (const QByteArray& t : TablasConIdentidad()) {
+            Registro r;
+            r.ranura = kHuerfana;
+            r.tabla = t.toStdString();
+            r.hasta = r.visto = Mas(Contador(r.tabla), salto);
+            sube[r.tabla] = std::max(sube[r.tabla], r.hasta);
+            if (!anotadas || r.tabla.size() > kNombre) continue;
+            size_t i = 0;
+            while (i < hay.size() && !hay[i].Libre()) ++i;
+            if (!Escribe(i, r, hay.size())) {
+                anotadas = false;
+                continue;
+            }
+            if (i == hay.size()) hay.push_back(r);
+            else hay[i] = r;
+        }
+        unsigned char c[kTam];
+        Cabecera(c, hay.size(), generacion_, fuera);
+        if (anotadas && EscribeTodo(fdSync_, c, kTam, 0)) cuenta_ = fuera;
+    } else if (fuera < cuenta_ && escribible_) {
+        EscribeCuenta(archivoCuenta_, archivoBase_, cuenta_);  // removed or older itself: the file knows more
+    }
+    std::map<unsigned, bool> vivos;
     for (size_t i = 0; i < hay.size(); ++i) {
         const Registro& r = hay[i];
         if (r.Libre()) continue;
@@ -732,6 +840,7 @@ bool ContadorIdentidad::MarcaAlcanzada() {
         danado_ = borrado_ ? QStringLiteral("it was removed and cannot be made again")
                                  : QStringLiteral("it is of an earlier form and cannot be made anew");
     } else if (bien) {
+        if (LeeCuenta(archivoCuenta_) > cuenta_) return true;  // an older copy: Recupera settles it
         for (const Registro& r : hay) {
             const auto e = entregados_.find(r.tabla);
             if (r.Libre() || e == entregados_.end()) continue;

@@ -11,8 +11,11 @@
 // file again. While it lives it holds a lock on its own slot in the file; the next program that
 // takes the write lock raises the counters past the blocks of a program whose lock is gone (up to
 // a thousand values are skipped, as by a server after a crash) and past what a living program
-// handed out in a transaction that SQLite ended on a failed write.
+// handed out in a transaction that SQLite ended on a failed write. Each block taken is counted
+// first in a file of its own beside it, then in the marks file: an older copy of the marks file
+// put in its place counts fewer, and every counter goes a block past per block it misses.
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <map>
 #include <string>
@@ -93,6 +96,8 @@ private:
     // another, every IDENTITY counter first goes a block past its value.
     void Concilia(long long base);
     void Eleva(const QByteArray& tabla, long long valor);
+    // The tables with an IDENTITY column.
+    QList<QByteArray> TablasConIdentidad();
     // The file opened (and made, with `crear`): false when there is none or it cannot be opened.
     bool Abre(bool crear);
     bool Crea(const std::vector<Registro>& registros, bool reemplaza);
@@ -106,12 +111,16 @@ private:
     // The greatest value handed out from the block at `indice` (no sync: it matters only while
     // this program lives).
     bool AnotaVisto(size_t indice, long long valor);
-    bool Escribe(size_t indice, const Registro& r, size_t total);
+    // `sincroniza`: on the disk when it returns (else the caller syncs the file).
+    bool Escribe(size_t indice, const Registro& r, size_t total, bool sincroniza = true);
     bool TomaRanura(const std::vector<Registro>& registros);
 
     sqlite3* db_ = nullptr;
     QByteArray archivoMarcas_;
     QByteArray archivoBase_;
+    // Beside it, the count of blocks handed out, written before the marks file's own: an older
+    // copy of the marks file put in its place has a count behind it.
+    QByteArray archivoCuenta_;
     int fd_ = -1;         // reads, locks and what need not survive a power loss
     int fdSync_ = -1;     // the blocks: each write is on the disk when it returns
     bool escribible_ = false;
@@ -120,6 +129,7 @@ private:
     sqlite3_stmt* contador_ = nullptr;
     sqlite3_stmt* generacionSt_ = nullptr;
     unsigned generacion_ = 0;         // the generation in the header of the file read
+    quint64 cuenta_ = 0;              // the blocks handed out, in the header of the file read
     long long generacionBase_ = -1;   // what the database recorded when last read (-1: not known)
     long ranura_ = -1;    // this program's slot, locked while it lives
     bool sola_ = false;
