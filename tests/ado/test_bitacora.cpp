@@ -5,6 +5,10 @@
 // The killed programs are this test program again, run as a child and killed with SIGKILL.
 #include "Fixture.h"
 
+#include "demo/BaseDemo.h"
+#include "platform/ado/MotorSqlite.h"
+#include "platform/ado/Trigramas.h"
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <csignal>
@@ -138,6 +142,23 @@ TEST_F(Bitacora, UnaBitacoraSoloSeAplicaAlArchivoParaElQueSeEscribio) {
             EXPECT_EQ(SqliteDirecto(base, "PRAGMA integrity_check"), "ok");
         }
     }
+}
+
+// A file whose search index is missing (made by an earlier version, or written by another SQLite
+// client) gets it built by the first program that opens it; a second program opening it meanwhile
+// finds a log that belongs to it.
+TEST_F(Bitacora, UnIndiceHechoAlAbrirQuedaEnLaBitacora) {
+    ASSERT_TRUE(CrearBasesDemo(carpeta_.Ruta()));
+    const QString base = carpeta_.Archivo("DEMO.sqlite");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(base).constData(), &db), SQLITE_OK);
+    RegistraFuncionesTsql(db);
+    trigramas::Quita(db);
+    sqlite3_close(db);
+    Connection primera, segunda;
+    primera.Open(TextoDe(base));
+    ASSERT_TRUE(QFileInfo(base + "-wal").size() > 0);
+    EXPECT_NO_THROW(segunda.Open(TextoDe(base)));
 }
 
 // Renamed while a program has it open with commits in its log, opened and written under the new

@@ -145,6 +145,9 @@ bool MotorSqlite::abreArchivo(const QString& archivo, bool local, Errors& err) {
     nodo_ = quint64(abierto.st_ino);
     nombreCambiado_ = false;
     soloLectura_ = soloLectura;
+    // Before anything writes (the trigram index, the marks): every log this connection begins is
+    // recorded, and SQLite's own checkpoints never run unrecorded.
+    if (!soloLectura_) bitacora_.Instala(db_, QFile::encodeName(real), dispositivo_, nodo_);
     RegistraFuncionesTsql(db_);
     CuentaDisparadores(db_, &enDisparador_);
     LimitaFunciones(db_, &plazo_);
@@ -154,7 +157,6 @@ bool MotorSqlite::abreArchivo(const QString& archivo, bool local, Errors& err) {
     if (!soloLectura_) trigramas::Asegura(db_);
     sqlite3_extended_result_codes(db_, 1);
     identidades_.Instala(db_, soloLectura_ ? QString() : archivo);
-    if (!soloLectura_) bitacora_.Instala(db_, QFile::encodeName(real), dispositivo_, nodo_);
     sqlite3_progress_handler(db_, 20000, &ProgresoSqlite, this);
     sqlite3_create_function(db_, "tsql_trancount", 0, SQLITE_UTF8, this, &Protegida<TrancountSqlite>, nullptr, nullptr);
     muralla::Instala(db_);
