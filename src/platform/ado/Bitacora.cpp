@@ -1,5 +1,7 @@
 #include "platform/ado/Bitacora.h"
 
+#include "platform/ado/ArchivoEntero.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -20,27 +22,9 @@ constexpr int kPuntoDeControl = 1000;
 constexpr size_t kTam = 72;
 constexpr char kMagia[] = "tsql bitacora 1";
 
-unsigned long long Suma(const unsigned char* p, size_t n) {
-    unsigned long long h = 1469598103934665603ull;
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-    return h;
-}
-
 long long Modificado(const struct stat& st) { return (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec; }
 
 unsigned Grande32(const unsigned char* p) { return unsigned(p[0]) << 24 | unsigned(p[1]) << 16 | unsigned(p[2]) << 8 | p[3]; }
-
-bool LeeEn(int fd, unsigned char* p, size_t n, off_t donde) {
-    while (n > 0) {
-        const ssize_t r = pread(fd, p, n, donde);
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) return false;
-        p += r;
-        n -= size_t(r);
-        donde += r;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -59,15 +43,15 @@ struct Bitacora::Registro {
         std::memcpy(p + 40, &tam, 8);
         std::memcpy(p + 48, &modificado, 8);
         p[56] = enCurso ? 1 : 0;
-        const unsigned long long s = Suma(p, 64);
+        const unsigned long long s = SumaDeControl(p, 64);
         std::memcpy(p + 64, &s, 8);
     }
     bool Lee(int fd) {
         unsigned char p[kTam];
         unsigned long long s = 0;
-        if (!LeeEn(fd, p, kTam, 0) || std::memcmp(p, kMagia, 16) != 0) return false;
+        if (!LeeTodo(fd, p, kTam, 0) || std::memcmp(p, kMagia, 16) != 0) return false;
         std::memcpy(&s, p + 64, 8);
-        if (s != Suma(p, 64)) return false;
+        if (s != SumaDeControl(p, 64)) return false;
         std::memcpy(&dispositivo, p + 16, 8);
         std::memcpy(&nodo, p + 24, 8);
         std::memcpy(sales, p + 32, 8);
@@ -84,7 +68,7 @@ bool Bitacora::Ajena(const QByteArray& real, const struct stat& base) {
     unsigned char h[32 + 24];
     const int wal = open((real + "-wal").constData(), O_RDONLY | O_CLOEXEC);
     if (wal < 0) return false;
-    const bool leido = LeeEn(wal, h, sizeof h, 0);
+    const bool leido = LeeTodo(wal, h, sizeof h, 0);
     close(wal);
     const unsigned magia = leido ? Grande32(h) : 0;
     if ((magia != 0x377f0682u && magia != 0x377f0683u) || std::memcmp(h + 16, h + 32 + 8, 8) != 0) return false;
@@ -162,7 +146,7 @@ bool Bitacora::Escribe(int fd, const unsigned char sales[8], bool enCurso) const
     unsigned char p[kTam];
     r.Vuelca(p);
     // As lasting as the log: a record lost with the power would refuse a sound file.
-    return pwrite(fd, p, kTam, 0) == ssize_t(kTam) && fdatasync(fd) == 0;
+    return EscribeTodo(fd, p, kTam, 0) && fdatasync(fd) == 0;
 }
 
 void Bitacora::Confirmada(int marcos) {
@@ -206,7 +190,7 @@ void Bitacora::TrasCerrar() {
     unsigned char s[8] = {}, h[32];
     const int wal = open((real_ + "-wal").constData(), O_RDONLY | O_CLOEXEC);
     if (wal >= 0) {
-        if (LeeEn(wal, h, sizeof h, 0)) std::memcpy(s, h + 16, 8);
+        if (LeeTodo(wal, h, sizeof h, 0)) std::memcpy(s, h + 16, 8);
         close(wal);
     }
     Escribe(candado_, s, false);

@@ -1,4 +1,6 @@
 #include "platform/ado/Identidades.h"
+
+#include "platform/ado/ArchivoEntero.h"
 #include "platform/ado/Muralla.h"
 
 #include <QDir>
@@ -60,11 +62,6 @@ constexpr unsigned kHuerfana = 0xFFFFFFFEu;  // a block of a program that is gon
 // The lock of slot k is the byte kCandados + k, far past the data.
 constexpr off_t kCandados = off_t(1) << 40;
 
-quint64 Suma(const unsigned char* p, size_t n) {
-    quint64 h = 1469598103934665603ull;
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-    return h;
-}
 void Pon(unsigned char* p, quint64 v, int bytes) {
     for (int i = 0; i < bytes; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
 }
@@ -72,18 +69,6 @@ quint64 Toma(const unsigned char* p, int bytes) {
     quint64 v = 0;
     for (int i = 0; i < bytes; ++i) v |= quint64(p[i]) << (8 * i);
     return v;
-}
-
-bool EscribeTodo(int fd, const unsigned char* p, size_t n, off_t donde) {
-    while (n > 0) {
-        const ssize_t w = pwrite(fd, p, n, donde);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        p += w;
-        n -= size_t(w);
-        donde += w;
-    }
-    return true;
 }
 
 QString TextoErrno(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
@@ -104,7 +89,7 @@ void Cabecera(unsigned char* c, size_t entradas, unsigned generacion, quint64 cu
     Pon(c + 16, entradas, 4);
     Pon(c + 20, generacion, 4);
     Pon(c + 24, cuenta, 8);
-    Pon(c + 248, Suma(c, 248), 8);
+    Pon(c + 248, SumaDeControl(c, 248), 8);
 }
 
 // The count file `<file>-bloques`: "tsql bloques 1", the blocks handed out (u64) at 16, the
@@ -119,7 +104,7 @@ quint64 LeeCuenta(const QByteArray& ruta) {
     unsigned char d[kTamCuenta] = {};
     const bool leida = pread(fd, d, kTamCuenta, 0) == ssize_t(kTamCuenta);
     close(fd);
-    if (!leida || std::memcmp(d, kMagiaCuenta, sizeof kMagiaCuenta) != 0 || Toma(d + 24, 8) != Suma(d, 24)) return 0;
+    if (!leida || std::memcmp(d, kMagiaCuenta, sizeof kMagiaCuenta) != 0 || Toma(d + 24, 8) != SumaDeControl(d, 24)) return 0;
     return Toma(d + 16, 8);
 }
 
@@ -141,7 +126,7 @@ bool EscribeCuenta(const QByteArray& ruta, const QByteArray& base, quint64 cuent
     unsigned char d[kTamCuenta] = {};
     std::memcpy(d, kMagiaCuenta, sizeof kMagiaCuenta);
     Pon(d + 16, cuenta, 8);
-    Pon(d + 24, Suma(d, 24), 8);
+    Pon(d + 24, SumaDeControl(d, 24), 8);
     const bool bien = EscribeTodo(fd, d, kTamCuenta, 0);
     const int e = errno;
     close(fd);
@@ -174,12 +159,12 @@ struct ContadorIdentidad::Registro {
         Pon(p + 4, tabla.size(), 4);
         Pon(p + 8, quint64(hasta), 8);
         std::memcpy(p + 16, tabla.data(), std::min(tabla.size(), kNombre));
-        Pon(p + 240, Suma(p, 240), 8);
+        Pon(p + 240, SumaDeControl(p, 240), 8);
         Pon(p + 248, quint64(visto), 8);
     }
     bool Carga(const unsigned char* p) {
         const size_t largo = Toma(p + 4, 4);
-        if (Toma(p + 240, 8) != Suma(p, 240) || largo > kNombre) return false;
+        if (Toma(p + 240, 8) != SumaDeControl(p, 240) || largo > kNombre) return false;
         ranura = unsigned(Toma(p, 4));
         hasta = qint64(Toma(p + 8, 8));
         tabla.assign(reinterpret_cast<const char*>(p + 16), largo);
@@ -412,7 +397,7 @@ bool ContadorIdentidad::Lee(std::vector<Registro>& registros) {
         danado_ = QStringLiteral("it is damaged (cut short)");
         return false;
     }
-    if (leidos < kTam || std::memcmp(d.data(), kMagia, 16) != 0 || Toma(d.data() + 248, 8) != Suma(d.data(), 248))
+    if (leidos < kTam || std::memcmp(d.data(), kMagia, 16) != 0 || Toma(d.data() + 248, 8) != SumaDeControl(d.data(), 248))
         return false;
     const size_t n = Toma(d.data() + 16, 4);
     if (n > kEntradas) return false;
