@@ -3,6 +3,7 @@
 #include "movements/FrmFdx.h"
 #include "platform/Fuentes.h"
 #include "platform/Sistema.h"
+#include "platform/TeclasAdelantadas.h"
 #include "startup/BarraEstado.h"
 
 #include <QApplication>
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
     // After Qt took its own arguments: the rest is the command line the start-up reads.
     Sistema::RegistrarArgumentos(argc, argv);
     RegistrarFuentesSustitutas();
+    // Keys typed ahead reach the window the cashier is in, whatever window they were read for.
+    CuidarTeclasAdelantadas();
     QApplication::setApplicationName(QStringLiteral("Movimientos de Fondero"));
     FijarVersionPrograma();
     CablearPrograma();

@@ -1,6 +1,7 @@
 #include "platform/Dialogos.h"
 
 #include "platform/Reloj.h"
+#include "platform/TeclasAdelantadas.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -149,6 +150,7 @@ bool MostrarConTeclado(QDialog& d) {
 // desktop without a window manager activates nothing by itself); code that runs after the dialog
 // may still move the focus elsewhere. Answers the dialog's result code.
 int EjecutarModal(QDialog& d) {
+    CuidarTeclasAdelantadas();
     const QPointer<QWidget> ventana = QApplication::activeWindow();
     const QPointer<QWidget> foco = QApplication::focusWidget();
     TeclasTrasCierre& teclas = TeclasTrasCierre::Una();
@@ -245,6 +247,7 @@ public:
         d.setLabelText(QFileDialog::FileType, QStringLiteral("Tipo:"));
         d.setLabelText(QFileDialog::Accept, QStringLiteral("&Abrir"));
         d.setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
+        CuidarTeclasAdelantadas();
         if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return QString();
         return d.selectedFiles().constFirst();
     }

@@ -405,6 +405,22 @@ TEST(DialogosQt, AKeyTypedAheadOfABoxAnswersIt) {
     EXPECT_EQ(QApplication::focusWidget(), detras.primera);
 }
 
+// Keys read while the window behind still had the keyboard are addressed to it, and a window
+// blocked by a box drops them: they are the box's, typed ahead of it. Enter answers it, and the
+// digits typed on after it reach the control behind, in order, none lost.
+TEST(DialogosQt, KeysReadForTheWindowBehindBeforeTheBoxTookTheKeyboardAreTheBoxs) {
+    VentanaDetras detras;
+    const Rescate rescate;
+    QWindow* ventana = detras.ventana.windowHandle();
+    Encolar(Qt::Key_Return, ventana);
+    Encolar("250", ventana);
+    EXPECT_EQ(MsgBox("Aviso: La Fecha Ingresada en Menor a la Fecha Actual", vbInformation | vbOKOnly, "Aviso!"), vbOK);
+    EXPECT_FALSE(rescate.Usado());
+    Encolar("9", ventana);
+    AtenderCola();
+    EXPECT_EQ(detras.primera->text(), "2509");
+}
+
 // The keys typed on after the Enter that answers a box come in the same batch from the window
 // system, addressed to the box, which had the keyboard when they were read. They reach the window
 // behind, in order with those read after them, once the code that showed the box is back in the

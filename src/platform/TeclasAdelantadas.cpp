@@ -1,0 +1,81 @@
+#include "platform/TeclasAdelantadas.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QGuiApplication>
+#include <QWindow>
+#include <QtGui/private/qwindow_p.h>
+#include <QtGui/qpa/qwindowsysteminterface_p.h>
+
+#include <xcb/xcb.h>
+
+namespace {
+
+// A key read while the window behind a dialog still had the keyboard is addressed to that window,
+// and a window blocked by a modal dialog drops its keys before any event filter sees them. So, as
+// it leaves the window system's queue, a key addressed to a blocked window is readdressed to the
+// modal window that blocks it: typed ahead of the dialog, it is the dialog's.
+class TeclasDelBloqueado final : public QWindowSystemEventHandler {
+public:
+    TeclasDelBloqueado() { QWindowSystemInterfacePrivate::installWindowSystemEventHandler(this); }
+
+    bool sendEvent(QWindowSystemInterfacePrivate::WindowSystemEvent* e) override {
+        using QWSIP = QWindowSystemInterfacePrivate;
+        if (e->type == QWSIP::Key) {
+            auto* k = static_cast<QWSIP::KeyEvent*>(e);
+            QWindow* w = k->nullWindow() ? QGuiApplication::focusWindow() : k->window.data();
+            QWindow* modal = QGuiApplication::modalWindow();
+            if (w && modal && qt_window_private(w)->blockedByModalWindow &&
+                !qt_window_private(modal)->blockedByModalWindow) {
+                k->window = modal;
+                k->flags &= ~QWSIP::WindowSystemEvent::NullWindow;
+            }
+        }
+        return QWindowSystemEventHandler::sendEvent(e);
+    }
+};
+
+// Under X a key names the X window that had the keyboard when it was typed, and is dropped when
+// that window no longer exists. Keys typed on after the one that answers a dialog are still the
+// dialog's; while the program waits for the window behind to take the keyboard back it leaves
+// them unread, and by the time it reads them the dialog may be gone. Such a key is readdressed to
+// the window that has the keyboard now.
+class TeclasDeVentanaIda final : public QAbstractNativeEventFilter {
+public:
+    TeclasDeVentanaIda() { QCoreApplication::instance()->installNativeEventFilter(this); }
+
+    bool nativeEventFilter(const QByteArray& tipo, void* mensaje, qintptr*) override {
+        if (tipo != "xcb_generic_event_t") return false;
+        auto* e = static_cast<xcb_generic_event_t*>(mensaje);
+        const uint8_t clase = e->response_type & 0x7F;
+        if (clase != XCB_KEY_PRESS && clase != XCB_KEY_RELEASE) return false;
+        auto* k = reinterpret_cast<xcb_key_press_event_t*>(e);  // a release has the same layout
+        if (EsDelPrograma(k->event)) return false;
+        if (QWindow* w = Destino()) k->event = xcb_window_t(w->winId());
+        return false;
+    }
+
+private:
+    static bool EsDelPrograma(xcb_window_t x) {
+        for (QWindow* w : QGuiApplication::allWindows())
+            if (w->handle() && xcb_window_t(w->winId()) == x) return true;
+        return false;
+    }
+    static QWindow* Destino() {
+        if (QWindow* w = QGuiApplication::focusWindow(); w && w->handle()) return w;
+        if (QWindow* w = QGuiApplication::modalWindow(); w && w->handle()) return w;
+        return nullptr;
+    }
+};
+
+}  // namespace
+
+void CuidarTeclasAdelantadas() {
+    static const bool hecho = [] {
+        static TeclasDelBloqueado bloqueado;
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            static TeclasDeVentanaIda ida;
+        }
+        return true;
+    }();
+    (void)hecho;
+}

@@ -1,0 +1,7 @@
+#pragma once
+// Keys typed ahead of a dialog, or on after the key that answers it, reach a window the window
+// system chose when it read them: one a dialog now blocks, or the dialog's own, already gone.
+// Either would drop them unseen. Once installed, such keys reach the window that has the keyboard
+// instead: the dialog that blocks the window they were read for, or, when the window they were
+// read for is gone, the window with the keyboard. Installed once, on the application's thread.
+void CuidarTeclasAdelantadas();
