@@ -43,12 +43,13 @@ inline bool Esperar(const std::function<bool()>& hecho, int plazoMs = kPlazoMs) 
 }
 
 // A virtual X display of the test's own: Xvfb picks a free display number and says it when it
-// accepts clients; it is stopped at the end.
+// accepts clients; it is stopped at the end. It never resets: an X server that resets when its
+// last client leaves (a program ended between two runs) refuses the next one meanwhile.
 class PantallaVirtual {
 public:
     PantallaVirtual() {
         xvfb_.setProgram(QStringLiteral("Xvfb"));
-        xvfb_.setArguments({"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        xvfb_.setArguments({"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"});
         xvfb_.start();
         const QDeadlineTimer limite(kPlazoMs);
         QByteArray salida;
