@@ -257,7 +257,9 @@ void MuestraEstadoInicio(const QString& texto, bool procesarEventos) {
             }
         }
     }
-    if (procesarEventos) DoEvents();
+    // The status is painted; keys typed ahead wait for the code that shows it to get back to the
+    // event loop (a form styled while it loads must not take them, nor the window behind it).
+    if (procesarEventos) DoEventsSinEntrada();
 }
 
 void AsignaIconoYBarras(QWidget& forma) {

@@ -7,6 +7,7 @@
 #include "formkit/frmPlanillaDatos.h"
 #include "platform/ColorVb.h"
 #include "startup/ContextoUsuario.h"
+#include "support/ColaTeclado.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -64,6 +65,23 @@ TEST(Formas, EstadoDeInicioEnLaPresentacion) {
     EXPECT_FALSE(version->isHidden());
     MuestraEstadoInicio(QStringLiteral("   "), false);
     EXPECT_EQ(version->text(), QStringLiteral("..."));
+}
+
+// A form styled while it loads shows its status and lets the screen repaint, but the keys typed
+// ahead wait: a save key typed for the form about to show must not run in the window behind it
+// in the middle of the check that opens the form.
+TEST(Formas, ElEstadoDeInicioNoAtiendeLasTeclasAdelantadas) {
+    QWidget ventana;
+    auto* caja = new QLineEdit(&ventana);
+    ventana.show();
+    QApplication::setActiveWindow(&ventana);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ventana));
+    caja->setFocus();
+    Encolar("5", ventana.windowHandle());
+    MuestraEstadoInicio(QStringLiteral("Aplicando estilo liviano..."), true);
+    EXPECT_EQ(caja->text(), "");
+    AtenderCola();
+    EXPECT_EQ(caja->text(), "5");
 }
 
 TEST(Formas, IconoYEstiloDeBarras) {

@@ -129,7 +129,8 @@ TEST_F(TecleoEnX, ADueDateTypedAfterABankPickedFromTheCodeSearchIsSavedWhole) {
 
 // A cash payment to an account whose cost-centre split asks to be confirmed: the F2 that accepts
 // the split is typed ahead of the confirmation, the second line right after it, 5 ms a key, and
-// the movement is saved with both lines.
+// the movement is saved with both lines. The F2 must not reach the main window (as a save) while
+// the confirmation is still being laid out.
 TEST_F(TecleoEnX, TheCostCentreConfirmationTakesTheKeysTypedAheadOfIt) {
     for (int i = 1; i <= 3; ++i) {
         SCOPED_TRACE(i);
@@ -137,8 +138,7 @@ TEST_F(TecleoEnX, TheCostCentreConfirmationTakesTheKeysTypedAheadOfIt) {
         ASSERT_NO_FATAL_FAILURE(Arrancar());
         ElegirTipo("Credito Caja [S]");
         programa->Teclas(TeclasDe(concepto) + QStringList{"Return"} + TeclasDe("CAJA") + QStringList{"Return"} +
-                             TeclasDe("10") + QStringList{"Return"} + TeclasDe("5101009") + QStringList{"Return"},
-                         30);
+                         TeclasDe("10") + QStringList{"Return"} + TeclasDe("5101009") + QStringList{"Return"});
         programa->Teclas(QStringList{"F2"} + TeclasDe("CAJA") + QStringList{"Return"} + TeclasDe("10") +
                          QStringList{"Return"} + TeclasDe("5101001") + QStringList{"Return", "F2"});
         ASSERT_EQ(EsperarLineas(concepto), "EC|5101009|D|10; EC|1101001|H|10; EC|5101001|D|10; EC|1101001|H|10")
