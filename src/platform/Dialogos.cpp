@@ -125,22 +125,28 @@ private:
     QPointer<QWidget> ventana_;
 };
 
+// Runs everything but the user's input until `listo` holds, for a few seconds at most.
+template <class F>
+void EsperarTeclado(F listo) {
+    constexpr int kPlazoTecladoMs = 3000;
+    const EsperaSinEntrada espera;
+    const QDeadlineTimer limite(kPlazoTecladoMs);
+    while (!listo() && !limite.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (!listo()) QThread::msleep(2);
+    }
+}
+
 // Keys typed ahead of a dialog are the dialog's: they reach the window that has the keyboard when
-// they are read, and one read while the window behind still has it is dropped, as the dialog
-// blocks that window. So the dialog is shown and waited for, reading everything but the user's
+// they are read (those read for the window behind are readdressed to the dialog, see
+// TeclasAdelantadas.h). So the dialog is shown and waited for, reading everything but the user's
 // input, until it has the keyboard; a window system that never gives it one lets it go on after a
 // few seconds (a loaded machine may take a good part of a second). False when the dialog was
 // answered meanwhile.
-constexpr int kPlazoTecladoMs = 3000;
 bool MostrarConTeclado(QDialog& d) {
     d.setWindowModality(Qt::ApplicationModal);
     d.show();
-    const EsperaSinEntrada espera;
-    const QDeadlineTimer limite(kPlazoTecladoMs);
-    while (d.isVisible() && !d.isActiveWindow() && !limite.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        if (!d.isActiveWindow()) QThread::msleep(2);
-    }
+    EsperarTeclado([&] { return !d.isVisible() || d.isActiveWindow(); });
     return d.isVisible();
 }
 
@@ -150,7 +156,6 @@ bool MostrarConTeclado(QDialog& d) {
 // desktop without a window manager activates nothing by itself); code that runs after the dialog
 // may still move the focus elsewhere. Answers the dialog's result code.
 int EjecutarModal(QDialog& d) {
-    CuidarTeclasAdelantadas();
     const QPointer<QWidget> ventana = QApplication::activeWindow();
     const QPointer<QWidget> foco = QApplication::focusWidget();
     TeclasTrasCierre& teclas = TeclasTrasCierre::Una();
@@ -175,20 +180,18 @@ int EjecutarModal(QDialog& d) {
     if (foco && foco->isVisible() && foco->isEnabled() && (!ahora || ahora->window() != ventana))
         foco->setFocus();
     // Keys read before the window behind has the keyboard would still be the dialog's.
-    if (respondida) {
-        const EsperaSinEntrada espera;
-        const QDeadlineTimer limite(kPlazoTecladoMs);
-        while (ventana && ventana->isVisible() && QGuiApplication::focusWindow() != ventana->windowHandle() &&
-               !limite.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            if (QGuiApplication::focusWindow() != ventana->windowHandle()) QThread::msleep(2);
-        }
-    }
+    if (respondida)
+        EsperarTeclado([&] {
+            return !ventana || !ventana->isVisible() || QGuiApplication::focusWindow() == ventana->windowHandle();
+        });
     return d.result();
 }
 
 class DialogosQt final : public ServicioDialogos {
 public:
+    // Its dialogs take the keys typed ahead of them, whatever window those were read for.
+    DialogosQt() { CuidarTeclasAdelantadas(); }
+
     int MsgBox(const QString& prompt, int botones, const QString& titulo) override {
         QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(titulo.isEmpty() ? QApplication::applicationName() : titulo);
@@ -247,7 +250,6 @@ public:
         d.setLabelText(QFileDialog::FileType, QStringLiteral("Tipo:"));
         d.setLabelText(QFileDialog::Accept, QStringLiteral("&Abrir"));
         d.setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
-        CuidarTeclasAdelantadas();
         if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return QString();
         return d.selectedFiles().constFirst();
     }

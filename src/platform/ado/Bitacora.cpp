@@ -26,6 +26,16 @@ long long Modificado(const struct stat& st) { return (long long)st.st_mtim.tv_se
 
 unsigned Grande32(const unsigned char* p) { return unsigned(p[0]) << 24 | unsigned(p[1]) << 16 | unsigned(p[2]) << 8 | p[3]; }
 
+// The first `n` bytes of the log beside `real` (its header holds the salts at 16); false when
+// there is no log or it is shorter.
+bool LeeLog(const QByteArray& real, unsigned char* p, size_t n) {
+    const int wal = open((real + "-wal").constData(), O_RDONLY | O_CLOEXEC);
+    if (wal < 0) return false;
+    const bool leido = LeeTodo(wal, p, n, 0);
+    close(wal);
+    return leido;
+}
+
 }  // namespace
 
 struct Bitacora::Registro {
@@ -66,11 +76,7 @@ bool Bitacora::Ajena(const QByteArray& real, const struct stat& base) {
     // The log's header and its first frame's header: frames count only when their salts are the
     // header's (SQLite ignores a log without such a frame).
     unsigned char h[32 + 24];
-    const int wal = open((real + "-wal").constData(), O_RDONLY | O_CLOEXEC);
-    if (wal < 0) return false;
-    const bool leido = LeeTodo(wal, h, sizeof h, 0);
-    close(wal);
-    const unsigned magia = leido ? Grande32(h) : 0;
+    const unsigned magia = LeeLog(real, h, sizeof h) ? Grande32(h) : 0;
     if ((magia != 0x377f0682u && magia != 0x377f0683u) || std::memcmp(h + 16, h + 32 + 8, 8) != 0) return false;
     Registro r;
     const int fd = open((real + "-bitacora").constData(), O_RDONLY | O_CLOEXEC);
@@ -188,11 +194,7 @@ void Bitacora::TrasCerrar() {
     if (candado_ < 0) return;
     // The log left (another program still has the file) or gone (copied in and removed).
     unsigned char s[8] = {}, h[32];
-    const int wal = open((real_ + "-wal").constData(), O_RDONLY | O_CLOEXEC);
-    if (wal >= 0) {
-        if (LeeTodo(wal, h, sizeof h, 0)) std::memcpy(s, h + 16, 8);
-        close(wal);
-    }
+    if (LeeLog(real_, h, sizeof h)) std::memcpy(s, h + 16, 8);
     Escribe(candado_, s, false);
     close(candado_);
     candado_ = -1;

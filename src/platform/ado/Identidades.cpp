@@ -299,6 +299,14 @@ bool ContadorIdentidad::Abre(bool crear) {
 }
 
 namespace {
+// The whole file locked for writing by this open of it; false when another holds it.
+bool BloqueaEntero(int fd) {
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    return fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
 // The temporary files of a program killed while it made the marks file: each is locked by the
 // program making it, so one whose lock can be taken is left by a program that is gone.
 void QuitaTemporalesMuertos(const QByteArray& marcas) {
@@ -309,11 +317,8 @@ void QuitaTemporalesMuertos(const QByteArray& marcas) {
         const QByteArray ruta = QFile::encodeName(fi.absoluteDir().filePath(resto));
         const int fd = open(ruta.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0) continue;
-        struct flock fl {};
-        fl.l_type = F_WRLCK;
-        fl.l_whence = SEEK_SET;
         struct stat abierto {}, nombre {};
-        if (fcntl(fd, F_OFD_SETLK, &fl) == 0 && fstat(fd, &abierto) == 0 && lstat(ruta.constData(), &nombre) == 0 &&
+        if (BloqueaEntero(fd) && fstat(fd, &abierto) == 0 && lstat(ruta.constData(), &nombre) == 0 &&
             abierto.st_ino == nombre.st_ino && abierto.st_dev == nombre.st_dev)
             unlink(ruta.constData());
         close(fd);
@@ -326,13 +331,8 @@ bool ContadorIdentidad::Crea(const std::vector<Registro>& registros, bool reempl
     QuitaTemporalesMuertos(archivoMarcas_);
     QByteArray temporal = archivoMarcas_ + ".XXXXXX";
     const int f = mkostemp(temporal.data(), O_CLOEXEC);
-    if (f >= 0) {
-        // Held until it is closed: while this program makes it, no other takes it for a dead one's.
-        struct flock fl {};
-        fl.l_type = F_WRLCK;
-        fl.l_whence = SEEK_SET;
-        fcntl(f, F_OFD_SETLK, &fl);
-    }
+    // Held until it is closed: while this program makes it, no other takes it for a dead one's.
+    if (f >= 0) BloqueaEntero(f);
     if (f < 0) {
         lleno_ = SinSitio(errno);
         Falla(823, QString("it cannot be made (%1)").arg(TextoErrno(errno)));
@@ -713,10 +713,7 @@ bool ContadorIdentidad::Recupera() {
         if (!danado_.isEmpty()) return false;
         // None: made now, where there are IDENTITY counters, and recorded by a commit of its own
         // before this transaction hands out a value (made inside it, it would die with a kill).
-        long long hayContadores = 0;
-        if (!Corre(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND sql LIKE '%AUTOINCREMENT%' LIMIT 1", {},
-                   &hayContadores) ||
-            hayContadores != 1 || !Abre(true)) {
+        if (TablasConIdentidad().isEmpty() || !Abre(true)) {
             errorNativo_ = 0;
             error_.clear();
             lleno_ = false;
