@@ -395,6 +395,15 @@ TEST_F(Tsql, IdentityConSemillaYPaso) {
     EXPECT_EQ(cn.Errors()[0].Description, "Arithmetic overflow error converting IDENTITY to data type int.");
 }
 
+// How the INSERTs hand out a table's IDENTITY values is read from its definition's tokens: a
+// default's text that looks like the engine's own check is a text, and changes nothing.
+TEST_F(Tsql, UnTextoQueImitaLaMarcaDeIdentidadNoCuenta) {
+    cn.Execute("CREATE TABLE T_IMITA (X varchar(60) NULL DEFAULT ('CONSTRAINT \"idn_bigint_100_10_ID\"'), "
+               "ID bigint IDENTITY(1,1) NOT NULL)");
+    cn.Execute("INSERT INTO T_IMITA (X) VALUES ('a'), ('b')");
+    EXPECT_EQ(Filas("SELECT ID FROM T_IMITA ORDER BY ID"), "1|2");
+}
+
 TEST_F(Tsql, LoteSinPuntoYComaSigueTrasUnErrorComoElServidor) {
     // Eight inserts without a transaction: the failing one alone is missing.
     QString lote;

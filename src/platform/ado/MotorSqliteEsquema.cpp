@@ -1,12 +1,34 @@
 // The catalogue: a table's declared column types (a view's from its definition), the schema
 // rowsets of tables, views and columns, and forgetting what a schema change made stale.
 #include "platform/ado/MotorSqliteInterno.h"
+#include "platform/ado/TsqlLexico.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 #include <climits>
 
 namespace ado {
+
+namespace {
+// From a table's definition, the IDENTITY column whose values the INSERTs hand out, as
+// "seed step type column", or "": the check named idn_<type>_<seed>_<step>_<column>, found
+// among the definition's tokens (a text that looks like it is a text).
+QString IdentidadDeLaTabla(const QString& definicion) {
+    std::vector<tsql::Tok> v;
+    tsql::Tokeniza(definicion, v);
+    for (size_t k = 0; k + 1 < v.size(); ++k) {
+        if (!v[k].es("CONSTRAINT") || v[k + 1].k != tsql::K::Ident) continue;
+        const QString nombre = v[k + 1].nombre().replace(QStringLiteral("\"\""), QStringLiteral("\""));
+        if (!nombre.startsWith(QLatin1String("idn_"))) continue;
+        const QStringList p = nombre.mid(4).split(u'_');  // the column's name may hold '_'
+        bool semilla = false, paso = false;
+        if (p.size() < 4 || p[0].isEmpty()) continue;
+        p[1].toLongLong(&semilla);
+        p[2].toLongLong(&paso);
+        if (semilla && paso) return QStringList{p[1], p[2], p[0], p.mid(3).join(u'_')}.join(u' ');
+    }
+    return QString();
+}
+}  // namespace
 
 using namespace motorsqlite;
 
@@ -34,11 +56,7 @@ const MotorSqlite::ColumnasTabla& MotorSqlite::columnasDe(const QString& tabla) 
     if (!cols.orden.isEmpty() && sqlite3_prepare_v2(db_, qi.constData(), -1, &st, nullptr) == SQLITE_OK) {
         const QByteArray t = tabla.toUtf8();
         sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-        static const QRegularExpression re(QStringLiteral("CONSTRAINT \"idn_([a-z]+)_(-?\\d+)_(-?\\d+)_((?:[^\"]|\"\")*)\""));
-        if (sqlite3_step(st) == SQLITE_ROW)
-            if (const auto m = re.match(TextoDe(st, 0)); m.hasMatch())
-                cols.identidad = QStringList{m.captured(2), m.captured(3), m.captured(1),
-                                             m.captured(4).replace(QStringLiteral("\"\""), QStringLiteral("\""))}.join(u' ');
+        if (sqlite3_step(st) == SQLITE_ROW) cols.identidad = IdentidadDeLaTabla(TextoDe(st, 0));
     }
     sqlite3_finalize(st);
     st = nullptr;
