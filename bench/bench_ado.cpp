@@ -8,7 +8,7 @@
 //   bench_ado [transactions per round] [selects per round] [rounds]
 #include "platform/ado/Ado.h"
 #include "platform/ado/Motores.h"
-#include "platform/ado/MotorSqlite.h"
+#include "platform/ado/sqlite/MotorSqlite.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -5,8 +5,8 @@
 //   bench_busqueda [rows]
 #include "codesearch/BusquedaCodigo.h"
 #include "demo/BaseDemo.h"
-#include "platform/ado/MotorSqlite.h"
-#include "platform/ado/Trigramas.h"
+#include "platform/ado/sqlite/MotorSqlite.h"
+#include "platform/ado/trigramas/Trigramas.h"
 #include "Comun.h"
 
 #include <QApplication>

@@ -11,7 +11,7 @@
 #include "Comun.h"
 #include "data/DB_Dll.h"
 #include "movements/ConsultasCampo.h"
-#include "platform/ado/MotorSqlite.h"
+#include "platform/ado/sqlite/MotorSqlite.h"
 #include "startup/ContextoUsuario.h"
 #include "vouchers/Cuentas.h"
 

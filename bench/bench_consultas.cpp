@@ -18,8 +18,8 @@
 #include "startup/Configuracion.h"
 #include "startup/ContextoUsuario.h"
 #include "platform/ado/Ado.h"
-#include "platform/ado/MotorSqlite.h"
-#include "platform/ado/Trigramas.h"
+#include "platform/ado/sqlite/MotorSqlite.h"
+#include "platform/ado/trigramas/Trigramas.h"
 #include "Comun.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 //   bench_demo [runs]   (10 by default)
 #include "Comun.h"
 #include "demo/BaseDemo.h"
-#include "platform/ado/MotorSqlite.h"
+#include "platform/ado/sqlite/MotorSqlite.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -16,7 +16,7 @@
 #include "demo/BaseDemo.h"
 #include "movements/Grabacion.h"
 #include "platform/Dialogos.h"
-#include "platform/ado/MotorSqlite.h"
+#include "platform/ado/sqlite/MotorSqlite.h"
 #include "startup/ContextoUsuario.h"
 
 #include <QCoreApplication>

@@ -6,8 +6,8 @@
 //   bench_like [rows]
 #include "platform/ado/Ado.h"
 #include "platform/ado/Motores.h"
-#include "platform/ado/MotorSqlite.h"
-#include "platform/ado/Trigramas.h"
+#include "platform/ado/sqlite/MotorSqlite.h"
+#include "platform/ado/trigramas/Trigramas.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

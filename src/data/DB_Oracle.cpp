@@ -1,8 +1,8 @@
-// Oracle connections: the rewrite lives with the engines (platform/ado/Oracle.h); here the
+// Oracle connections: the rewrite lives with the engines (platform/ado/odbc/Oracle.h); here the
 // database object runs a batch statement by statement on its connection.
 #include "data/DB_Dll.h"
 #include "data/ModGlobal.h"
-#include "platform/ado/Oracle.h"
+#include "platform/ado/odbc/Oracle.h"
 
 namespace {
 constexpr long kSinFilas = 265929;  // the provider's notice: the command returned no rows

@@ -2,7 +2,7 @@
 // and loses nothing already saved. Cases that need another process (a file-size limit, a user
 // without write rights) run this test program again as a child.
 #include "Fixture.h"
-#include "platform/ado/MotorSqliteInterno.h"
+#include "platform/ado/sqlite/MotorSqliteInterno.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

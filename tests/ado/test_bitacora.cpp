@@ -6,8 +6,8 @@
 #include "Fixture.h"
 
 #include "demo/BaseDemo.h"
-#include "platform/ado/MotorSqlite.h"
-#include "platform/ado/Trigramas.h"
+#include "platform/ado/sqlite/MotorSqlite.h"
+#include "platform/ado/trigramas/Trigramas.h"
 
 #include <QCoreApplication>
 #include <QProcess>

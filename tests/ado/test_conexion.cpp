@@ -1,6 +1,6 @@
 #include "Fixture.h"
 
-#include "platform/ado/MotorOdbc.h"
+#include "platform/ado/odbc/MotorOdbc.h"
 #include "platform/ado/Motores.h"
 #include "support/Entorno.h"
 #include "support/EsperasDeBloqueo.h"

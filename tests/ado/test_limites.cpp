@@ -2,7 +2,7 @@
 // matches. Each ends with the server's answer or the command time-out, and the program goes on.
 #include "Fixture.h"
 #include "support/LecturaDelHijo.h"
-#include "platform/ado/MotorSqlite.h"
+#include "platform/ado/sqlite/MotorSqlite.h"
 
 #include <QFile>
 #include <chrono>

@@ -3,8 +3,8 @@
 // target, and nothing of a refused statement changes the file.
 #include "Fixture.h"
 
-#include "platform/ado/FuncionProtegida.h"
-#include "platform/ado/Trigramas.h"
+#include "platform/ado/funciones/FuncionProtegida.h"
+#include "platform/ado/trigramas/Trigramas.h"
 
 #include <cstdlib>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 // The ODBC engine, for real through unixODBC with the SQLite ODBC driver on a database file.
 #include "Fixture.h"
 
-#include "platform/ado/MotorOdbc.h"
+#include "platform/ado/odbc/MotorOdbc.h"
 #include "support/Entorno.h"
 
 #include <QFileInfo>

@@ -2,9 +2,9 @@
 // pattern gives the rows and order that the same statement gives over a copy of the table
 // without the index, and the index follows the table's changes.
 #include "Fixture.h"
-#include "platform/ado/MotorSqlite.h"
-#include "platform/ado/Trigramas.h"
-#include "platform/ado/Tsql.h"
+#include "platform/ado/sqlite/MotorSqlite.h"
+#include "platform/ado/trigramas/Trigramas.h"
+#include "platform/ado/tsql/Tsql.h"
 
 #include <map>
 

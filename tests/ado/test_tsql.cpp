@@ -1,8 +1,8 @@
 // The suite's T-SQL on the embedded engine: each case is a statement and the result the server
 // gives (rows, or the native numbers of the error list).
 #include "Fixture.h"
-#include "platform/ado/AliasEnWhere.h"
-#include "platform/ado/Tsql.h"
+#include "platform/ado/tsql/AliasEnWhere.h"
+#include "platform/ado/tsql/Tsql.h"
 
 using namespace ado;
 

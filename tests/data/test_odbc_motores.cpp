@@ -3,7 +3,7 @@
 #include "BaseDePrueba.h"
 #include "platform/ado/Motores.h"
 
-#include "platform/ado/MotorOdbc.h"
+#include "platform/ado/odbc/MotorOdbc.h"
 #include "support/EstadoLimpio.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // Oracle rewriting: statements as text, and the batch splitter on a fake connection.
 #include "BaseDePrueba.h"
 
-#include "platform/ado/MotorOdbc.h"
+#include "platform/ado/odbc/MotorOdbc.h"
 #include "support/EstadoLimpio.h"
 
 #include <QRegularExpression>

@@ -2,7 +2,7 @@
 // values are the engine's own reading of that text, and the runner hands them to the engine.
 #include "BaseDePrueba.h"
 
-#include "platform/ado/Tsql.h"
+#include "platform/ado/tsql/Tsql.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "platform/ado/Ado.h"
 
 #include "platform/ado/Motores.h"
-#include "platform/ado/Oracle.h"
+#include "platform/ado/odbc/Oracle.h"
 
 #include <QFile>
 #include <QFileInfo>

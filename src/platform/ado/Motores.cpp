@@ -1,8 +1,8 @@
 #include "platform/ado/Motores.h"
 
 #include "platform/Sistema.h"
-#include "platform/ado/MotorSqlite.h"
-#include "platform/ado/Oracle.h"
+#include "platform/ado/sqlite/MotorSqlite.h"
+#include "platform/ado/odbc/Oracle.h"
 
 #include <QDir>
 #include <mutex>

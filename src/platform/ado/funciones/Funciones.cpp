@@ -1,0 +1,131 @@
+// The collation TSQL_CI_AS and the T-SQL functions that SQLite lacks, registered on every
+// connection of the embedded engine (and by the sqlite3 shell's extension), with the helpers
+// they share. Each kind of function lives in a file of its own beside this one.
+#include "platform/ado/funciones/FuncionesInterno.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace ado::fn {
+
+QString Texto(sqlite3_value* v) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+}
+
+void DaTexto(sqlite3_context* c, const QString& s) {
+    const QByteArray b = s.toUtf8();
+    sqlite3_result_text(c, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+}
+
+void DaError(sqlite3_context* c, int nativo, const QString& texto) {
+    const QByteArray b = QString("#%1#%2").arg(nativo).arg(texto).toUtf8();
+    sqlite3_result_error(c, b.constData(), int(b.size()));
+}
+
+// A value as arithmetic reads it: a text that holds a number as that number (SQLite's own
+// reading); its type after that.
+int TipoNumerico(sqlite3_value* v) {
+    const int t = sqlite3_value_type(v);
+    return t == SQLITE_TEXT ? sqlite3_value_numeric_type(v) : t;
+}
+
+void Desborda(sqlite3_context* c, const char* tipo) {
+    DaError(c, 8115, QStringLiteral("Arithmetic overflow error converting expression to data type %1.").arg(QLatin1String(tipo)));
+}
+
+void NoEsEntero(sqlite3_context* c, sqlite3_value* v) {
+    DaError(c, 245, QStringLiteral("Conversion failed when converting the varchar value '%1' to data type int.").arg(Texto(v)));
+}
+
+// A position, length or count, which the server converts to int: past int 8115 (never a value
+// cut to 32 bits), a text that is no number 245. False when an error was given.
+bool ArgumentoInt(sqlite3_context* c, sqlite3_value* v, int64_t& n) {
+    const int t = TipoNumerico(v);
+    if (t == SQLITE_INTEGER) {
+        n = sqlite3_value_int64(v);
+    } else if (t == SQLITE_FLOAT) {
+        const double d = std::trunc(sqlite3_value_double(v));
+        if (!(d >= -2147483648.0 && d <= 2147483647.0)) return Desborda(c, "int"), false;
+        n = int64_t(d);
+    } else if (Texto(v).trimmed().isEmpty()) {
+        n = 0;  // a blank text is 0 to the server
+    } else {
+        return NoEsEntero(c, v), false;
+    }
+    if (n < INT32_MIN || n > INT32_MAX) return Desborda(c, "int"), false;
+    return true;
+}
+
+// The statement ends with the command time-out's error.
+void FueraDeTiempo(sqlite3_context* c) {
+    sqlite3_result_error(c, "interrupted", -1);
+    sqlite3_result_error_code(c, SQLITE_INTERRUPT);
+}
+
+}  // namespace ado::fn
+
+namespace ado {
+
+using namespace fn;
+
+void RegistraFuncionesTsql(sqlite3* db) {
+    sqlite3_create_collation(db, "TSQL_CI_AS", SQLITE_UTF8, nullptr, &Colacion);
+    const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    struct F { const char* n; int args; FuncionSqlite f; int banderas; };
+    static const F fs[] = {
+        {"len", 1, FnLen, det}, {"datalength", 1, FnDatalength, det},
+        {"replicate", 2, FnReplicate, det}, {"space", 1, FnSpace, det},
+        {"printf", -1, FnPrintf, det},
+        {"getdate", 0, FnGetdate, SQLITE_UTF8}, {"tsql_dateadd", 3, FnDateadd, det | SQLITE_INNOCUOUS},
+        {"tsql_left", 2, FnLeft, det}, {"tsql_right", 2, FnRight, det}, {"substring", 3, FnSubstring, det},
+        {"upper", 1, FnUpper, det}, {"lower", 1, FnLower, det},
+        {"tsql_convert", 2, FnConvert, det}, {"tsql_convert", 3, FnConvert, det}, {"tsql_convert", 4, FnConvert, det},
+        {"tsql_divisor", 1, FnDivisor, det | SQLITE_INNOCUOUS},
+        {"tsql_divisor_real", 1, FnDivisorReal, det | SQLITE_INNOCUOUS},
+        {"tsql_divide", 2, FnDivide, det | SQLITE_INNOCUOUS}, {"tsql_divide_real", 2, FnDivideReal, det | SQLITE_INNOCUOUS},
+        {"tsql_resto", 2, FnResto, det | SQLITE_INNOCUOUS},
+        {"tsql_round", 2, FnRound, det | SQLITE_INNOCUOUS}, {"tsql_round", 3, FnRound, det | SQLITE_INNOCUOUS},
+        {"sqrt", 1, FnSqrt, det | SQLITE_INNOCUOUS}, {"log", 1, FnLog, det | SQLITE_INNOCUOUS},
+        {"log", 2, FnLog, det | SQLITE_INNOCUOUS}, {"log10", 1, FnLog10, det | SQLITE_INNOCUOUS},
+        {"asin", 1, FnAsin, det | SQLITE_INNOCUOUS}, {"acos", 1, FnAcos, det | SQLITE_INNOCUOUS},
+        {"tsql_likedesde", 1, FnLikeDesde, det | SQLITE_INNOCUOUS}, {"tsql_likehasta", 1, FnLikeHasta, det | SQLITE_INNOCUOUS}, {"tsql_fecha", 1, FnFecha, det | SQLITE_INNOCUOUS}, {"tsql_esfecha", 1, FnEsFecha, det | SQLITE_INNOCUOUS},
+    };
+    for (const F& f : fs)
+        sqlite3_create_function(db, f.n, f.args, f.banderas, const_cast<FuncionSqlite*>(&f.f), LlamaProtegida, nullptr, nullptr);
+    // One per scale, so that SUM(DISTINCT x), which takes one argument only, has one too.
+    for (intptr_t escala = 0; escala <= 18; ++escala) {
+        char nombre[16];
+        std::snprintf(nombre, sizeof nombre, "tsql_suma_%d", int(escala));
+        sqlite3_create_function(db, nombre, 1, det | SQLITE_INNOCUOUS, reinterpret_cast<void*>(escala), nullptr, SumaPaso,
+                                SumaFin);
+        std::snprintf(nombre, sizeof nombre, "tsql_media_%d", int(escala));
+        const intptr_t media = escala | std::max<intptr_t>(escala, 6) << 8;
+        sqlite3_create_function(db, nombre, 1, det | SQLITE_INNOCUOUS, reinterpret_cast<void*>(media), nullptr, SumaPaso,
+                                MediaFin);
+    }
+    sqlite3_create_function(db, "tsql_media_dinero", 1, det | SQLITE_INNOCUOUS, reinterpret_cast<void*>(4 | 4 << 8),
+                            nullptr, SumaPaso, MediaFin);
+    RegistraIdentidad(db);
+    CuentaDisparadores(db, nullptr);
+    LimitaFunciones(db, nullptr);
+}
+
+void LimitaFunciones(sqlite3* db, const PlazoComando* plazo) {
+    auto* datos = const_cast<PlazoComando*>(plazo);
+    const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function(db, "like", 2, det, datos, Protegida<FnLike>, nullptr, nullptr);
+    sqlite3_create_function(db, "like", 3, det, datos, Protegida<FnLike>, nullptr, nullptr);
+    sqlite3_create_function(db, "charindex", 2, det, datos, Protegida<FnCharindex>, nullptr, nullptr);
+    sqlite3_create_function(db, "charindex", 3, det, datos, Protegida<FnCharindex>, nullptr, nullptr);
+    sqlite3_create_function(db, "replace", 3, det | SQLITE_INNOCUOUS, datos, Protegida<FnReplace>, nullptr, nullptr);
+    sqlite3_create_function(db, "tsql_mas", 2, det | SQLITE_INNOCUOUS, datos, Protegida<FnMas>, nullptr, nullptr);
+}
+
+void CuentaDisparadores(sqlite3* db, int* cuenta) {
+    // Not deterministic: SQLite must call it each time a trigger fires.
+    sqlite3_create_function(db, "tsql_disparador", 1, SQLITE_UTF8 | SQLITE_INNOCUOUS, cuenta, Protegida<FnDisparador>,
+                            nullptr, nullptr);
+}
+
+}  // namespace ado

@@ -1,0 +1,199 @@
+// The text functions: LEN, DATALENGTH, CHARINDEX, REPLICATE, SPACE, REPLACE, LEFT, RIGHT,
+// SUBSTRING, UPPER, LOWER; SQLite's printf refused.
+#include "platform/ado/funciones/FuncionesInterno.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace ado::fn {
+
+namespace {
+
+// Where `que` first lies in t[desde, n), or -1. glibc's memmem takes time linear in both lengths,
+// where trying each start against the whole of `que` takes their product.
+qsizetype Busca(const char* t, qsizetype n, qsizetype desde, const char* que, qsizetype m) {
+    if (desde > n) return -1;
+    const void* p = memmem(t + desde, size_t(n - desde), que, size_t(m));
+    return p ? static_cast<const char*>(p) - t : -1;
+}
+
+// A text case folded one UTF-16 unit at a time, as QString's case-insensitive search compares
+// (so its length and positions are the text's), in UTF-8.
+QByteArray Plegado(QString s) {
+    for (QChar& c : s)
+        if (!c.isSurrogate()) c = c.toCaseFolded();
+    return s.toUtf8();
+}
+
+// The longest text of a non-max type: REPLICATE and SPACE stop there, as on the server.
+constexpr qsizetype kMaxTexto = 8000;
+
+// The number of characters of a UTF-8 text.
+qsizetype Caracteres(const unsigned char* p, int n) {
+    qsizetype r = 0;
+    for (int k = 0; k < n; ++k) r += (p[k] & 0xC0) != 0x80;
+    return r;
+}
+
+}  // namespace
+
+void FnLen(sqlite3_context* c, int, sqlite3_value** a) {
+    if (sqlite3_value_type(a[0]) == SQLITE_NULL) return sqlite3_result_null(c);
+    QString s = Texto(a[0]);
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == ' ') --n;
+    sqlite3_result_int64(c, n);
+}
+
+void FnDatalength(sqlite3_context* c, int, sqlite3_value** a) {
+    switch (sqlite3_value_type(a[0])) {
+    case SQLITE_NULL: return sqlite3_result_null(c);
+    case SQLITE_BLOB: return sqlite3_result_int(c, sqlite3_value_bytes(a[0]));
+    case SQLITE_INTEGER: return sqlite3_result_int(c, 4);
+    case SQLITE_FLOAT: return sqlite3_result_int(c, 8);
+    default: return sqlite3_result_int64(c, Texto(a[0]).size());  // one byte per character in CP1252
+    }
+}
+
+void FnCharindex(sqlite3_context* c, int n, sqlite3_value** a) {
+    if (sqlite3_value_type(a[0]) == SQLITE_NULL || sqlite3_value_type(a[1]) == SQLITE_NULL) return sqlite3_result_null(c);
+    const QString s = Texto(a[0]), x = Texto(a[1]);
+    int64_t inicio = 1;
+    if (n == 3 && sqlite3_value_type(a[2]) != SQLITE_NULL && !ArgumentoInt(c, a[2], inicio)) return;
+    const qsizetype desde = qsizetype(std::max<int64_t>(inicio - 1, 0));
+    if (s.isEmpty() || desde >= x.size()) return sqlite3_result_int(c, 0);
+    // Both folded and searched as UTF-8, whose bytes match only at a character's start.
+    const QByteArray que = Plegado(s), en = Plegado(x);
+    const qsizetype p = Busca(en.constData(), en.size(), x.left(desde).toUtf8().size(), que.constData(), que.size());
+    if (p < 0) return sqlite3_result_int(c, 0);
+    // Back to a position in UTF-16 units: one per leading byte, two for a four-byte character.
+    qsizetype unidades = 0;
+    for (qsizetype k = 0; k < p; ++k) {
+        const auto b = static_cast<unsigned char>(en[k]);
+        unidades += (b & 0xC0) != 0x80 ? (b >= 0xF0 ? 2 : 1) : 0;
+    }
+    sqlite3_result_int64(c, unidades + 1);
+}
+
+void FnReplicate(sqlite3_context* c, int, sqlite3_value** a) {
+    if (sqlite3_value_type(a[0]) == SQLITE_NULL || sqlite3_value_type(a[1]) == SQLITE_NULL) return sqlite3_result_null(c);
+    int64_t n = 0;
+    if (!ArgumentoInt(c, a[1], n)) return;
+    if (n < 0) return sqlite3_result_null(c);
+    const QString s = Texto(a[0]);
+    if (s.isEmpty()) return DaTexto(c, s);
+    const qsizetype veces = qsizetype(std::min<sqlite3_int64>(n, kMaxTexto / s.size() + 1));
+    DaTexto(c, s.repeated(veces).left(kMaxTexto));
+}
+
+void FnSpace(sqlite3_context* c, int, sqlite3_value** a) {
+    if (sqlite3_value_type(a[0]) == SQLITE_NULL) return sqlite3_result_null(c);
+    int64_t n = 0;
+    if (!ArgumentoInt(c, a[0], n)) return;
+    if (n < 0) return sqlite3_result_null(c);
+    DaTexto(c, QString(qsizetype(std::min<sqlite3_int64>(n, kMaxTexto)), ' '));
+}
+
+// REPLACE(text, what, with): every occurrence of `what`, byte for byte, as SQLite's own did. The
+// result of a text within a non-max type stops at its longest, as REPLICATE's does; a longer text
+// (a max type's) only at the connection's limit of a value, which is known before it is built.
+// Registered with the connection's PlazoComando as its data.
+void FnReplace(sqlite3_context* c, int, sqlite3_value** a) {
+    for (int k = 0; k < 3; ++k)
+        if (sqlite3_value_type(a[k]) == SQLITE_NULL) return sqlite3_result_null(c);
+    const auto* s = sqlite3_value_text(a[0]);
+    const int ns = sqlite3_value_bytes(a[0]);
+    const auto* x = sqlite3_value_text(a[1]);
+    const int nx = sqlite3_value_bytes(a[1]);
+    if (!s || !x) return sqlite3_result_error_nomem(c);
+    if (nx == 0) return sqlite3_result_value(c, a[0]);
+    const auto* y = sqlite3_value_text(a[2]);
+    const int ny = sqlite3_value_bytes(a[2]);
+    if (!y && ny > 0) return sqlite3_result_error_nomem(c);
+    const auto* fuente = reinterpret_cast<const char*>(s);
+    const auto* que = reinterpret_cast<const char*>(x);
+    auto siguiente = [&](qsizetype desde) { return Busca(fuente, ns, desde, que, nx); };
+    Vigia vigia{static_cast<const PlazoComando*>(sqlite3_user_data(c))};
+    const bool tope = Caracteres(s, ns) <= kMaxTexto;
+    std::string r;
+    if (!tope && ny > nx) {
+        // The result's length first: a value past the connection's limit is never built. The
+        // count stops once it is past.
+        const int64_t limite = sqlite3_limit(sqlite3_context_db_handle(c), SQLITE_LIMIT_LENGTH, -1);
+        int64_t largo = ns;
+        for (qsizetype desde = 0, k; (k = siguiente(desde)) >= 0; desde = k + nx) {
+            largo += ny - nx;
+            if (largo > limite) return sqlite3_result_error_toobig(c);
+            if (vigia.vencido(long(k - desde + nx))) return FueraDeTiempo(c);
+        }
+        r.reserve(size_t(largo));
+    } else {
+        r.reserve(size_t(ns));
+    }
+    qsizetype cuenta = 0;  // characters so far, where the result stops at kMaxTexto
+    for (qsizetype i = 0;;) {
+        const qsizetype k = siguiente(i);
+        const qsizetype hasta = k < 0 ? ns : k;
+        r.append(fuente + i, size_t(hasta - i));
+        if (tope) cuenta += Caracteres(s + i, int(hasta - i));
+        if (k < 0 || (tope && cuenta > kMaxTexto)) break;
+        r.append(reinterpret_cast<const char*>(y), size_t(ny));
+        if (tope) cuenta += Caracteres(y, ny);
+        if (vigia.vencido(long(k + nx - i + ny))) return FueraDeTiempo(c);  // read and written
+        i = k + nx;
+    }
+    if (tope && cuenta > kMaxTexto) {
+        // Cut before the first byte of character kMaxTexto + 1.
+        qsizetype visto = 0;
+        size_t k = 0;
+        for (; k < r.size(); ++k)
+            if ((static_cast<unsigned char>(r[k]) & 0xC0) != 0x80 && ++visto > kMaxTexto) break;
+        r.resize(k);
+    }
+    sqlite3_result_text64(c, r.data(), r.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+// SQLite's printf and format are no T-SQL: refused as the server refuses an unknown function.
+// (SQLite's own schema changes still reach its built-in printf, which they prefer.)
+void FnPrintf(sqlite3_context* c, int, sqlite3_value**) {
+    DaError(c, 195, QStringLiteral("'printf' is not a recognized built-in function name."));
+}
+
+void FnLeft(sqlite3_context* c, int, sqlite3_value** a) {
+    if (sqlite3_value_type(a[0]) == SQLITE_NULL || sqlite3_value_type(a[1]) == SQLITE_NULL) return sqlite3_result_null(c);
+    int64_t n = 0;
+    if (!ArgumentoInt(c, a[1], n)) return;
+    DaTexto(c, Texto(a[0]).left(qsizetype(std::max<int64_t>(0, n))));
+}
+
+void FnRight(sqlite3_context* c, int, sqlite3_value** a) {
+    if (sqlite3_value_type(a[0]) == SQLITE_NULL || sqlite3_value_type(a[1]) == SQLITE_NULL) return sqlite3_result_null(c);
+    int64_t n = 0;
+    if (!ArgumentoInt(c, a[1], n)) return;
+    DaTexto(c, Texto(a[0]).right(qsizetype(std::max<int64_t>(0, n))));
+}
+
+// SUBSTRING(s, start, length): the characters from `start` (1 the first; before it counts toward
+// the length) for `length`; a negative length is 537.
+void FnSubstring(sqlite3_context* c, int, sqlite3_value** a) {
+    for (int k = 0; k < 3; ++k)
+        if (sqlite3_value_type(a[k]) == SQLITE_NULL) return sqlite3_result_null(c);
+    int64_t inicio = 0, largo = 0;
+    if (!ArgumentoInt(c, a[1], inicio) || !ArgumentoInt(c, a[2], largo)) return;
+    if (largo < 0) return DaError(c, 537, QStringLiteral("Invalid length parameter passed to the substring function."));
+    const QString s = Texto(a[0]);
+    const int64_t desde = std::max<int64_t>(inicio, 1), hasta = std::min<int64_t>(inicio + largo, int64_t(s.size()) + 1);
+    DaTexto(c, hasta > desde ? s.mid(qsizetype(desde - 1), qsizetype(hasta - desde)) : QString(QLatin1String("")));
+}
+
+void FnUpper(sqlite3_context* c, int, sqlite3_value** a) {
+    if (sqlite3_value_type(a[0]) == SQLITE_NULL) return sqlite3_result_null(c);
+    DaTexto(c, Texto(a[0]).toUpper());
+}
+
+void FnLower(sqlite3_context* c, int, sqlite3_value** a) {
+    if (sqlite3_value_type(a[0]) == SQLITE_NULL) return sqlite3_result_null(c);
+    DaTexto(c, Texto(a[0]).toLower());
+}
+
+}  // namespace ado::fn

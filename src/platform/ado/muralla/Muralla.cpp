@@ -1,0 +1,211 @@
+// The authorizer of the engine's connections. It runs while SQLite prepares a statement (a kept
+// statement is not prepared again), so it stays a switch on the action and a few name tests,
+// without allocating. A refusal is noted for this thread and read back as the server's answer.
+#include "platform/ado/muralla/Muralla.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <sqlite3.h>
+#include <string_view>
+
+namespace ado::muralla {
+
+namespace {
+
+// Nonzero while the engine prepares its own statements on this thread.
+thread_local int tPropias = 0;
+
+struct Estado {
+    long nativo = 0;
+    char objeto[24] = {};  // the kind of object named in the text: "table", "trigger"...
+    char nombre[128] = {};
+    // What a statement's own preparation allows (until the next one starts): a DROP TABLE or DROP
+    // INDEX deletes its rows of SQLite's counters and statistics, and a DROP TABLE the table's
+    // triggers (`borrada`: that table).
+    bool borrando = false;
+    char borrada[128] = {};
+    // An ALTER TABLE ... ADD checks the table's rows with pragma_quick_check and GLOB.
+    bool alterando = false;
+};
+thread_local Estado tEstado;
+
+bool EmpiezaPor(const char* s, std::string_view prefijo) {
+    return s && sqlite3_strnicmp(s, prefijo.data(), int(prefijo.size())) == 0;
+}
+
+bool Igual(const char* s, const char* t) { return s && sqlite3_stricmp(s, t) == 0; }
+
+// T-SQL's functions that SQLite has under the same name, the T-SQL names the engine registers,
+// and SQLite's that the translation calls.
+bool FuncionDeLista(const char* f) {
+    static constexpr std::string_view kLista[] = {
+        "abs", "acos", "asin", "atan", "avg", "ceiling", "char", "charindex", "coalesce", "cos", "count",
+        "cume_dist", "datalength", "degrees", "dense_rank", "exp", "first_value", "floor", "getdate", "ifnull", "iif",
+        "lag", "last_value", "lead", "len", "length", "like", "log", "log10", "lower", "ltrim", "match", "max", "min",
+        "ntile", "nullif", "percent_rank", "pi", "power", "printf", "radians", "rank", "replace", "replicate",
+        "round", "row_number", "rtrim", "sign", "sin", "space", "sqrt", "substr", "substring", "sum", "tan", "trim",
+        "typeof", "unicode", "upper"};
+    static_assert(std::is_sorted(std::begin(kLista), std::end(kLista)));
+    if (!f) return false;
+    const auto menor = [](std::string_view a, std::string_view b) {
+        const size_t n = std::min(a.size(), b.size());
+        const int c = sqlite3_strnicmp(a.data(), b.data(), int(n));
+        return c < 0 || (c == 0 && a.size() < b.size());
+    };
+    return std::binary_search(std::begin(kLista), std::end(kLista), std::string_view(f), menor);
+}
+
+// Those, the engine's own (tsql_) and those SQLite's own schema changes call.
+bool FuncionPermitida(const char* f) {
+    return EmpiezaPor(f, "tsql_") || EmpiezaPor(f, "sqlite_rename_") || Igual(f, "sqlite_drop_column") || FuncionDeLista(f);
+}
+
+// Tables of the engine's trigram index and of SQLite itself, which no statement of the caller's writes.
+bool TablaDelMotor(const char* t) { return EmpiezaPor(t, "sqlite_") || EmpiezaPor(t, "tsql_tri_"); }
+
+// The index's full-text tables keep their data in shadow tables that defensive mode already keeps
+// from the caller's statements; their own writes pass.
+bool TablaSombra(const char* t) {
+    const size_t n = std::strlen(t);
+    for (const char* s : {"_data", "_idx", "_config", "_docsize", "_content"}) {
+        const size_t m = std::strlen(s);
+        if (n > m && sqlite3_stricmp(t + n - m, s) == 0) return true;
+    }
+    return false;
+}
+
+// Virtual tables reachable by name alone, without a CREATE.
+bool TablaVirtualPorNombre(const char* t) {
+    for (const char* v : {"json_each", "json_tree", "dbstat", "sqlite_dbpage", "sqlite_stmt", "generate_series"})
+        if (Igual(t, v)) return true;
+    return false;
+}
+
+bool TriggerDelMotor(const char* t) { return EmpiezaPor(t, "pad_ins_") || EmpiezaPor(t, "pad_upd_") || EmpiezaPor(t, "tsql_tri_"); }
+
+int Niega(long nativo, const char* objeto, const char* nombre, const char* prefijo = "") {
+    Estado& e = tEstado;
+    e.nativo = nativo;
+    std::snprintf(e.objeto, sizeof e.objeto, "%s", objeto);
+    std::snprintf(e.nombre, sizeof e.nombre, "%s%s", prefijo, nombre ? nombre : "");
+    return SQLITE_DENY;
+}
+
+int Autoriza(void*, int accion, const char* a3, const char* a4, const char*, const char* disparador) {
+    if (tPropias > 0) return SQLITE_OK;
+    Estado& e = tEstado;
+    switch (accion) {
+    case SQLITE_FUNCTION:
+        if (FuncionPermitida(a4) || TriggerDelMotor(disparador) || (e.alterando && Igual(a4, "glob"))) return SQLITE_OK;
+        return Niega(195, "function", a4);
+    case SQLITE_PRAGMA:
+        // The full-text index reads whether the file changed under it; that reading changes nothing.
+        if ((Igual(a3, "data_version") && !a4) || (e.alterando && Igual(a3, "quick_check"))) return SQLITE_OK;
+        return Niega(208, "object", a3 ? a3 : "", "pragma_");
+    case SQLITE_READ:
+        return TablaVirtualPorNombre(a3) ? Niega(208, "object", a3) : SQLITE_OK;
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+        // SQLite writes its schema through these actions (and refuses the caller's writes itself).
+        if (!TablaDelMotor(a3) || Igual(a3, "sqlite_master") || Igual(a3, "sqlite_temp_master")) return SQLITE_OK;
+        // Only the DROP's own statement: not the triggers its ON DELETE CASCADE fires.
+        if (e.borrando && accion == SQLITE_DELETE && EmpiezaPor(a3, "sqlite_") && !disparador) return SQLITE_OK;
+        if (EmpiezaPor(a3, "tsql_tri_") && (EmpiezaPor(disparador, "tsql_tri_") || TablaSombra(a3))) return SQLITE_OK;
+        return Niega(208, "object", a3);
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_INDEX:
+        if (TablaDelMotor(a3) || TablaDelMotor(a4))
+            return Niega(3701, accion == SQLITE_DROP_TABLE ? "table" : "index", a3);
+        e.borrando = true;
+        if (accion == SQLITE_DROP_TABLE) std::snprintf(e.borrada, sizeof e.borrada, "%s", a3 ? a3 : "");
+        return SQLITE_OK;
+    case SQLITE_DROP_TRIGGER:
+        return TriggerDelMotor(a3) && !(e.borrada[0] && Igual(a4, e.borrada)) ? Niega(3701, "trigger", a3) : SQLITE_OK;
+    case SQLITE_DROP_VTABLE:
+        return Niega(3701, "table", a3);
+    case SQLITE_ALTER_TABLE:
+        if (TablaDelMotor(a4)) return Niega(4902, "object", a4);
+        e.alterando = true;
+        return SQLITE_OK;
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_VIEW:
+        // SQLite makes its own tables (sqlite_sequence) and refuses such names to the caller.
+        return EmpiezaPor(a3, "tsql_tri_") ? Niega(2714, "object", a3) : SQLITE_OK;
+    case SQLITE_CREATE_INDEX:
+        if (EmpiezaPor(a3, "tsql_tri_")) return Niega(2714, "object", a3);
+        return TablaDelMotor(a4) ? Niega(4902, "object", a4) : SQLITE_OK;
+    case SQLITE_CREATE_TRIGGER:
+        if (TriggerDelMotor(a3)) return Niega(2714, "object", a3);
+        return TablaDelMotor(a4) ? Niega(8197, "object", a4) : SQLITE_OK;
+    case SQLITE_CREATE_VTABLE:
+        return Niega(343, "object", "VIRTUAL");
+    case SQLITE_CREATE_TEMP_INDEX:
+    case SQLITE_CREATE_TEMP_TABLE:
+    case SQLITE_CREATE_TEMP_TRIGGER:
+    case SQLITE_CREATE_TEMP_VIEW:
+    case SQLITE_DROP_TEMP_INDEX:
+    case SQLITE_DROP_TEMP_TABLE:
+    case SQLITE_DROP_TEMP_TRIGGER:
+    case SQLITE_DROP_TEMP_VIEW:
+        return Niega(343, "object", "TEMP");
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH:
+    case SQLITE_ANALYZE:
+    case SQLITE_SAVEPOINT:
+        return Niega(102, "statement", "");
+    default:
+        return SQLITE_OK;
+    }
+}
+
+}  // namespace
+
+void Instala(sqlite3* db) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_set_authorizer(db, &Autoriza, nullptr);
+}
+
+Propias::Propias() { ++tPropias; }
+Propias::~Propias() { --tPropias; }
+
+Ajenas::Ajenas() : previas_(tPropias) { tPropias = 0; }
+Ajenas::~Ajenas() { tPropias = previas_; }
+
+bool FuncionDeTsql(const QString& nombre) {
+    const QByteArray f = nombre.toUtf8();
+    return FuncionDeLista(f.constData());
+}
+
+void Empieza() {
+    tEstado.nativo = 0;
+    tEstado.borrando = false;
+    tEstado.borrada[0] = 0;
+    tEstado.alterando = false;
+}
+
+long Rechazo(QString& texto) {
+    Estado& e = tEstado;
+    const long n = e.nativo;
+    const QString nombre = QString::fromUtf8(e.nombre);
+    const QString objeto = QString::fromLatin1(e.objeto);
+    switch (n) {
+    case 195: texto = QString("'%1' is not a recognized built-in function name.").arg(nombre); break;
+    case 208: texto = QString("Invalid object name '%1'.").arg(nombre); break;
+    case 343: texto = QString("Unknown object type '%1' used in a CREATE, DROP, or ALTER statement.").arg(nombre); break;
+    case 2714: texto = QString("There is already an object named '%1' in the database.").arg(nombre); break;
+    case 3701:
+        texto = QString("Cannot drop the %1 '%2', because it does not exist or you do not have permission.").arg(objeto, nombre);
+        break;
+    case 4902:
+        texto = QString("Cannot find the object \"%1\" because it does not exist or you do not have permissions.").arg(nombre);
+        break;
+    case 8197: texto = QString("The object '%1' does not exist or is invalid for this operation.").arg(nombre); break;
+    default: texto = QStringLiteral("Incorrect syntax near the statement.");
+    }
+    Empieza();
+    return n;
+}
+
+}  // namespace ado::muralla

@@ -1,0 +1,187 @@
+#pragma once
+// The embedded engine: one SQLite file per database, the suite's T-SQL rewritten (Tsql.h),
+// SQL Server's batch semantics and native error numbers.
+#include "platform/ado/sqlite/Bitacora.h"
+#include "platform/ado/sqlite/Identidades.h"
+#include "platform/ado/Motores.h"
+#include "platform/ado/tsql/Tsql.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
+#include <chrono>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace ado {
+
+// Collation and functions registered on every connection (Funciones.cpp).
+void RegistraFuncionesTsql(sqlite3* db);
+// The T-SQL triggers' bodies entering and leaving counted in *cuenta (nullptr: not counted).
+void CuentaDisparadores(sqlite3* db, int* cuenta);
+// The end of a connection's running command, when it has one.
+struct PlazoComando {
+    bool hay = false;
+    std::chrono::steady_clock::time_point limite;
+};
+// The functions that may run long (LIKE, CHARINDEX, REPLACE, a join) end the statement with the time-out once *plazo is past
+// (nullptr: never).
+void LimitaFunciones(sqlite3* db, const PlazoComando* plazo);
+// The collation's comparison, for tests and the engine's own use.
+int ComparaTsql(const QString& a, const QString& b);
+bool LikeTsql(const QString& patron, const QString& valor, QChar escape = QChar());
+
+// A datetime as the server reads it from text, under the language of the suite's logins
+// (Spanish, DATEFORMAT dmy): 'YYYYMMDD [hh:mm[:ss[.mmm]]]' and 'YYYY-MM-DDThh:mm:ss[.mmm]' in
+// every language; 'YYYY-MM-DD [time]' as year, day, month; 'DD/MM/YYYY [time]' day first
+// (mesPrimero reads month first, as CONVERT's US styles). Milliseconds are kept in the
+// server's three-hundredths of a second.
+struct FechaTsql { int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0; };
+// 0, or the server's error: 241 (no date), 242 (a date that does not exist or out of range).
+int LeeFechaTsql(QStringView texto, FechaTsql& p, bool mesPrimero = false);
+// The stored form: 'YYYY-MM-DDTHH:MM:SS', '.mmm' added when the milliseconds are not 0.
+QString TextoFecha(const FechaTsql& p);
+// A date value in the stored form, its milliseconds kept as the server's datetime keeps them (a
+// date outside the server's range as it stands).
+QString TextoFechaDe(const QDateTime& f);
+// The date value of a parsed date.
+QDateTime ComoFecha(const FechaTsql& p);
+const char* MensajeFecha(int nativo);
+// The stored form read straight from the bytes (what every writer of the engine produces): a
+// valid date, milliseconds in three-hundredths of a second.
+bool EsFechaGuardada(const unsigned char* s, int n);
+
+class MotorSqlite final : public Motor {
+public:
+    MotorSqlite();
+    ~MotorSqlite() override;
+
+    bool abrir(const ParametrosConexion& p, const Destino& d, int tiempoConexion, Errors& err) override;
+    void cerrar() override;
+    bool abierto() const override { return db_ != nullptr; }
+    QString baseDatos() const override { return nombreBase_; }
+    bool cambiaBaseDatos(const QString& nombre, Errors& err) override;
+    void tiempoComando(int segundos) override;
+    bool soloLectura() const override { return soloLectura_; }
+
+    bool ejecutar(const QString& sql, Errors& err, long* afectadas) override;
+    bool ejecutar(const QString& sql, const LoteLigado& ligado, Errors& err, long* afectadas) override;
+    std::unique_ptr<Recordset::Datos> consultar(const QString& sql, bool actualizable, Errors& err) override;
+
+    long iniciaTransaccion(Errors& err) override;
+    bool confirmaTransaccion(Errors& err) override;
+    bool deshaceTransaccion(Errors& err) override;
+    int nivelTransaccion() const override { return nivel_; }
+
+    std::unique_ptr<Recordset::Datos> esquema(SchemaEnum s, const QStringList& criterios, Errors& err) override;
+    std::unique_ptr<Recordset::Datos> procedimiento(const QString& nombre, const std::vector<Parameter>& params,
+                                                   Errors& err) override;
+
+    bool insertaFila(Recordset::Datos& d, const std::vector<Variant>& fila, const std::vector<bool>& cambiados,
+                     int64_t& clave, std::vector<Variant>& releida, Errors& err) override;
+    bool actualizaFila(Recordset::Datos& d, int64_t clave, const std::vector<Variant>& fila,
+                       const std::vector<bool>& cambiados, std::vector<Variant>& releida, Errors& err) override;
+    bool borraFila(Recordset::Datos& d, int64_t clave, Errors& err) override;
+
+    // How a failed statement affects the rest of its batch, as on SQL Server.
+    enum class Clase { Ninguna, Termina, AbortaAmbito, AbortaLote, Compila };
+
+private:
+    struct Salida;
+    bool abreArchivo(const QString& archivo, bool local, Errors& err);
+    // The translation of `texto` kept under `clave` (Normaliza's key) for `literales` literals.
+    std::shared_ptr<const tsql::Lote> lote(const QString& clave, const QString& texto, size_t literales, bool& repetido);
+    // A translation is kept under `clave` that binds `literales` literals.
+    bool conocido(const QString& clave, size_t literales) const;
+    // ASCII texts are bound in place from `textos`, which must outlive the statement's step.
+    Clase vincula(sqlite3_stmt* st, const Salida& salida, Errors& err, std::string& textos, int base = 0);
+    sqlite3_stmt* prepara(const QString& sql, Errors& err, Clase& clase);
+    void termina(sqlite3_stmt* st);
+    Clase corre(const tsql::Sentencia& s, Errors& err, Salida& salida);
+    // `base`: the batch's literal of the statement's ?1.
+    Clase correSql(const QString& sql, Errors& err, Salida& salida, const QStringList* tipos = nullptr,
+                  int base = 0);
+    Clase correLote(const tsql::Lote& l, Errors& err, Salida& salida);
+    // Runs a batch of the given shape (the translation's cache key) with its literals.
+    // The bodies of ejecutar (with parts bound) and consultar, whose failed allocations those turn into 701.
+    bool ejecutaLigado(const QString& sql, const LoteLigado& ligado, Errors& err, long* afectadas);
+    std::unique_ptr<Recordset::Datos> consulta(const QString& sql, bool actualizable, Errors& err);
+    bool ejecutaLote(const QString& clave, const QString& sql, const std::vector<tsql::Literal>& literales, Errors& err,
+                     long* afectadas);
+    // `escribe`: the failed statement writes (an arithmetic error then says it was terminated).
+    Clase fallo(int rc, Errors& err, bool escribe = true);
+    // `fechaIlegible`, when given, is set when a datetime column held a text that is no date;
+    // `desborde` to the type of a money expression whose value is past that type's range, or of
+    // a whole-number expression that `enteros` marks ('i' int, 'b' bigint, by output column).
+    int leeFilas(sqlite3_stmt* st, Recordset::Datos& d, int primera, bool hayFila, const QStringList* tipos = nullptr,
+                 bool* fechaIlegible = nullptr, QString* desborde = nullptr,
+                 const std::vector<char>* enteros = nullptr);
+    // A table's columns, read once: lower-case name -> declared type, and the names in order.
+    struct ColumnasTabla {
+        QHash<QString, QString> tipos;
+        QStringList orden;
+        QString identidad;  // see tsql::Contexto::identidad
+    };
+    const ColumnasTabla& columnasDe(const QString& tabla);
+    void olvidaEsquema();
+    bool exec(const char* sql, Errors& err);
+    void empiezaComando();
+    void sincronizaNivel();
+    bool rechazaSiCondenada(Errors& err);
+    // Ends the open transaction, keeping the IDENTITY values it handed out.
+    void deshace(Errors& err);
+    // Steps a statement that writes and reads nothing; see MotorSqliteTransacciones.cpp.
+    int pasoEscritura(sqlite3_stmt* st);
+    // Before a write transaction begins: the name opened still names the open file (false:
+    // nombreCambiado_ is set for fallo).
+    bool nombreVigente();
+
+    sqlite3* db_ = nullptr;
+    QString archivo_;
+    QByteArray rutaArchivo_;    // archivo_ as the system names it
+    quint64 dispositivo_ = 0;  // the open file's device and inode
+    quint64 nodo_ = 0;
+    bool nombreCambiado_ = false;  // a write was refused: the name names another file, or none
+    QString nombreBase_;
+    int tiempoComando_ = 30;
+    // SET LOCK_TIMEOUT: milliseconds another program's lock is waited for, within the command
+    // time-out; -1 leaves the command time-out alone.
+    long esperaBloqueo_ = -1;
+    int nivel_ = 0;
+    bool condenada_ = false;  // SQLite ended the caller's transaction: refuse all but a rollback
+    int enDisparador_ = 0;  // T-SQL triggers' bodies running (CuentaDisparadores)
+    bool soloLectura_ = false;  // opened for reading: the folder or the file cannot be written
+    int tiempoConexion_ = 15;  // seconds a lock on the file is waited out when opening it
+    // Translations and prepared statements by text, each with the tick of its latest use: when
+    // a cache is full, the least recently used quarter leaves (a program's few hundred hot
+    // statements stay whatever passes through once).
+    // A batch kept as text and a shape can have one key (the text's literals were the markers):
+    // an entry serves only the batches that bind as many literals as it was translated for.
+    struct LoteUsado { std::shared_ptr<const tsql::Lote> lote; quint64 uso = 0; size_t literales = 0; };
+    struct PreparadaUsada { sqlite3_stmt* st = nullptr; quint64 uso = 0; };
+    QHash<QString, LoteUsado> lotes_;
+    QHash<QString, PreparadaUsada> preparadas_;
+    quint64 reloj_ = 0;
+    std::vector<std::pair<const char*, sqlite3_stmt*>> fijas_;  // BEGIN, COMMIT, ROLLBACK
+    void finalizaPreparadas();
+    // The result columns of a kept statement (names, types, how values are read).
+    struct Meta;
+    QHash<sqlite3_stmt*, std::shared_ptr<const Meta>> metas_;
+    std::shared_ptr<const Meta> metaDe(sqlite3_stmt* st, int primera, bool actualizable, const QStringList* tipos);
+    QSet<sqlite3_stmt*> sueltas_;  // prepared for one run only
+    QHash<QString, ColumnasTabla> columnas_;
+    tsql::Contexto ctx_;
+    PlazoComando plazo_;
+    bool guardar_ = true;  // keep this command's prepared statements (its text came before)
+    QSet<QString> vistasUnaVez_;  // texts this command prepared for one run: met again, they are kept
+    ContadorIdentidad identidades_;
+    Bitacora bitacora_;
+    bool puntoIdentidad_ = false;  // the transaction opened with a savepoint to undo back to
+
+    friend int ProgresoSqlite(void*);
+};
+
+}  // namespace ado

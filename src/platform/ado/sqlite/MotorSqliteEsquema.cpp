@@ -1,0 +1,184 @@
+// The catalogue: a table's declared column types (a view's from its definition), the schema
+// rowsets of tables, views and columns, and forgetting what a schema change made stale.
+#include "platform/ado/sqlite/MotorSqliteInterno.h"
+#include "platform/ado/tsql/TsqlLexico.h"
+
+#include <QStringList>
+#include <climits>
+
+namespace ado {
+
+namespace {
+// From a table's definition, the IDENTITY column whose values the INSERTs hand out, as
+// "seed step type column", or "": the check named idn_<type>_<seed>_<step>_<column>, found
+// among the definition's tokens (a text that looks like it is a text).
+QString IdentidadDeLaTabla(const QString& definicion) {
+    std::vector<tsql::Tok> v;
+    tsql::Tokeniza(definicion, v);
+    for (size_t k = 0; k + 1 < v.size(); ++k) {
+        if (!v[k].es("CONSTRAINT") || v[k + 1].k != tsql::K::Ident) continue;
+        const QString nombre = v[k + 1].nombre().replace(QStringLiteral("\"\""), QStringLiteral("\""));
+        if (!nombre.startsWith(QLatin1String("idn_"))) continue;
+        const QStringList p = nombre.mid(4).split(u'_');  // the column's name may hold '_'
+        bool semilla = false, paso = false;
+        if (p.size() < 4 || p[0].isEmpty()) continue;
+        p[1].toLongLong(&semilla);
+        p[2].toLongLong(&paso);
+        if (semilla && paso) return QStringList{p[1], p[2], p[0], p.mid(3).join(u'_')}.join(u' ');
+    }
+    return QString();
+}
+}  // namespace
+
+using namespace motorsqlite;
+
+const MotorSqlite::ColumnasTabla& MotorSqlite::columnasDe(const QString& tabla) {
+    const muralla::Propias propias;
+    const QString clave = tabla.toLower();
+    auto it = columnas_.find(clave);
+    if (it != columnas_.end()) return *it;
+    ColumnasTabla cols;
+    sqlite3_stmt* st = nullptr;
+    const QByteArray q = "SELECT name, type FROM pragma_table_info(?1)";
+    if (sqlite3_prepare_v2(db_, q.constData(), -1, &st, nullptr) == SQLITE_OK) {
+        const QByteArray t = tabla.toUtf8();
+        sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            cols.orden << TextoDe(st, 0).toLower();
+            cols.tipos.insert(cols.orden.back(), TextoDe(st, 1));
+        }
+    }
+    sqlite3_finalize(st);
+    st = nullptr;
+    // An IDENTITY column whose values the INSERTs hand out: its check's name says how.
+    const QByteArray qi = "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE "
+                          "AND sql LIKE '%\"idn\\_%' ESCAPE '\\'";
+    if (!cols.orden.isEmpty() && sqlite3_prepare_v2(db_, qi.constData(), -1, &st, nullptr) == SQLITE_OK) {
+        const QByteArray t = tabla.toUtf8();
+        sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW) cols.identidad = IdentidadDeLaTabla(TextoDe(st, 0));
+    }
+    sqlite3_finalize(st);
+    st = nullptr;
+    // A view's expression columns have no declared type here: they take the type the server
+    // gives them, read from the view's definition (the lookups size their columns by it).
+    bool sinTipo = false;
+    for (const QString& t : std::as_const(cols.tipos)) sinTipo = sinTipo || t.isEmpty();
+    if (sinTipo) {
+        QString definicion;
+        const QByteArray qv = "SELECT sql FROM sqlite_master WHERE type = 'view' AND name = ?1 COLLATE NOCASE";
+        if (sqlite3_prepare_v2(db_, qv.constData(), -1, &st, nullptr) == SQLITE_OK) {
+            const QByteArray t = tabla.toUtf8();
+            sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(st) == SQLITE_ROW) definicion = TextoDe(st, 0);
+        }
+        sqlite3_finalize(st);
+        if (!definicion.isEmpty()) {
+            const QHash<QString, QString> deVista = tsql::TiposDeVista(definicion, ctx_);
+            for (auto it = cols.tipos.begin(); it != cols.tipos.end(); ++it)
+                if (it->isEmpty()) *it = deVista.value(it.key());
+        }
+    }
+    return *columnas_.insert(clave, cols);
+}
+
+void MotorSqlite::olvidaEsquema() {
+    identidades_.EsquemaCambiado();
+    lotes_.clear();
+    metas_.clear();
+    columnas_.clear();
+}
+
+// ---------------------------------------------------------------- schema rowsets
+
+std::unique_ptr<Recordset::Datos> MotorSqlite::esquema(SchemaEnum s, const QStringList& criterios, Errors& err) {
+    const muralla::Propias propias;
+    auto d = std::make_unique<Recordset::Datos>();
+    auto criterio = [&](int i) { return i < criterios.size() ? criterios[i].trimmed() : QString(); };
+    // Another database's catalogue lists nothing.
+    if (!criterio(0).isEmpty() && criterio(0).compare(nombreBase_, Qt::CaseInsensitive) != 0) {
+        if (s == adSchemaColumns) {
+            for (const char* n : {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "COLUMN_NAME"})
+                ColumnaEsquema(*d, n, adVarWChar, 128);
+        } else {
+            ColumnasEsquemaTablas(*d);
+        }
+        return d;
+    }
+    const QString tablaBuscada = criterio(2);
+    sqlite3_stmt* st = nullptr;
+    auto prepara2 = [&](const char* q) {
+        if (sqlite3_prepare_v2(db_, q, -1, &st, nullptr) != SQLITE_OK) {
+            fallo(sqlite3_errcode(db_), err);
+            sqlite3_finalize(st);
+            st = nullptr;
+            return false;
+        }
+        return true;
+    };
+    if (s == adSchemaTables || s == adSchemaViews) {
+        ColumnasEsquemaTablas(*d);
+        if (s == adSchemaViews) ColumnaEsquema(*d, "VIEW_DEFINITION", adLongVarWChar, INT_MAX);
+        if (!prepara2("SELECT name, type, sql FROM sqlite_master WHERE type IN ('table','view') "
+                      "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND name NOT LIKE 'tsql\\_tri\\_%' ESCAPE '\\' "
+                      "ORDER BY type, name"))
+            return nullptr;
+        const QString tipoBuscado = criterio(3);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const QString nombre = TextoDe(st, 0);
+            const QString tipo = TextoDe(st, 1) == "view" ? "VIEW" : "TABLE";
+            if (s == adSchemaViews && tipo != "VIEW") continue;
+            if (!tablaBuscada.isEmpty() && nombre.compare(tablaBuscada, Qt::CaseInsensitive) != 0) continue;
+            if (!tipoBuscado.isEmpty() && tipo.compare(tipoBuscado, Qt::CaseInsensitive) != 0) continue;
+            std::vector<Variant> fila{Variant(nombreBase_), Variant("dbo"), Variant(nombre), Variant(tipo)};
+            if (s == adSchemaViews) fila.push_back(Variant(TextoDe(st, 2)));
+            d->filas.push_back(std::move(fila));
+        }
+        sqlite3_finalize(st);
+        return d;
+    }
+    if (s == adSchemaColumns) {
+        ColumnasEsquemaColumnas(*d);
+        // One table asked by an ASCII name: only its columns are read (NOCASE folds ASCII alone;
+        // the comparison below stays the rule).
+        bool unaTabla = !tablaBuscada.isEmpty();
+        for (QChar c : tablaBuscada) unaTabla = unaTabla && c.unicode() < 0x80;
+        if (!prepara2(unaTabla ? "SELECT m.name, p.name, p.cid, p.dflt_value, p.\"notnull\", p.type, p.pk "
+                                 "FROM sqlite_master m, pragma_table_info(m.name) p "
+                                 "WHERE m.type IN ('table','view') AND m.name = ?1 COLLATE NOCASE "
+                                 "AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                                 "AND m.name NOT LIKE 'tsql\\_tri\\_%' ESCAPE '\\' "
+                                 "ORDER BY m.name, p.cid"
+                               : "SELECT m.name, p.name, p.cid, p.dflt_value, p.\"notnull\", p.type, p.pk "
+                                 "FROM sqlite_master m, pragma_table_info(m.name) p "
+                                 "WHERE m.type IN ('table','view') AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                                 "AND m.name NOT LIKE 'tsql\\_tri\\_%' ESCAPE '\\' "
+                                 "ORDER BY m.name, p.cid"))
+            return nullptr;
+        const QByteArray nombreTabla = tablaBuscada.toUtf8();
+        if (unaTabla) sqlite3_bind_text(st, 1, nombreTabla.constData(), int(nombreTabla.size()), SQLITE_STATIC);
+        const QString columnaBuscada = criterio(3);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const QString tabla = TextoDe(st, 0), nombre = TextoDe(st, 1);
+            if (!tablaBuscada.isEmpty() && tabla.compare(tablaBuscada, Qt::CaseInsensitive) != 0) continue;
+            if (!columnaBuscada.isEmpty() && nombre.compare(columnaBuscada, Qt::CaseInsensitive) != 0) continue;
+            const tsql::TipoAdo t = tsql::TipoDeclarado(TextoDe(st, 5));
+            const bool texto = CategoriaDe(t.tipo) == Cat::Texto;
+            const bool conDefecto = sqlite3_column_type(st, 3) != SQLITE_NULL;
+            d->filas.push_back({Variant(nombreBase_), Variant("dbo"), Variant(tabla), Variant(nombre),
+                                Variant(int64_t(sqlite3_column_int(st, 2) + 1)), Variant(conDefecto),
+                                conDefecto ? Variant(TextoDe(st, 3)) : Variant::Null(),
+                                Variant(sqlite3_column_int(st, 4) == 0 && sqlite3_column_int(st, 6) == 0),
+                                Variant(int64_t(t.tipo)),
+                                texto ? Variant(int64_t(t.tamano)) : Variant::Null(),
+                                texto ? Variant::Null() : Variant(int64_t(t.precision)),
+                                texto ? Variant::Null() : Variant(int64_t(t.escala))});
+        }
+        sqlite3_finalize(st);
+        return d;
+    }
+    err.Append(Entrada(long(0x80040E53), 0, "HY000", "Object or data matching the name, range, or selection criteria was not found within the scope of this operation."));
+    return nullptr;
+}
+
+}  // namespace ado

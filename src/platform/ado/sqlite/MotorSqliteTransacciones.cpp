@@ -1,0 +1,155 @@
+// Transactions: BEGIN, COMMIT and ROLLBACK with the server's nesting, a transaction SQLite ended
+// on its own (doomed until rolled back), and the IDENTITY values a rollback keeps.
+#include "platform/ado/sqlite/MotorSqliteInterno.h"
+
+#include <cstring>
+
+namespace ado {
+
+using namespace motorsqlite;
+
+// SQLite ends an open transaction on its own when a write is interrupted (a command time-out)
+// or the disk fails. The caller's transaction is then doomed, not gone: every later statement is
+// refused (3930) until the caller rolls back, so that nothing after the failure commits one
+// statement at a time.
+void MotorSqlite::sincronizaNivel() {
+    if (db_ && nivel_ > 0 && sqlite3_get_autocommit(db_)) condenada_ = true;
+}
+
+bool MotorSqlite::rechazaSiCondenada(Errors& err) {
+    if (!condenada_) return false;
+    err.Append(Entrada(kComando, 3930, "25000",
+                       "The current transaction cannot be committed and cannot support operations that write to the "
+                       "log file. Roll back the transaction."));
+    return true;
+}
+
+// The transaction statements, prepared once per connection.
+bool MotorSqlite::exec(const char* sql, Errors& err) {
+    const muralla::Propias propias;
+    sqlite3_stmt* st = nullptr;
+    for (const auto& [texto, s] : fijas_)
+        if (std::strcmp(texto, sql) == 0) st = s;
+    if (!st) {
+        const int rc = sqlite3_prepare_v2(db_, sql, -1, &st, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(st);
+            fallo(rc, err);
+            return false;
+        }
+        fijas_.emplace_back(sql, st);
+    }
+    int rc = sqlite3_step(st);
+    if (rc == SQLITE_DONE || rc == SQLITE_ROW) {
+        sqlite3_reset(st);
+        return true;
+    }
+    rc = sqlite3_reset(st);
+    fallo(rc, err);
+    return false;
+}
+
+long MotorSqlite::iniciaTransaccion(Errors& err) {
+    empiezaComando();
+    tsql::Sentencia s;
+    s.tipo = tsql::Sentencia::Tipo::Comienza;
+    Salida salida;
+    if (corre(s, err, salida) != Clase::Ninguna) return -1;
+    return nivel_;
+}
+
+bool MotorSqlite::confirmaTransaccion(Errors& err) {
+    empiezaComando();
+    tsql::Sentencia s;
+    s.tipo = tsql::Sentencia::Tipo::Confirma;
+    Salida salida;
+    return corre(s, err, salida) == Clase::Ninguna;
+}
+
+bool MotorSqlite::deshaceTransaccion(Errors& err) {
+    sincronizaNivel();
+    if (nivel_ == 0) return true;  // nothing open: nothing to undo
+    deshace(err);
+    return err.Count() == 0;
+}
+
+// The IDENTITY values of a program that dies inside its transaction (see ContadorIdentidad): a
+// write that commits on its own is checked at its commit against the blocks of such programs
+// and, refused, runs again past them; inside a transaction, the values a write handed out are
+// covered by a block in the marks file before the caller can read them.
+int MotorSqlite::pasoEscritura(sqlite3_stmt* st) {
+    const bool sola = sqlite3_get_autocommit(db_);
+    if (sola && !nombreVigente()) return SQLITE_IOERR;
+    if (sola) {
+        identidades_.Olvida();
+        identidades_.SentenciaSola(true);
+    }
+    int rc = sqlite3_step(st);
+    while (rc == SQLITE_ROW) rc = sqlite3_step(st);
+    if (sola && (rc & 0xff) == SQLITE_CONSTRAINT && sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_COMMITHOOK) {
+        sqlite3_reset(st);
+        identidades_.SentenciaSola(false);
+        identidades_.Olvida();
+        Errors descarte;
+        if (exec("BEGIN IMMEDIATE", descarte)) {
+            identidades_.Recupera();
+            if (!exec("COMMIT", descarte)) {
+                exec("ROLLBACK", descarte);
+                identidades_.Deshecha();
+            }
+        }
+        if (descarte.Count() > 0) {
+            // The counters could not go past the marks (a full disk): the statement fails with that.
+            identidades_.SentenciaSola(false);
+            identidades_.Falla(descarte[0].NativeError, descarte[0].Description);
+            return SQLITE_IOERR;
+        }
+        identidades_.Olvida();
+        identidades_.SentenciaSola(true);
+        rc = sqlite3_step(st);
+        while (rc == SQLITE_ROW) rc = sqlite3_step(st);
+    }
+    if (sola) identidades_.SentenciaSola(false);
+    long nativo = 0;
+    QString texto;
+    if (rc == SQLITE_DONE && sola) identidades_.TomaError(nativo, texto);  // a refusal the second run got past
+    if (rc == SQLITE_DONE && !sqlite3_get_autocommit(db_) && !identidades_.Marca()) {
+        // The values cannot be kept: the transaction is undone now (its counters kept), and the
+        // caller's later statements are refused until it rolls back.
+        const int nivel = nivel_;
+        long nativo = 0;
+        QString texto;
+        identidades_.TomaError(nativo, texto);
+        Errors descarte;
+        deshace(descarte);
+        // The undoing's own failure (the disk that is full) is not what this statement says.
+        identidades_.Falla(nativo, texto);
+        nivel_ = nivel;
+        condenada_ = nivel > 0;
+        return SQLITE_IOERR;
+    }
+    return rc;
+}
+
+void MotorSqlite::deshace(Errors& err) {
+    identidades_.Termina();
+    const bool pendientes = identidades_.Pendientes();
+    if (condenada_) {
+        // SQLite has already undone it and let the file go.
+        if (pendientes) identidades_.Guarda();
+    } else if (pendientes && puntoIdentidad_ && exec("ROLLBACK TO tsql_identidad", err)) {
+        // Still holding the write lock: the counters go back up before another program can insert.
+        identidades_.Guarda();
+        if (!exec("COMMIT", err)) exec("ROLLBACK", err);
+    } else {
+        exec("ROLLBACK", err);
+        if (pendientes) identidades_.Guarda();
+    }
+    identidades_.Olvida();
+    identidades_.Deshecha();
+    puntoIdentidad_ = false;
+    nivel_ = 0;
+    condenada_ = false;
+}
+
+}  // namespace ado

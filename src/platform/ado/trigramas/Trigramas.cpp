@@ -1,0 +1,588 @@
+#include "platform/ado/trigramas/Trigramas.h"
+#include "platform/ado/muralla/Muralla.h"
+
+#include "platform/ado/tsql/Tsql.h"
+
+#include <QHash>
+#include <QStringList>
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
+#include <optional>
+#include <sqlite3.h>
+
+#include "platform/ado/funciones/FuncionProtegida.h"
+
+namespace ado::trigramas {
+
+namespace {
+
+struct Entrada {
+    const char* tabla;
+    const char* orden;   // the description: the index's row key follows its order
+    const char* codigo;  // the code: ties of the description go by it
+};
+// The tables the lookups search with a contains-pattern over many rows.
+const Entrada kCatalogo[] = {
+    {"V_MA_ARTICULOS", "DESCRIPCION", "IDARTICULO"},
+};
+
+// Views that list the rows of a catalogued table one to one (plus computed columns), with the
+// table's rowid under a column of their own: a search through the view uses the table's index.
+struct Vista {
+    const char* vista;
+    const char* tabla;
+    const char* clave;
+};
+const Vista kVistas[] = {
+    {"VT_MA_ARTICULOS", "V_MA_ARTICULOS", "Id"},
+};
+
+const Vista* VistaDe(const QString& tabla) {
+    for (const Vista& v : kVistas)
+        if (tabla.compare(QLatin1String(v.vista), Qt::CaseInsensitive) == 0) return &v;
+    return nullptr;
+}
+
+const Entrada* EntradaDe(const QString& tabla) {
+    if (const Vista* v = VistaDe(tabla)) return EntradaDe(QString::fromLatin1(v->tabla));
+    for (const Entrada& e : kCatalogo)
+        if (tabla.compare(QLatin1String(e.tabla), Qt::CaseInsensitive) == 0) return &e;
+    return nullptr;
+}
+
+QString NombreDe(const Entrada& e) { return QStringLiteral("tsql_tri_%1").arg(QString::fromLatin1(e.tabla)).toLower(); }
+
+// Whether `indice` names the index of a catalogued table: only such a name reaches the engine's
+// own statements.
+bool IndiceConocido(const QString& indice) {
+    return std::any_of(std::begin(kCatalogo), std::end(kCatalogo), [&](const Entrada& e) { return NombreDe(e) == indice; });
+}
+
+// Every character of a group compares equal to the others under the engine's LIKE (the same
+// lower case); each indexed value is kept as it is, so a pattern character stands for its group.
+const QHash<char16_t, QString>& Grupos() {
+    static const QHash<char16_t, QString> g = [] {
+        QHash<char16_t, QString> h;
+        for (int u = 0; u < 0x10000; ++u) {
+            const QChar c{char16_t(u)};
+            if (c.isSurrogate()) continue;
+            h[c.toLower().unicode()] += c;
+        }
+        return h;
+    }();
+    return g;
+}
+QString Grupo(QChar c) {
+    const QString g = Grupos().value(c.toLower().unicode());
+    return g.isEmpty() ? QString(c) : g;
+}
+
+// The fixed runs of a pattern: what lies between its wildcards. Characters the index cannot
+// stand for (outside the basic plane, control characters) end a run too.
+QStringList Tramos(const QString& p) {
+    QStringList r;
+    QString actual;
+    auto corta = [&] {
+        if (!actual.isEmpty()) r << actual;
+        actual.clear();
+    };
+    for (int i = 0; i < p.size(); ++i) {
+        const QChar c = p.at(i);
+        if (c == u'%' || c == u'_') {
+            corta();
+        } else if (c == u'[') {
+            corta();
+            const int cierre = p.indexOf(u']', i + 2);
+            if (cierre > 0) i = cierre;
+        } else if (c.isSurrogate() || c.unicode() < 0x20) {
+            corta();
+        } else {
+            actual += c;
+        }
+    }
+    corta();
+    return r;
+}
+
+// A pattern's trigrams asked of the index at most.
+constexpr int kMaxTrigramas = 12;
+
+QString Comillas(const QString& termino) {
+    QString t = termino;
+    t.replace(u'"', QLatin1String("\"\""));
+    return u'"' + t + u'"';
+}
+
+// Every spelling of a text that the pattern's LIKE takes for it; empty when there are too many.
+QStringList Formas(const QString& texto, int tope) {
+    QStringList formas{QString()};
+    for (const QChar c : texto) {
+        const QString g = Grupo(c);
+        if (formas.size() * g.size() > tope) return {};
+        QStringList sig;
+        for (const QString& f : formas)
+            for (const QChar x : g) sig << f + x;
+        formas = sig;
+    }
+    return formas;
+}
+
+// The indexed trigrams that start with a run of one or two characters, through the index's
+// vocabulary; nothing when there are too many or the vocabulary cannot be read.
+std::optional<QStringList> Empiezan(sqlite3* db, const QString& indice, const QString& tramo, int tope) {
+    if (!IndiceConocido(indice)) return std::nullopt;
+    QStringList terminos;
+    sqlite3_stmt* st = nullptr;
+    const QByteArray q = QStringLiteral("SELECT term FROM %1_v WHERE term >= ?1 AND term <= ?2").arg(indice).toUtf8();
+    if (sqlite3_prepare_v2(db, q.constData(), -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return std::nullopt;
+    }
+    const QStringList formas = Formas(tramo, 16);
+    if (formas.isEmpty()) {
+        sqlite3_finalize(st);
+        return std::nullopt;
+    }
+    for (const QString& f : formas) {
+        const QByteArray desde = f.toUtf8(), hasta = desde + QByteArray("\xF4\x8F\xBF\xBF");
+        sqlite3_bind_text(st, 1, desde.constData(), int(desde.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, hasta.constData(), int(hasta.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            terminos << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                                          sqlite3_column_bytes(st, 0));
+            if (terminos.size() > tope) break;
+        }
+        sqlite3_reset(st);
+        if (terminos.size() > tope) break;
+    }
+    sqlite3_finalize(st);
+    if (terminos.size() > tope) return std::nullopt;
+    return terminos;
+}
+
+// The engine's own objects of a table's index, of the kinds given ("trigger", "virtual" for the
+// virtual tables, "table" for the others, "index"): those named after the index. One pass over
+// the catalogue whatever the kinds (a database opened reads it at every start).
+QStringList Objetos(sqlite3* db, const Entrada& e, std::initializer_list<const char*> clases) {
+    QStringList r;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT name, CASE WHEN type = 'table' AND sql LIKE 'CREATE VIRTUAL%' THEN 'virtual' "
+                           "ELSE type END FROM sqlite_master WHERE name = ?1 OR name LIKE ?2 ESCAPE '\\' ORDER BY name",
+                           -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return r;
+    }
+    const QByteArray nombre = NombreDe(e).toUtf8();
+    const QByteArray patron = QByteArray(nombre).replace("_", "\\_") + "\\_%";
+    sqlite3_bind_text(st, 1, nombre.constData(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, patron.constData(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const char* clase = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        if (std::any_of(clases.begin(), clases.end(), [&](const char* c) { return qstrcmp(clase, c) == 0; }))
+            r << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    }
+    sqlite3_finalize(st);
+    return r;
+}
+
+bool Columna(sqlite3* db, const char* tabla, const char* columna, bool* noNula = nullptr) {
+    sqlite3_stmt* st = nullptr;
+    bool hay = false;
+    if (sqlite3_prepare_v2(db, "SELECT \"notnull\" FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE", -1, &st,
+                           nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, tabla, -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 2, columna, -1, SQLITE_STATIC);
+        hay = sqlite3_step(st) == SQLITE_ROW;
+        if (hay && noNula) *noNula = sqlite3_column_int(st, 0) != 0;
+    }
+    sqlite3_finalize(st);
+    return hay;
+}
+
+bool Ejecuta(sqlite3* db, const QString& sql) {
+    const QByteArray u = sql.toUtf8();
+    return sqlite3_exec(db, u.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// Drops a table's index (of this form or an earlier one), inside the caller's savepoint; also an
+// index made under its names on another table (an earlier version let a caller make one).
+bool QuitaDe(sqlite3* db, const Entrada& e) {
+    QString sql;
+    for (const QString& t : Objetos(db, e, {"trigger"})) sql += QStringLiteral("DROP TRIGGER IF EXISTS \"%1\";").arg(t);
+    for (const QString& t : Objetos(db, e, {"index"})) sql += QStringLiteral("DROP INDEX IF EXISTS \"%1\";").arg(t);
+    for (const QString& t : Objetos(db, e, {"virtual"})) sql += QStringLiteral("DROP TABLE IF EXISTS \"%1\";").arg(t);
+    if (!Ejecuta(db, sql)) return false;
+    sql.clear();
+    for (const QString& t : Objetos(db, e, {"table"})) sql += QStringLiteral("DROP TABLE IF EXISTS \"%1\";").arg(t);
+    return Ejecuta(db, sql);
+}
+
+// The objects of a complete index of the present form.
+QStringList Esperados(const Entrada& e) {
+    const QString f = NombreDe(e);
+    QStringList r{f};
+    for (const char* x : {"_v", "_data", "_idx", "_config", "_orden", "_orden_fila", "_hueco", "_mueve", "_i", "_d", "_u"})
+        r << f + QLatin1String(x);
+    return r;
+}
+
+bool Completo(sqlite3* db, const Entrada& e) {
+    QStringList hay = Objetos(db, e, {"trigger", "virtual", "table", "index"});
+    QStringList esperados = Esperados(e);
+    hay.sort(Qt::CaseInsensitive);
+    esperados.sort(Qt::CaseInsensitive);
+    return hay.join(u'|').compare(esperados.join(u'|'), Qt::CaseInsensitive) == 0;
+}
+
+// The statements that make a table's index and its triggers. $F is the index, $T the table, $D
+// and $C its description and code. Each row's key (k in $F_orden, the rowid in $F) follows
+// (description, code, rowid) under the columns' collation, as the table's ordering index does;
+// keys are sparse (1024 apart when built), a new row takes the midpoint of its neighbours' keys,
+// and when they are next to each other the rows that follow get their keys spread again (the
+// fewest, from 16 up to all of them, that leave at least 64 between keys). The triggers use
+// only built-in functions and the collation, so any connection that writes the table keeps it.
+QString Construccion(const Entrada& e) {
+    // The indexed copy is the value with two marks after it, so that every character of it
+    // starts a trigram: runs of one or two characters find their rows through the vocabulary.
+    const QString valores = QStringLiteral("%1.$D || char(1, 1), %1.$C || char(1, 1)");
+    // The key of the row before / after row n in the table's order (NULL: none).
+    auto vecino = [](const QString& condicion, bool antes) {
+        const QString orden = antes ? QStringLiteral("p.$D DESC, p.$C DESC, p.rowid DESC")
+                                    : QStringLiteral("p.$D, p.$C, p.rowid");
+        return QStringLiteral("(SELECT k FROM $F_orden WHERE fila = (SELECT p.rowid FROM $T p WHERE %1 ORDER BY %2 LIMIT 1))")
+            .arg(condicion, orden);
+    };
+    // Each lookup is one range of the table's (description, code) index; the rowid orders rows
+    // equal in both (a table with a unique code has none).
+    const QString previo =
+        QStringLiteral("CASE WHEN new.$D IS NULL THEN coalesce(%1, %2) ELSE coalesce(%3, %4, %5) END")
+            .arg(vecino("p.$D IS NULL AND p.$C = new.$C AND p.rowid < new.rowid", true),
+                 vecino("p.$D IS NULL AND p.$C < new.$C", true),
+                 vecino("p.$D = new.$D AND p.$C = new.$C AND p.rowid < new.rowid", true),
+                 vecino("(p.$D, p.$C) < (new.$D, new.$C)", true), vecino("p.$D IS NULL", true));
+    const QString siguiente =
+        QStringLiteral("CASE WHEN new.$D IS NULL THEN coalesce(%1, %2, %3) ELSE coalesce(%4, %5) END")
+            .arg(vecino("p.$D IS NULL AND p.$C = new.$C AND p.rowid > new.rowid", false),
+                 vecino("p.$D IS NULL AND p.$C > new.$C", false), vecino("p.$D IS NOT NULL", false),
+                 vecino("p.$D = new.$D AND p.$C = new.$C AND p.rowid > new.rowid", false),
+                 vecino("(p.$D, p.$C) > (new.$D, new.$C)", false));
+    auto fin = [](int w) {
+        return QStringLiteral("(SELECT k FROM $F_orden WHERE k >= hi ORDER BY k LIMIT 1 OFFSET %1)").arg(w);
+    };
+    QString ventana = QStringLiteral("CASE");
+    for (int w : {16, 256, 4096, 65536})
+        ventana += QStringLiteral(" WHEN %1 IS NULL OR %1 - lo >= %2 THEN %3").arg(fin(w)).arg((w + 1) * 64).arg(w);
+    ventana += QStringLiteral(" ELSE 1099511627776 END");
+    // Places row `new` (already in the table, not in the index).
+    const QString coloca =
+        QStringLiteral(
+            "DELETE FROM $F_orden WHERE fila = new.rowid;"
+            "INSERT INTO $F_hueco(id, lo, hi) VALUES (1, %1, %2);"
+            "UPDATE $F_hueco SET lo = coalesce(lo, coalesce(hi, 1024) - 2048), hi = coalesce(hi, coalesce(lo, -1024) + 2048);"
+            "UPDATE $F_hueco SET w = %3 WHERE hi - lo < 2;"
+            "UPDATE $F_hueco SET paso = coalesce(((SELECT k FROM $F_orden WHERE k >= hi ORDER BY k LIMIT 1 OFFSET (SELECT w FROM $F_hueco)) - lo) "
+            "/ (w + 1), 1024) WHERE w IS NOT NULL;"
+            "INSERT INTO $F_mueve(fila, k) SELECT fila, (SELECT lo + paso FROM $F_hueco) + (SELECT paso FROM $F_hueco) * "
+            "(row_number() OVER (ORDER BY k) - 1) FROM (SELECT fila, k FROM $F_orden WHERE k >= (SELECT hi FROM $F_hueco "
+            "WHERE w IS NOT NULL) ORDER BY k LIMIT (SELECT coalesce(w, 0) FROM $F_hueco));"
+            "INSERT INTO $F($F, rowid, d, c) SELECT 'delete', o.k, %4 FROM $F_mueve m CROSS JOIN $F_orden o ON o.fila = m.fila "
+            "CROSS JOIN $T a ON a.rowid = m.fila;"
+            "DELETE FROM $F_orden WHERE fila IN (SELECT fila FROM $F_mueve);"
+            "INSERT INTO $F_orden(k, fila) SELECT k, fila FROM $F_mueve;"
+            "INSERT INTO $F(rowid, d, c) SELECT m.k, %4 FROM $F_mueve m CROSS JOIN $T a ON a.rowid = m.fila;"
+            "DELETE FROM $F_mueve;"
+            "UPDATE $F_hueco SET hi = lo + paso WHERE w IS NOT NULL;"
+            "INSERT INTO $F_orden(k, fila) SELECT lo + (hi - lo) / 2, new.rowid FROM $F_hueco;"
+            "INSERT INTO $F(rowid, d, c) SELECT lo + (hi - lo) / 2, %5 FROM $F_hueco;"
+            "DELETE FROM $F_hueco;")
+            .arg(previo, siguiente, ventana, valores.arg("a"), valores.arg("new"));
+    const QString saca = QStringLiteral(
+                             "INSERT INTO $F($F, rowid, d, c) SELECT 'delete', k, %1 FROM $F_orden WHERE fila = old.rowid;"
+                             "DELETE FROM $F_orden WHERE fila = old.rowid;")
+                             .arg(valores.arg("old"));
+    QString sql =
+        QStringLiteral(
+            "CREATE TABLE $F_orden (k INTEGER PRIMARY KEY, fila INTEGER NOT NULL);"
+            "INSERT INTO $F_orden(k, fila) SELECT 1024 * row_number() OVER (ORDER BY $D, $C, rowid), rowid FROM $T;"
+            "CREATE UNIQUE INDEX $F_orden_fila ON $F_orden(fila);"
+            "CREATE TABLE $F_hueco (id INTEGER PRIMARY KEY, lo INTEGER, hi INTEGER, w INTEGER, paso INTEGER);"
+            "CREATE TABLE $F_mueve (fila INTEGER PRIMARY KEY, k INTEGER NOT NULL);"
+            "CREATE VIRTUAL TABLE $F USING fts5(d, c, content='', detail=none, columnsize=0, "
+            "tokenize='trigram case_sensitive 1');"
+            "CREATE VIRTUAL TABLE $F_v USING fts5vocab($F, 'row');"
+            "INSERT INTO $F(rowid, d, c) SELECT o.k, %1 FROM $F_orden o CROSS JOIN $T a ON a.rowid = o.fila ORDER BY o.k;"
+            "INSERT INTO $F($F) VALUES ('optimize');"
+            "CREATE TRIGGER $F_i AFTER INSERT ON $T BEGIN %2 END;"
+            "CREATE TRIGGER $F_d AFTER DELETE ON $T BEGIN %3 END;"
+            // Only a change of the indexed text (to the byte) or of the rowid moves the row.
+            "CREATE TRIGGER $F_u AFTER UPDATE ON $T WHEN old.$D IS NOT new.$D COLLATE BINARY OR "
+            "old.$C IS NOT new.$C COLLATE BINARY OR old.rowid IS NOT new.rowid BEGIN %3 %2 END;")
+            .arg(valores.arg("a"), coloca, saca);
+    sql.replace(QLatin1String("$F"), NombreDe(e));
+    sql.replace(QLatin1String("$T"), QString::fromLatin1(e.tabla));
+    sql.replace(QLatin1String("$D"), QString::fromLatin1(e.orden));
+    sql.replace(QLatin1String("$C"), QString::fromLatin1(e.codigo));
+    return sql;
+}
+
+QString Texto(sqlite3_value* v) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+}
+
+void FnTrigramas(sqlite3_context* c, int n, sqlite3_value** a) {
+    const muralla::Propias propias;
+    if (n < 2) return sqlite3_result_error(c, "tsql_trigramas: an index and at least one pattern", -1);
+    for (int i = 0; i < n; ++i)
+        if (sqlite3_value_type(a[i]) == SQLITE_NULL) return sqlite3_result_null(c);
+    sqlite3* db = sqlite3_context_db_handle(c);
+    const QString indice = Texto(a[0]);
+    if (!IndiceConocido(indice)) return sqlite3_result_error(c, "tsql_trigramas: no such index", -1);
+    QStringList partes;
+    for (int i = 1; i < n; ++i) {
+        const QString q = Consulta(db, indice, Texto(a[i]));
+        // No usable part: a query that finds nothing would lose rows, so the caller never runs it so.
+        if (q.isEmpty()) return sqlite3_result_error(c, "tsql_trigramas: pattern without an indexable run", -1);
+        if (!partes.contains(q)) partes << q;
+    }
+    const QByteArray q = (partes.size() == 1 ? partes.first() : u'(' + partes.join(QLatin1String(") OR (")) + u')').toUtf8();
+    sqlite3_result_text(c, q.constData(), int(q.size()), SQLITE_TRANSIENT);
+}
+
+// The pattern of a search of the statement: its literal, or the bound value of its parameter.
+bool PatronDe(const tsql::Sentencia::Busqueda& b, const std::vector<tsql::Literal>* literales, QString& patron) {
+    if (b.param < 0) {
+        patron = b.literal;
+        return true;
+    }
+    if (!literales || size_t(b.param) >= literales->size()) return false;
+    patron = (*literales)[size_t(b.param)].texto;
+    return true;
+}
+
+}  // namespace
+
+QString Indice(const QString& tabla, const QString& columna) {
+    const Entrada* e = EntradaDe(tabla);
+    if (!e) return QString();
+    if (columna.compare(QLatin1String(e->orden), Qt::CaseInsensitive) == 0 ||
+        columna.compare(QLatin1String(e->codigo), Qt::CaseInsensitive) == 0)
+        return NombreDe(*e);
+    return QString();
+}
+
+QString ClaveFila(const QString& tabla) {
+    const Vista* v = VistaDe(tabla);
+    return v ? QString::fromLatin1(v->clave) : QStringLiteral("rowid");
+}
+
+QString ColumnaDeOrden(const QString& tabla, int posicion) {
+    const Entrada* e = EntradaDe(tabla);
+    if (!e || posicion < 0 || posicion > 1) return QString();
+    return QString::fromLatin1(posicion == 0 ? e->orden : e->codigo);
+}
+
+QString TablaDeOrden(const QString& indice) { return indice + QLatin1String("_orden"); }
+
+void Asegura(sqlite3* db) {
+    const muralla::Propias propias;
+    for (const Entrada& e : kCatalogo) {
+        bool codigoNoNulo = false;
+        if (!Columna(db, e.tabla, e.orden) || !Columna(db, e.tabla, e.codigo, &codigoNoNulo) || !codigoNoNulo) continue;
+        if (Completo(db, e)) continue;
+        // Made (or made again) as one step: a failure leaves the file as it was.
+        bool ok = Ejecuta(db, QStringLiteral("SAVEPOINT tsql_tri;"));
+        ok = ok && QuitaDe(db, e) && Ejecuta(db, Construccion(e));
+        Ejecuta(db, ok ? QStringLiteral("RELEASE tsql_tri;") : QStringLiteral("ROLLBACK TO tsql_tri; RELEASE tsql_tri;"));
+    }
+}
+
+void Quita(sqlite3* db) {
+    const muralla::Propias propias;
+    for (const Entrada& e : kCatalogo) {
+        bool ok = Ejecuta(db, QStringLiteral("SAVEPOINT tsql_tri;"));
+        ok = ok && QuitaDe(db, e);
+        Ejecuta(db, ok ? QStringLiteral("RELEASE tsql_tri;") : QStringLiteral("ROLLBACK TO tsql_tri; RELEASE tsql_tri;"));
+    }
+}
+
+QString Consulta(sqlite3* db, const QString& indice, const QString& patron) {
+    const muralla::Propias propias;
+    const QStringList tramos = Tramos(patron);
+    // Every trigram of the runs once; a long text gives a spread of them (any of its trigrams
+    // gives a superset of its rows, and a few are as selective as all of them).
+    QStringList trigramas;
+    for (const QString& t : tramos)
+        for (int i = 0; i + 3 <= t.size(); ++i) {
+            const QString x = t.mid(i, 3);
+            if (!trigramas.contains(x, Qt::CaseInsensitive)) trigramas << x;
+            if (trigramas.size() > 4 * kMaxTrigramas) break;
+        }
+    if (trigramas.size() > kMaxTrigramas) {
+        QStringList elegidos;
+        for (int k = 0; k < kMaxTrigramas; ++k) elegidos << trigramas.at(int(qint64(k) * trigramas.size() / kMaxTrigramas));
+        trigramas = elegidos;
+    }
+    QStringList partes;
+    for (const QString& x : trigramas) {
+        const QStringList f = Formas(x, 64);
+        if (f.isEmpty()) continue;
+        QStringList o;
+        for (const QString& y : f) o << Comillas(y);
+        partes << u'(' + o.join(QLatin1String(" OR ")) + u')';
+    }
+    if (partes.isEmpty() && db) {
+        for (const QString& t : tramos) {
+            if (t.size() >= 3) continue;
+            // A common character starts too many trigrams to be worth reading them all; a rare
+            // one (or one that no row holds) is found here.
+            const auto terminos = Empiezan(db, indice, t, t.size() == 1 ? 16 : 200);
+            if (!terminos) continue;
+            // No indexed trigram starts so: no row holds the run.
+            if (terminos->isEmpty()) return QStringLiteral("\"\x01\x01\x01\"");
+            QStringList o;
+            for (const QString& x : *terminos) o << Comillas(x);
+            partes << u'(' + o.join(QLatin1String(" OR ")) + u')';
+        }
+    }
+    return partes.join(QLatin1String(" AND "));
+}
+
+namespace {
+
+QString Texto(sqlite3_stmt* st, int col) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, col)), sqlite3_column_bytes(st, col));
+}
+
+// Whether SQLite's plan for the plain statement is one scan, in ascending order, of an index of
+// the catalogued table whose first columns are the key's (description, code) under their own
+// collations: that scan meets the rows in the key's order (ties of both by rowid, as the key).
+bool PlanEnOrden(sqlite3* db, const QString& sql, const Entrada& e) {
+    sqlite3_stmt* st = nullptr;
+    const QByteArray q = ("EXPLAIN QUERY PLAN " + sql).toUtf8();
+    int rc = SQLITE_ERROR;
+    {
+        // The statement is the caller's: the wall stands while it is prepared.
+        const muralla::Ajenas ajenas;
+        rc = sqlite3_prepare_v2(db, q.constData(), int(q.size()), &st, nullptr);
+    }
+    if (rc != SQLITE_OK || !st) {
+        sqlite3_finalize(st);
+        return false;
+    }
+    QStringList pasos;
+    while (sqlite3_step(st) == SQLITE_ROW) pasos << Texto(st, 3);
+    sqlite3_finalize(st);
+    if (pasos.size() != 1 || !pasos.front().startsWith(QLatin1String("SCAN "))) return false;
+    QString indiceSql;
+    for (const char* usa : {" USING COVERING INDEX ", " USING INDEX "}) {
+        const qsizetype p = pasos.front().indexOf(QLatin1String(usa));
+        if (p >= 0) {
+            indiceSql = pasos.front().mid(p + qsizetype(strlen(usa)));
+            break;
+        }
+    }
+    if (indiceSql.isEmpty() || indiceSql.contains(u' ')) return false;
+    bool ok = false;
+    const QByteArray ix = indiceSql.toUtf8();
+    if (sqlite3_prepare_v2(db, "SELECT tbl_name FROM sqlite_master WHERE type = 'index' AND name = ?1", -1, &st,
+                           nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, ix.constData(), int(ix.size()), SQLITE_TRANSIENT);
+        ok = sqlite3_step(st) == SQLITE_ROW && Texto(st, 0).compare(QLatin1String(e.tabla), Qt::CaseInsensitive) == 0;
+    }
+    sqlite3_finalize(st);
+    st = nullptr;
+    if (!ok) return false;
+    int columnas = 0;
+    if (sqlite3_prepare_v2(db, "SELECT name, desc, coll FROM pragma_index_xinfo(?1) WHERE key ORDER BY seqno LIMIT 2",
+                           -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, ix.constData(), int(ix.size()), SQLITE_TRANSIENT);
+        for (const char* col : {e.orden, e.codigo}) {
+            if (sqlite3_step(st) != SQLITE_ROW || sqlite3_column_type(st, 0) == SQLITE_NULL) break;
+            const char* propia = nullptr;
+            const QByteArray tabla(e.tabla);
+            if (Texto(st, 0).compare(QLatin1String(col), Qt::CaseInsensitive) != 0 || sqlite3_column_int(st, 1) != 0 ||
+                sqlite3_table_column_metadata(db, "main", tabla.constData(), col, nullptr, &propia, nullptr, nullptr,
+                                              nullptr) != SQLITE_OK ||
+                !propia || Texto(st, 2).compare(QLatin1String(propia), Qt::CaseInsensitive) != 0)
+                break;
+            ++columnas;
+        }
+    }
+    sqlite3_finalize(st);
+    return columnas == 2;
+}
+
+// PlanEnOrden for the statement, checked again when the schema changes; never while unordered
+// scans go backwards (PRAGMA reverse_unordered_selects).
+bool PlanEnOrden(sqlite3* db, const tsql::Sentencia& s, const QString& indice) {
+    sqlite3_stmt* st = nullptr;
+    long long version = -1;
+    bool alReves = true;
+    if (sqlite3_prepare_v2(db, "SELECT * FROM pragma_schema_version, pragma_reverse_unordered_selects", -1, &st,
+                           nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW) {
+        version = sqlite3_column_int64(st, 0);
+        alReves = sqlite3_column_int(st, 1) != 0;
+    }
+    sqlite3_finalize(st);
+    if (version < 0 || alReves) return false;
+    if (s.planVersion != version) {
+        const Entrada* e = nullptr;
+        for (const Entrada& x : kCatalogo)
+            if (NombreDe(x) == indice) e = &x;
+        s.planEnOrden = e && PlanEnOrden(db, s.sql, *e);
+        s.planVersion = version;
+    }
+    return s.planEnOrden;
+}
+
+}  // namespace
+
+const QString& Elige(sqlite3* db, const tsql::Sentencia& s, const std::vector<tsql::Literal>* literales) {
+    const muralla::Propias propias;
+    if (s.sqlTri.isEmpty()) return s.sql;
+    if (!s.sqlGuia.isEmpty() && !s.guia.empty() && size_t(s.guia.front()) < s.busquedas.size() &&
+        (!s.guiaSegunPlan || PlanEnOrden(db, s, s.busquedas[size_t(s.guia.front())].indice))) {
+        // The key table is there (a program may have dropped the index since the statement was
+        // translated) and each pattern of the walk has an index query.
+        const QByteArray orden = TablaDeOrden(s.busquedas[size_t(s.guia.front())].indice).toUtf8();
+        bool ok = sqlite3_table_column_metadata(db, "main", orden.constData(), "fila", nullptr, nullptr, nullptr,
+                                                nullptr, nullptr) == SQLITE_OK;
+        for (size_t k = 0; ok && k < s.guia.size(); ++k) {
+            const auto& b = s.busquedas[size_t(s.guia[k])];
+            QString patron;
+            ok = PatronDe(b, literales, patron) && !Consulta(db, b.indice, patron).isEmpty();
+        }
+        if (ok) return s.sqlGuia;
+    }
+    int total = 0;
+    for (const auto& b : s.busquedas) {
+        QString patron;
+        if (!PatronDe(b, literales, patron)) return s.sql;
+        const QString q = Consulta(db, b.indice, patron);
+        if (q.isEmpty()) return s.sql;
+        sqlite3_stmt* st = nullptr;
+        const QByteArray sql =
+            QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 WHERE %1 MATCH ?1 LIMIT %2)").arg(b.indice).arg(kPocos + 1).toUtf8();
+        int n = kPocos + 1;
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK) {
+            const QByteArray u = q.toUtf8();
+            sqlite3_bind_text(st, 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(st) == SQLITE_ROW) n = sqlite3_column_int(st, 0);
+        }
+        sqlite3_finalize(st);
+        total += n;
+        if (total > kPocos) return s.sql;
+    }
+    return s.sqlTri;
+}
+
+void Registra(sqlite3* db) {
+    // Only the translation's statements call it: never a view, a trigger or a table's definition.
+    sqlite3_create_function(db, "tsql_trigramas", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr,
+                            Protegida<FnTrigramas>, nullptr, nullptr);
+}
+
+}  // namespace ado::trigramas

@@ -1,0 +1,54 @@
+#pragma once
+// LIKE '%..%' on a column with a trigram index: the statement's forms that use the index.
+#include "platform/ado/tsql/TsqlLike.h"
+#include "platform/ado/tsql/TsqlTiposSalida.h"
+
+namespace ado::tsql {
+
+class LikeTrigramas : public virtual LikeReescrito, public virtual TiposDeSalida {
+public:
+    // The plain text, the one with the index's candidates (empty without searches) and the one
+    // that walks the index in key order (empty without that form).
+    void formas(QString& texto, QString& conTri, QString& guia, std::vector<Sentencia::Busqueda>& busquedas,
+                std::vector<int>& grupo, bool& segunPlan) const;
+
+    void conTrigramas() { trigramas_ = true; }
+
+protected:
+    explicit LikeTrigramas(const Contexto& ctx)
+        : EstadoReescritura(ctx), ClasesDeOperando(ctx), LikeReescrito(ctx), TiposDeSalida(ctx) {}
+
+    // col LIKE '%abc%' on a column with a trigram index: the statement's second form (see
+    // Sentencia::sqlTri) also asks for the index's candidates. The marker written after the
+    // pattern becomes that condition there and nothing in the plain form.
+    void likeTrigramas(int i);
+
+    // The walk of a table's index in key order (Sentencia::sqlGuia): a single SELECT from a
+    // catalogued table alone whose WHERE has, as one of its AND terms, a search of
+    // that table (a LIKE, or a parenthesis of LIKEs joined by OR); ordered by the index's own
+    // order (description [, code]). The index comes first in FROM, joined to the
+    // table by its key table, and the order becomes the key's.
+    void guiaTrigramas();
+
+    // The column `col` is of `tabla` only among the statement's tables, and no output item of
+    // another kind takes its name.
+    bool soloDe(const QString& col, const QString& tabla) const;
+
+    bool trigramas_ = false;
+    QStringList marcas_;
+    std::vector<Sentencia::Busqueda> busquedas_;
+    // Each search of busquedas_: where it is, the name the statement gives its table, the pattern
+    // as the text has it.
+    struct Like {
+        int ini, like;
+        QString nombre, tabla, patron;
+        int busqueda = 0;
+    };
+    std::vector<Like> likes_;
+    QStringList guias_;   // the walk in key order: the FROM's start, the WHERE's condition
+    QString ordenGuia_;   // and its ORDER BY
+    bool guiaSegunPlan_ = false;
+    std::vector<int> grupo_;
+};
+
+}  // namespace ado::tsql

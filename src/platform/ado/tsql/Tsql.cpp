@@ -1,0 +1,441 @@
+// T-SQL batches for SQLite: split without ";" as the server does, then each statement rewritten
+// token by token (literals, identifiers and comments are never touched by the rewrite).
+//
+// Splitting: at parenthesis depth 0 a statement starts at ";", at GO alone on its line, and at
+// INSERT, UPDATE, DELETE, BEGIN, COMMIT, ROLLBACK, IF, CREATE, DROP, ALTER, EXEC, TRUNCATE,
+// SET followed by a session option, and SELECT unless it continues an INSERT without VALUES, a
+// CREATE VIEW or a UNION. IF [NOT] EXISTS (q) takes the next statement with it. CREATE TRIGGER
+// takes the rest of the batch (its body: see TraduceTrigger).
+// Rewrites: table hints WITH(NOLOCK|NOEXPAND|...) and (NOLOCK) go; dbo. and this database's
+// [db].dbo. go (another database is 208); "@Admin_" goes; TOP n [PERCENT] becomes LIMIT n at
+// the end of that SELECT; ISNULL -> ifnull; LEFT/RIGHT( -> tsql_left/tsql_right;
+// CONVERT/CAST -> tsql_convert('type', x, style, 'source type'); "+" -> "||" between texts,
+// tsql_mas(a, b) where a type is unknown or a number meets a text; a / b and a % b ->
+// tsql_divide(a, b) and tsql_resto(a, b) (8134 for 0, NULL over 0 NULL; tsql_divide_real for a "/"
+// with a money, decimal or float operand, which then divides as real); ROUND -> tsql_round;
+// DATEADD(part, n, d) -> tsql_dateadd('part', n, d);
+// AVG of a whole-number column -> CAST(AVG(x) AS INTEGER); a text meeting a datetime ->
+// tsql_fecha(text); DELETE t -> DELETE FROM t; TRUNCATE TABLE -> DELETE FROM;
+// COLLATE TSQL_CI_AS after text literals (not in plain INSERT ... VALUES); literals become bound
+// parameters so that one translation serves every statement of the same shape. SQLite's own
+// statements (PRAGMA, VACUUM, ATTACH...) and SQLite's forms of the server's (CREATE VIRTUAL TABLE,
+// RETURNING...) are refused as the server refuses them.
+// Here: the batch translated statement by statement (Traduce, Construye) and the types of a
+// view's columns. The splitter, the rewrites and the parameters have files of their own
+// (docs/architecture.md lists them).
+
+#include "platform/ado/tsql/Tsql.h"
+#include "platform/ado/tsql/TsqlDivide.h"
+#include "platform/ado/tsql/TsqlParametros.h"
+#include "platform/ado/tsql/TsqlReescritura.h"
+#include "platform/ado/tsql/TsqlTrigger.h"
+#include <QRegularExpression>
+
+namespace ado::tsql {
+
+const char kAnidadoEnExceso[] =
+    "Some part of your SQL statement is nested too deeply. Rewrite the query or break it up into smaller queries.";
+
+namespace {
+
+// The deepest nesting of parentheses a batch may have. The rewrites walk an expression once per
+// level; past this the server's answer is 191.
+constexpr int kProfundidadMaxima = 100;
+
+bool DemasiadoProfundo(const std::vector<Tok>& tk) {
+    for (const Tok& t : tk)
+        if (t.prof > kProfundidadMaxima) return true;
+    return false;
+}
+
+// The rewrites walk an operand back and forth within its parentheses, so a statement costs about
+// each level's own tokens times all the tokens it holds. Past this bound that is seconds (an
+// expression of 100,000 terms took minutes) for what SQLite's limits or the server refuse anyway.
+constexpr int64_t kTrabajoMaximo = 250'000'000;
+
+bool DemasiadoLargo(const std::vector<Tok>& tk, int a, int b) {
+    struct Nivel { int inicio; int64_t propios; };
+    std::vector<Nivel> niveles{{a, 0}};
+    int64_t trabajo = 0;
+    auto cierra = [&](int fin) {
+        trabajo += niveles.back().propios * (fin - niveles.back().inicio);
+        niveles.pop_back();
+    };
+    for (int i = a; i < b; ++i) {
+        if (tk[i].k == K::Cierra && niveles.size() > 1) cierra(i);
+        ++niveles.back().propios;
+        if (tk[i].k == K::Abre) niveles.push_back({i, 0});
+    }
+    while (!niveles.empty()) cierra(b);
+    return trabajo > kTrabajoMaximo;
+}
+
+QString Fuente(const QString& texto, const std::vector<Tok>& tk, int a, int b) {
+    const qsizetype ini = tk[a].t.data() - texto.constData();
+    const qsizetype fin = tk[b - 1].t.data() + tk[b - 1].t.size() - texto.constData();
+    return texto.mid(ini, fin - ini);
+}
+
+// "Incorrect syntax near ..." at token x, as the server words it for a keyword and for another token.
+long CercaDe(const Tok& x, QString& mensaje) {
+    if (EsReservada(x)) {
+        mensaje = QString("Incorrect syntax near the keyword '%1'.").arg(x.t.toString());
+        return 156;
+    }
+    mensaje = QString("Incorrect syntax near '%1'.").arg(x.t.toString());
+    return 102;
+}
+
+// The server reads a batch that starts with a word it does not know as a call of the procedure of
+// that name, with the arguments that follow (values, @p = value, OUTPUT, separated by commas;
+// a bare word is a text). 0 when [j, b) reads so: the call fails when it runs (2812). Else the
+// syntax error at the first token that does not.
+long ArgumentosDeLlamada(const std::vector<Tok>& tk, int j, int b, QString& mensaje) {
+    while (j < b) {
+        if (tk[j].k == K::Variable && j + 1 < b && tk[j + 1].esOp('=')) {
+            j += 2;
+            if (j == b) return CercaDe(tk[j - 1], mensaje);
+        }
+        const Tok& x = tk[j];
+        const bool valor = x.k == K::Cadena || x.k == K::Numero || x.k == K::Variable || x.k == K::Ident ||
+                           x.es("NULL") || x.es("DEFAULT") || (x.k == K::Palabra && !EsReservada(x));
+        if (!valor && (x.esOp('-') || x.esOp('+')) && j + 1 < b && tk[j + 1].k == K::Numero) ++j;
+        else if (!valor) return CercaDe(x, mensaje);
+        ++j;
+        if (j < b && (tk[j].es("OUTPUT") || tk[j].es("OUT"))) ++j;
+        if (j == b) return 0;
+        if (tk[j].k != K::Coma) return CercaDe(tk[j], mensaje);
+        if (++j == b) return CercaDe(tk[j - 1], mensaje);
+    }
+    return 0;
+}
+
+// SQLite's own forms of statements that start with a word the server knows: CREATE VIRTUAL or TEMP
+// TABLE, ALTER TABLE ... RENAME, a table STRICT or WITHOUT ROWID, ON CONFLICT, RETURNING, and
+// LIMIT on a write. The server's answer, or 0 when the statement has none of them.
+long FormaDeSqlite(const std::vector<Tok>& tk, int a, int b, QString& mensaje) {
+    const Tok& t = tk[a];
+    if (t.es("CREATE") && a + 1 < b && EnLista(tk[a + 1], {"VIRTUAL", "TEMP", "TEMPORARY"})) {
+        mensaje = QString("Unknown object type '%1' used in a CREATE, DROP, or ALTER statement.").arg(tk[a + 1].t.toString());
+        return 343;
+    }
+    const bool tabla = (t.es("CREATE") || t.es("ALTER")) && a + 1 < b && tk[a + 1].es("TABLE");
+    const bool escribe = t.es("UPDATE") || t.es("DELETE");
+    for (int j = a + 1; j < b; ++j) {
+        const Tok& x = tk[j];
+        if (x.k != K::Palabra) continue;
+        const bool fuera = x.prof == t.prof;
+        if ((x.es("ON") && j + 1 < b && tk[j + 1].es("CONFLICT")) || (fuera && x.es("RETURNING")) ||
+            (fuera && tabla && EnLista(x, {"STRICT", "WITHOUT", "RENAME"})) || (fuera && escribe && x.es("LIMIT")))
+            return CercaDe(x, mensaje);
+    }
+    return 0;
+}
+
+// The token after the closing parenthesis that matches the one at `abre` (tk.size() when none).
+size_t TrasCierre(const std::vector<Tok>& tk, size_t abre) {
+    for (size_t j = abre + 1; j < tk.size(); ++j)
+        if (tk[j].k == K::Cierra && tk[j].prof == tk[abre].prof) return j + 1;
+    return tk.size();
+}
+
+// The first token of the (dotted) name that ends at `i`.
+size_t InicioDelNombre(const std::vector<Tok>& tk, size_t i) {
+    while (i >= 2 && tk[i - 1].k == K::Punto && (tk[i - 2].k == K::Palabra || tk[i - 2].k == K::Ident)) i -= 2;
+    return i;
+}
+
+// Whether the comma at `c` separates the tables of a FROM (not the columns of a SELECT).
+bool EntreTablas(const std::vector<Tok>& tk, size_t c) {
+    for (size_t k = c; k-- > 0;) {
+        if (tk[k].prof != tk[c].prof || tk[k].k != K::Palabra) continue;
+        if (tk[k].es("FROM")) return true;
+        if (EnLista(tk[k], {"SELECT", "WHERE", "BY", "HAVING", "SET", "VALUES", "INTO", "WITH"})) return false;
+    }
+    return false;
+}
+
+// Whether the name at `i`, followed by "(", is no call: a table, view or common table expression
+// with its column list, or a table with its hints.
+bool NombreConLista(const std::vector<Tok>& tk, size_t i) {
+    const size_t j = InicioDelNombre(tk, i);
+    if (j == 0) return false;
+    const Tok& antes = tk[j - 1];
+    if (EnLista(antes, {"INTO", "TABLE", "VIEW", "REFERENCES"})) return true;
+    // CREATE INDEX x ON t (cols)
+    if (antes.es("ON") && j >= 2 && (tk[j - 2].k == K::Palabra || tk[j - 2].k == K::Ident)) {
+        const size_t k = InicioDelNombre(tk, j - 2);
+        if (k > 0 && tk[k - 1].es("INDEX")) return true;
+    }
+    const size_t tras = TrasCierre(tk, i + 1);
+    // WITH c (cols) AS (...), d (cols) AS (...)
+    if ((antes.es("WITH") || antes.k == K::Coma) && tras + 1 < tk.size() && tk[tras].es("AS") &&
+        tk[tras + 1].k == K::Abre)
+        return true;
+    // FROM t (NOLOCK)
+    if (EnLista(antes, {"FROM", "JOIN", "UPDATE"}) || (antes.k == K::Coma && EntreTablas(tk, j - 1))) {
+        bool pistas = tras > i + 3;
+        for (size_t k = i + 2; pistas && k + 1 < tras; ++k)
+            pistas = tk[k].k == K::Coma || TablasDeSentencia::EsPista(tk[k]);
+        return pistas;
+    }
+    return false;
+}
+
+// What T-SQL text cannot hold, as the server answers it: a backtick or a control character
+// outside a string (SQLite would read the one as a quote and the engine keeps the others for its
+// own marks) is 102; a call of the translation's own functions (tsql_...) or of SQLite's RAISE,
+// anywhere in the batch, is 195, as for a function the server does not have. 0 when the batch has
+// none of them.
+long TextoAjeno(const std::vector<Tok>& tk, QString& mensaje) {
+    for (size_t i = 0; i < tk.size(); ++i) {
+        const Tok& x = tk[i];
+        if (x.k == K::Cadena) continue;
+        for (const QChar c : x.t)
+            if (c == u'`' ? x.k != K::Ident : c.unicode() < 0x20 || c.unicode() == 0x7f) {
+                mensaje = QString("Incorrect syntax near '%1'.").arg(c);
+                return 102;
+            }
+        if ((x.k != K::Palabra && x.k != K::Ident) || i + 1 >= tk.size() || tk[i + 1].k != K::Abre) continue;
+        const QString nombre = x.nombre();
+        if (!nombre.startsWith(QLatin1String("tsql_"), Qt::CaseInsensitive) &&
+            nombre.compare(QLatin1String("raise"), Qt::CaseInsensitive) != 0)
+            continue;
+        if (NombreConLista(tk, i)) continue;
+        mensaje = QString("'%1' is not a recognized built-in function name.").arg(nombre);
+        return 195;
+    }
+    return 0;
+}
+
+// EXPLAIN [QUERY PLAN] before a query or a write shows its plan and runs nothing: the tests and
+// benchmarks read the translation's plans so.
+bool EsPlan(const std::vector<Tok>& tk, int a, int b) {
+    if (!tk[a].es("EXPLAIN")) return false;
+    int j = a + 1;
+    if (j + 1 < b && tk[j].es("QUERY") && tk[j + 1].es("PLAN")) j += 2;
+    return j < b && EnLista(tk[j], {"SELECT", "INSERT", "UPDATE", "DELETE", "WITH"});
+}
+
+Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int b, const Contexto& ctx, Lote& l,
+                    int base) {
+    Sentencia s;
+    s.baseParametro = base;
+    const Tok& t = tk[a];
+    auto compila = [&](long n, const QString& m) {
+        if (l.nativo == 0) { l.nativo = n; l.mensaje = m; }
+    };
+    if (t.es("BEGIN")) {
+        if (a + 1 < b && !(tk[a + 1].es("TRANSACTION") || tk[a + 1].es("TRAN")))
+            compila(102, "Incorrect syntax near 'BEGIN'.");
+        s.tipo = Sentencia::Tipo::Comienza;
+        return s;
+    }
+    if (t.es("COMMIT")) { s.tipo = Sentencia::Tipo::Confirma; return s; }
+    if (t.es("ROLLBACK")) { s.tipo = Sentencia::Tipo::Deshace; return s; }
+    if (t.es("SET")) {
+        if (a + 2 < b && tk[a + 1].es("LOCK_TIMEOUT")) {
+            int i = a + 2;
+            s.esperaNegativa = tk[i].esOp('-') && i + 1 < b;
+            if (s.esperaNegativa) ++i;
+            if (i + 1 != b || tk[i].k != K::Numero) {
+                compila(102, QString("Incorrect syntax near '%1'.").arg(tk[i].t.toString()));
+                s.tipo = Sentencia::Tipo::Nada;
+                return s;
+            }
+            s.tipo = Sentencia::Tipo::EsperaBloqueo;
+            if (tk[i].param >= 0) s.literalEspera = tk[i].param;
+            else s.espera = (s.esperaNegativa ? -1 : 1) * tk[i].t.toString().toLong();
+            return s;
+        }
+        if (a + 1 < b && EsOpcionSesion(tk[a + 1])) { s.tipo = Sentencia::Tipo::Nada; return s; }
+    }
+    // SQLite's own statements (PRAGMA, VACUUM INTO, ATTACH...) would change the connection or
+    // write files: they are refused as the server refuses them. First in the batch, the word is
+    // a procedure's name (2812 when it runs, or the syntax error of its arguments: "PRAGMA x = 1"
+    // is 102 near '=', "VACUUM INTO 'f'" 156 near INTO); later, the word itself is the syntax
+    // error. INSERT OR / UPDATE OR (SQLite's conflict clauses) are 156 near OR.
+    if ((t.es("INSERT") || t.es("UPDATE")) && a + 1 < b && tk[a + 1].es("OR")) {
+        QString m;
+        compila(CercaDe(tk[a + 1], m), m);
+        s.tipo = Sentencia::Tipo::Nada;
+        return s;
+    }
+    if (QString m; const long n = FormaDeSqlite(tk, a, b, m)) {
+        compila(n, m);
+        s.tipo = Sentencia::Tipo::Nada;
+        return s;
+    }
+    if (EsSentenciaSqlite(t) && !EsPlan(tk, a, b)) {
+        QString m;
+        const long n = a > 0 || EsReservada(t) ? CercaDe(t, m) : ArgumentosDeLlamada(tk, a + 1, b, m);
+        if (n) {
+            compila(n, m);
+            s.tipo = Sentencia::Tipo::Nada;
+        } else {
+            s.tipo = Sentencia::Tipo::Procedimiento;
+            s.nombre = t.nombre();
+            s.devuelveFilas = true;
+        }
+        return s;
+    }
+    const bool esExec = t.es("EXEC") || t.es("EXECUTE");
+    if (esExec || (a == 0 && b - a >= 1 && t.k == K::Palabra && !EsInicio(t) && !t.es("SELECT") && !t.es("IF") &&
+                   !t.es("SET") && !t.es("WITH") && (b - a == 1 || tk[a + 1].k == K::Cadena || tk[a + 1].k == K::Numero ||
+                                                     tk[a + 1].k == K::Variable || tk[a + 1].k == K::Punto))) {
+        int j = esExec ? a + 1 : a;
+        QString nombre;
+        while (j < b && (tk[j].k == K::Palabra || tk[j].k == K::Ident || tk[j].k == K::Punto)) {
+            if (tk[j].k != K::Punto) nombre = tk[j].nombre();
+            ++j;
+        }
+        s.tipo = Sentencia::Tipo::Procedimiento;
+        s.nombre = nombre;
+        s.devuelveFilas = true;
+        for (; j < b; ++j) {
+            const Tok& x = tk[j];
+            if (x.k == K::Variable && j + 1 < b && tk[j + 1].esOp('=')) { ++j; continue; }
+            if (x.k == K::Cadena) s.argumentos << SinComillas(x.t);
+            else if (x.k == K::Numero) s.argumentos << x.t.toString();
+            else if (x.es("NULL")) s.argumentos << QString();
+        }
+        return s;
+    }
+    if (t.es("CREATE") && a + 1 < b && tk[a + 1].es("TABLE")) {
+        QString error;
+        long nativo = 0;
+        s.tipo = Sentencia::Tipo::CreaTabla;
+        s.esquema = true;
+        s.partes = TraduceCrearTabla(Fuente(texto, tk, a, b), ctx, s.tabla, error, nativo);
+        if (!error.isEmpty()) compila(nativo, error);
+        return s;
+    }
+    if (t.es("CREATE") && a + 1 < b && tk[a + 1].es("TRIGGER")) {
+        QString error;
+        s.tipo = Sentencia::Tipo::Varias;
+        s.esquema = true;
+        s.partes = TraduceTrigger(tk, a, b, ctx, error);
+        if (!error.isEmpty()) compila(102, error);
+        return s;
+    }
+    if (t.es("ALTER") && a + 3 < b && tk[a + 1].es("TABLE")) {
+        // ALTER TABLE t ADD column: the column gets the same checks as in CREATE TABLE.
+        int j = a + 2;
+        while (j + 1 < b && tk[j + 1].k == K::Punto) j += 2;
+        if (j + 1 < b && tk[j + 1].es("ADD") && !(j + 2 < b && EnLista(tk[j + 2], {"CONSTRAINT", "PRIMARY", "UNIQUE",
+                                                                                     "FOREIGN", "CHECK"}))) {
+            QString error;
+            long nativo = 0;
+            s.tipo = Sentencia::Tipo::CreaTabla;
+            s.esquema = true;
+            s.partes = TraduceCrearTabla(Fuente(texto, tk, a, b), ctx, s.tabla, error, nativo);
+            if (!error.isEmpty()) compila(nativo, error);
+            return s;
+        }
+    }
+    if (t.es("TRUNCATE") && a + 2 < b && tk[a + 1].es("TABLE")) {
+        Reescritura r(tk, a + 2, b, ctx);
+        long nat = 0, cmp = 0;
+        QString m, mc;
+        s.sql = "DELETE FROM " + r.texto(nat, m, cmp, mc);
+        Anota(l, r, base);
+        return s;
+    }
+    Reescritura r(tk, a, b, ctx);
+    if (t.es("SELECT")) r.conTrigramas();
+    long nat = 0, cmp = 0;
+    QString m, mc;
+    s.sql = r.texto(nat, m, cmp, mc);
+    r.formas(s.sql, s.sqlTri, s.sqlGuia, s.busquedas, s.guia, s.guiaSegunPlan);
+    for (Sentencia::Busqueda& b : s.busquedas)
+        if (b.param >= 0) b.param += base;
+    Anota(l, r, base);
+    if (cmp) compila(cmp, mc);
+    if (nat) {
+        s.tipo = Sentencia::Tipo::Error;
+        s.nativo = nat;
+        s.mensaje = m;
+    }
+    s.esquema = t.es("CREATE") || t.es("DROP") || t.es("ALTER");
+    s.devuelveFilas = t.es("SELECT") || t.k == K::Abre;
+    if (t.es("SELECT")) {
+        s.tiposSalida = r.tiposSalida();
+        s.enteros = r.enterosDeSalida();
+    }
+    if (s.esquema) {
+        // CLUSTERED/NONCLUSTERED index options mean nothing here.
+        static const QRegularExpression re(QStringLiteral("\\b(NON)?CLUSTERED\\b"), QRegularExpression::CaseInsensitiveOption);
+        s.sql.remove(re);
+    }
+    return s;
+}
+
+}  // namespace
+
+QHash<QString, QString> TiposDeVista(const QString& definicion, const Contexto& ctx) {
+    const std::vector<Tok> tk = Tokeniza(definicion);
+    if (DemasiadoProfundo(tk) || DemasiadoLargo(tk, 0, int(tk.size()))) return {};
+    const int n = int(tk.size());
+    int a = 0;
+    while (a < n && !(tk[a].es("SELECT") && a > 0 && tk[a - 1].es("AS"))) ++a;
+    if (a >= n) return {};
+    Reescritura r(tk, a, n, ctx);
+    long nat = 0, cmp = 0;
+    QString m, mc;
+    r.texto(nat, m, cmp, mc);
+    return r.tiposPorNombre();
+}
+
+Lote Traduce(const QString& texto, const Contexto& ctx) {
+    Lote l;
+    std::vector<Tok> tk = Tokeniza(texto);
+    if (DemasiadoProfundo(tk)) {
+        l.nativo = 191;
+        l.mensaje = kAnidadoEnExceso;
+        return l;
+    }
+    if (const long n = TextoAjeno(tk, l.mensaje)) {
+        l.nativo = n;
+        return l;
+    }
+    MarcaParametros(tk);
+    const auto partes = Divide(tk);
+    for (const auto& [a, b] : partes)
+        if (DemasiadoLargo(tk, a, b)) {
+            l.nativo = 191;
+            l.mensaje = kAnidadoEnExceso;
+            return l;
+        }
+    for (size_t k = 0; k < partes.size(); ++k) {
+        const auto [a, b] = partes[k];
+        if (tk[a].es("IF")) {
+            int j = a + 1;
+            bool negado = false;
+            if (j < b && tk[j].es("NOT")) { negado = true; ++j; }
+            if (!(j + 1 < b && tk[j].es("EXISTS") && tk[j + 1].k == K::Abre && k + 1 < partes.size())) {
+                if (l.nativo == 0) { l.nativo = 102; l.mensaje = "Incorrect syntax near 'IF'."; }
+                continue;
+            }
+            Sentencia s;
+            s.tipo = Sentencia::Tipo::SiExiste;
+            s.negado = negado;
+            s.baseParametro = Renumera(tk, j + 2, b - 1);
+            Reescritura r(tk, j + 2, b - 1, ctx);
+            long nat = 0, cmp = 0;
+            QString m, mc;
+            s.sql = "SELECT EXISTS(" + r.texto(nat, m, cmp, mc) + ")";
+            Anota(l, r, s.baseParametro);
+            ++k;
+            const int base = Renumera(tk, partes[k].first, partes[k].second);
+            s.interior =
+                std::make_shared<Sentencia>(Construye(texto, tk, partes[k].first, partes[k].second, ctx, l, base));
+            l.sentencias.push_back(std::move(s));
+            continue;
+        }
+        const int base = Renumera(tk, a, b);
+        l.sentencias.push_back(Construye(texto, tk, a, b, ctx, l, base));
+    }
+    return l;
+}
+
+}  // namespace ado::tsql

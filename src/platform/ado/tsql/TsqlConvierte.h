@@ -1,0 +1,44 @@
+#pragma once
+// CONVERT and CAST as tsql_convert('type', x, style, 'source type'); SUM and AVG of money or
+// decimal as exact aggregates.
+#include "platform/ado/tsql/TsqlTiposSalida.h"
+
+namespace ado::tsql {
+
+class ConvertYCast : public virtual TiposDeSalida {
+protected:
+    explicit ConvertYCast(const Contexto& ctx) : EstadoReescritura(ctx), TiposDeSalida(ctx) {}
+
+    // The source type passed on: a column's declared type, or a money or decimal expression's
+    // (a CAST, a SUM...), whose digits a conversion to text keeps.
+    QString tipoFuente(int a, int b) const;
+
+    // The scale of a money or decimal expression whose every operand's is known (columns,
+    // literals, CAST and CONVERT, SUM/AVG/MIN/MAX/ISNULL/ABS of one, COALESCE and CASE, a
+    // derived table's column, joined by + - *), and its class: 'e' whole, 'm' money, 'd'
+    // decimal; 0 when unknown. `ligado`: a bound literal takes part, whose digits the
+    // statement's cached shape does not keep (taken as whole here).
+    struct Escala { int s = 0; char clase = 0; bool ligado = false; };
+    Escala escalaDe(int a, int b, int hondo = 0) const;
+    static Escala EscalaDeTipo(const QString& tipo);
+
+    // SUM of a money or decimal expression -> tsql_suma_<scale>(x), which adds exactly; AVG ->
+    // tsql_media_<scale>(x) (a decimal's) or tsql_media_dinero(x).
+    void sumaExacta(int f);
+    void mediaExacta(int f);
+
+    // CONVERT(type, x[, style]) -> tsql_convert('type', x, style, 'source type')
+    void convierte(int f);
+
+    // CAST(x AS type) -> tsql_convert('type', x, NULL, 'source type')
+    void cast(int f);
+
+private:
+    Escala escalaDeValores(const std::vector<std::pair<int, int>>& valores, int hondo) const;
+    int valoresDeCase(int x, int b, std::vector<std::pair<int, int>>& valores) const;
+    Escala escalaDeDerivada(int a, int b, int hondo) const;
+    // The scale of an aggregate's argument that is money or decimal, unless a window's (OVER).
+    Escala escalaDeAgregado(int f) const;
+};
+
+}  // namespace ado::tsql

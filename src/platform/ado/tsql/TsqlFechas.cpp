@@ -1,0 +1,128 @@
+// A text literal compared with a datetime or written into a datetime column is a date
+// (tsql_fecha, or converted when bound); one written into a char(n) column is padded when bound.
+#include "platform/ado/tsql/TsqlFechas.h"
+
+namespace ado::tsql {
+
+bool FechasYRellenos::EsComparacion(const Tok& t) {
+    if (t.k != K::Op) return false;
+    const QStringView o = t.t;
+    return o == u"=" || o == u"<>" || o == u"!=" || o == u"<" || o == u"<=" || o == u">" || o == u">=" ||
+           o == u"!<" || o == u"!>";
+}
+
+void FechasYRellenos::marcaFechas() {
+    const int n = int(v_.size());
+    fecha_.assign(size_t(n), 0);
+    relleno_.assign(size_t(n), 0);
+    rellenoSet();
+    for (int i = 0; i < n; ++i) {
+        const Tok& t = v_[i];
+        if (EsComparacion(t)) {
+            int fin = i;
+            if (i + 1 < n && v_[i + 1].k == K::Cadena && operandoIzquierdo(i) == Clase::Fecha) fecha_[size_t(i + 1)] = 1;
+            else if (i > 0 && v_[i - 1].k == K::Cadena && operandoDerecho(i + 1, fin) == Clase::Fecha)
+                fecha_[size_t(i - 1)] = 1;
+        } else if (t.es("BETWEEN")) {
+            const int izq = i > 0 && v_[i - 1].es("NOT") ? i - 1 : i;
+            if (operandoIzquierdo(izq) != Clase::Fecha) continue;
+            if (i + 1 < n && v_[i + 1].k == K::Cadena) fecha_[size_t(i + 1)] = 1;
+            for (int j = i + 2; j < n; ++j) {
+                if (v_[j].prof != t.prof || !v_[j].es("AND")) continue;
+                if (j + 1 < n && v_[j + 1].k == K::Cadena) fecha_[size_t(j + 1)] = 1;
+                break;
+            }
+        } else if (t.es("IN") && i + 1 < n && v_[i + 1].k == K::Abre) {
+            const int izq = i > 0 && v_[i - 1].es("NOT") ? i - 1 : i;
+            if (operandoIzquierdo(izq) != Clase::Fecha) continue;
+            const int c = cierreDe(i + 1);
+            if (i + 2 < c && v_[i + 2].es("SELECT")) continue;
+            for (int j = i + 2; j < c; ++j)
+                if (v_[j].k == K::Cadena && v_[j].prof == v_[i + 1].prof + 1) fecha_[size_t(j)] = 1;
+        }
+    }
+    valoresFecha();
+}
+
+int FechasYRellenos::AnchoFijo(const QString& decl) {
+    if (decl.isEmpty()) return 0;
+    const TipoAdo t = TipoDeclarado(decl);
+    return (t.tipo == 129 || t.tipo == 130) && t.tamano > 0 ? int(t.tamano) : 0;
+}
+
+void FechasYRellenos::rellenoSet() {
+    const int n = int(v_.size());
+    if (n < 4 || !v_[0].es("UPDATE") || !ctx_.columnas) return;
+    bool enSet = false;
+    for (int j = 1; j + 2 < n; ++j) {
+        const Tok& t = v_[j];
+        if (t.prof != 0) continue;
+        if (t.es("SET")) { enSet = true; continue; }
+        if (t.es("WHERE") || t.es("FROM")) break;
+        if (!enSet || !(t.k == K::Palabra || t.k == K::Ident) || !v_[j + 1].esOp('=')) continue;
+        if (v_[j + 2].k != K::Cadena) continue;
+        const bool solo = j + 3 == n || v_[j + 3].k == K::Coma || v_[j + 3].es("WHERE") || v_[j + 3].es("FROM");
+        if (!solo) continue;
+        int k = j;
+        while (k >= 2 && v_[k - 1].k == K::Punto) k -= 2;
+        relleno_[size_t(j + 2)] = AnchoFijo(declaradoDe(k, j));
+    }
+}
+
+void FechasYRellenos::valoresFecha() {
+    const int n = int(v_.size());
+    if (n < 4 || !v_[0].es("INSERT") || !ctx_.columnas) return;
+    int i = 1;
+    if (v_[i].es("INTO")) ++i;
+    if (i >= n || !(v_[i].k == K::Palabra || v_[i].k == K::Ident)) return;
+    QString tabla = v_[i].nombre();
+    while (i + 2 < n && v_[i + 1].k == K::Punto) {
+        i += 2;
+        tabla = v_[i].nombre();
+    }
+    ++i;
+    QStringList cols;
+    if (i < n && v_[i].k == K::Abre) {
+        const int c = cierreDe(i);
+        for (int j = i + 1; j < c; ++j)
+            if (v_[j].k == K::Palabra || v_[j].k == K::Ident) cols << v_[j].nombre().toLower();
+        i = c + 1;
+    } else if (ctx_.orden) {
+        cols = ctx_.orden(tabla);
+    }
+    if (i >= n) return;
+    const QHash<QString, QString>& tipos = ctx_.columnas(tabla);
+    auto marca = [&](int a, int b, int k) {
+        if (b - a != 1 || v_[a].k != K::Cadena || k >= cols.size()) return;
+        const QString decl = tipos.value(cols[k]);
+        if (ClaseDe(decl) == Clase::Fecha) fecha_[size_t(a)] = 1;
+        else relleno_[size_t(a)] = AnchoFijo(decl);
+    };
+    if (v_[i].es("SELECT")) {
+        int k = 0, ini = i + 1;
+        for (int j = i + 1; j <= n; ++j) {
+            const bool fin = j == n || (v_[j].prof == 0 && EnLista(v_[j], {"FROM", "WHERE", "UNION", "GROUP", "ORDER"}));
+            if (fin || (v_[j].k == K::Coma && v_[j].prof == 0)) {
+                marca(ini, j, k++);
+                ini = j + 1;
+            }
+            if (fin) break;
+        }
+        return;
+    }
+    if (!v_[i].es("VALUES")) return;
+    for (int j = i + 1; j < n; ++j) {
+        if (v_[j].k != K::Abre || v_[j].prof != 0) continue;
+        const int c = cierreDe(j);
+        int k = 0, ini = j + 1;
+        for (int m = j + 1; m <= c; ++m) {
+            if (m == c || (v_[m].k == K::Coma && v_[m].prof == 1)) {
+                marca(ini, m, k++);
+                ini = m + 1;
+            }
+        }
+        j = c;
+    }
+}
+
+}  // namespace ado::tsql

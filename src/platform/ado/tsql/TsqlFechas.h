@@ -1,0 +1,29 @@
+#pragma once
+// Text literals that meet a datetime (dates) or are written into a char(n) column (padded).
+#include "platform/ado/tsql/TsqlClases.h"
+
+namespace ado::tsql {
+
+class FechasYRellenos : public virtual ClasesDeOperando {
+protected:
+    explicit FechasYRellenos(const Contexto& ctx) : EstadoReescritura(ctx), ClasesDeOperando(ctx) {}
+
+    static bool EsComparacion(const Tok& t);
+
+    // Text literals that meet a datetime (compared with it, or written into a datetime column)
+    // are dates: the server converts them, so the engine does too (tsql_fecha).
+    void marcaFechas();
+
+    // The width of a char(n) / nchar(n) column's declared type, 0 for any other.
+    static int AnchoFijo(const QString& decl);
+
+    // UPDATE t SET col = 'text' [, ...]: a text written whole into a char(n) column is padded
+    // when it is bound, as the server pads it.
+    void rellenoSet();
+
+    // INSERT INTO t [(cols)] VALUES (...), (...) or SELECT ...: a lone literal bound for a
+    // datetime column, or for a char(n) column.
+    void valoresFecha();
+};
+
+}  // namespace ado::tsql

@@ -1,0 +1,78 @@
+// The word lists that the batch splitter and the rewrites share.
+#include "platform/ado/tsql/TsqlPalabras.h"
+
+namespace ado::tsql {
+
+bool EnLista(const Tok& t, std::initializer_list<const char*> l) {
+    if (t.k != K::Palabra) return false;
+    for (const char* p : l)
+        if (t.es(p)) return true;
+    return false;
+}
+
+bool EsOpcionSesion(const Tok& t) {
+    return EnLista(t, {"QUOTED_IDENTIFIER", "ANSI_NULLS", "ANSI_PADDING", "ANSI_WARNINGS", "ARITHABORT",
+                       "CONCAT_NULL_YIELDS_NULL", "NUMERIC_ROUNDABORT", "NOCOUNT", "XACT_ABORT", "DATEFORMAT",
+                       "LANGUAGE", "TRANSACTION", "IMPLICIT_TRANSACTIONS", "ROWCOUNT", "LOCK_TIMEOUT",
+                       "DEADLOCK_PRIORITY", "ANSI_NULL_DFLT_ON", "CURSOR_CLOSE_ON_COMMIT", "TEXTSIZE",
+                       "ANSI_DEFAULTS", "DATEFIRST", "FMTONLY", "NOEXEC", "STATISTICS", "SHOWPLAN_ALL",
+                       "SHOWPLAN_TEXT", "FORCEPLAN", "IDENTITY_INSERT", "CONTEXT_INFO", "ANSI_NULL_DFLT_OFF"});
+}
+
+bool EsInicio(const Tok& t) {
+    return EnLista(t, {"INSERT", "UPDATE", "DELETE", "BEGIN", "COMMIT", "ROLLBACK", "CREATE", "DROP", "ALTER", "EXEC",
+                       "EXECUTE", "TRUNCATE"});
+}
+
+bool EsPalabraClave(const Tok& t) {
+    return EnLista(t, {"WHERE", "INNER", "LEFT", "RIGHT", "FULL", "OUTER", "CROSS", "JOIN", "ON", "GROUP", "ORDER",
+                       "HAVING", "UNION", "WITH", "SET", "VALUES", "AS", "AND", "OR", "SELECT", "FROM", "LIMIT",
+                       "EXCEPT", "INTERSECT", "NATURAL", "USING", "DEFAULT", "NOT", "IN", "IS", "LIKE", "BETWEEN",
+                       "EXISTS", "CASE", "WHEN", "THEN", "ELSE", "END", "INTO", "DISTINCT", "TOP", "BY", "DESC",
+                       "ASC", "NULL", "OUTPUT"});
+}
+
+bool EsReservada(const Tok& t) {
+    return EnLista(t, {"ADD", "ALL", "ALTER", "AND", "ANY", "AS", "ASC", "AUTHORIZATION", "BACKUP", "BEGIN", "BETWEEN",
+                       "BREAK", "BROWSE", "BULK", "BY", "CASCADE", "CASE", "CHECK", "CHECKPOINT", "CLOSE", "CLUSTERED",
+                       "COALESCE", "COLLATE", "COLUMN", "COMMIT", "COMPUTE", "CONSTRAINT", "CONTAINS", "CONTAINSTABLE",
+                       "CONTINUE", "CONVERT", "CREATE", "CROSS", "CURRENT", "CURRENT_DATE", "CURRENT_TIME",
+                       "CURRENT_TIMESTAMP", "CURRENT_USER", "CURSOR", "DATABASE", "DBCC", "DEALLOCATE", "DECLARE",
+                       "DEFAULT", "DELETE", "DENY", "DESC", "DISK", "DISTINCT", "DISTRIBUTED", "DOUBLE", "DROP", "DUMP",
+                       "ELSE", "END", "ERRLVL", "ESCAPE", "EXCEPT", "EXEC", "EXECUTE", "EXISTS", "EXIT", "EXTERNAL",
+                       "FETCH", "FILE", "FILLFACTOR", "FOR", "FOREIGN", "FREETEXT", "FREETEXTTABLE", "FROM", "FULL",
+                       "FUNCTION", "GOTO", "GRANT", "GROUP", "HAVING", "HOLDLOCK", "IDENTITY", "IDENTITY_INSERT",
+                       "IDENTITYCOL", "IF", "IN", "INDEX", "INNER", "INSERT", "INTERSECT", "INTO", "IS", "JOIN", "KEY",
+                       "KILL", "LEFT", "LIKE", "LINENO", "LOAD", "MERGE", "NATIONAL", "NOCHECK", "NONCLUSTERED", "NOT",
+                       "NULL", "NULLIF", "OF", "OFF", "OFFSETS", "ON", "OPEN", "OPENDATASOURCE", "OPENQUERY",
+                       "OPENROWSET", "OPENXML", "OPTION", "OR", "ORDER", "OUTER", "OVER", "PERCENT", "PIVOT", "PLAN",
+                       "PRECISION", "PRIMARY", "PRINT", "PROC", "PROCEDURE", "PUBLIC", "RAISERROR", "READ", "READTEXT",
+                       "RECONFIGURE", "REFERENCES", "REPLICATION", "RESTORE", "RESTRICT", "RETURN", "REVERT", "REVOKE",
+                       "RIGHT", "ROLLBACK", "ROWCOUNT", "ROWGUIDCOL", "RULE", "SAVE", "SCHEMA", "SELECT",
+                       "SESSION_USER", "SET", "SETUSER", "SHUTDOWN", "SOME", "STATISTICS", "SYSTEM_USER", "TABLE",
+                       "TABLESAMPLE", "TEXTSIZE", "THEN", "TO", "TOP", "TRAN", "TRANSACTION", "TRIGGER", "TRUNCATE",
+                       "TRY_CONVERT", "TSEQUAL", "UNION", "UNIQUE", "UNPIVOT", "UPDATE", "UPDATETEXT", "USE", "USER",
+                       "VALUES", "VARYING", "VIEW", "WAITFOR", "WHEN", "WHERE", "WHILE", "WITH", "WRITETEXT"});
+}
+
+bool EsSentenciaSqlite(const Tok& t) {
+    // SQLite's statements are these and the ones the server shares (SELECT, INSERT, CREATE...);
+    // any other first word fails in SQLite as well.
+    return EnLista(t, {"PRAGMA", "VACUUM", "ATTACH", "DETACH", "ANALYZE", "REINDEX", "SAVEPOINT", "RELEASE",
+                       "REPLACE", "EXPLAIN", "END", "VALUES"});
+}
+
+QString Cita(const QString& nombre) {
+    QString s = nombre;
+    s.replace(u'"', QLatin1String("\"\""));
+    return u'"' + s + u'"';
+}
+
+QString SinComillas(QStringView t) {
+    const QStringView dentro = t.mid(1, t.size() - 2);
+    QString s = dentro.toString();
+    if (dentro.contains(u'\'')) s.replace(QLatin1String("''"), QLatin1String("'"));
+    return s;
+}
+
+}  // namespace ado::tsql

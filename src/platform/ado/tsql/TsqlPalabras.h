@@ -1,0 +1,25 @@
+#pragma once
+// The word lists that the batch splitter and the rewrites share.
+#include "platform/ado/tsql/TsqlLexico.h"
+#include <QString>
+#include <initializer_list>
+
+namespace ado::tsql {
+
+bool EnLista(const Tok& t, std::initializer_list<const char*> l);
+// A session option after SET (SET NOCOUNT ON): nothing to run.
+bool EsOpcionSesion(const Tok& t);
+// A word that starts a statement.
+bool EsInicio(const Tok& t);
+// A keyword of a statement's clauses, never a name.
+bool EsPalabraClave(const Tok& t);
+// A reserved word of the server's language: never a name or an argument written bare.
+bool EsReservada(const Tok& t);
+// A word that starts one of SQLite's own statements and none of the server's (PRAGMA, VACUUM...).
+bool EsSentenciaSqlite(const Tok& t);
+// A name as SQLite reads it whatever it holds: in double quotes, a quote inside doubled.
+QString Cita(const QString& nombre);
+// A '..' literal's text, its quotes gone and doubled quotes undone.
+QString SinComillas(QStringView t);
+
+}  // namespace ado::tsql

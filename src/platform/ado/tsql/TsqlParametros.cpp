@@ -1,0 +1,126 @@
+// The literals of a batch as bound parameters: which literals may travel as parameters, the
+// batch's shape with markers in their place (the cache key), each statement's numbering from ?1,
+// and the conversions its literals need when bound.
+#include "platform/ado/tsql/TsqlParametros.h"
+#include "platform/ado/tsql/TsqlPalabras.h"
+#include "platform/ado/tsql/TsqlReescritura.h"
+
+namespace ado::tsql {
+
+namespace {
+
+bool EsTipo(const Tok& t) {
+    return EnLista(t, {"CHAR", "VARCHAR", "NCHAR", "NVARCHAR", "DECIMAL", "NUMERIC", "BINARY", "VARBINARY", "FLOAT",
+                       "DATETIME2", "TIME"});
+}
+
+}  // namespace
+
+// Marks the literals that can travel as bound parameters; false when none may.
+bool MarcaParametros(std::vector<Tok>& tk) {
+    const int n = int(tk.size());
+    for (int i = 0; i < n; ++i) {
+        const Tok& t = tk[i];
+        if (t.prof == 0 && EnLista(t, {"CREATE", "ALTER", "DROP", "EXEC", "EXECUTE", "TRUNCATE", "GO"})) return false;
+        if (i == 0 && t.k == K::Palabra && !EnLista(t, {"SELECT", "INSERT", "UPDATE", "DELETE", "IF", "BEGIN", "COMMIT",
+                                                        "ROLLBACK", "SET"}))
+            return false;
+        // ORDER BY 1 names a column: such statements keep their numbers.
+        if (t.es("BY") && i + 1 < n && tk[i + 1].k == K::Numero) return false;
+    }
+    // The numbers a money or decimal sum or average is made of stay in the text: the exact
+    // aggregate is chosen by the scale they give the expression (2 and 2.5 differ), and so are
+    // those of a subquery's output list that such an aggregate may read.
+    std::vector<char> enAgregado(size_t(n), 0);
+    bool agrega = false;
+    for (int i = 0; i + 1 < n; ++i) {
+        if (!((tk[i].es("SUM") || tk[i].es("AVG")) && tk[i + 1].k == K::Abre)) continue;
+        agrega = true;
+        for (int j = i + 2; j < n && !(tk[j].k == K::Cierra && tk[j].prof == tk[i + 1].prof); ++j) enAgregado[j] = 1;
+    }
+    for (int i = 1; agrega && i < n; ++i) {
+        if (!(tk[i].es("SELECT") && tk[i - 1].k == K::Abre)) continue;
+        for (int j = i + 1; j < n && tk[j].prof >= tk[i].prof && !(tk[j].prof == tk[i].prof && tk[j].es("FROM")); ++j)
+            enAgregado[j] = 1;
+    }
+    int p = 0;
+    for (int i = 0; i < n; ++i) {
+        Tok& t = tk[i];
+        if (t.k == K::Numero && enAgregado[size_t(i)]) continue;
+        if (t.k == K::Cadena) {
+            if (i > 0 && tk[i - 1].es("AS")) continue;  // a column alias written as a literal
+        } else if (t.k == K::Numero) {
+            if (i > 0 && tk[i - 1].es("TOP")) continue;
+            if (i > 1 && tk[i - 1].k == K::Abre && tk[i - 2].es("TOP")) continue;
+            // The sizes of a type: varchar(10), decimal(15,2). (Two at most: a list of numbers is
+            // not walked back from each of its numbers.)
+            int j = i - 1;
+            if (j >= 1 && tk[j].k == K::Coma && tk[j - 1].k == K::Numero) j -= 2;
+            if (j > 0 && tk[j].k == K::Abre && EsTipo(tk[j - 1])) continue;
+        } else {
+            continue;
+        }
+        t.param = p++;
+    }
+    return true;
+}
+
+QString Normaliza(const QString& texto, std::vector<Literal>& literales) {
+    literales.clear();
+    // Every statement passes here: one token buffer per thread serves them all.
+    thread_local std::vector<Tok> tk;
+    Tokeniza(texto, tk);
+    if (!MarcaParametros(tk)) return texto;
+    size_t cuantos = 0;
+    for (const Tok& t : tk) cuantos += t.param >= 0;
+    literales.reserve(cuantos);
+    QString clave;
+    clave.reserve(texto.size());
+    qsizetype desde = 0;
+    for (const Tok& t : tk) {
+        if (t.param < 0) continue;
+        const qsizetype ini = t.t.data() - texto.constData();
+        clave += QStringView(texto).mid(desde, ini - desde);
+        Literal l;
+        if (t.k == K::Cadena) {
+            // A LIKE pattern with a fixed prefix is translated otherwise (an index range).
+            clave += PrefijoDeLike(t.t) && &t > tk.data() && (&t - 1)->es("LIKE") ? QLatin1String("'\x03'")
+                                                                                   : QLatin1String("'\x01'");
+            l.texto = SinComillas(t.t);
+        } else {
+            clave += QLatin1String("\x02");
+            if (LeeEnteroLiteral(t.t, l.entero)) {
+                l.tipo = Literal::Tipo::Entero;
+            } else {
+                l.tipo = Literal::Tipo::Real;
+                l.real = LeeRealLiteral(t.t);
+            }
+        }
+        literales.push_back(std::move(l));
+        desde = ini + t.t.size();
+    }
+    clave += QStringView(texto).mid(desde);
+    return clave;
+}
+
+int Renumera(std::vector<Tok>& tk, int a, int b) {
+    int base = -1;
+    for (int i = a; i < b; ++i) {
+        const int p = tk[size_t(i)].param;
+        if (p >= 0 && (base < 0 || p < base)) base = p;
+    }
+    if (base <= 0) return 0;
+    for (int i = a; i < b; ++i)
+        if (tk[size_t(i)].param >= 0) tk[size_t(i)].param -= base;
+    return base;
+}
+
+void Anota(Lote& l, const Reescritura& r, int base) {
+    for (const auto& [param, c] : r.conversiones()) {
+        const size_t k = size_t(base + param);
+        if (k >= l.conversiones.size()) l.conversiones.resize(k + 1);
+        l.conversiones[k] = c;
+    }
+}
+
+}  // namespace ado::tsql

@@ -1,0 +1,44 @@
+#pragma once
+// One statement rewritten for SQLite: the rewrites called in order.
+#include "platform/ado/tsql/TsqlConcatena.h"
+#include "platform/ado/tsql/TsqlConvierte.h"
+#include "platform/ado/tsql/TsqlDuplicadas.h"
+#include "platform/ado/tsql/TsqlEnteros.h"
+#include "platform/ado/tsql/TsqlFechas.h"
+#include "platform/ado/tsql/TsqlIsnull.h"
+#include "platform/ado/trigramas/TsqlLikeTrigramas.h"
+#include "platform/ado/tsql/TsqlLtrim.h"
+#include "platform/ado/tsql/TsqlTablas.h"
+#include "platform/ado/tsql/TsqlTop.h"
+
+namespace ado::tsql {
+
+// One statement rewritten for SQLite: each rewrite in the order the statement needs them.
+class Reescritura final : public virtual TablasDeSentencia,
+                           public virtual ColumnasDuplicadas,
+                           public virtual FechasYRellenos,
+                           public virtual SumaOConcatena,
+                           public virtual LikeTrigramas,
+                           public virtual IsnullConSuTipo,
+                           public virtual LtrimConIndice,
+                           public virtual ConvertYCast,
+                           public virtual AritmeticaEntera,
+                           public virtual TopComoLimit {
+public:
+    Reescritura(const std::vector<Tok>& fuente, int a, int b, const Contexto& ctx);
+
+    // Returns the SQLite text; a statement that cannot run gets nativo/mensaje instead.
+    QString texto(long& nativo, QString& mensaje, long& compila, QString& mensajeCompila);
+
+    // The bind-time conversions of this statement's literals (after texto()).
+    const std::vector<std::pair<int, Conversion>>& conversiones() const { return conversiones_; }
+
+    const std::vector<Tok>& tokens() const { return v_; }
+
+private:
+    // An INSERT into a table whose IDENTITY has a seed or step of its own names the column, its
+    // value given by tsql_identidad (a column list followed by VALUES or a single SELECT).
+    void identidadDelInsert();
+};
+
+}  // namespace ado::tsql

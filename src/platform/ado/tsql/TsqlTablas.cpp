@@ -1,0 +1,102 @@
+// Table hints WITH(NOLOCK|...) and (NOLOCK) go; dbo. and this database's [db].dbo. go (another
+// database is 208); "@Admin_" goes. Then the tables the statement names and their aliases.
+#include "platform/ado/tsql/TsqlTablas.h"
+
+namespace ado::tsql {
+
+void TablasDeSentencia::limpia(const std::vector<Tok>& f, int a, int b) {
+    v_.reserve(size_t(b - a));
+    for (int i = a; i < b; ++i) {
+        const Tok& t = f[i];
+        if (t.es("WITH") && i + 1 < b && f[i + 1].k == K::Abre) {
+            int j = i + 2;
+            bool pistas = j < b && f[j].k == K::Palabra;
+            while (j < b && f[j].k != K::Cierra) {
+                if (!(f[j].k == K::Coma || EsPista(f[j]))) pistas = false;
+                ++j;
+            }
+            if (pistas && j < b) { i = j; continue; }
+        }
+        if (t.k == K::Abre && i + 2 < b && EsPista(f[i + 1]) && f[i + 2].k == K::Cierra && i > a &&
+            (f[i - 1].k == K::Palabra || f[i - 1].k == K::Ident) && !EsPalabraClave(f[i - 1])) {
+            i += 2;
+            continue;
+        }
+        if ((t.k == K::Palabra || t.k == K::Ident) && t.nombre().compare("dbo", Qt::CaseInsensitive) == 0 &&
+            i + 1 < b && f[i + 1].k == K::Punto) {
+            // "dbo." goes; the name after it takes the spacing of what stood before.
+            auto tomaNombre = [&](bool esp) {
+                ++i;
+                if (i + 1 < b) {
+                    Tok sig = f[i + 1];
+                    sig.espacio = esp;
+                    v_.push_back(sig);
+                    ++i;
+                }
+            };
+            // [db].dbo.table: this database's name goes, another database's is an error.
+            if (!v_.empty() && v_.back().k == K::Punto && v_.size() >= 2 &&
+                (v_[v_.size() - 2].k == K::Ident || v_[v_.size() - 2].k == K::Palabra)) {
+                const QString db = v_[v_.size() - 2].nombre();
+                if (db.compare(ctx_.baseDatos, Qt::CaseInsensitive) != 0 && nativo_ == 0) {
+                    nativo_ = 208;
+                    mensaje_ = QString("Invalid object name '%1.dbo.%2'.")
+                                   .arg(db, i + 2 < b ? f[i + 2].nombre() : QString());
+                }
+                const bool esp = v_[v_.size() - 2].espacio;
+                v_.pop_back();
+                v_.pop_back();
+                tomaNombre(esp);
+                continue;
+            }
+            tomaNombre(t.espacio);
+            continue;
+        }
+        if (t.k == K::Variable && t.t.startsWith(QLatin1String("@admin_"), Qt::CaseInsensitive)) {
+            Tok x = t;
+            x.k = K::Palabra;
+            x.t = t.t.mid(7);
+            v_.push_back(x);
+            continue;
+        }
+        v_.push_back(t);
+    }
+}
+
+bool TablasDeSentencia::EsPista(const Tok& t) {
+    return EnLista(t, {"NOLOCK", "NOEXPAND", "READUNCOMMITTED", "READPAST", "ROWLOCK", "UPDLOCK", "HOLDLOCK",
+                       "TABLOCK", "TABLOCKX", "PAGLOCK", "XLOCK", "NOWAIT", "READCOMMITTED", "SERIALIZABLE",
+                       "REPEATABLEREAD"});
+}
+
+void TablasDeSentencia::tablas() {
+    const int n = int(v_.size());
+    for (int i = 0; i < n; ++i) {
+        const Tok& t = v_[i];
+        // "DELETE t WHERE ...": the table follows DELETE itself
+        const bool borra = i == 0 && t.es("DELETE");
+        if (!(t.es("FROM") || t.es("JOIN") || t.es("UPDATE") || t.es("INTO") || borra)) continue;
+        int j = i + 1;
+        while (j < n) {
+            if (!(v_[j].k == K::Palabra || v_[j].k == K::Ident) || EsPalabraClave(v_[j])) break;
+            QString tabla = v_[j].nombre();
+            while (j + 2 < n && v_[j + 1].k == K::Punto) {
+                j += 2;
+                tabla = v_[j].nombre();
+            }
+            ++j;
+            tablas_ << tabla;
+            if (j < n && v_[j].es("AS")) ++j;
+            if (j < n && (v_[j].k == K::Ident || (v_[j].k == K::Palabra && !EsPalabraClave(v_[j])))) {
+                alias_.insert(v_[j].nombre().toLower(), tabla);
+                ++j;
+            }
+            if (j < n && v_[j].k == K::Coma && t.es("FROM")) { ++j; continue; }
+            break;
+        }
+    }
+    for (int i = 0; i + 2 < n; ++i)  // a derived table "( ... ) AS X" has no columns of its own to look up
+        if (v_[i].k == K::Cierra && v_[i + 1].es("AS")) alias_.insert(v_[i + 2].nombre().toLower(), QString());
+}
+
+}  // namespace ado::tsql

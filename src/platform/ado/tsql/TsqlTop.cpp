@@ -1,0 +1,32 @@
+// TOP n [PERCENT] leaves the SELECT; LIMIT n goes at its end (TOP 100 PERCENT limits nothing).
+#include "platform/ado/tsql/TsqlTop.h"
+
+namespace ado::tsql {
+
+void TopComoLimit::top(int s) {
+    const int n = int(v_.size());
+    int j = s + 1;
+    if (j < n && (v_[j].es("DISTINCT") || v_[j].es("ALL"))) ++j;
+    if (j >= n || !v_[j].es("TOP")) return;
+    const int t0 = j;
+    QString cuenta;
+    ++j;
+    if (j < n && v_[j].k == K::Abre) {
+        const int c = cierreDe(j);
+        for (int k = j + 1; k < c; ++k) cuenta += v_[k].t;
+        j = c + 1;
+    } else if (j < n) {
+        cuenta = v_[j].t.toString();
+        ++j;
+    }
+    bool porciento = false;
+    if (j < n && v_[j].es("PERCENT")) { porciento = true; ++j; }
+    for (int k = t0; k < j; ++k) quita(k);
+    if (porciento) return;  // TOP 100 PERCENT (what views use) limits nothing
+    const int d = v_[s].prof;
+    int fin = s + 1;
+    while (fin < n && v_[fin].prof >= d) ++fin;
+    despues_[fin - 1] += " LIMIT " + cuenta;
+}
+
+}  // namespace ado::tsql

@@ -1,0 +1,12 @@
+#pragma once
+// CREATE TRIGGER as SQLite row triggers.
+#include "platform/ado/tsql/Tsql.h"
+#include "platform/ado/tsql/TsqlLexico.h"
+
+namespace ado::tsql {
+
+// The trigger [a, b) of tk as SQLite statements; none with `error` set when the trigger is
+// outside the subset the engine runs.
+QStringList TraduceTrigger(const std::vector<Tok>& tk, int a, int b, const Contexto& ctx, QString& error);
+
+}  // namespace ado::tsql
