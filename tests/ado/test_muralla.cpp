@@ -4,6 +4,7 @@
 #include "Fixture.h"
 
 #include "platform/ado/funciones/FuncionProtegida.h"
+#include "platform/ado/sqlite/MotorSqlite.h"
 #include "platform/ado/trigramas/Trigramas.h"
 
 #include <cstdlib>
@@ -22,6 +23,15 @@ protected:
         cn.Execute("INSERT INTO T (B, N) VALUES (1, 1)");
         cn.Execute("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('A1', 'Yerba mate')");
     }
+    // sqlite_stat1 made outside the engine, as another program could have left it (with the
+    // engine's collation, which the indexes of the article table's copies compare with).
+    void AnalizaDirecto() {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(archivo_).constData(), &db), SQLITE_OK);
+        RegistraFuncionesTsql(db);
+        EXPECT_EQ(sqlite3_exec(db, "ANALYZE", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
     // What a refused statement must leave as it was: the schema, the counters, the statistics, the
     // rows and the trigram index's keys.
     QString Estado() {
@@ -36,8 +46,7 @@ protected:
 struct Caso { const char* sql; std::vector<long> nativos; };
 
 TEST_F(Muralla, LoQueNoEsTsqlSeRechazaYNadaCambia) {
-    // sqlite_stat1 made outside the engine, as another program could have left it.
-    SqliteDirecto(archivo_, "ANALYZE");
+    AnalizaDirecto();
     ASSERT_EQ(Columna("SELECT count(*) FROM sqlite_master WHERE name = 'sqlite_stat1'"), QStringList{"1"});
     const Caso casos[] = {
         // SQLite's functions: none but T-SQL's and the engine's
@@ -162,7 +171,7 @@ TEST_F(Muralla, ElNombreDeUnTriggerVaEntreComillas) {
 // SQLite reads otherwise than T-SQL, the expressions SQLite runs without asking (a default, a
 // computed column), the engine's index names, SQLite's counters from a trigger.
 TEST_F(Muralla, LosCaminosAlrededorSeCierran) {
-    SqliteDirecto(archivo_, "ANALYZE");
+    AnalizaDirecto();
     const QString rs = QString(QChar(0x1e));
     struct CasoTexto { QString sql; std::vector<long> nativos; };
     const CasoTexto casos[] = {
@@ -218,7 +227,7 @@ TEST_F(Muralla, LosCaminosAlrededorSeCierran) {
 // parenthesis); the same name for a table, a common table expression, a column or inside a string
 // is the caller's.
 TEST_F(Muralla, SeRechazaLaLlamadaNoElNombre) {
-    SqliteDirecto(archivo_, "ANALYZE");
+    AnalizaDirecto();
     const Caso llamadas[] = {
         {"SELECT ID FROM T INNER JOIN V_MA_ARTICULOS A ON RAISE(IGNORE) IS NULL", {195}},
         {"SELECT ID FROM T INNER JOIN V_MA_ARTICULOS A ON tsql_convert('int', '1') = 1", {195}},
@@ -289,7 +298,7 @@ TEST_F(Muralla, UnIndiceConNombreDelMotorSeQuitaAlAbrir) {
 
 // Dropping a table may clean SQLite's counters; a trigger its ON DELETE CASCADE fires may not.
 TEST_F(Muralla, ElBorradoDeUnaTablaNoPrestaSuPermisoASusTriggers) {
-    SqliteDirecto(archivo_, "ANALYZE");
+    AnalizaDirecto();
     cn.Execute("CREATE TABLE P (ID int NOT NULL PRIMARY KEY)");
     cn.Execute("CREATE TABLE H (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, P int NULL, "
                "CONSTRAINT FK_H_P FOREIGN KEY (P) REFERENCES P (ID) ON DELETE CASCADE)");

@@ -223,7 +223,9 @@ bool QuitaDe(sqlite3* db, const Entrada& e) {
 QStringList Esperados(const Entrada& e) {
     const QString f = NombreDe(e);
     QStringList r{f};
-    for (const char* x : {"_v", "_data", "_idx", "_config", "_orden", "_orden_fila", "_hueco", "_mueve", "_i", "_d", "_u"})
+    for (const char* x :
+         {"_v", "_data", "_idx", "_config", "_orden", "_orden_fila", "_orden_dc", "_orden_i", "_orden_d", "_hueco",
+          "_hueco_u", "_mueve", "_i", "_d", "_u"})
         r << f + QLatin1String(x);
     return r;
 }
@@ -236,90 +238,158 @@ bool Completo(sqlite3* db, const Entrada& e) {
     return hay.join(u'|').compare(esperados.join(u'|'), Qt::CaseInsensitive) == 0;
 }
 
+// The rows' keys lie in [1, kEspacio). The steps of a run of rows inserted one next to the other:
+// past the first or last key, and between two keys.
+constexpr qint64 kEspacio = qint64(1) << 62;
+constexpr qint64 kPasoExtremo = qint64(1) << 32;
+constexpr qint64 kPasoRacha = qint64(1) << 20;
+// When two neighbours' keys are next to each other, the keys of the smallest aligned range of
+// 2^i keys around them whose rows (with the new one) are at most (2 / kDensidad)^i are spread
+// evenly over the range: each range keeps room in proportion to its size, so that a key is
+// renumbered a logarithmic number of times at most, amortised, in any order of inserts (sorted,
+// reversed, always at one place). The whole space holds (2 / 1.4)^62, some 4 thousand million rows.
+constexpr double kDensidad = 1.4;
+constexpr int kNiveles = 62;
+
+// The collation a text column of the table compares with, when it is a plain name (the copies of
+// the description and code in the key table compare as the table's columns do).
+std::optional<QString> Colacion(sqlite3* db, const char* tabla, const char* columna) {
+    const char* colacion = nullptr;
+    if (sqlite3_table_column_metadata(db, "main", tabla, columna, nullptr, &colacion, nullptr, nullptr, nullptr) !=
+            SQLITE_OK ||
+        !colacion)
+        return std::nullopt;
+    const QString c = QString::fromUtf8(colacion);
+    const bool llano = !c.isEmpty() && std::all_of(c.begin(), c.end(), [](QChar x) {
+        return (x >= u'A' && x <= u'Z') || (x >= u'a' && x <= u'z') || (x >= u'0' && x <= u'9') || x == u'_';
+    });
+    if (!llano) return std::nullopt;
+    return c;
+}
+
 // The statements that make a table's index and its triggers. $F is the index, $T the table, $D
 // and $C its description and code. Each row's key (k in $F_orden, the rowid in $F) follows
-// (description, code, rowid) under the columns' collation, as the table's ordering index does;
-// keys are sparse (1024 apart when built), a new row takes the midpoint of its neighbours' keys,
-// and when they are next to each other the rows that follow get their keys spread again (the
-// fewest, from 16 up to all of them, that leave at least 64 between keys). The triggers use
-// only built-in functions and the collation, so any connection that writes the table keeps it.
-QString Construccion(const Entrada& e) {
+// (description, code, rowid) under the columns' collations, as the table's ordering index does.
+// The key table keeps a copy of both values, indexed in that order: a new row's neighbours are
+// found there whatever indexes the table has. Its own triggers keep the trigram index: a key put
+// in or taken out is put in or taken out there, with the values it was put in with. A row is
+// placed with a few index lookups and single-row statements (none needs a temporary table); the
+// keys are spread again by the trigger of $F_hueco, which fires only when there is no room. The
+// triggers use only built-in functions and the collations, so any connection that writes the
+// table keeps the index.
+QString Construccion(const Entrada& e, const QString& colD, const QString& colC) {
     // The indexed copy is the value with two marks after it, so that every character of it
     // starts a trigram: runs of one or two characters find their rows through the vocabulary.
-    const QString valores = QStringLiteral("%1.$D || char(1, 1), %1.$C || char(1, 1)");
-    // The key of the row before / after row n in the table's order (NULL: none).
+    const QString copias = QStringLiteral("%1.d || char(1, 1), %1.c || char(1, 1)");
+    // The key of the row before / after row `new` in the key table's order (NULL: none); each
+    // lookup is one range of the copies' index.
     auto vecino = [](const QString& condicion, bool antes) {
-        const QString orden = antes ? QStringLiteral("p.$D DESC, p.$C DESC, p.rowid DESC")
-                                    : QStringLiteral("p.$D, p.$C, p.rowid");
-        return QStringLiteral("(SELECT k FROM $F_orden WHERE fila = (SELECT p.rowid FROM $T p WHERE %1 ORDER BY %2 LIMIT 1))")
-            .arg(condicion, orden);
+        return QStringLiteral("(SELECT k FROM $F_orden WHERE %1 ORDER BY %2 LIMIT 1)")
+            .arg(condicion, antes ? QStringLiteral("d DESC, c DESC, fila DESC") : QStringLiteral("d, c, fila"));
     };
-    // Each lookup is one range of the table's (description, code) index; the rowid orders rows
-    // equal in both (a table with a unique code has none).
     const QString previo =
-        QStringLiteral("CASE WHEN new.$D IS NULL THEN coalesce(%1, %2) ELSE coalesce(%3, %4, %5) END")
-            .arg(vecino("p.$D IS NULL AND p.$C = new.$C AND p.rowid < new.rowid", true),
-                 vecino("p.$D IS NULL AND p.$C < new.$C", true),
-                 vecino("p.$D = new.$D AND p.$C = new.$C AND p.rowid < new.rowid", true),
-                 vecino("(p.$D, p.$C) < (new.$D, new.$C)", true), vecino("p.$D IS NULL", true));
+        QStringLiteral("CASE WHEN new.$D IS NULL THEN %1 ELSE coalesce(%2, %3) END")
+            .arg(vecino("d IS NULL AND (c, fila) < (new.$C, new.rowid)", true),
+                 vecino("(d, c, fila) < (new.$D, new.$C, new.rowid)", true), vecino("d IS NULL", true));
     const QString siguiente =
-        QStringLiteral("CASE WHEN new.$D IS NULL THEN coalesce(%1, %2, %3) ELSE coalesce(%4, %5) END")
-            .arg(vecino("p.$D IS NULL AND p.$C = new.$C AND p.rowid > new.rowid", false),
-                 vecino("p.$D IS NULL AND p.$C > new.$C", false), vecino("p.$D IS NOT NULL", false),
-                 vecino("p.$D = new.$D AND p.$C = new.$C AND p.rowid > new.rowid", false),
-                 vecino("(p.$D, p.$C) > (new.$D, new.$C)", false));
-    auto fin = [](int w) {
-        return QStringLiteral("(SELECT k FROM $F_orden WHERE k >= hi ORDER BY k LIMIT 1 OFFSET %1)").arg(w);
-    };
-    QString ventana = QStringLiteral("CASE");
-    for (int w : {16, 256, 4096, 65536})
-        ventana += QStringLiteral(" WHEN %1 IS NULL OR %1 - lo >= %2 THEN %3").arg(fin(w)).arg((w + 1) * 64).arg(w);
-    ventana += QStringLiteral(" ELSE 1099511627776 END");
-    // Places row `new` (already in the table, not in the index).
+        QStringLiteral("CASE WHEN new.$D IS NULL THEN coalesce(%1, %2) ELSE %3 END")
+            .arg(vecino("d IS NULL AND (c, fila) > (new.$C, new.rowid)", false), vecino("d IS NOT NULL", false),
+                 vecino("(d, c, fila) > (new.$D, new.$C, new.rowid)", false));
+    // The level of the range to spread: the first whose rows stay below its bound (its bound-th
+    // row, read within the range, is not there). b is a neighbour's key (the one before, else the
+    // one after).
+    QString nivel = QStringLiteral("CASE");
+    double tope = 1;
+    for (int i = 1; i <= kNiveles; ++i) {
+        tope *= 2 / kDensidad;
+        const qint64 t = qint64(tope);
+        if (t < 2) continue;  // the range holds b and the new row at least
+        nivel += QStringLiteral(" WHEN (SELECT k FROM $F_orden WHERE k >= (b >> %1) << %1 AND k < ((b >> %1) << %1) + %2 "
+                                "ORDER BY k LIMIT 1 OFFSET %3) IS NULL THEN %1")
+                     .arg(i)
+                     .arg(qint64(1) << i)
+                     .arg(t - 1);
+    }
+    nivel += QStringLiteral(" ELSE %1 END").arg(kNiveles);
+    // The neighbours' keys lo and hi (NULL: none), the bounds l and h of the room between them,
+    // and their rows' rowids fl and fh.
+    const QString vecinos =
+        QStringLiteral("(SELECT y.lo, y.hi, coalesce(y.lo, 0) AS l, coalesce(y.hi, %3) AS h, "
+                       "(SELECT fila FROM $F_orden WHERE k = y.lo) AS fl, (SELECT fila FROM $F_orden WHERE k = y.hi) AS fh "
+                       "FROM (SELECT %1 AS lo, %2 AS hi LIMIT 1 OFFSET 0) y LIMIT 1 OFFSET 0) x")
+            .arg(previo, siguiente, QString::number(kEspacio));
+    // Where row `new` goes, when there is room: halfway, but a step from the neighbour that ends a
+    // run of the last two rows inserted (rowids just before its own, one next to the other), so
+    // that rows added in order, in reverse order or under one description leave room for the
+    // next ones. The step is larger past the first or last key.
+    const QString sube = QStringLiteral("x.fl = new.rowid - 1 AND (SELECT fila FROM $F_orden WHERE k < x.lo ORDER BY k DESC "
+                                        "LIMIT 1) = new.rowid - 2");
+    const QString baja = QStringLiteral("x.fh = new.rowid - 1 AND (SELECT fila FROM $F_orden WHERE k > x.hi ORDER BY k "
+                                        "LIMIT 1) = new.rowid - 2");
+    const QString paso = QStringLiteral("min(CASE WHEN x.lo IS NULL OR x.hi IS NULL THEN %1 ELSE %2 END, (x.h - x.l) / 2)")
+                             .arg(kPasoExtremo)
+                             .arg(kPasoRacha);
+    const QString lugar =
+        QStringLiteral("CASE WHEN %1 THEN x.l + %3 WHEN %2 THEN x.h - %3 ELSE x.l + (x.h - x.l) / 2 END").arg(sube, baja, paso);
+    // Places row `new` (already in the table, not in the index). When its neighbours' keys leave
+    // no room, they go to $F_hueco, whose trigger makes room between them. The statements write
+    // nothing else but the key, and none needs a temporary table.
     const QString coloca =
         QStringLiteral(
             "DELETE FROM $F_orden WHERE fila = new.rowid;"
-            "INSERT INTO $F_hueco(id, lo, hi) VALUES (1, %1, %2);"
-            "UPDATE $F_hueco SET lo = coalesce(lo, coalesce(hi, 1024) - 2048), hi = coalesce(hi, coalesce(lo, -1024) + 2048);"
-            "UPDATE $F_hueco SET w = %3 WHERE hi - lo < 2;"
-            "UPDATE $F_hueco SET paso = coalesce(((SELECT k FROM $F_orden WHERE k >= hi ORDER BY k LIMIT 1 OFFSET (SELECT w FROM $F_hueco)) - lo) "
-            "/ (w + 1), 1024) WHERE w IS NOT NULL;"
-            "INSERT INTO $F_mueve(fila, k) SELECT fila, (SELECT lo + paso FROM $F_hueco) + (SELECT paso FROM $F_hueco) * "
-            "(row_number() OVER (ORDER BY k) - 1) FROM (SELECT fila, k FROM $F_orden WHERE k >= (SELECT hi FROM $F_hueco "
-            "WHERE w IS NOT NULL) ORDER BY k LIMIT (SELECT coalesce(w, 0) FROM $F_hueco));"
-            "INSERT INTO $F($F, rowid, d, c) SELECT 'delete', o.k, %4 FROM $F_mueve m CROSS JOIN $F_orden o ON o.fila = m.fila "
-            "CROSS JOIN $T a ON a.rowid = m.fila;"
-            "DELETE FROM $F_orden WHERE fila IN (SELECT fila FROM $F_mueve);"
-            "INSERT INTO $F_orden(k, fila) SELECT k, fila FROM $F_mueve;"
-            "INSERT INTO $F(rowid, d, c) SELECT m.k, %4 FROM $F_mueve m CROSS JOIN $T a ON a.rowid = m.fila;"
-            "DELETE FROM $F_mueve;"
-            "UPDATE $F_hueco SET hi = lo + paso WHERE w IS NOT NULL;"
-            "INSERT INTO $F_orden(k, fila) SELECT lo + (hi - lo) / 2, new.rowid FROM $F_hueco;"
-            "INSERT INTO $F(rowid, d, c) SELECT lo + (hi - lo) / 2, %5 FROM $F_hueco;"
-            "DELETE FROM $F_hueco;")
-            .arg(previo, siguiente, ventana, valores.arg("a"), valores.arg("new"));
-    const QString saca = QStringLiteral(
-                             "INSERT INTO $F($F, rowid, d, c) SELECT 'delete', k, %1 FROM $F_orden WHERE fila = old.rowid;"
-                             "DELETE FROM $F_orden WHERE fila = old.rowid;")
-                             .arg(valores.arg("old"));
+            "UPDATE $F_hueco SET (lo, hi) = (SELECT x.lo, x.hi FROM %1) WHERE id = 1 AND (SELECT x.h - x.l < 2 FROM %1);"
+            "INSERT INTO $F_orden(k, fila, d, c) VALUES ((SELECT %2 FROM %1), new.rowid, new.$D, new.$C);")
+            .arg(vecinos, lugar);
+    // Makes room between lo and hi: the keys of the range [a, z) of the level's size around b (lo,
+    // else hi) are spread evenly over it, with a free place after the range's rows up to lo.
+    // $F_mueve holds them in key order (pos from 1), g is the step between keys, p the number of
+    // rows before the free place; renumeradas counts the keys spread since the index was made.
+    const QString reparte = QStringLiteral(
+                                "UPDATE $F_hueco SET b = coalesce(lo, hi);"
+                                "UPDATE $F_hueco SET nivel = %1;"
+                                "UPDATE $F_hueco SET a = (b >> nivel) << nivel, z = ((b >> nivel) << nivel) + (1 << nivel);"
+                                "INSERT INTO $F_mueve(fila, k, d, c) SELECT fila, k, d, c FROM $F_orden WHERE k >= "
+                                "(SELECT a FROM $F_hueco) AND k < (SELECT z FROM $F_hueco) ORDER BY k;"
+                                "UPDATE $F_hueco SET g = (z - a) / (1 + (SELECT count(*) FROM $F_mueve)), "
+                                "p = (SELECT count(*) FROM $F_mueve m WHERE m.k <= coalesce(lo, a - 1));"
+                                "DELETE FROM $F_orden WHERE k >= (SELECT a FROM $F_hueco) AND k < (SELECT z FROM $F_hueco);"
+                                "INSERT INTO $F_orden(k, fila, d, c) SELECT h.a + h.g / 2 + h.g * (m.pos - 1 + (m.pos > h.p)), "
+                                "m.fila, m.d, m.c FROM $F_mueve m CROSS JOIN $F_hueco h ORDER BY m.pos;"
+                                "UPDATE $F_hueco SET renumeradas = renumeradas + (SELECT count(*) FROM $F_mueve);"
+                                "DELETE FROM $F_mueve;")
+                                .arg(nivel);
+    const QString saca = QStringLiteral("DELETE FROM $F_orden WHERE fila = old.rowid;");
     QString sql =
         QStringLiteral(
-            "CREATE TABLE $F_orden (k INTEGER PRIMARY KEY, fila INTEGER NOT NULL);"
-            "INSERT INTO $F_orden(k, fila) SELECT 1024 * row_number() OVER (ORDER BY $D, $C, rowid), rowid FROM $T;"
+            // The copies have no type: they keep the table's values as they are, to the byte.
+            "CREATE TABLE $F_orden (k INTEGER PRIMARY KEY, fila INTEGER NOT NULL, d COLLATE \"%1\", c COLLATE \"%2\");"
+            // Built spread over the middle half of the space, with room before and after.
+            "INSERT INTO $F_orden(k, fila, d, c) SELECT %3 + (%4 / (1 + (SELECT count(*) FROM $T))) * row_number() OVER "
+            "(ORDER BY $D, $C, rowid), rowid, $D, $C FROM $T;"
             "CREATE UNIQUE INDEX $F_orden_fila ON $F_orden(fila);"
-            "CREATE TABLE $F_hueco (id INTEGER PRIMARY KEY, lo INTEGER, hi INTEGER, w INTEGER, paso INTEGER);"
-            "CREATE TABLE $F_mueve (fila INTEGER PRIMARY KEY, k INTEGER NOT NULL);"
+            "CREATE INDEX $F_orden_dc ON $F_orden(d, c, fila);"
+            "CREATE TABLE $F_hueco (id INTEGER PRIMARY KEY, lo INTEGER, hi INTEGER, b INTEGER, nivel INTEGER, a INTEGER, "
+            "z INTEGER, g INTEGER, p INTEGER, renumeradas INTEGER NOT NULL DEFAULT 0);"
+            "INSERT INTO $F_hueco(id) VALUES (1);"
+            "CREATE TABLE $F_mueve (pos INTEGER PRIMARY KEY, fila INTEGER NOT NULL, k INTEGER NOT NULL, d, c);"
             "CREATE VIRTUAL TABLE $F USING fts5(d, c, content='', detail=none, columnsize=0, "
             "tokenize='trigram case_sensitive 1');"
             "CREATE VIRTUAL TABLE $F_v USING fts5vocab($F, 'row');"
-            "INSERT INTO $F(rowid, d, c) SELECT o.k, %1 FROM $F_orden o CROSS JOIN $T a ON a.rowid = o.fila ORDER BY o.k;"
+            "INSERT INTO $F(rowid, d, c) SELECT o.k, %5 FROM $F_orden o ORDER BY o.k;"
             "INSERT INTO $F($F) VALUES ('optimize');"
-            "CREATE TRIGGER $F_i AFTER INSERT ON $T BEGIN %2 END;"
-            "CREATE TRIGGER $F_d AFTER DELETE ON $T BEGIN %3 END;"
+            "CREATE TRIGGER $F_orden_i AFTER INSERT ON $F_orden BEGIN "
+            "INSERT INTO $F(rowid, d, c) VALUES (new.k, %6); END;"
+            "CREATE TRIGGER $F_orden_d AFTER DELETE ON $F_orden BEGIN "
+            "INSERT INTO $F($F, rowid, d, c) VALUES ('delete', old.k, %7); END;"
+            "CREATE TRIGGER $F_hueco_u AFTER UPDATE OF lo ON $F_hueco BEGIN %8 END;"
+            "CREATE TRIGGER $F_i AFTER INSERT ON $T BEGIN %9 END;"
+            "CREATE TRIGGER $F_d AFTER DELETE ON $T BEGIN %10 END;"
             // Only a change of the indexed text (to the byte) or of the rowid moves the row.
             "CREATE TRIGGER $F_u AFTER UPDATE ON $T WHEN old.$D IS NOT new.$D COLLATE BINARY OR "
-            "old.$C IS NOT new.$C COLLATE BINARY OR old.rowid IS NOT new.rowid BEGIN %3 %2 END;")
-            .arg(valores.arg("a"), coloca, saca);
+            "old.$C IS NOT new.$C COLLATE BINARY OR old.rowid IS NOT new.rowid BEGIN %10 %9 END;")
+            .arg(colD, colC, QString::number(kEspacio / 4), QString::number(kEspacio / 2), copias.arg("o"),
+                 copias.arg("new"), copias.arg("old"), reparte, coloca)
+            .arg(saca);
     sql.replace(QLatin1String("$F"), NombreDe(e));
     sql.replace(QLatin1String("$T"), QString::fromLatin1(e.tabla));
     sql.replace(QLatin1String("$D"), QString::fromLatin1(e.orden));
@@ -390,10 +460,12 @@ void Asegura(sqlite3* db) {
     for (const Entrada& e : kCatalogo) {
         bool codigoNoNulo = false;
         if (!Columna(db, e.tabla, e.orden) || !Columna(db, e.tabla, e.codigo, &codigoNoNulo) || !codigoNoNulo) continue;
+        const auto colD = Colacion(db, e.tabla, e.orden), colC = Colacion(db, e.tabla, e.codigo);
+        if (!colD || !colC) continue;
         if (Completo(db, e)) continue;
         // Made (or made again) as one step: a failure leaves the file as it was.
         bool ok = Ejecuta(db, QStringLiteral("SAVEPOINT tsql_tri;"));
-        ok = ok && QuitaDe(db, e) && Ejecuta(db, Construccion(e));
+        ok = ok && QuitaDe(db, e) && Ejecuta(db, Construccion(e, *colD, *colC));
         Ejecuta(db, ok ? QStringLiteral("RELEASE tsql_tri;") : QStringLiteral("ROLLBACK TO tsql_tri; RELEASE tsql_tri;"));
     }
 }
