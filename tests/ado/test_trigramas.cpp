@@ -6,6 +6,7 @@
 #include "platform/ado/trigramas/Trigramas.h"
 #include "platform/ado/tsql/Tsql.h"
 
+#include <functional>
 #include <map>
 
 using namespace ado;
@@ -56,8 +57,9 @@ protected:
     // walk in key order).
     bool PorTrigramas(const QString& sql) { return Forma(sql) != 0; }
     bool PorGuia(const QString& sql) { return Forma(sql) == 2; }
-    // 0: the plain statement, 1: through the candidates, 2: walking the index in key order; of
-    // the batch's statement `cual`.
+    bool PorFila(const QString& sql) { return Forma(sql) == 3; }
+    // 0: the plain statement, 1: through the candidates, 2: walking the index in key order, 3:
+    // walking the index by rowid; of the batch's statement `cual`.
     int Forma(const QString& sql, size_t cual = 0) {
         sqlite3* db = nullptr;
         EXPECT_EQ(sqlite3_open(QFile::encodeName(archivo_).constData(), &db), SQLITE_OK);
@@ -84,7 +86,7 @@ protected:
         if (cual < l.sentencias.size()) {
             const tsql::Sentencia& s = l.sentencias[cual];
             const QString& elegido = trigramas::Elige(db, s, &literales);
-            forma = &elegido == &s.sqlGuia ? 2 : &elegido == &s.sqlTri ? 1 : 0;
+            forma = &elegido == &s.sqlFila ? 3 : &elegido == &s.sqlGuia ? 2 : &elegido == &s.sqlTri ? 1 : 0;
         }
         sqlite3_close(db);
         return forma;
@@ -119,6 +121,11 @@ protected:
                     q + "') AND IDARTICULO <> 'A2'",
                 "SELECT TOP 2 IDARTICULO FROM V_MA_ARTICULOS WHERE IDARTICULO IN ('B6', 'A2', 'B5') AND DESCRIPCION "
                 "LIKE '" + q + "'",
+                // No order, and the plain plan reads the table itself (a column outside the
+                // ordering index), also with a table joined after it.
+                "SELECT TOP 3 IDARTICULO, NOTAS FROM V_MA_ARTICULOS with(nolock) WHERE DESCRIPCION LIKE '" + q + "'",
+                "SELECT TOP 4 a.IDARTICULO, p.PRECIO FROM V_MA_ARTICULOS a LEFT JOIN V_MA_PRECIOS p ON p.IDARTICULO = "
+                "a.IDARTICULO WHERE (a.DESCRIPCION LIKE '" + q + "' OR a.IDARTICULO LIKE '" + q + "') AND a.NOTAS IS NULL",
             };
             for (const QString& s : sqls) {
                 Igual(s);
@@ -170,6 +177,29 @@ TEST_F(Trigramas, CadaPatronDaLasMismasFilasYOrden) {
           "SELECT TOP 3 a.IDARTICULO FROM V_MA_ARTICULOS a INNER JOIN V_MA_PRECIOS p ON a.IDARTICULO = p.IDARTICULO "
           "WHERE a.DESCRIPCION LIKE '%fino%' ORDER BY a.DESCRIPCION"})
         EXPECT_FALSE(PorGuia(sql)) << sql;
+    // A TOP without order whose plain plan reads the table itself, in rowid order (with lookups
+    // of joined tables after each row): the index by rowid is walked in that order. Not while a
+    // joined table's lookup is another in the walk (an index of its own made for the plain plan).
+    const char* conPrecio = "SELECT TOP 2 a.IDARTICULO, p.PRECIO FROM V_MA_ARTICULOS a LEFT JOIN V_MA_PRECIOS p ON "
+                            "p.IDARTICULO = a.IDARTICULO WHERE a.DESCRIPCION LIKE '%ar%' AND a.NOTAS IS NULL";
+    EXPECT_FALSE(PorFila(conPrecio));
+    cn.Execute("CREATE INDEX IX_PRECIOS ON V_MA_PRECIOS (IDARTICULO)");
+    for (const char* sql :
+         {"SELECT TOP 3 IDARTICULO, NOTAS FROM V_MA_ARTICULOS with(nolock) WHERE DESCRIPCION LIKE '%fino%'", conPrecio})
+        EXPECT_TRUE(PorFila(sql)) << sql;
+    for (const char* p : kPatrones) {
+        const QString q = QString::fromUtf8(p).replace("'", "''");
+        Igual("SELECT TOP 5 a.IDARTICULO, p.PRECIO FROM V_MA_ARTICULOS a LEFT JOIN V_MA_PRECIOS p ON p.IDARTICULO = "
+              "a.IDARTICULO WHERE a.DESCRIPCION LIKE '" + q + "' AND a.NOTAS IS NULL");
+    }
+    for (const char* sql :
+         {"SELECT IDARTICULO, NOTAS FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%fino%'",
+          "SELECT TOP 3 IDARTICULO, NOTAS FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%fino%' ORDER BY IDARTICULO",
+          "SELECT TOP 3 IDARTICULO, NOTAS FROM V_MA_ARTICULOS WHERE IDARTICULO IN ('B6', 'A2') AND DESCRIPCION LIKE "
+          "'%fino%'",
+          "SELECT TOP 3 p.IDARTICULO FROM V_MA_PRECIOS p JOIN V_MA_ARTICULOS a ON a.IDARTICULO = p.IDARTICULO "
+          "WHERE a.DESCRIPCION LIKE '%fino%'"})
+        EXPECT_FALSE(PorFila(sql)) << sql;
     // Too short for the index and found in many trigrams, or no column of the catalogue.
     EXPECT_FALSE(PorTrigramas("SELECT IDARTICULO FROM V_COPIA WHERE DESCRIPCION LIKE '%arroz%'"));
     EXPECT_FALSE(PorTrigramas("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%' + 'arroz%'"));
@@ -299,6 +329,80 @@ TEST_F(Trigramas, LasClavesSiguenElOrdenAunqueSeInserteSiempreEnElMismoLugar) {
         Igual(sql);
     }
     TodosIguales();
+}
+
+// Rows added in order, in reverse order, under one description or at random keep the table's
+// order with hardly a key spread again, whatever the size; rows put each time between the last
+// two (two runs that meet, the hardest case for keys in a fixed space) spread a few keys a row,
+// not a number that grows with the table. From another connection, in one transaction.
+TEST_F(Trigramas, LasClavesSeRenumeranPocoEnCualquierOrden) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(archivo_).constData(), &db), SQLITE_OK);
+    RegistraFuncionesTsql(db);
+    auto renumeradas = [&] {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT renumeradas FROM tsql_tri_v_ma_articulos_hueco", -1, &st, nullptr);
+        const long long n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+        sqlite3_finalize(st);
+        return n;
+    };
+    int siguiente = 0;
+    // Inserts n rows with descriptions d(i) into both tables; the keys spread again a row.
+    auto inserta = [&](int n, const std::function<QString(int)>& d) {
+        const long long antes = renumeradas();
+        std::vector<QByteArray> descripciones;
+        for (int i = 0; i < n; ++i) descripciones.push_back(d(i).toUtf8());
+        EXPECT_EQ(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
+        for (const char* t : {"V_MA_ARTICULOS", "V_COPIA"}) {
+            sqlite3_stmt* st = nullptr;
+            const QByteArray q = QStringLiteral("INSERT INTO %1 (IDARTICULO, DESCRIPCION) VALUES (?1, ?2)").arg(t).toUtf8();
+            sqlite3_prepare_v2(db, q.constData(), -1, &st, nullptr);
+            for (int i = 0; i < n; ++i) {
+                const QByteArray id = "Z" + QByteArray::number(siguiente + i).rightJustified(6, '0');
+                sqlite3_bind_text(st, 1, id.constData(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_text(st, 2, descripciones[size_t(i)].constData(), -1, SQLITE_TRANSIENT);
+                EXPECT_EQ(sqlite3_step(st), SQLITE_DONE) << sqlite3_errmsg(db);
+                sqlite3_reset(st);
+            }
+            sqlite3_finalize(st);
+        }
+        EXPECT_EQ(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        siguiente += n;
+        return double(renumeradas() - antes) / n;
+    };
+    uint32_t semilla = 1;
+    auto azar = [&](uint32_t m) {
+        semilla = semilla * 1103515245u + 12345u;
+        return (semilla >> 8) % m;
+    };
+    auto alAzar = [&](int) { return QStringLiteral("PALABRA%1 %2").arg(azar(7)).arg(azar(100000)); };
+    EXPECT_LE(inserta(2000, alAzar), 0.5);
+    const int n = 1000;
+    const struct {
+        const char* orden;
+        std::function<QString(int)> d;
+        double tope;
+    } casos[] = {
+        {"sorted", [](int i) { return QStringLiteral("ORDEN %1").arg(i, 6, 10, QChar('0')); }, 0.1},
+        {"reversed", [](int i) { return QStringLiteral("INVERSO %1").arg(n - i, 6, 10, QChar('0')); }, 0.1},
+        {"one word", [](int) { return QStringLiteral("MISMA"); }, 0.1},
+        {"random", alAzar, 0.5},
+        // Each between the last two: two runs that meet.
+        {"meeting", [](int i) { return QStringLiteral("MEDIO %1").arg(i % 2 ? 999999 - i / 2 : i / 2, 6, 10, QChar('0')); },
+         20},
+    };
+    for (const auto& c : casos) EXPECT_LE(inserta(n, c.d), c.tope) << c.orden;
+    sqlite3_close(db);
+    EXPECT_EQ(Orden(), OrdenDeLaTabla());
+    EXPECT_EQ(Columna("SELECT COUNT(*) FROM tsql_tri_v_ma_articulos_orden").value(0), Columna("SELECT COUNT(*) FROM "
+                                                                                            "V_MA_ARTICULOS").value(0));
+    for (const char* p : {"%ORDEN 0009%", "%INVERSO 0004%", "%MISMA%", "%MEDIO 99%", "%ALABRA3 1%"}) {
+        const QString sql = QStringLiteral("SELECT TOP 7 DESCRIPCION, IDARTICULO FROM V_MA_ARTICULOS WHERE (DESCRIPCION "
+                                           "LIKE '%1' OR IDARTICULO LIKE '%1') ORDER BY DESCRIPCION").arg(p);
+        EXPECT_TRUE(PorGuia(sql));
+        Igual(sql);
+        Igual(QStringLiteral("SELECT TOP 7 IDARTICULO, NOTAS FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%1'").arg(p));
+    }
 }
 
 // A file with the earlier form of the index (one trigram table a column, keyed by rowid) gets the

@@ -224,8 +224,9 @@ QStringList Esperados(const Entrada& e) {
     const QString f = NombreDe(e);
     QStringList r{f};
     for (const char* x :
-         {"_v", "_data", "_idx", "_config", "_orden", "_orden_fila", "_orden_dc", "_orden_i", "_orden_d", "_hueco",
-          "_hueco_u", "_mueve", "_i", "_d", "_u"})
+         {"_v", "_data", "_idx", "_config", "_fila", "_fila_data", "_fila_idx", "_fila_config", "_orden", "_orden_fila",
+          "_orden_dc", "_orden_i", "_orden_d", "_orden_s", "_orden_p", "_hueco", "_hueco_u", "_mueve", "_mueve_k", "_i",
+          "_d", "_u"})
         r << f + QLatin1String(x);
     return r;
 }
@@ -239,10 +240,12 @@ bool Completo(sqlite3* db, const Entrada& e) {
 }
 
 // The rows' keys lie in [1, kEspacio). The steps of a run of rows inserted one next to the other:
-// past the first or last key, and between two keys.
+// past the first or last key, and between two keys; at most a small part of the room left (so
+// that a long run in a narrow gap goes on for thousands of rows before the keys are spread).
 constexpr qint64 kEspacio = qint64(1) << 62;
 constexpr qint64 kPasoExtremo = qint64(1) << 32;
 constexpr qint64 kPasoRacha = qint64(1) << 20;
+constexpr int kFraccionRacha = 4096;
 // When two neighbours' keys are next to each other, the keys of the smallest aligned range of
 // 2^i keys around them whose rows (with the new one) are at most (2 / kDensidad)^i are spread
 // evenly over the range: each range keeps room in proportion to its size, so that a key is
@@ -326,9 +329,11 @@ QString Construccion(const Entrada& e, const QString& colD, const QString& colC)
                                         "LIMIT 1) = new.rowid - 2");
     const QString baja = QStringLiteral("x.fh = new.rowid - 1 AND (SELECT fila FROM $F_orden WHERE k > x.hi ORDER BY k "
                                         "LIMIT 1) = new.rowid - 2");
-    const QString paso = QStringLiteral("min(CASE WHEN x.lo IS NULL OR x.hi IS NULL THEN %1 ELSE %2 END, (x.h - x.l) / 2)")
-                             .arg(kPasoExtremo)
-                             .arg(kPasoRacha);
+    const QString paso =
+        QStringLiteral("min(CASE WHEN x.lo IS NULL OR x.hi IS NULL THEN %1 ELSE %2 END, max(1, (x.h - x.l) / %3))")
+            .arg(kPasoExtremo)
+            .arg(kPasoRacha)
+            .arg(kFraccionRacha);
     const QString lugar =
         QStringLiteral("CASE WHEN %1 THEN x.l + %3 WHEN %2 THEN x.h - %3 ELSE x.l + (x.h - x.l) / 2 END").arg(sube, baja, paso);
     // Places row `new` (already in the table, not in the index). When its neighbours' keys leave
@@ -342,23 +347,31 @@ QString Construccion(const Entrada& e, const QString& colD, const QString& colC)
             .arg(vecinos, lugar);
     // Makes room between lo and hi: the keys of the range [a, z) of the level's size around b (lo,
     // else hi) are spread evenly over it, with a free place after the range's rows up to lo.
-    // $F_mueve holds them in key order (pos from 1), g is the step between keys, p the number of
+    // $F_mueve holds their keys in order (pos from 1), g is the step between keys, p the number of
     // rows before the free place; renumeradas counts the keys spread since the index was made.
-    const QString reparte = QStringLiteral(
-                                "UPDATE $F_hueco SET b = coalesce(lo, hi);"
-                                "UPDATE $F_hueco SET nivel = %1;"
-                                "UPDATE $F_hueco SET a = (b >> nivel) << nivel, z = ((b >> nivel) << nivel) + (1 << nivel);"
-                                "INSERT INTO $F_mueve(fila, k, d, c) SELECT fila, k, d, c FROM $F_orden WHERE k >= "
-                                "(SELECT a FROM $F_hueco) AND k < (SELECT z FROM $F_hueco) ORDER BY k;"
-                                "UPDATE $F_hueco SET g = (z - a) / (1 + (SELECT count(*) FROM $F_mueve)), "
-                                "p = (SELECT count(*) FROM $F_mueve m WHERE m.k <= coalesce(lo, a - 1));"
-                                "DELETE FROM $F_orden WHERE k >= (SELECT a FROM $F_hueco) AND k < (SELECT z FROM $F_hueco);"
-                                "INSERT INTO $F_orden(k, fila, d, c) SELECT h.a + h.g / 2 + h.g * (m.pos - 1 + (m.pos > h.p)), "
-                                "m.fila, m.d, m.c FROM $F_mueve m CROSS JOIN $F_hueco h ORDER BY m.pos;"
-                                "UPDATE $F_hueco SET renumeradas = renumeradas + (SELECT count(*) FROM $F_mueve);"
-                                "DELETE FROM $F_mueve;")
-                                .arg(nivel);
+    // The keys change in place, through negative ones (never a row's key otherwise), so that only
+    // the index in key order follows them.
+    const QString reparte =
+        QStringLiteral(
+            "UPDATE $F_hueco SET b = coalesce(lo, hi);"
+            "UPDATE $F_hueco SET nivel = %1;"
+            "UPDATE $F_hueco SET a = (b >> nivel) << nivel, z = ((b >> nivel) << nivel) + (1 << nivel);"
+            "INSERT INTO $F_mueve(k) SELECT k FROM $F_orden WHERE k >= (SELECT a FROM $F_hueco) AND "
+            "k < (SELECT z FROM $F_hueco) ORDER BY k;"
+            "UPDATE $F_hueco SET g = (z - a) / (1 + (SELECT count(*) FROM $F_mueve)), "
+            "p = (SELECT count(*) FROM $F_mueve m WHERE m.k <= coalesce(lo, a - 1)), "
+            "renumeradas = renumeradas + (SELECT count(*) FROM $F_mueve);"
+            "UPDATE $F_orden SET k = -(SELECT m.pos FROM $F_mueve m WHERE m.k = $F_orden.k) WHERE k >= (SELECT a FROM $F_hueco) "
+            "AND k < (SELECT z FROM $F_hueco);"
+            "UPDATE $F_orden SET k = (SELECT h.a + h.g / 2 + h.g * (-$F_orden.k - 1 + (-$F_orden.k > h.p)) FROM $F_hueco h) "
+            "WHERE k < 0;"
+            "DELETE FROM $F_mueve;")
+            .arg(nivel);
     const QString saca = QStringLiteral("DELETE FROM $F_orden WHERE fila = old.rowid;");
+    // Two trigram indexes of the same values: $F keyed by the rows' keys, walked in key order by
+    // the searches ordered by description; $F_fila keyed by the table's rowid, walked in the
+    // table's order by those that read it so, and asked for the candidates of the others. Both
+    // follow the key table: a row put in or taken out of it, or given another key.
     QString sql =
         QStringLiteral(
             // The copies have no type: they keep the table's values as they are, to the byte.
@@ -371,16 +384,26 @@ QString Construccion(const Entrada& e, const QString& colD, const QString& colC)
             "CREATE TABLE $F_hueco (id INTEGER PRIMARY KEY, lo INTEGER, hi INTEGER, b INTEGER, nivel INTEGER, a INTEGER, "
             "z INTEGER, g INTEGER, p INTEGER, renumeradas INTEGER NOT NULL DEFAULT 0);"
             "INSERT INTO $F_hueco(id) VALUES (1);"
-            "CREATE TABLE $F_mueve (pos INTEGER PRIMARY KEY, fila INTEGER NOT NULL, k INTEGER NOT NULL, d, c);"
+            "CREATE TABLE $F_mueve (pos INTEGER PRIMARY KEY, k INTEGER NOT NULL);"
+            "CREATE UNIQUE INDEX $F_mueve_k ON $F_mueve(k);"
             "CREATE VIRTUAL TABLE $F USING fts5(d, c, content='', detail=none, columnsize=0, "
             "tokenize='trigram case_sensitive 1');"
             "CREATE VIRTUAL TABLE $F_v USING fts5vocab($F, 'row');"
             "INSERT INTO $F(rowid, d, c) SELECT o.k, %5 FROM $F_orden o ORDER BY o.k;"
             "INSERT INTO $F($F) VALUES ('optimize');"
+            "CREATE VIRTUAL TABLE $F_fila USING fts5(d, c, content='', detail=none, columnsize=0, "
+            "tokenize='trigram case_sensitive 1');"
+            "INSERT INTO $F_fila(rowid, d, c) SELECT o.fila, %5 FROM $F_orden o ORDER BY o.fila;"
+            "INSERT INTO $F_fila($F_fila) VALUES ('optimize');"
             "CREATE TRIGGER $F_orden_i AFTER INSERT ON $F_orden BEGIN "
-            "INSERT INTO $F(rowid, d, c) VALUES (new.k, %6); END;"
+            "INSERT INTO $F(rowid, d, c) VALUES (new.k, %6); INSERT INTO $F_fila(rowid, d, c) VALUES (new.fila, %6); END;"
             "CREATE TRIGGER $F_orden_d AFTER DELETE ON $F_orden BEGIN "
+            "INSERT INTO $F($F, rowid, d, c) VALUES ('delete', old.k, %7); "
+            "INSERT INTO $F_fila($F_fila, rowid, d, c) VALUES ('delete', old.fila, %7); END;"
+            "CREATE TRIGGER $F_orden_s AFTER UPDATE OF k ON $F_orden WHEN old.k > 0 BEGIN "
             "INSERT INTO $F($F, rowid, d, c) VALUES ('delete', old.k, %7); END;"
+            "CREATE TRIGGER $F_orden_p AFTER UPDATE OF k ON $F_orden WHEN new.k > 0 BEGIN "
+            "INSERT INTO $F(rowid, d, c) VALUES (new.k, %6); END;"
             "CREATE TRIGGER $F_hueco_u AFTER UPDATE OF lo ON $F_hueco BEGIN %8 END;"
             "CREATE TRIGGER $F_i AFTER INSERT ON $T BEGIN %9 END;"
             "CREATE TRIGGER $F_d AFTER DELETE ON $T BEGIN %10 END;"
@@ -455,6 +478,8 @@ QString ColumnaDeOrden(const QString& tabla, int posicion) {
 
 QString TablaDeOrden(const QString& indice) { return indice + QLatin1String("_orden"); }
 
+QString TablaPorFila(const QString& indice) { return indice + QLatin1String("_fila"); }
+
 void Asegura(sqlite3* db) {
     const muralla::Propias propias;
     for (const Entrada& e : kCatalogo) {
@@ -504,12 +529,16 @@ QString Consulta(sqlite3* db, const QString& indice, const QString& patron) {
         for (const QString& y : f) o << Comillas(y);
         partes << u'(' + o.join(QLatin1String(" OR ")) + u')';
     }
-    if (partes.isEmpty() && db) {
+    if (db) {
+        // Runs of one or two characters narrow the candidates too (a search typed a key at a
+        // time ends in one): through the indexed trigrams that start with them, when those are
+        // few. A common character starts too many trigrams to be worth reading them all; a rare
+        // one (or one that no row holds) is found here. Beside a longer run's trigrams, only a
+        // few more terms are worth asking for.
+        const bool conTrigramas = !partes.isEmpty();
         for (const QString& t : tramos) {
             if (t.size() >= 3) continue;
-            // A common character starts too many trigrams to be worth reading them all; a rare
-            // one (or one that no row holds) is found here.
-            const auto terminos = Empiezan(db, indice, t, t.size() == 1 ? 16 : 200);
+            const auto terminos = Empiezan(db, indice, t, t.size() == 1 || conTrigramas ? 16 : 200);
             if (!terminos) continue;
             // No indexed trigram starts so: no row holds the run.
             if (terminos->isEmpty()) return QStringLiteral("\"\x01\x01\x01\"");
@@ -527,10 +556,8 @@ QString Texto(sqlite3_stmt* st, int col) {
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, col)), sqlite3_column_bytes(st, col));
 }
 
-// Whether SQLite's plan for the plain statement is one scan, in ascending order, of an index of
-// the catalogued table whose first columns are the key's (description, code) under their own
-// collations: that scan meets the rows in the key's order (ties of both by rowid, as the key).
-bool PlanEnOrden(sqlite3* db, const QString& sql, const Entrada& e) {
+// The steps of SQLite's plan for a statement of the caller's (empty when it does not prepare).
+QStringList Plan(sqlite3* db, const QString& sql) {
     sqlite3_stmt* st = nullptr;
     const QByteArray q = ("EXPLAIN QUERY PLAN " + sql).toUtf8();
     int rc = SQLITE_ERROR;
@@ -539,13 +566,22 @@ bool PlanEnOrden(sqlite3* db, const QString& sql, const Entrada& e) {
         const muralla::Ajenas ajenas;
         rc = sqlite3_prepare_v2(db, q.constData(), int(q.size()), &st, nullptr);
     }
-    if (rc != SQLITE_OK || !st) {
-        sqlite3_finalize(st);
-        return false;
-    }
     QStringList pasos;
-    while (sqlite3_step(st) == SQLITE_ROW) pasos << Texto(st, 3);
+    if (rc == SQLITE_OK && st)
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            // A Bloom filter only skips lookups that find nothing: it changes neither the rows nor their order.
+            const QString paso = Texto(st, 3);
+            if (!paso.startsWith(QLatin1String("BLOOM FILTER ON "))) pasos << paso;
+        }
     sqlite3_finalize(st);
+    return pasos;
+}
+
+// Whether SQLite's plan for the plain statement is one scan, in ascending order, of an index of
+// the catalogued table whose first columns are the key's (description, code) under their own
+// collations: that scan meets the rows in the key's order (ties of both by rowid, as the key).
+bool PlanEnOrden(sqlite3* db, const QString& sql, const Entrada& e) {
+    const QStringList pasos = Plan(db, sql);
     if (pasos.size() != 1 || !pasos.front().startsWith(QLatin1String("SCAN "))) return false;
     QString indiceSql;
     for (const char* usa : {" USING COVERING INDEX ", " USING INDEX "}) {
@@ -556,6 +592,7 @@ bool PlanEnOrden(sqlite3* db, const QString& sql, const Entrada& e) {
         }
     }
     if (indiceSql.isEmpty() || indiceSql.contains(u' ')) return false;
+    sqlite3_stmt* st = nullptr;
     bool ok = false;
     const QByteArray ix = indiceSql.toUtf8();
     if (sqlite3_prepare_v2(db, "SELECT tbl_name FROM sqlite_master WHERE type = 'index' AND name = ?1", -1, &st,
@@ -586,9 +623,27 @@ bool PlanEnOrden(sqlite3* db, const QString& sql, const Entrada& e) {
     return columnas == 2;
 }
 
-// PlanEnOrden for the statement, checked again when the schema changes; never while unordered
-// scans go backwards (PRAGMA reverse_unordered_selects).
-bool PlanEnOrden(sqlite3* db, const tsql::Sentencia& s, const QString& indice) {
+// Whether the walk by rowid meets the rows the plain statement meets, in its order: the plain
+// plan scans the table first, in rowid order (its other steps, lookups, go on from each row),
+// and the walk's plan reads the index by rowid, takes each row of the table by its rowid and goes
+// on with the same steps.
+bool PlanPorFila(sqlite3* db, const tsql::Sentencia& s, const QString& indice) {
+    const QStringList llano = Plan(db, s.sql), guia = Plan(db, s.sqlFila);
+    if (llano.isEmpty() || guia.size() != llano.size() + 1) return false;
+    const QString& primero = llano.front();
+    if (!primero.startsWith(QLatin1String("SCAN ")) || primero.count(u' ') != 1) return false;
+    const QString tabla = primero.mid(5);
+    if (!guia.at(0).startsWith(QStringLiteral("SCAN %1 VIRTUAL TABLE ").arg(TablaPorFila(indice))) ||
+        guia.at(1) != QStringLiteral("SEARCH %1 USING INTEGER PRIMARY KEY (rowid=?)").arg(tabla))
+        return false;
+    for (qsizetype i = 1; i < llano.size(); ++i)
+        if (llano.at(i) != guia.at(i + 1) || llano.at(i).contains(QLatin1String("TEMP B-TREE"))) return false;
+    return true;
+}
+
+// The plans of the statement's walks that depend on them, checked again when the schema changes;
+// neither while unordered scans go backwards (PRAGMA reverse_unordered_selects).
+void Planes(sqlite3* db, const tsql::Sentencia& s, const QString& indice) {
     sqlite3_stmt* st = nullptr;
     long long version = -1;
     bool alReves = true;
@@ -599,15 +654,18 @@ bool PlanEnOrden(sqlite3* db, const tsql::Sentencia& s, const QString& indice) {
         alReves = sqlite3_column_int(st, 1) != 0;
     }
     sqlite3_finalize(st);
-    if (version < 0 || alReves) return false;
-    if (s.planVersion != version) {
-        const Entrada* e = nullptr;
-        for (const Entrada& x : kCatalogo)
-            if (NombreDe(x) == indice) e = &x;
-        s.planEnOrden = e && PlanEnOrden(db, s.sql, *e);
-        s.planVersion = version;
+    if (version < 0 || alReves) {
+        s.planEnOrden = s.planPorFila = false;
+        s.planVersion = -1;
+        return;
     }
-    return s.planEnOrden;
+    if (s.planVersion == version) return;
+    const Entrada* e = nullptr;
+    for (const Entrada& x : kCatalogo)
+        if (NombreDe(x) == indice) e = &x;
+    s.planEnOrden = e && s.guiaSegunPlan && !s.sqlGuia.isEmpty() && PlanEnOrden(db, s.sql, *e);
+    s.planPorFila = e && !s.sqlFila.isEmpty() && PlanPorFila(db, s, indice);
+    s.planVersion = version;
 }
 
 }  // namespace
@@ -615,19 +673,25 @@ bool PlanEnOrden(sqlite3* db, const tsql::Sentencia& s, const QString& indice) {
 const QString& Elige(sqlite3* db, const tsql::Sentencia& s, const std::vector<tsql::Literal>* literales) {
     const muralla::Propias propias;
     if (s.sqlTri.isEmpty()) return s.sql;
-    if (!s.sqlGuia.isEmpty() && !s.guia.empty() && size_t(s.guia.front()) < s.busquedas.size() &&
-        (!s.guiaSegunPlan || PlanEnOrden(db, s, s.busquedas[size_t(s.guia.front())].indice))) {
-        // The key table is there (a program may have dropped the index since the statement was
-        // translated) and each pattern of the walk has an index query.
-        const QByteArray orden = TablaDeOrden(s.busquedas[size_t(s.guia.front())].indice).toUtf8();
-        bool ok = sqlite3_table_column_metadata(db, "main", orden.constData(), "fila", nullptr, nullptr, nullptr,
-                                                nullptr, nullptr) == SQLITE_OK;
-        for (size_t k = 0; ok && k < s.guia.size(); ++k) {
+    if (!s.guia.empty() && size_t(s.guia.front()) < s.busquedas.size() && (!s.sqlGuia.isEmpty() || !s.sqlFila.isEmpty())) {
+        const QString& indice = s.busquedas[size_t(s.guia.front())].indice;
+        // Each pattern of the walk has an index query.
+        bool patrones = true;
+        for (size_t k = 0; patrones && k < s.guia.size(); ++k) {
             const auto& b = s.busquedas[size_t(s.guia[k])];
             QString patron;
-            ok = PatronDe(b, literales, patron) && !Consulta(db, b.indice, patron).isEmpty();
+            patrones = PatronDe(b, literales, patron) && !Consulta(db, b.indice, patron).isEmpty();
         }
-        if (ok) return s.sqlGuia;
+        if (patrones && (s.guiaSegunPlan || !s.sqlFila.isEmpty())) Planes(db, s, indice);
+        if (patrones && !s.sqlGuia.isEmpty() && (!s.guiaSegunPlan || s.planEnOrden)) {
+            // The key table is there (a program may have dropped the index since the statement
+            // was translated).
+            const QByteArray orden = TablaDeOrden(indice).toUtf8();
+            if (sqlite3_table_column_metadata(db, "main", orden.constData(), "fila", nullptr, nullptr, nullptr, nullptr,
+                                              nullptr) == SQLITE_OK)
+                return s.sqlGuia;
+        }
+        if (patrones && s.planPorFila) return s.sqlFila;
     }
     int total = 0;
     for (const auto& b : s.busquedas) {
@@ -637,7 +701,7 @@ const QString& Elige(sqlite3* db, const tsql::Sentencia& s, const std::vector<ts
         if (q.isEmpty()) return s.sql;
         sqlite3_stmt* st = nullptr;
         const QByteArray sql =
-            QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 WHERE %1 MATCH ?1 LIMIT %2)").arg(b.indice).arg(kPocos + 1).toUtf8();
+            QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 WHERE %1 MATCH ?1 LIMIT %2)").arg(TablaPorFila(b.indice)).arg(kPocos + 1).toUtf8();
         int n = kPocos + 1;
         if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK) {
             const QByteArray u = q.toUtf8();

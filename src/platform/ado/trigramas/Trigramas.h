@@ -1,11 +1,13 @@
 #pragma once
 // Contains-searches (col LIKE '%abc%') over the large text columns of the embedded engine: each
-// table of the catalogue has a trigram index (an FTS5 table over copies of its description and
+// table of the catalogue has a trigram index (FTS5 tables over copies of its description and
 // code columns, kept by triggers) that finds a superset of the rows a pattern can match; LIKE
-// still decides every candidate row. The index's row key is the row's place in (description,
-// code) order under the engine's collation (a sparse key, kept by the same triggers), so a search
-// ordered by description walks the index's matches in key order and stops at the page's last row.
-// A server knows nothing of it: the statements stay the same.
+// still decides every candidate row. One is keyed by the row's place in (description, code)
+// order under the engine's collation (a sparse key, kept by the same triggers), so a search
+// ordered by description walks the index's matches in key order and stops at the page's last
+// row; the other by the table's rowid, so a TOP without order that reads the table in its own
+// order walks its matches so and stops as soon. A server knows nothing of it: the statements
+// stay the same.
 #include <QString>
 #include <vector>
 
@@ -33,6 +35,10 @@ QString ColumnaDeOrden(const QString& tabla, int posicion);
 // The table of an index that maps its row keys to the rows (k: the key, fila: the table's rowid).
 QString TablaDeOrden(const QString& indice);
 
+// The second trigram index of the same values, keyed by the table's rowid: walked in the table's
+// order, and asked for candidate rows.
+QString TablaPorFila(const QString& indice);
+
 // Creates the missing indexes (and their triggers) of the catalogue's tables, filling them from
 // the rows already there; an index of an earlier form is dropped and built again. Errors leave
 // the database as it was: searches then go without them.
@@ -47,10 +53,11 @@ void Quita(sqlite3* db);
 // two characters give the indexed trigrams that start with them (unless too many).
 QString Consulta(sqlite3* db, const QString& indice, const QString& patron);
 
-// The statement's text to run: the one that walks the index in key order when the statement
-// has that form and each of its patterns has an index query; else the one driven by the trigram
-// candidates when every search of it has an index query and they find few rows together (then
-// sorting them is cheaper than walking an ordering index); else the plain one.
+// The statement's text to run: one that walks an index (in key order, or by rowid) when the
+// statement has that form, its plan allows it and each of its patterns has an index query; else
+// the one driven by the trigram candidates when every search of it has an index query and they
+// find few rows together (then sorting them is cheaper than walking an ordering index); else the
+// plain one.
 const QString& Elige(sqlite3* db, const tsql::Sentencia& s, const std::vector<tsql::Literal>* literales);
 
 // The SQL function tsql_trigramas(indice, patron, ...) that gives Consulta's text (several

@@ -5,30 +5,41 @@
 
 namespace ado::tsql {
 
-void LikeTrigramas::formas(QString& texto, QString& conTri, QString& guia, std::vector<Sentencia::Busqueda>& busquedas,
-            std::vector<int>& grupo, bool& segunPlan) const {
-    busquedas = busquedas_;
-    grupo = grupo_;
-    segunPlan = guiaSegunPlan_;
+namespace {
+// Each form's marks in the text: the candidates' (\x1f), the walk in key order's (\x1e, and \x1d
+// around the ORDER BY it replaces) and the walk by rowid's (\x1c).
+QString Marca(char16_t clase, int k) { return QChar(clase) + QString::number(k) + QChar(clase); }
+
+void PonMarcas(QString& texto, char16_t clase, const QStringList& piezas) {
+    for (int k = 0; k < piezas.size(); ++k) texto.replace(Marca(clase, k), piezas.at(k));
+}
+}  // namespace
+
+void LikeTrigramas::formas(Sentencia& s) const {
+    s.busquedas = busquedas_;
+    s.guia = grupo_;
+    s.guiaSegunPlan = guiaSegunPlan_;
     if (marcas_.isEmpty()) return;
-    conTri = texto;
-    if (!guias_.isEmpty()) guia = texto;
-    for (int k = 0; k < marcas_.size(); ++k) {
-        const QString m = QStringLiteral("\x1f%1\x1f").arg(k);
-        texto.replace(m, QString());
-        conTri.replace(m, marcas_.at(k));
-        guia.replace(m, QString());
-    }
-    for (int k = 0; k < guias_.size(); ++k) {
-        const QString m = QStringLiteral("\x1e%1\x1e").arg(k);
-        texto.replace(m, QString());
-        conTri.replace(m, QString());
-        guia.replace(m, guias_.at(k));
-    }
+    const QStringList nada4{QString(), QString(), QString(), QString()};
+    QString& texto = s.sql;
+    s.sqlTri = texto;
+    if (!guias_.isEmpty()) s.sqlGuia = texto;
+    if (!filas_.isEmpty()) s.sqlFila = texto;
+    QStringList sinMarcas;
+    for (int k = 0; k < marcas_.size(); ++k) sinMarcas << QString();
+    PonMarcas(texto, 0x1f, sinMarcas);
+    PonMarcas(s.sqlTri, 0x1f, marcas_);
+    PonMarcas(s.sqlGuia, 0x1f, sinMarcas);
+    PonMarcas(s.sqlFila, 0x1f, sinMarcas);
+    for (QString* t : {&texto, &s.sqlTri, &s.sqlFila}) PonMarcas(*t, 0x1e, nada4);
+    PonMarcas(s.sqlGuia, 0x1e, guias_);
+    for (QString* t : {&texto, &s.sqlTri, &s.sqlGuia}) PonMarcas(*t, 0x1c, nada4);
+    PonMarcas(s.sqlFila, 0x1c, filas_);
     texto.remove(QChar(0x1d));
-    conTri.remove(QChar(0x1d));
-    const qsizetype a = guia.indexOf(QChar(0x1d)), b = guia.indexOf(QChar(0x1d), a + 1);
-    if (a >= 0 && b > a) guia.replace(a, b - a + 1, ordenGuia_);
+    s.sqlTri.remove(QChar(0x1d));
+    s.sqlFila.remove(QChar(0x1d));
+    const qsizetype a = s.sqlGuia.indexOf(QChar(0x1d)), b = s.sqlGuia.indexOf(QChar(0x1d), a + 1);
+    if (a >= 0 && b > a) s.sqlGuia.replace(a, b - a + 1, ordenGuia_);
 }
 
 void LikeTrigramas::likeTrigramas(int i) {
@@ -74,13 +85,12 @@ void LikeTrigramas::likeTrigramas(int i) {
     if (b.param < 0) b.literal = SinComillas(v_[i + 1].t);
     b.indice = indice;
     const QString patron = b.param >= 0 ? QLatin1Char('?') + QString::number(b.param + 1) : v_[i + 1].t.toString();
-    marcas_ << QStringLiteral(" AND %1.%4 IN (SELECT tsql_o.fila FROM %2 CROSS JOIN %5 AS tsql_o ON tsql_o.k = %2.rowid "
-                              "WHERE %2 MATCH tsql_trigramas('%2', %3))")
-                   .arg(nombre, indice, patron, trigramas::ClaveFila(tabla), trigramas::TablaDeOrden(indice));
+    marcas_ << QStringLiteral(" AND %1.%4 IN (SELECT rowid FROM %5 WHERE %5 MATCH tsql_trigramas('%2', %3))")
+                   .arg(nombre, indice, patron, trigramas::ClaveFila(tabla), trigramas::TablaPorFila(indice));
     busquedas_.push_back(std::move(b));
     likes_.push_back({ini, i, nombre, tabla, patron, int(busquedas_.size()) - 1});
     antes_[ini] = "(" + antes_[ini];
-    despues_[i + 1].prepend(QStringLiteral("\x1f%1\x1f)").arg(marcas_.size() - 1));
+    despues_[i + 1].prepend(Marca(0x1f, int(marcas_.size()) - 1) + u')');
 }
 
 void LikeTrigramas::guiaTrigramas() {
@@ -101,10 +111,11 @@ void LikeTrigramas::guiaTrigramas() {
         }
     }
     // Without an order the rows a plan meets first are the answer: only a TOP of the outer
-    // SELECT is walked, and only while the plain plan reads in the key's order (Elige).
+    // SELECT is walked, and only while the plain plan reads in the walk's order (Elige).
     if (from < 0 || where < 0 || (orden >= 0 && orden < where)) return;
     const bool sinOrden = orden < 0;
-    if (sinOrden && !(n > 1 && v_[1].es("TOP") && despues_[n - 1].lastIndexOf(QLatin1String(" LIMIT ")) >= 0)) return;
+    const bool conTop = n > 1 && v_[1].es("TOP") && despues_[n - 1].lastIndexOf(QLatin1String(" LIMIT ")) >= 0;
+    if (sinOrden && !conTop) return;
     // The first table of FROM and the name the statement gives it.
     int j = from + 1;
     const int primera = j;
@@ -118,10 +129,6 @@ void LikeTrigramas::guiaTrigramas() {
     QString nombre = tabla;
     if (j < n && v_[j].es("AS")) ++j;
     if (j < n && (v_[j].k == K::Ident || (v_[j].k == K::Palabra && !EsPalabraClave(v_[j])))) nombre = v_[j].nombre();
-    // The table alone: a joined table that keeps few of its rows (a price list) would make the
-    // walk read many matches for each row it keeps, where reading the joined rows is cheaper.
-    for (int k = from + 1; k < where; ++k)
-        if (v_[k].prof == 0 && (v_[k].es("JOIN") || v_[k].k == K::Coma)) return;
     const QString indice = trigramas::Indice(tabla, trigramas::ColumnaDeOrden(tabla, 0));
     if (indice.isEmpty()) return;
     auto terminoAnd = [&](int a, int b) {  // [a, b] stands alone between AND/WHERE and AND/the end
@@ -161,6 +168,36 @@ void LikeTrigramas::guiaTrigramas() {
         }
     }
     if (grupo.empty()) return;
+    QStringList patrones;
+    for (int x : grupo) patrones << likes_[size_t(x)].patron;
+    const QString consulta = QStringLiteral("tsql_trigramas('%1', %2)").arg(indice, patrones.join(QLatin1String(", ")));
+    // Puts a form's mark after the search term (before the LIMIT that TOP put after the
+    // statement's last token) and, without an order, another before that LIMIT.
+    auto marcaTras = [&](char16_t clase, int k) {
+        const qsizetype limite = tras == n - 1 ? despues_[tras].lastIndexOf(QLatin1String(" LIMIT ")) : -1;
+        despues_[tras].insert(limite >= 0 ? limite : despues_[tras].size(), Marca(clase, k));
+    };
+    auto marcaLimite = [&](char16_t clase, int k) {
+        QString& ultimo = despues_[n - 1];
+        ultimo.insert(ultimo.lastIndexOf(QLatin1String(" LIMIT ")), Marca(clase, k));
+    };
+    for (int x : grupo) grupo_.push_back(likes_[size_t(x)].busqueda);
+    // The walk by rowid: any joins after the table; its plan is checked against the plain one.
+    if (sinOrden) {
+        const QString porFila = trigramas::TablaPorFila(indice);
+        filas_ << QStringLiteral("%1 CROSS JOIN ").arg(porFila)
+               << QStringLiteral(" AND %1 MATCH %2 AND %3.%4 = %1.rowid")
+                      .arg(porFila, consulta, nombre, trigramas::ClaveFila(tabla))
+               << QStringLiteral(" ORDER BY %1.rowid").arg(porFila);
+        antes_[primera] += Marca(0x1c, 0);
+        marcaTras(0x1c, 1);
+        marcaLimite(0x1c, 2);
+    }
+    // The walk in key order: the table alone, as a joined table that keeps few of its rows (a
+    // price list) would make the walk read many matches for each row it keeps, where reading the
+    // joined rows is cheaper.
+    for (int k = from + 1; k < where; ++k)
+        if (v_[k].prof == 0 && (v_[k].es("JOIN") || v_[k].k == K::Coma)) return;
     // The order: the index's columns of this table, ascending.
     int ordenIni = -1, ordenFin = -1;
     if (!sinOrden) {
@@ -185,16 +222,12 @@ void LikeTrigramas::guiaTrigramas() {
         }
         if (ordenFin < ordenIni) return;
     }
-    QStringList patrones;
-    for (int x : grupo) patrones << likes_[size_t(x)].patron;
     const QString orden2 = trigramas::TablaDeOrden(indice);
     guias_ << QStringLiteral("%1 CROSS JOIN %2 AS tsql_o CROSS JOIN ").arg(indice, orden2)
-           << QStringLiteral(" AND %1 MATCH tsql_trigramas('%1', %2) AND tsql_o.k = %1.rowid AND %3.%4 = tsql_o.fila")
-                  .arg(indice, patrones.join(QLatin1String(", ")), nombre, trigramas::ClaveFila(tabla));
-    antes_[primera] += QStringLiteral("\x1e%1\x1e").arg(0);
-    // Before the LIMIT that TOP put after the statement's last token.
-    const qsizetype limite = tras == n - 1 ? despues_[tras].lastIndexOf(QLatin1String(" LIMIT ")) : -1;
-    despues_[tras].insert(limite >= 0 ? limite : despues_[tras].size(), QStringLiteral("\x1e%1\x1e").arg(1));
+           << QStringLiteral(" AND %1 MATCH %2 AND tsql_o.k = %1.rowid AND %3.%4 = tsql_o.fila")
+                  .arg(indice, consulta, nombre, trigramas::ClaveFila(tabla));
+    antes_[primera] += Marca(0x1e, 0);
+    marcaTras(0x1e, 1);
     if (ordenIni >= 0) {
         antes_[ordenIni] += QChar(0x1d);
         despues_[ordenFin].prepend(QChar(0x1d));
@@ -202,11 +235,9 @@ void LikeTrigramas::guiaTrigramas() {
     }
     if (sinOrden) {
         guias_ << QStringLiteral(" ORDER BY %1.rowid").arg(indice);
-        QString& ultimo = despues_[n - 1];
-        ultimo.insert(ultimo.lastIndexOf(QLatin1String(" LIMIT ")), QStringLiteral("\x1e%1\x1e").arg(2));
+        marcaLimite(0x1e, 2);
         guiaSegunPlan_ = true;
     }
-    for (int x : grupo) grupo_.push_back(likes_[size_t(x)].busqueda);
 }
 
 bool LikeTrigramas::soloDe(const QString& col, const QString& tabla) const {

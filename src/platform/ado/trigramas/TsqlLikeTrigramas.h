@@ -7,10 +7,9 @@ namespace ado::tsql {
 
 class LikeTrigramas : public virtual LikeReescrito, public virtual TiposDeSalida {
 public:
-    // The plain text, the one with the index's candidates (empty without searches) and the one
-    // that walks the index in key order (empty without that form).
-    void formas(QString& texto, QString& conTri, QString& guia, std::vector<Sentencia::Busqueda>& busquedas,
-                std::vector<int>& grupo, bool& segunPlan) const;
+    // The statement's forms (Sentencia: sql, sqlTri, sqlGuia, sqlFila and what goes with them),
+    // from its text with the marks of each form in `s.sql`.
+    void formas(Sentencia& s) const;
 
     void conTrigramas() { trigramas_ = true; }
 
@@ -23,11 +22,13 @@ protected:
     // pattern becomes that condition there and nothing in the plain form.
     void likeTrigramas(int i);
 
-    // The walk of a table's index in key order (Sentencia::sqlGuia): a single SELECT from a
-    // catalogued table alone whose WHERE has, as one of its AND terms, a search of
-    // that table (a LIKE, or a parenthesis of LIKEs joined by OR); ordered by the index's own
-    // order (description [, code]). The index comes first in FROM, joined to the
-    // table by its key table, and the order becomes the key's.
+    // The walks of a table's index (Sentencia::sqlGuia, sqlFila): a single SELECT whose FROM
+    // starts with a catalogued table and whose WHERE has, as one of its AND terms, a search of
+    // that table (a LIKE, or a parenthesis of LIKEs joined by OR). In key order when it is the
+    // table alone and ordered by the index's own order (description [, code]), or a TOP without
+    // order: the index comes first in FROM, joined to the table by its key table, and the order
+    // becomes the key's. By rowid for a TOP without order (joins after the table allowed): the
+    // index by rowid comes first in FROM, joined to the table by its rowid, in that order.
     void guiaTrigramas();
 
     // The column `col` is of `tabla` only among the statement's tables, and no output item of
@@ -47,6 +48,7 @@ protected:
     std::vector<Like> likes_;
     QStringList guias_;   // the walk in key order: the FROM's start, the WHERE's condition
     QString ordenGuia_;   // and its ORDER BY
+    QStringList filas_;   // the walk by rowid: the FROM's start, the WHERE's condition, the ORDER BY
     bool guiaSegunPlan_ = false;
     std::vector<int> grupo_;
 };

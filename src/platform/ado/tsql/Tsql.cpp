@@ -346,7 +346,7 @@ Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int
     long nat = 0, cmp = 0;
     QString m, mc;
     s.sql = r.texto(nat, m, cmp, mc);
-    r.formas(s.sql, s.sqlTri, s.sqlGuia, s.busquedas, s.guia, s.guiaSegunPlan);
+    r.formas(s);
     for (Sentencia::Busqueda& b : s.busquedas)
         if (b.param >= 0) b.param += base;
     Anota(l, r, base);

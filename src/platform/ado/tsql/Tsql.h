@@ -73,8 +73,13 @@ struct Sentencia {
     // them only while SQLite's plan for `sql` reads the table in the key's order. That plan is
     // checked once for each schema version and kept here.
     bool guiaSegunPlan = false;
+    // `sqlFila`: `sql` (a TOP without ORDER BY) walking the searches `guia` through the index by
+    // rowid, in the table's own order: used while SQLite's plan for `sql` scans that table first
+    // and the walk's plan goes on as it does.
+    QString sqlFila;
     mutable long long planVersion = -1;
     mutable bool planEnOrden = false;
+    mutable bool planPorFila = false;
     // Each statement numbers its literals from ?1 (statements alike share one prepared form); its
     // ?n is the batch's literal baseParametro + n - 1.
     int baseParametro = 0;
