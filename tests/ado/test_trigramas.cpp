@@ -200,6 +200,17 @@ TEST_F(Trigramas, CadaPatronDaLasMismasFilasYOrden) {
           "SELECT TOP 3 p.IDARTICULO FROM V_MA_PRECIOS p JOIN V_MA_ARTICULOS a ON a.IDARTICULO = p.IDARTICULO "
           "WHERE a.DESCRIPCION LIKE '%fino%'"})
         EXPECT_FALSE(PorFila(sql)) << sql;
+    // A run of one or two characters beside a longer one narrows the candidates too, through the
+    // indexed trigrams that start with it (a search typed a key at a time ends in one).
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(archivo_).constData(), &db), SQLITE_OK);
+        RegistraFuncionesTsql(db);
+        const QString conCorto = trigramas::Consulta(db, "tsql_tri_v_ma_articulos", "%arroz%fi%");
+        EXPECT_TRUE(conCorto.contains("\"FIN\"") && conCorto.contains("\"fin\"") && conCorto.contains("\"ROZ\""))
+            << conCorto.toStdString();
+        sqlite3_close(db);
+    }
     // Too short for the index and found in many trigrams, or no column of the catalogue.
     EXPECT_FALSE(PorTrigramas("SELECT IDARTICULO FROM V_COPIA WHERE DESCRIPCION LIKE '%arroz%'"));
     EXPECT_FALSE(PorTrigramas("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%' + 'arroz%'"));

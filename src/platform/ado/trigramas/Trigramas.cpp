@@ -274,12 +274,12 @@ std::optional<QString> Colacion(sqlite3* db, const char* tabla, const char* colu
 // and $C its description and code. Each row's key (k in $F_orden, the rowid in $F) follows
 // (description, code, rowid) under the columns' collations, as the table's ordering index does.
 // The key table keeps a copy of both values, indexed in that order: a new row's neighbours are
-// found there whatever indexes the table has. Its own triggers keep the trigram index: a key put
-// in or taken out is put in or taken out there, with the values it was put in with. A row is
-// placed with a few index lookups and single-row statements (none needs a temporary table); the
-// keys are spread again by the trigger of $F_hueco, which fires only when there is no room. The
-// triggers use only built-in functions and the collations, so any connection that writes the
-// table keeps the index.
+// found there whatever indexes the table has. Its own triggers keep both trigram indexes: a row
+// put in or taken out of it is put in or taken out of them, with the values it was put in with,
+// and a key that changes changes in the index in key order. A row is placed with a few index
+// lookups and single-row statements (none needs a temporary table); the keys are spread again by
+// the trigger of $F_hueco, which fires only when there is no room. The triggers use only
+// built-in functions and the collations, so any connection that writes the table keeps the index.
 QString Construccion(const Entrada& e, const QString& colD, const QString& colC) {
     // The indexed copy is the value with two marks after it, so that every character of it
     // starts a trigram: runs of one or two characters find their rows through the vocabulary.
@@ -388,13 +388,14 @@ QString Construccion(const Entrada& e, const QString& colD, const QString& colC)
             "CREATE UNIQUE INDEX $F_mueve_k ON $F_mueve(k);"
             "CREATE VIRTUAL TABLE $F USING fts5(d, c, content='', detail=none, columnsize=0, "
             "tokenize='trigram case_sensitive 1');"
-            "CREATE VIRTUAL TABLE $F_v USING fts5vocab($F, 'row');"
             "INSERT INTO $F(rowid, d, c) SELECT o.k, %5 FROM $F_orden o ORDER BY o.k;"
             "INSERT INTO $F($F) VALUES ('optimize');"
             "CREATE VIRTUAL TABLE $F_fila USING fts5(d, c, content='', detail=none, columnsize=0, "
             "tokenize='trigram case_sensitive 1');"
             "INSERT INTO $F_fila(rowid, d, c) SELECT o.fila, %5 FROM $F_orden o ORDER BY o.fila;"
             "INSERT INTO $F_fila($F_fila) VALUES ('optimize');"
+            // The terms of both: read from the index by rowid, whose lists of rows are the shorter.
+            "CREATE VIRTUAL TABLE $F_v USING fts5vocab($F_fila, 'row');"
             "CREATE TRIGGER $F_orden_i AFTER INSERT ON $F_orden BEGIN "
             "INSERT INTO $F(rowid, d, c) VALUES (new.k, %6); INSERT INTO $F_fila(rowid, d, c) VALUES (new.fila, %6); END;"
             "CREATE TRIGGER $F_orden_d AFTER DELETE ON $F_orden BEGIN "
