@@ -404,7 +404,7 @@ int main(int argc, char** argv) {
     usarLike(true);
     auto teclearIncremental = [&](bool conIndice, Peor& peor) {
         for (const char* tabla : {"V_MA_ARTICULOS", "STK_MA_ARTICULOS"})
-            for (const QString texto :
+            for (const QString& texto :
                  {QStringLiteral("ARROZ FINO"), QStringLiteral("YERBA SUAVE"), QStringLiteral("ZAFIRO")}) {
                 std::vector<double> teclas;
                 int filas = 0;

@@ -200,6 +200,14 @@ TEST_F(Trigramas, CadaPatronDaLasMismasFilasYOrden) {
           "SELECT TOP 3 p.IDARTICULO FROM V_MA_PRECIOS p JOIN V_MA_ARTICULOS a ON a.IDARTICULO = p.IDARTICULO "
           "WHERE a.DESCRIPCION LIKE '%fino%'"})
         EXPECT_FALSE(PorFila(sql)) << sql;
+    // A TOP without order whose plan reads another way (here the code's index) takes the
+    // candidates only when they all fit in it: then its rows are every row that matches.
+    EXPECT_EQ(Forma("SELECT TOP 100 IDARTICULO, NOTAS FROM V_MA_ARTICULOS WHERE IDARTICULO IN ('B6', 'A2') AND "
+                    "DESCRIPCION LIKE '%fino%'"),
+              1);
+    EXPECT_EQ(Forma("SELECT TOP 2 IDARTICULO, NOTAS FROM V_MA_ARTICULOS WHERE IDARTICULO IN ('B6', 'A2') AND "
+                    "DESCRIPCION LIKE '%fino%'"),
+              0);
     // A run of one or two characters beside a longer one narrows the candidates too, through the
     // indexed trigrams that start with it (a search typed a key at a time ends in one).
     {

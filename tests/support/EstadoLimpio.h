@@ -26,6 +26,7 @@
 #include "platform/Salida.h"
 #include "platform/Sistema.h"
 #include "platform/ado/Motores.h"
+#include "platform/ado/trigramas/Trigramas.h"
 #include "startup/Configuracion.h"
 #include "startup/ContextoUsuario.h"
 #include "startup/Dornix.h"
@@ -71,6 +72,7 @@ public:
         Sistema::RegistrarArgumentos(0, nullptr);
         ado::prueba::Restablece();
         ado::RegistraMotorOdbc(&ado::CreaMotorOdbc);
+        ado::trigramas::OlvidaConsultas();
         OlvidarLecturasIni();
 
         QCoreApplication::setApplicationVersion(QString());

@@ -6,8 +6,10 @@
 #include <QHash>
 #include <QStringList>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <initializer_list>
+#include <mutex>
 #include <optional>
 #include <sqlite3.h>
 
@@ -129,12 +131,16 @@ QStringList Formas(const QString& texto, int tope) {
 }
 
 // The indexed trigrams that start with a run of one or two characters, through the index's
-// vocabulary; nothing when there are too many or the vocabulary cannot be read.
+// vocabulary; nothing when there are more than `tope` of them, when they are in more than
+// kFilasDeTerminos rows together (reading a term's list costs as many rows as it has, and so
+// common a run narrows nothing worth it), or when the vocabulary cannot be read.
+constexpr long long kFilasDeTerminos = 150000;
 std::optional<QStringList> Empiezan(sqlite3* db, const QString& indice, const QString& tramo, int tope) {
     if (!IndiceConocido(indice)) return std::nullopt;
     QStringList terminos;
+    long long filas = 0;
     sqlite3_stmt* st = nullptr;
-    const QByteArray q = QStringLiteral("SELECT term FROM %1_v WHERE term >= ?1 AND term <= ?2").arg(indice).toUtf8();
+    const QByteArray q = QStringLiteral("SELECT term, doc FROM %1_v WHERE term >= ?1 AND term <= ?2").arg(indice).toUtf8();
     if (sqlite3_prepare_v2(db, q.constData(), -1, &st, nullptr) != SQLITE_OK) {
         sqlite3_finalize(st);
         return std::nullopt;
@@ -144,20 +150,21 @@ std::optional<QStringList> Empiezan(sqlite3* db, const QString& indice, const QS
         sqlite3_finalize(st);
         return std::nullopt;
     }
+    auto demasiados = [&] { return terminos.size() > tope || filas > kFilasDeTerminos; };
     for (const QString& f : formas) {
         const QByteArray desde = f.toUtf8(), hasta = desde + QByteArray("\xF4\x8F\xBF\xBF");
         sqlite3_bind_text(st, 1, desde.constData(), int(desde.size()), SQLITE_TRANSIENT);
         sqlite3_bind_text(st, 2, hasta.constData(), int(hasta.size()), SQLITE_TRANSIENT);
-        while (sqlite3_step(st) == SQLITE_ROW) {
+        while (!demasiados() && sqlite3_step(st) == SQLITE_ROW) {
             terminos << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
                                           sqlite3_column_bytes(st, 0));
-            if (terminos.size() > tope) break;
+            filas += sqlite3_column_int64(st, 1);
         }
         sqlite3_reset(st);
-        if (terminos.size() > tope) break;
+        if (demasiados()) break;
     }
     sqlite3_finalize(st);
-    if (terminos.size() > tope) return std::nullopt;
+    if (demasiados()) return std::nullopt;
     return terminos;
 }
 
@@ -505,7 +512,60 @@ void Quita(sqlite3* db) {
     }
 }
 
+namespace {
+
+// The last queries made (a statement's walk or candidates asks for its patterns' queries when it
+// is chosen, and again when it runs), while the file is the same: no write since, by this
+// connection or another. A connection opened forgets what one closed before it under the same
+// handle had.
+struct ConsultaHecha {
+    sqlite3* db = nullptr;
+    QString indice, patron, consulta;
+    sqlite3_int64 cambios = -1;
+    unsigned version = 0;
+};
+struct Hechas {
+    std::mutex m;
+    std::array<ConsultaHecha, 8> lista;
+    size_t siguiente = 0;
+};
+Hechas& LasHechas() {
+    static Hechas h;
+    return h;
+}
+
+QString ConsultaNueva(sqlite3* db, const QString& indice, const QString& patron);
+
+}  // namespace
+
 QString Consulta(sqlite3* db, const QString& indice, const QString& patron) {
+    if (!db) return ConsultaNueva(db, indice, patron);
+    unsigned version = 0;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK)
+        return ConsultaNueva(db, indice, patron);
+    const sqlite3_int64 cambios = sqlite3_total_changes64(db);
+    Hechas& hechas = LasHechas();
+    {
+        const std::lock_guard<std::mutex> cierre(hechas.m);
+        for (const ConsultaHecha& h : hechas.lista)
+            if (h.db == db && h.cambios == cambios && h.version == version && h.indice == indice && h.patron == patron)
+                return h.consulta;
+    }
+    const QString consulta = ConsultaNueva(db, indice, patron);
+    const std::lock_guard<std::mutex> cierre(hechas.m);
+    hechas.lista[hechas.siguiente++ % hechas.lista.size()] = {db, indice, patron, consulta, cambios, version};
+    return consulta;
+}
+
+void OlvidaConsultas() {
+    Hechas& hechas = LasHechas();
+    const std::lock_guard<std::mutex> cierre(hechas.m);
+    hechas.lista = {};
+}
+
+namespace {
+
+QString ConsultaNueva(sqlite3* db, const QString& indice, const QString& patron) {
     const muralla::Propias propias;
     const QStringList tramos = Tramos(patron);
     // Every trigram of the runs once; a long text gives a spread of them (any of its trigrams
@@ -534,12 +594,12 @@ QString Consulta(sqlite3* db, const QString& indice, const QString& patron) {
         // Runs of one or two characters narrow the candidates too (a search typed a key at a
         // time ends in one): through the indexed trigrams that start with them, when those are
         // few. A common character starts too many trigrams to be worth reading them all; a rare
-        // one (or one that no row holds) is found here. Beside a longer run's trigrams, only a
-        // few more terms are worth asking for.
+        // one (or one that no row holds) is found here. Beside a longer run's trigrams only a
+        // run of two, and a few terms: reading the list of a term costs as many rows as it has.
         const bool conTrigramas = !partes.isEmpty();
         for (const QString& t : tramos) {
-            if (t.size() >= 3) continue;
-            const auto terminos = Empiezan(db, indice, t, t.size() == 1 || conTrigramas ? 16 : 200);
+            if (t.size() >= 3 || (conTrigramas && t.size() == 1)) continue;
+            const auto terminos = Empiezan(db, indice, t, conTrigramas ? 16 : t.size() == 1 ? 32 : 200);
             if (!terminos) continue;
             // No indexed trigram starts so: no row holds the run.
             if (terminos->isEmpty()) return QStringLiteral("\"\x01\x01\x01\"");
@@ -550,6 +610,8 @@ QString Consulta(sqlite3* db, const QString& indice, const QString& patron) {
     }
     return partes.join(QLatin1String(" AND "));
 }
+
+}  // namespace
 
 namespace {
 
@@ -694,6 +756,8 @@ const QString& Elige(sqlite3* db, const tsql::Sentencia& s, const std::vector<ts
         }
         if (patrones && s.planPorFila) return s.sqlFila;
     }
+    const long long tope = s.topSinOrden ? std::min<long long>(kPocos, s.top) : kPocos;
+    if (tope < 0) return s.sql;
     int total = 0;
     for (const auto& b : s.busquedas) {
         QString patron;
@@ -711,12 +775,18 @@ const QString& Elige(sqlite3* db, const tsql::Sentencia& s, const std::vector<ts
         }
         sqlite3_finalize(st);
         total += n;
-        if (total > kPocos) return s.sql;
+        if (total > tope) return s.sql;
     }
     return s.sqlTri;
 }
 
 void Registra(sqlite3* db) {
+    {
+        Hechas& hechas = LasHechas();
+        const std::lock_guard<std::mutex> cierre(hechas.m);
+        for (ConsultaHecha& h : hechas.lista)
+            if (h.db == db) h = ConsultaHecha{};
+    }
     // Only the translation's statements call it: never a view, a trigger or a table's definition.
     sqlite3_create_function(db, "tsql_trigramas", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr,
                             Protegida<FnTrigramas>, nullptr, nullptr);

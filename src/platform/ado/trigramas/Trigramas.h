@@ -49,9 +49,15 @@ void Quita(sqlite3* db);
 
 // The FTS5 query that finds a superset of the rows whose value matches the LIKE pattern (the
 // engine's rules: case folded, `_`, `[..]`, `%`), or "" when the pattern has no part the index
-// can use. Runs of three or more characters give their trigrams; without those, runs of one or
-// two characters give the indexed trigrams that start with them (unless too many).
+// can use. Runs of three or more characters give their trigrams; runs of two (and, without a
+// longer run, of one) give the indexed trigrams that start with them, unless those are many or
+// in many rows.
+// The last queries made are kept while the file does not change (a search asks for them when it
+// is chosen and again when it runs).
 QString Consulta(sqlite3* db, const QString& indice, const QString& patron);
+
+// Forgets the queries kept.
+void OlvidaConsultas();
 
 // The statement's text to run: one that walks an index (in key order, or by rowid) when the
 // statement has that form, its plan allows it and each of its patterns has an index query; else

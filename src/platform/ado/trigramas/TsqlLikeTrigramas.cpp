@@ -20,6 +20,13 @@ void LikeTrigramas::formas(Sentencia& s) const {
     s.guia = grupo_;
     s.guiaSegunPlan = guiaSegunPlan_;
     if (marcas_.isEmpty()) return;
+    const int n = int(v_.size());
+    s.topSinOrden = n > 1 && v_[0].es("SELECT") && v_[1].es("TOP");
+    for (int j = 0; j + 1 < n && s.topSinOrden; ++j)
+        if (v_[j].prof == 0 && v_[j].es("ORDER") && v_[j + 1].es("BY")) s.topSinOrden = false;
+    bool numero = false;
+    if (s.topSinOrden && n > 2 && v_[2].k == K::Numero && v_[2].param < 0) s.top = v_[2].t.toString().toLongLong(&numero);
+    if (!numero) s.top = -1;
     const QStringList nada4{QString(), QString(), QString(), QString()};
     QString& texto = s.sql;
     s.sqlTri = texto;
@@ -88,7 +95,7 @@ void LikeTrigramas::likeTrigramas(int i) {
     marcas_ << QStringLiteral(" AND %1.%4 IN (SELECT rowid FROM %5 WHERE %5 MATCH tsql_trigramas('%2', %3))")
                    .arg(nombre, indice, patron, trigramas::ClaveFila(tabla), trigramas::TablaPorFila(indice));
     busquedas_.push_back(std::move(b));
-    likes_.push_back({ini, i, nombre, tabla, patron, int(busquedas_.size()) - 1});
+    likes_.push_back({ini, i, nombre, tabla, patron, col, int(busquedas_.size()) - 1});
     antes_[ini] = "(" + antes_[ini];
     despues_[i + 1].prepend(Marca(0x1f, int(marcas_.size()) - 1) + u')');
 }
@@ -222,10 +229,23 @@ void LikeTrigramas::guiaTrigramas() {
         }
         if (ordenFin < ordenIni) return;
     }
+    // The searches also on the key table's copies of the values (the same LIKE on the same text),
+    // before the table's row is read: the walk meets the rows in key order, and reads only those
+    // of the candidates that match.
+    QStringList enCopias;
+    for (int x : grupo) {
+        const Like& l = likes_[size_t(x)];
+        const QString copia =
+            l.columna.compare(trigramas::ColumnaDeOrden(tabla, 0), Qt::CaseInsensitive) == 0 ? QStringLiteral("tsql_o.d")
+            : l.columna.compare(trigramas::ColumnaDeOrden(tabla, 1), Qt::CaseInsensitive) == 0 ? QStringLiteral("tsql_o.c")
+                                                                                              : QString();
+        if (copia.isEmpty()) return;
+        enCopias << QStringLiteral("%1 LIKE %2 COLLATE TSQL_CI_AS").arg(copia, l.patron);
+    }
     const QString orden2 = trigramas::TablaDeOrden(indice);
     guias_ << QStringLiteral("%1 CROSS JOIN %2 AS tsql_o CROSS JOIN ").arg(indice, orden2)
-           << QStringLiteral(" AND %1 MATCH %2 AND tsql_o.k = %1.rowid AND %3.%4 = tsql_o.fila")
-                  .arg(indice, consulta, nombre, trigramas::ClaveFila(tabla));
+           << QStringLiteral(" AND %1 MATCH %2 AND tsql_o.k = %1.rowid AND (%5) AND %3.%4 = tsql_o.fila")
+                  .arg(indice, consulta, nombre, trigramas::ClaveFila(tabla), enCopias.join(QLatin1String(" OR ")));
     antes_[primera] += Marca(0x1e, 0);
     marcaTras(0x1e, 1);
     if (ordenIni >= 0) {

@@ -39,10 +39,10 @@ protected:
     QStringList marcas_;
     std::vector<Sentencia::Busqueda> busquedas_;
     // Each search of busquedas_: where it is, the name the statement gives its table, the pattern
-    // as the text has it.
+    // as the text has it, the column searched.
     struct Like {
         int ini, like;
-        QString nombre, tabla, patron;
+        QString nombre, tabla, patron, columna;
         int busqueda = 0;
     };
     std::vector<Like> likes_;

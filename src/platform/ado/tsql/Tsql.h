@@ -77,6 +77,11 @@ struct Sentencia {
     // rowid, in the table's own order: used while SQLite's plan for `sql` scans that table first
     // and the walk's plan goes on as it does.
     QString sqlFila;
+    // A TOP without ORDER BY (`top` rows, -1 when not a plain number): its rows are the ones the
+    // plan meets first, so the candidates' form (another plan) is taken for it only when they are
+    // no more than its rows (then every row that matches is in it, whatever the plan).
+    bool topSinOrden = false;
+    long long top = -1;
     mutable long long planVersion = -1;
     mutable bool planEnOrden = false;
     mutable bool planPorFila = false;
