@@ -18,7 +18,7 @@ struct sqlite3_stmt;
 
 namespace ado {
 
-// Collation and functions registered on every connection (Funciones.cpp).
+// Collation and functions registered on every connection (funciones/).
 void RegistraFuncionesTsql(sqlite3* db);
 // The T-SQL triggers' bodies entering and leaving counted in *cuenta (nullptr: not counted).
 void CuentaDisparadores(sqlite3* db, int* cuenta);
