@@ -509,3 +509,57 @@ TEST(DialogosQt, AButtonsLetterAnswersTheBoxAtOnceAndTheKeysAfterItGoBehind) {
         EXPECT_EQ(enters, c.entersDetras);
     }
 }
+
+// Keys typed on after a box's answer wait, kept, while a command that runs next holds the user's
+// input (a web request, say), instead of being handed out and dropped by the hold; they reach the
+// window behind once the hold ends, with nothing else to wake them.
+TEST(DialogosQt, KeysKeptAfterABoxWaitForAHoldOfInputToEnd) {
+    VentanaDetras detras;
+    const Rescate rescate;
+    QWindow* ventana = detras.ventana.windowHandle();
+    Encolar(Qt::Key_Return, ventana);
+    Encolar("25", ventana);
+    EXPECT_EQ(MsgBox("Aviso: La Fecha Ingresada en Menor a la Fecha Actual", vbInformation | vbOKOnly, "Aviso!"), vbOK);
+    EXPECT_FALSE(rescate.Usado());
+    {
+        const RetenerEntrada retener;
+        AtenderCola();
+        EXPECT_EQ(detras.primera->text(), "");
+    }
+    AtenderCola();
+    EXPECT_EQ(detras.primera->text(), "25");
+}
+
+// The release of the key that answers a box goes with it, a letter's as an Enter's: the window
+// behind gets the releases of the keys typed on after it only (a release acts there: a field's
+// KeyUp opens its code search).
+TEST(DialogosQt, TheReleaseOfTheKeyThatAnswersABoxStaysWithIt) {
+    struct Caso {
+        Qt::Key tecla;
+        int estilo;
+        int respuesta;
+    };
+    for (const Caso& c : {Caso{Qt::Key_Return, vbOKOnly, vbOK}, Caso{Qt::Key_N, vbYesNo, vbNo}}) {
+        SCOPED_TRACE(c.tecla);
+        VentanaDetras detras;
+        QList<int> sueltas;
+        struct Sueltas : QObject {
+            QList<int>& lista;
+            explicit Sueltas(QList<int>& l) : lista(l) {}
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::KeyRelease) lista << static_cast<QKeyEvent*>(e)->key();
+                return false;
+            }
+        } filtro(sueltas);
+        detras.primera->installEventFilter(&filtro);
+        const Rescate rescate;
+        QWindow* ventana = detras.ventana.windowHandle();
+        Encolar(c.tecla, ventana);
+        Encolar("25", ventana);
+        EXPECT_EQ(MsgBox("x", c.estilo, "t"), c.respuesta);
+        EXPECT_FALSE(rescate.Usado());
+        AtenderCola();
+        EXPECT_EQ(detras.primera->text(), "25");
+        EXPECT_EQ(sueltas, QList<int>({Qt::Key_2, Qt::Key_5}));
+    }
+}
