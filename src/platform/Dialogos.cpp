@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcutEvent>
 #include <QThread>
 #include <QWindow>
 
@@ -125,6 +126,43 @@ private:
     QPointer<QWidget> ventana_;
 };
 
+// A message box that a button's letter answers at once, typed alone or with Alt. Qt's box clicks
+// the button with an animated click, released a tenth of a second later, and an Enter typed on
+// meanwhile would click the default button first: the box would answer what the user did not
+// pick, and the Enter meant for the window behind would be spent on it.
+class CajaMensaje final : public QMessageBox {
+public:
+    explicit CajaMensaje(QWidget* padre) : QMessageBox(padre) {}
+    QPushButton* Agregar(const QString& texto) {
+        QPushButton* b = addButton(texto, QMessageBox::ActionRole);
+        b->installEventFilter(this);
+        return b;
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (!(e->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)))
+            for (QAbstractButton* b : buttons())
+                if (!b->shortcut().isEmpty() && b->shortcut()[0].key() == e->key()) {
+                    b->click();
+                    return;
+                }
+        QMessageBox::keyPressEvent(e);
+    }
+    // Alt and the letter reach the button as its shortcut.
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Shortcut)
+            if (auto* b = qobject_cast<QAbstractButton*>(o)) {
+                const auto* s = static_cast<QShortcutEvent*>(e);
+                if (!s->isAmbiguous() && s->key() == b->shortcut()) {
+                    b->click();
+                    return true;
+                }
+            }
+        return QMessageBox::eventFilter(o, e);
+    }
+};
+
 // Runs everything but the user's input until `listo` holds, for a few seconds at most.
 template <class F>
 void EsperarTeclado(F listo) {
@@ -193,7 +231,7 @@ public:
     DialogosQt() { CuidarTeclasAdelantadas(); }
 
     int MsgBox(const QString& prompt, int botones, const QString& titulo) override {
-        QMessageBox box(QApplication::activeWindow());
+        CajaMensaje box(QApplication::activeWindow());
         box.setWindowTitle(titulo.isEmpty() ? QApplication::applicationName() : titulo);
         box.setText(prompt);
         box.setTextFormat(Qt::PlainText);
@@ -208,7 +246,7 @@ public:
         // One role for every button keeps the platform's order on every desktop's layout;
         // the escape button is set by hand below.
         std::vector<QPushButton*> pulsadores;
-        for (const auto& b : lista) pulsadores.push_back(box.addButton(QString::fromUtf8(b.texto), QMessageBox::ActionRole));
+        for (const auto& b : lista) pulsadores.push_back(box.Agregar(QString::fromUtf8(b.texto)));
         size_t defecto = (botones & vbDefaultButton3) ? 2 : (botones & vbDefaultButton2) ? 1 : 0;
         if (defecto >= pulsadores.size()) defecto = 0;
         box.setDefaultButton(pulsadores[defecto]);
