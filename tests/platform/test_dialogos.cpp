@@ -510,6 +510,46 @@ TEST(DialogosQt, AButtonsLetterAnswersTheBoxAtOnceAndTheKeysAfterItGoBehind) {
     }
 }
 
+// In a modal form too, Alt and a button's letter click it at once: an Enter typed right after
+// it reaches the window behind instead of clicking the default button first. Enter alone still
+// clicks the default.
+TEST(DialogosQt, AButtonsShortcutAnswersAModalFormAtOnce) {
+    struct Caso {
+        const char* nombre;
+        std::vector<TeclaEnCola> teclas;  // then Enter and 7
+        int resultado;
+        int entersDetras;
+    };
+    const Caso casos[] = {
+        {"alt+c", {{Qt::Key_C, "c", Qt::AltModifier}}, QDialog::Rejected, 1},
+        {"alt+a", {{Qt::Key_A, "a", Qt::AltModifier}}, QDialog::Accepted, 1},
+        {"enter solo", {}, QDialog::Accepted, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        VentanaDetras detras;
+        int enters = 0;
+        QObject::connect(detras.primera, &QLineEdit::returnPressed, [&] { ++enters; });
+        QDialog forma;
+        auto* aceptar = new QPushButton(QStringLiteral("&Aceptar"), &forma);
+        auto* cancelar = new QPushButton(QStringLiteral("&Cancelar"), &forma);
+        cancelar->move(0, 40);
+        aceptar->setDefault(true);
+        QObject::connect(aceptar, &QPushButton::clicked, &forma, &QDialog::accept);
+        QObject::connect(cancelar, &QPushButton::clicked, &forma, &QDialog::reject);
+        const Rescate rescate;
+        QWindow* ventana = detras.ventana.windowHandle();
+        for (const TeclaEnCola& t : c.teclas) Encolar(t, ventana);
+        Encolar(Qt::Key_Return, ventana);
+        Encolar("7", ventana);
+        EXPECT_EQ(MostrarModal(forma), c.resultado);
+        EXPECT_FALSE(rescate.Usado());
+        AtenderCola();
+        EXPECT_EQ(detras.primera->text(), "7");
+        EXPECT_EQ(enters, c.entersDetras);
+    }
+}
+
 // Keys typed on after a box's answer wait, kept, while a command that runs next holds the user's
 // input (a web request, say), instead of being handed out and dropped by the hold; they reach the
 // window behind once the hold ends, with nothing else to wake them.
