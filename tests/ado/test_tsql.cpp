@@ -356,14 +356,18 @@ TEST_F(Tsql, UnValorIdentityNoSeEntregaDosVeces) {
 }
 
 // IDENTITY(seed, step): the seed first, then a step past the last value handed out, also by a
-// rolled-back or failed INSERT and within one statement of several rows. Past an int, smallint or
-// tinyint's end the INSERT is 8115 and writes nothing.
+// rolled-back or failed INSERT and within one statement of several rows, below 0 too, one per row
+// a DISTINCT or UNION gives. Past an int, smallint or tinyint's end the INSERT is 8115 and writes
+// nothing.
 TEST_F(Tsql, IdentityConSemillaYPaso) {
     cn.Execute("CREATE TABLE T_SP (ID int IDENTITY(100, 10) NOT NULL PRIMARY KEY, C varchar(3) NOT NULL CONSTRAINT UQ_T_SP UNIQUE)\n"
                "CREATE TABLE T_SEM (ID bigint IDENTITY (5,1) NOT NULL, C varchar(3) NULL)\n"
                "CREATE TABLE T_CHICA (ID smallint IDENTITY(32760, 5) NOT NULL, C varchar(3) NULL)\n"
                "CREATE TABLE T_MINI (ID tinyint IDENTITY(250, 5) NOT NULL, C varchar(3) NULL)\n"
-               "CREATE TABLE T_ENTERA (ID int IDENTITY(2147483646, 1) NOT NULL, C varchar(3) NULL)");
+               "CREATE TABLE T_ENTERA (ID int IDENTITY(2147483646, 1) NOT NULL, C varchar(3) NULL)\n"
+               "CREATE TABLE T_NEG (ID int IDENTITY(-100, 10) NOT NULL, C varchar(3) NULL)\n"
+               "CREATE TABLE T_RAYA (ID_X int IDENTITY(100, 10) NOT NULL, C varchar(3) NULL)\n"
+               "CREATE TABLE T_DIS (ID int IDENTITY(100, 10) NOT NULL, C varchar(3) NULL)");
     ado::Connection otra;
     otra.Open(Texto());
     const Paso pasos[] = {
@@ -382,6 +386,14 @@ TEST_F(Tsql, IdentityConSemillaYPaso) {
         {"INSERT INTO T_ENTERA (C) VALUES ('a')", &cn, {}},
         {"INSERT INTO T_ENTERA (C) VALUES ('b')", &cn, {}},
         {"INSERT INTO T_ENTERA (C) VALUES ('c')", &cn, {8115, 3621}},
+        {"INSERT INTO T_NEG (C) VALUES ('a')", &cn, {}},                                 // -100
+        {"INSERT INTO T_NEG (C) VALUES ('b'), ('c')", &cn, {}},                          // -90, -80
+        {"BEGIN TRAN INSERT INTO T_NEG (C) VALUES ('d') ROLLBACK TRAN", &cn, {}},        // -70, undone
+        {"INSERT INTO T_NEG (C) VALUES ('e')", &otra, {}},                               // -60
+        {"INSERT INTO T_RAYA (C) VALUES ('a'), ('b')", &cn, {}},
+        {"INSERT INTO T_DIS (C) SELECT DISTINCT LEFT(C, 1) AS L FROM T_SP ORDER BY L", &cn, {}},  // 4 of 7 rows
+        {"INSERT INTO T_DIS (C) SELECT 'x' UNION SELECT 'x' UNION SELECT 'y'", &cn, {}},
+        {"INSERT INTO T_DIS (C) SELECT 'z' UNION ALL SELECT 'z'", &cn, {}},
     };
     for (const Paso& p : pasos) EXPECT_EQ(Nativos(p.sql, p.cn), p.nativos) << p.sql;
     EXPECT_EQ(Filas("SELECT ID, C FROM T_SP ORDER BY ID"), "100,a|120,c|130,d|150,e|160,ax|170,cx|180,dx");
@@ -389,6 +401,9 @@ TEST_F(Tsql, IdentityConSemillaYPaso) {
     EXPECT_EQ(Filas("SELECT ID FROM T_CHICA ORDER BY ID"), "32760|32765");
     EXPECT_EQ(Filas("SELECT ID FROM T_MINI ORDER BY ID"), "250|255");
     EXPECT_EQ(Filas("SELECT ID FROM T_ENTERA ORDER BY ID"), "2147483646|2147483647");
+    EXPECT_EQ(Filas("SELECT ID, C FROM T_NEG ORDER BY ID"), "-100,a|-90,b|-80,c|-60,e");
+    EXPECT_EQ(Filas("SELECT ID_X FROM T_RAYA ORDER BY ID_X"), "100|110");
+    EXPECT_EQ(Filas("SELECT ID, C FROM T_DIS ORDER BY ID"), "100,a|110,c|120,d|130,e|140,x|150,y|160,z|170,z");
     EXPECT_EQ(Nativos("INSERT INTO T_CHICA (C) VALUES ('d')"), (std::vector<long>{8115, 3621}));
     EXPECT_EQ(cn.Errors()[0].Description, "Arithmetic overflow error converting IDENTITY to data type smallint.");
     EXPECT_EQ(Nativos("INSERT INTO T_ENTERA (C) VALUES ('d')"), (std::vector<long>{8115, 3621}));
