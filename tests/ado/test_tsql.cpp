@@ -585,6 +585,8 @@ TEST_F(Tsql, ChecksComoEnUnaConsulta) {
         {"A money NULL CHECK (CAST(A AS int) = 3)", "2.5", "2.4"},
         {"A datetime NULL CHECK (A >= '20240101')", "'20240229'", "'31/12/2023'"},
         {"A varchar(5) NULL CHECK (LEFT(A, 1) + 'x' = 'ax')", "'abc'", "'bcd'"},
+        {"A char(1) NULL CHECK (A IN ('S', 'N'))", "'n'", "'x'"},
+        {"A varchar(5) NULL CHECK (A LIKE 'ab%')", "'ABC'", "'xab'"},
     };
     int n = 0;
     for (const Caso& c : casos) {
