@@ -391,7 +391,7 @@ TEST_F(Tsql, IdentityConSemillaYPaso) {
         {"BEGIN TRAN INSERT INTO T_NEG (C) VALUES ('d') ROLLBACK TRAN", &cn, {}},        // -70, undone
         {"INSERT INTO T_NEG (C) VALUES ('e')", &otra, {}},                               // -60
         {"INSERT INTO T_RAYA (C) VALUES ('a'), ('b')", &cn, {}},
-        {"INSERT INTO T_DIS (C) SELECT DISTINCT LEFT(C, 1) AS L FROM T_SP ORDER BY L", &cn, {}},  // 4 of 7 rows
+        {"INSERT INTO T_DIS (C) SELECT DISTINCT LEFT(C, 1) AS L FROM T_SP ORDER BY L DESC", &cn, {}},  // 4 of 7 rows
         {"INSERT INTO T_DIS (C) SELECT 'x' UNION SELECT 'x' UNION SELECT 'y'", &cn, {}},
         {"INSERT INTO T_DIS (C) SELECT 'z' UNION ALL SELECT 'z'", &cn, {}},
     };
@@ -403,7 +403,7 @@ TEST_F(Tsql, IdentityConSemillaYPaso) {
     EXPECT_EQ(Filas("SELECT ID FROM T_ENTERA ORDER BY ID"), "2147483646|2147483647");
     EXPECT_EQ(Filas("SELECT ID, C FROM T_NEG ORDER BY ID"), "-100,a|-90,b|-80,c|-60,e");
     EXPECT_EQ(Filas("SELECT ID_X FROM T_RAYA ORDER BY ID_X"), "100|110");
-    EXPECT_EQ(Filas("SELECT ID, C FROM T_DIS ORDER BY ID"), "100,a|110,c|120,d|130,e|140,x|150,y|160,z|170,z");
+    EXPECT_EQ(Filas("SELECT ID, C FROM T_DIS ORDER BY ID"), "100,e|110,d|120,c|130,a|140,x|150,y|160,z|170,z");
     EXPECT_EQ(Nativos("INSERT INTO T_CHICA (C) VALUES ('d')"), (std::vector<long>{8115, 3621}));
     EXPECT_EQ(cn.Errors()[0].Description, "Arithmetic overflow error converting IDENTITY to data type smallint.");
     EXPECT_EQ(Nativos("INSERT INTO T_ENTERA (C) VALUES ('d')"), (std::vector<long>{8115, 3621}));
