@@ -663,6 +663,9 @@ TEST_F(Almacen, UnaIdentityNoPasaElTopeDeSuTipo) {
         {"bigint", "9223372036854775806", "BEGIN TRAN INSERT INTO T (C) VALUES ('x') COMMIT TRAN", 0, "1,9223372036854775807"},
         {"bigint", "9223372036854775807", "BEGIN TRAN INSERT INTO T (C) VALUES ('x') COMMIT TRAN", 8115, "1"},
         {"int", "2147483646", una, 0, "1,2147483647"},
+        {"int", "2147483647", una, 8115, "1"},
+        {"tinyint", "254", una, 0, "1,255"},
+        {"tinyint", "255", una, 8115, "1"},
     };
     int n = 0;
     for (const Caso& k : casos) {

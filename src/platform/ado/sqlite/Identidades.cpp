@@ -545,6 +545,10 @@ void ContadorIdentidad::Eleva(const QByteArray& tabla, long long valor) {
           {tabla, v});
 }
 
+void ContadorIdentidad::SemillaNegativa(const QString& tabla, long long semilla) {
+    if (db_ && semilla < 0 && semilla > LLONG_MIN) Eleva(tabla.toUtf8(), semilla - 1);
+}
+
 bool ContadorIdentidad::Marca() {
     if (!db_ || archivoMarcas_.isEmpty()) return true;
     auto falla = [this](QString porque, long nativo = 0) {

@@ -61,6 +61,9 @@ public:
     void SentenciaSola(bool si) { sola_ = si; }
     // The tables may have changed.
     void EsquemaCambiado() { esIdentidad_.clear(); }
+    // A table made with an IDENTITY whose series starts below 0: its counter starts below the
+    // seed (SQLite's own would start at 0, past the series' first values).
+    void SemillaNegativa(const QString& tabla, long long semilla);
     // A row of `sql` (an INSERT) failed: the value it was given counts as handed out.
     void FilaFallida(const QString& sql);
     // An INSERT that failed for want of room (SQLITE_FULL): its table's IDENTITY is at bigint's top.

@@ -191,6 +191,8 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
             finalizaPreparadas();
             return c;
         }
+        if (const QString idn = columnasDe(s.tabla).identidad; !idn.isEmpty())
+            identidades_.SemillaNegativa(s.tabla, idn.section(u' ', 0, 0).toLongLong());
         trigramas::Asegura(db_);
         finalizaPreparadas();
         return Clase::Ninguna;

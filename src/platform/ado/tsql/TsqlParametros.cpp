@@ -30,7 +30,7 @@ bool MarcaParametros(std::vector<Tok>& tk) {
     }
     // The numbers a money or decimal sum or average is made of stay in the text: the exact
     // aggregate is chosen by the scale they give the expression (2 and 2.5 differ), and so are
-    // those of a subquery's output list that such an aggregate may read.
+    // those of a subquery's output list (each branch of its UNION) that such an aggregate may read.
     std::vector<char> enAgregado(size_t(n), 0);
     bool agrega = false;
     for (int i = 0; i + 1 < n; ++i) {
@@ -39,7 +39,8 @@ bool MarcaParametros(std::vector<Tok>& tk) {
         for (int j = i + 2; j < n && !(tk[j].k == K::Cierra && tk[j].prof == tk[i + 1].prof); ++j) enAgregado[j] = 1;
     }
     for (int i = 1; agrega && i < n; ++i) {
-        if (!(tk[i].es("SELECT") && tk[i - 1].k == K::Abre)) continue;
+        if (!(tk[i].es("SELECT") && (tk[i - 1].k == K::Abre || EnLista(tk[i - 1], {"UNION", "ALL", "EXCEPT", "INTERSECT"}))))
+            continue;
         for (int j = i + 1; j < n && tk[j].prof >= tk[i].prof && !(tk[j].prof == tk[i].prof && tk[j].es("FROM")); ++j)
             enAgregado[j] = 1;
     }

@@ -146,14 +146,23 @@ void Reescritura::identidadDelInsert() {
                 antes_[k] += valor;
             }
     } else if (v_[cuerpo].es("SELECT")) {
-        int fin = cuerpo + 1;
+        // A value per row the query gives: one that makes its rows distinct (DISTINCT, a UNION)
+        // becomes a derived table, the value taken beside its rows.
+        bool derivada = cuerpo + 1 < n && v_[cuerpo + 1].es("DISTINCT");
         for (int k = cuerpo + 1; k < n; ++k)
-            if (v_[k].prof == v_[cuerpo].prof && EnLista(v_[k], {"UNION", "EXCEPT", "INTERSECT"})) return;
+            if (v_[k].prof == v_[cuerpo].prof && EnLista(v_[k], {"UNION", "EXCEPT", "INTERSECT"})) derivada = true;
+        int fin = cuerpo + 1;
         while (fin < n && !(v_[fin].prof == v_[cuerpo].prof &&
                             EnLista(v_[fin], {"FROM", "WHERE", "GROUP", "HAVING", "ORDER", "OPTION"})))
             ++fin;
-        if (fin < n) antes_[fin].prepend(valor + ' ');
-        else despues_[n - 1].prepend(valor);
+        if (derivada) {
+            antes_[cuerpo].prepend("SELECT *" + valor + " FROM (");
+            despues_[n - 1] += ')';
+        } else if (fin < n) {
+            antes_[fin].prepend(valor + ' ');
+        } else {
+            despues_[n - 1].prepend(valor);
+        }
     } else {
         return;
     }
