@@ -164,7 +164,8 @@ TEST_F(Bitacora, UnIndiceHechoAlAbrirQuedaEnLaBitacora) {
 // Renamed while a program has it open with commits in its log, opened and written under the new
 // name, every program ended, put back: the old name's log would overwrite the commits made under
 // the new name. When nothing was written under the new name, the log is the file's own and its
-// commits are kept.
+// commits are kept. (The first commit on a file at rest is copied into it at once, with its seal:
+// the second stays in the log.)
 TEST_F(Bitacora, UnArchivoDevueltoASuNombreNoRecibeLaBitacoraVieja) {
     for (const bool escritaConOtroNombre : {true, false}) {
         SCOPED_TRACE(escritaConOtroNombre);
@@ -173,7 +174,7 @@ TEST_F(Bitacora, UnArchivoDevueltoASuNombreNoRecibeLaBitacoraVieja) {
         const QString base = carpeta + "/base.sqlite", nueva = carpeta + "/nueva.sqlite";
         BaseConFilas(base, 2);
         Connection b;
-        ASSERT_TRUE(EscribeYMuere(base, 1, [&] {
+        ASSERT_TRUE(EscribeYMuere(base, 2, [&] {
             ASSERT_TRUE(Mueve(base, nueva));
             b.Open(TextoDe(nueva));
             if (escritaConOtroNombre) {
@@ -181,14 +182,14 @@ TEST_F(Bitacora, UnArchivoDevueltoASuNombreNoRecibeLaBitacoraVieja) {
             }
         }));
         EXPECT_EQ(b.ExecuteRecordset("SELECT COUNT(*) FROM T")->Fields()[0].Value().toString(),
-                  escritaConOtroNombre ? "6" : "2");
+                  escritaConOtroNombre ? "7" : "3");
         b.Close();
         ASSERT_TRUE(QFileInfo(base + "-wal").size() > 0);
         ASSERT_TRUE(Mueve(nueva, base));
         if (escritaConOtroNombre) {
-            RehusadaYLuegoComoQuedo(base, "6");
+            RehusadaYLuegoComoQuedo(base, "7");
         } else {
-            EXPECT_EQ(Filas(base), "3");
+            EXPECT_EQ(Filas(base), "4");
             EXPECT_EQ(SqliteDirecto(base, "PRAGMA integrity_check"), "ok");
         }
     }
@@ -223,24 +224,16 @@ TEST_F(Bitacora, UnProgramaMuertoEnCualquierMomentoDejaUnArchivoQueAbre) {
             ASSERT_TRUE(p.waitForReadyRead(60000)) << salida.toStdString();
             lee();
         }
-        // In odd rounds, killed while a checkpoint runs and has written the file: the record beside
-        // the log says one runs (its byte 56) and the file's size or time is no longer the one it
-        // holds (bytes 40 and 48), when that is seen within the next thirty commits.
-        QFile registro(base + "-bitacora");
-        while (ronda % 2 == 1 && visto < hasta + 1200 && registro.open(QIODevice::ReadOnly)) {
-            const QByteArray r = registro.read(72);
-            registro.close();
-            struct stat st {};
-            long long tam = 0, modificado = 0;
-            if (r.size() == 72) {
-                std::memcpy(&tam, r.constData() + 40, 8);
-                std::memcpy(&modificado, r.constData() + 48, 8);
-            }
-            if (r.size() == 72 && r[56] == 1 && ::stat(QFile::encodeName(base).constData(), &st) == 0 &&
-                (st.st_size != tam || st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec != modificado))
-                break;
+        // In odd rounds, killed while a checkpoint runs: as soon as the file's first page (which a
+        // checkpoint copies before any other) shows a new change count, when that is seen within
+        // the next thirty commits.
+        auto cuenta = [&] {
+            QFile f(base);
+            return f.open(QIODevice::ReadOnly) ? f.read(28).mid(24) : QByteArray();
+        };
+        const QByteArray antes = cuenta();
+        while (ronda % 2 == 1 && visto < hasta + 1200 && cuenta() == antes)
             if (p.waitForReadyRead(0)) lee();
-        }
         p.kill();
         p.waitForFinished();
         Connection c;

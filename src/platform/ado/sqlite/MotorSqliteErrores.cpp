@@ -120,11 +120,13 @@ Error ErrorDeNombreCambiado(const QString& archivo) {
 Error ErrorDeBitacoraAjena(const QString& real) {
     const QString f = QDir::toNativeSeparators(real);
     return Entrada(kComando, 824, "HY000",
-                   QString("the write-ahead log \"%1-wal\" beside it was not written for the file as it stands (the file "
-                           "was replaced, restored from a backup or put back under its name after a program ended "
-                           "without closing it): applied, it would damage the file, so nothing was opened. With every "
-                           "program closed, move \"%1-wal\" and \"%1-shm\" aside (kept: they hold commits of the file "
-                           "they were written for), then open \"%1\" again.")
+                   QString("the write-ahead log \"%1-wal\" beside it was written for another file (another database, "
+                           "a backup or copy of this one put in its place, or this file after it was written under "
+                           "another name): applied, it would damage the file, so nothing was opened. Do not open "
+                           "\"%1\" with any other program (the sqlite3 shell included) before those files are moved "
+                           "aside: it would apply that log and damage the file. With every program closed, move "
+                           "\"%1-wal\" and \"%1-shm\" aside (kept: they hold commits of the file they were written "
+                           "for), then open \"%1\" again.")
                        .arg(f));
 }
 
