@@ -645,6 +645,30 @@ TEST_F(Almacen, UnaTormentaDeMuertesYBorradosNoRepiteValores) {
     }
 }
 
+// Two programs killed in turn inside their transactions, then the marks file removed: the second
+// raised the counter past the first one's block before it handed out a value, and that raise
+// stands although the second's transaction died too, so the next program hands out neither's
+// values, on its own or inside a transaction.
+TEST_F(Almacen, DosMuertesSeguidasYLasMarcasBorradasNoRepitenValores) {
+    cn.Execute("CREATE TABLE T_ID (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, C varchar(10) NULL)\n"
+               "BEGIN TRAN INSERT INTO T_ID (C) VALUES ('antes') COMMIT TRAN");
+    cn.Close();
+    const QString marcas = archivo_ + "-identidad";
+    for (const char* siguiente : {"INSERT INTO T_ID (C) VALUES ('sola')",
+                                  "BEGIN TRAN INSERT INTO T_ID (C) VALUES ('en tran') COMMIT TRAN"}) {
+        SCOPED_TRACE(siguiente);
+        const Hecho a = InsertaYMuere(archivo_, "sentencia", "T_ID", false, marcas);
+        const Hecho b = InsertaYMuere(archivo_, "sentencia", "T_ID", false, marcas);
+        ASSERT_GT(a.valor, 0) << a.error.toStdString();
+        ASSERT_GT(b.valor, a.valor) << b.error.toStdString();
+        ASSERT_TRUE(QFile::remove(marcas));
+        Connection c;
+        c.Open(Texto());
+        c.Execute(siguiente);
+        EXPECT_GT(Columna("SELECT MAX(ID) FROM T_ID", &c).join("").toLongLong(), b.valor);
+    }
+}
+
 // An IDENTITY at its type's top: the next value is refused with 8115 (not taken for a full disk)
 // and nothing of the statement is written.
 TEST_F(Almacen, UnaIdentityNoPasaElTopeDeSuTipo) {

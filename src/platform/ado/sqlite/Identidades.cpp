@@ -738,7 +738,10 @@ bool ContadorIdentidad::Recupera() {
     }
     for (const auto& [tabla, valor] : sube) Eleva(QByteArray::fromStdString(tabla), valor);
     Concilia(base);
-    return generacionBase_ != base;
+    // Counters raised past blocks of programs that are gone stand only once committed: raised
+    // inside a transaction that is killed in turn, the next program would not know of them once
+    // the marks file is gone.
+    return generacionBase_ != base || !sube.empty();
 }
 
 // Runs inside SQLite before a commit: only the marks' file is read. No exception crosses SQLite:
