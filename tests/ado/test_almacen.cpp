@@ -669,6 +669,39 @@ TEST_F(Almacen, DosMuertesSeguidasYLasMarcasBorradasNoRepitenValores) {
     }
 }
 
+// The count of blocks beside the marks file: an older copy of the marks file put back three blocks
+// behind raises every counter past all three blocks a killed program took; a marks file made anew
+// starts at that count, so it skips one block (the removed file's), not one per block ever taken.
+TEST_F(Almacen, LaCuentaDeBloquesSaltaLosQueFaltanYSoloEsos) {
+    cn.Execute("CREATE TABLE T_ID (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, C varchar(10) NULL)\n"
+               "BEGIN TRAN INSERT INTO T_ID (C) VALUES ('antes') COMMIT TRAN");
+    cn.Close();
+    const QString marcas = archivo_ + "-identidad";
+    ASSERT_TRUE(QFile::copy(marcas, marcas + "-copia"));
+    const Hecho h = InsertaYMuere(archivo_, "tres bloques", "T_ID", false, marcas);
+    ASSERT_GT(h.valor, 2000) << h.error.toStdString();
+    ASSERT_TRUE(QFile::remove(marcas));
+    ASSERT_TRUE(QFile::copy(marcas + "-copia", marcas));
+    cn.Open(Texto());
+    cn.Execute("INSERT INTO T_ID (C) VALUES ('tras copia')");
+    const long long tras = Columna("SELECT MAX(ID) FROM T_ID").join("").toLongLong();
+    EXPECT_GT(tras, h.valor);
+    // Blocks taken by programs that closed, then the marks file removed with every program closed.
+    for (int i = 0; i < 3; ++i) {
+        Connection c;
+        c.Open(Texto());
+        c.Execute("BEGIN TRAN INSERT INTO T_ID (C) VALUES ('cerrada') COMMIT TRAN");
+    }
+    const long long antes = Columna("SELECT MAX(ID) FROM T_ID").join("").toLongLong();
+    cn.Close();
+    ASSERT_TRUE(QFile::remove(marcas));
+    cn.Open(Texto());
+    cn.Execute("BEGIN TRAN INSERT INTO T_ID (C) VALUES ('rehecho') COMMIT TRAN");
+    const long long rehecho = Columna("SELECT MAX(ID) FROM T_ID").join("").toLongLong();
+    EXPECT_GT(rehecho, antes + 1000);
+    EXPECT_LE(rehecho, antes + 1001);
+}
+
 // An IDENTITY at its type's top: the next value is refused with 8115 (not taken for a full disk)
 // and nothing of the statement is written.
 TEST_F(Almacen, UnaIdentityNoPasaElTopeDeSuTipo) {
@@ -801,6 +834,10 @@ TEST(AlmacenHijo, DISABLED_InsertaYEspera) {
             rs["C"].SetValue(Variant("muerto"));
             rs.Update();
             valor = rs["ID"].Value().toInt64();
+        } else if (qgetenv("FONDERO_PRUEBA_COMO") == "tres bloques") {
+            // A value past each of three blocks in turn: three blocks taken.
+            for (int i = 0; i < 2003; ++i) c.Execute("INSERT INTO " + tabla + " (C) VALUES ('muerto')");
+            valor = c.ExecuteRecordset("SELECT MAX(ID) FROM " + tabla)->Fields()[0].Value().toInt64();
         } else {
             c.Execute("INSERT INTO " + tabla + " (C) VALUES ('muerto 1'), ('muerto 2')");
             valor = c.ExecuteRecordset("SELECT MAX(ID) FROM " + tabla)->Fields()[0].Value().toInt64();
