@@ -95,6 +95,8 @@ TEST(ErroresDelArchivo, CadaFalloConSuNumero) {
         {SQLITE_IOERR_FSYNC, 0, 823},      {SQLITE_CORRUPT, 0, 824},           {SQLITE_CORRUPT_INDEX, 0, 824},
         {SQLITE_IOERR_WRITE, ENOSPC, 1105}, {SQLITE_FULL, 0, 1105},             {SQLITE_READONLY, 0, 3906},
         {SQLITE_NOTADB, 0, 5172},
+        // The system's error left by an earlier full disk is not what a read-only file says.
+        {SQLITE_READONLY, ENOSPC, 3906},    {SQLITE_PERM, EDQUOT, 3906},       {SQLITE_CORRUPT, ENOSPC, 824},
     };
     for (const Caso& c : casos) {
         const Error e = ErrorDeAlmacen(c.ext, c.sistema, "/datos/caja.sqlite");
@@ -140,6 +142,40 @@ TEST_F(Almacen, UnDiscoLlenoSeDiceYNoPierdeLoGuardado) {
     cn.Open(Texto());
     EXPECT_EQ(Columna("SELECT DATO FROM T ORDER BY ID").join(","), "guardado");
     EXPECT_EQ(SqliteDirecto(archivo_, "PRAGMA integrity_check"), "ok");
+}
+
+// A disk that fills when the log's checkpoint must grow the file (the log holds a thousand pages
+// the file does not have room for): said as a full disk, and nothing committed is lost. The disk
+// is a small file system mounted for the test (root only).
+TEST_F(Almacen, UnDiscoLlenoEnElPuntoDeControlSeDiceComoDiscoLleno) {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+    const QString punto = carpeta_.Archivo("disco");
+    ASSERT_TRUE(QDir().mkpath(punto));
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=6m", "tmpfs", punto}) != 0) GTEST_SKIP() << "no mount here";
+    struct Desmonta {
+        QString punto;
+        ~Desmonta() { QProcess::execute("umount", {"-l", punto}); }
+    } desmonta{punto};
+    const QString archivo = punto + "/lleno.sqlite";
+    ASSERT_TRUE(CreaBaseVacia(archivo));
+    Connection c;
+    c.Open("PROVIDER=SQLOLEDB;Server=sqlite;Database =" + archivo + ";");
+    c.Execute("CREATE TABLE T (ID int PRIMARY KEY, DATO varchar(max) NULL)");
+    // Rows of about a page each, each its own commit, until the disk is full.
+    const QString fila = QString(3000, 'x');
+    long nativo = 0;
+    int guardadas = 0;
+    for (int i = 1; i < 4000 && nativo == 0; ++i) {
+        nativo = Nativo(c, [&] { c.Execute(QString("INSERT INTO T VALUES (%1, '%2')").arg(i).arg(fila)); });
+        if (nativo == 0) guardadas = i;
+    }
+    ASSERT_GT(c.Errors().Count(), 0);
+    EXPECT_EQ(nativo, 1105) << c.Errors()[0].Description.toStdString();
+    EXPECT_GT(QFileInfo(archivo).size(), 1 << 20);  // the log's checkpoints grew the file
+    c.Close();
+    Connection otra;
+    otra.Open("PROVIDER=SQLOLEDB;Server=sqlite;Database =" + archivo + ";");
+    EXPECT_EQ(Columna("SELECT COUNT(*) FROM T", &otra).join(""), QString::number(guardadas));
 }
 
 TEST(AlmacenHijo, DISABLED_ConLimiteDeArchivo) {

@@ -167,8 +167,10 @@ MotorSqlite::Clase MotorSqlite::fallo(int rc, Errors& err, bool escribe) {
         return Clase::AbortaAmbito;
     }
     const QString m = QString::fromUtf8(sqlite3_errmsg(db_));
-    const int ext = sqlite3_extended_errcode(db_);
     const int base = rc & 0xff;
+    // The connection's own code, unless a statement run since (the IDENTITY's look at a full
+    // disk) has put another there: then the failure's code as it was returned.
+    const int ext = (sqlite3_extended_errcode(db_) & 0xff) == base ? sqlite3_extended_errcode(db_) : rc;
     auto tabla = [&](QString t) { return t.section('.', 0, 0).trimmed(); };
     auto termina = [&](long numero, long nativo, const char* estado, const QString& texto) {
         err.Append(Entrada(numero, nativo, estado, texto));
