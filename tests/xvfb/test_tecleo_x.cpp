@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QTest>
 #include <QTreeWidget>
+#include <csignal>
 
 namespace {
 
@@ -144,6 +145,13 @@ TEST_F(TecleoEnX, TheCostCentreConfirmationTakesTheKeysTypedAheadOfIt) {
         ASSERT_EQ(EsperarLineas(concepto), "EC|5101009|D|10; EC|1101001|H|10; EC|5101001|D|10; EC|1101001|H|10")
             << Estado();
     }
+}
+
+// Under a file-size limit (ulimit -f) a write past it fails and the engine says so (1105, the
+// database named): the program does not end by the signal the system sends at that write.
+TEST_F(TecleoEnX, AWritePastTheFileSizeLimitDoesNotEndTheProgram) {
+    ASSERT_NO_FATAL_FAILURE(Arrancar());
+    EXPECT_TRUE(programa->IgnoraSenal(SIGXFSZ));
 }
 
 }  // namespace
