@@ -2,6 +2,7 @@
 // and loses nothing already saved. Cases that need another process (a file-size limit, a user
 // without write rights) run this test program again as a child.
 #include "Fixture.h"
+#include "platform/ado/sqlite/CuentaDeBloques.h"
 #include "platform/ado/sqlite/MotorSqliteInterno.h"
 
 #include <QCoreApplication>
@@ -852,6 +853,41 @@ TEST_F(Almacen, LasMarcasDeLaFormaAnteriorSeLlevan) {
     cn.Execute("INSERT INTO T_ID (C) VALUES ('b')");
     cn.Execute("BEGIN TRAN INSERT INTO T_ID (C) VALUES ('c') COMMIT TRAN");
     EXPECT_EQ(Columna("SELECT ID FROM T_ID ORDER BY ID").join(","), "1,1002,1003");
+}
+
+// A statement on its own whose IDENTITY values the marks file cannot settle (a count of blocks
+// beside it ahead of its own, which an account that cannot write the file cannot carry over): it
+// fails naming the marks file, not with SQLite's bare "constraint failed".
+TEST_F(Almacen, UnaInsercionSolaQueLasMarcasNoAsientanLoDice) {
+    if (geteuid() != 0) GTEST_SKIP() << "another account is simulated from root";
+    const QString carpeta = carpeta_.Archivo("otra cuenta");
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    const QString archivo = carpeta + "/base.sqlite";
+    ASSERT_TRUE(CreaBaseVacia(archivo));
+    ASSERT_EQ(chmod(QFile::encodeName(carpeta_.Ruta()).constData(), 0711), 0);
+    ASSERT_EQ(chown(QFile::encodeName(carpeta).constData(), 65534, 65534), 0);
+    ASSERT_EQ(chown(QFile::encodeName(archivo).constData(), 65534, 65534), 0);
+    {
+        Connection p;
+        p.Open("PROVIDER=SQLOLEDB;Server=sqlite;Database =" + archivo + ";");
+        p.Execute("CREATE TABLE T_ID (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, C varchar(10) NULL)\n"
+                  "BEGIN TRAN INSERT INTO T_ID (C) VALUES ('antes') COMMIT TRAN");
+    }
+    const QByteArray marcas = QFile::encodeName(archivo + "-identidad");
+    ASSERT_EQ(chown(marcas.constData(), 0, 0), 0);
+    ASSERT_EQ(chmod(marcas.constData(), 0444), 0);
+    ASSERT_TRUE(EscribeCuentaDeBloques(QFile::encodeName(archivo + "-bloques"), QFile::encodeName(archivo), 99));
+    EXPECT_EQ(Hijo("InsertaSola", archivo, true), 0);
+}
+
+TEST(AlmacenHijo, DISABLED_InsertaSola) {
+    const QString archivo = ArchivoDelHijo();
+    if (archivo.isEmpty()) GTEST_SKIP();
+    Connection c;
+    c.Open("PROVIDER=SQLOLEDB;Server=sqlite;Database =" + archivo + ";");
+    EXPECT_EQ(Nativo(c, [&] { c.Execute("INSERT INTO T_ID (C) VALUES ('sola')"); }), 823);
+    ASSERT_GT(c.Errors().Count(), 0);
+    EXPECT_TRUE(c.Errors()[0].Description.contains(archivo + "-identidad")) << c.Errors()[0].Description.toStdString();
 }
 
 TEST(AlmacenHijo, DISABLED_InsertaYEspera) {

@@ -76,6 +76,10 @@ public:
     bool TomaError(long& nativo, QString& texto);
     // The error the statement that handed out values fails with, for TomaError.
     void Falla(long nativo, const QString& texto);
+    // A statement on its own whose commit is still refused after Recupera: why, for TomaError.
+    void NoAsentada();
+    // The marks file is open but cannot be written: what Recupera settles is not kept in it.
+    bool MarcasDeSoloLectura() const { return fd_ >= 0 && !escribible_; }
     // The marks file of a database file (its real path, links resolved).
     static QString ArchivoDeMarcas(const QString& base);
 
