@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
+#include <csignal>
 
 namespace {
 
@@ -238,6 +239,13 @@ TEST_F(TecleoEnX, TheConceptTypedOnAfterTwoBoxesInARowIsSavedWhole) {
             ++ultimo;
             EXPECT_EQ(Numero(concepto), QString("%1").arg(ultimo, 8, 10, QChar('0')));
         }
+}
+
+// Under a file-size limit (ulimit -f) a write past it fails and the engine says so (1105, the
+// database named): the program does not end by the signal the system sends at that write.
+TEST_F(TecleoEnX, AWritePastTheFileSizeLimitDoesNotEndTheProgram) {
+    ASSERT_NO_FATAL_FAILURE(Arrancar());
+    EXPECT_TRUE(programa->IgnoraSenal(SIGXFSZ));
 }
 
 }  // namespace

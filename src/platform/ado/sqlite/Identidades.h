@@ -52,8 +52,8 @@ public:
     void Termina();
     // Under the write lock, before anything is inserted: the counters go past what a program that
     // died, or whose transaction ended without writing its values back, may have handed out.
-    // True: the database now records another marks file; committed before any value is handed
-    // out, a kill cannot undo that record.
+    // True: a counter was raised or the database now records another marks file; committed
+    // before any value is handed out, a kill cannot undo that.
     bool Recupera();
     // Around a statement that commits on its own: at its commit, values that another program may
     // have handed out refuse the commit (the statement fails with SQLITE_CONSTRAINT_COMMITHOOK;
@@ -79,6 +79,10 @@ public:
     bool TomaError(long& nativo, QString& texto);
     // The error the statement that handed out values fails with, for TomaError.
     void Falla(long nativo, const QString& texto);
+    // A statement on its own whose commit is still refused after Recupera: why, for TomaError.
+    void NoAsentada();
+    // The marks file is open but cannot be written: what Recupera settles is not kept in it.
+    bool MarcasDeSoloLectura() const { return fd_ >= 0 && !escribible_; }
     // The marks file of a database file (its real path, links resolved).
     static QString ArchivoDeMarcas(const QString& base);
 

@@ -80,10 +80,10 @@ bool MotorSqlite::abreArchivo(const QString& archivo, bool local, Errors& err) {
         return falla("3051", 4060, QString("Cannot open database \"%1\": %2")
                                        .arg(local ? archivo : nombreBase_,
                                             ErrorDeEnlaces(archivo, (unsigned long)antes.st_nlink).Description));
-    // A log left beside it that was written for another file, or for this one before it was
-    // written otherwise, would damage it: refused before SQLite applies it.
+    // A log left beside it that was provably written for another file, or for this one before it
+    // was written otherwise, would damage it: refused before SQLite applies it.
     const QString real = fi.canonicalFilePath();
-    if (Bitacora::Ajena(QFile::encodeName(real), antes))
+    if (Bitacora::Ajena(QFile::encodeName(real)))
         return falla("3051", 4060, QString("Cannot open database \"%1\": %2")
                                        .arg(local ? archivo : nombreBase_, ErrorDeBitacoraAjena(real).Description));
     const int espera = (tiempoConexion_ > 0 ? tiempoConexion_ : 15) * 1000;
@@ -147,7 +147,7 @@ bool MotorSqlite::abreArchivo(const QString& archivo, bool local, Errors& err) {
     soloLectura_ = soloLectura;
     // Before anything writes (the trigram index, the marks): every log this connection begins is
     // recorded, and SQLite's own checkpoints never run unrecorded.
-    if (!soloLectura_) bitacora_.Instala(db_, QFile::encodeName(real), dispositivo_, nodo_);
+    if (!soloLectura_) bitacora_.Instala(db_, QFile::encodeName(real));
     RegistraFuncionesTsql(db_);
     CuentaDisparadores(db_, &enDisparador_);
     LimitaFunciones(db_, &plazo_);

@@ -86,8 +86,18 @@ int MotorSqlite::pasoEscritura(sqlite3_stmt* st) {
     }
     int rc = sqlite3_step(st);
     while (rc == SQLITE_ROW) rc = sqlite3_step(st);
-    if (sola && (rc & 0xff) == SQLITE_CONSTRAINT && sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_COMMITHOOK) {
+    // Refused again, another program took a block meanwhile (or the file cannot record what was
+    // settled): a few more rounds, then said with the marks file named, never as a bare constraint.
+    constexpr int kVueltas = 4;
+    for (int vuelta = 0;
+         sola && (rc & 0xff) == SQLITE_CONSTRAINT && sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_COMMITHOOK;
+         ++vuelta) {
         sqlite3_reset(st);
+        if (vuelta == kVueltas || (vuelta > 0 && identidades_.MarcasDeSoloLectura())) {
+            identidades_.SentenciaSola(false);
+            identidades_.NoAsentada();
+            return SQLITE_IOERR;
+        }
         identidades_.SentenciaSola(false);
         identidades_.Olvida();
         Errors descarte;
