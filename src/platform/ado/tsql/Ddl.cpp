@@ -37,7 +37,7 @@
 #include "platform/ado/tsql/Tsql.h"
 
 #include "platform/ado/muralla/Muralla.h"
-#include "platform/ado/sqlite/MotorSqlite.h"
+#include "platform/ado/funciones/FechasTsql.h"
 #include "platform/ado/tsql/TsqlLexico.h"
 #include "platform/ado/tsql/TsqlPalabras.h"
 #include "platform/ado/tsql/TsqlReescritura.h"
