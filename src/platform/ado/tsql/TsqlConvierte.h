@@ -34,6 +34,8 @@ protected:
     void cast(int f);
 
 private:
+    // The type [a, b) names (see LeeTipo); "" with the statement refused when it names none.
+    QString tipoLeido(int a, int b);
     Escala escalaDeValores(const std::vector<std::pair<int, int>>& valores, int hondo) const;
     int valoresDeCase(int x, int b, std::vector<std::pair<int, int>>& valores) const;
     Escala escalaDeDerivada(int a, int b, int hondo) const;

@@ -95,6 +95,10 @@ QString Reescritura::texto(long& nativo, QString& mensaje, long& compila, QStrin
             if (!alias && !yaTiene) despues_[i].prepend(QStringLiteral(" COLLATE TSQL_CI_AS"));
         }
     }
+    if (compila == 0 && compila_ != 0) {
+        compila = compila_;
+        mensajeCompila = mensajeCompila_;
+    }
     if (trigramas_) guiaTrigramas();
     identidadDelInsert();
     QString s;
