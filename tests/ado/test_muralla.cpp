@@ -273,6 +273,7 @@ TEST_F(Muralla, SeRechazaLaLlamadaNoElNombre) {
         {"CREATE VIEW VW AS WITH tsql_w (n) AS (SELECT tsql_n FROM tsql_r) SELECT max(n) AS m FROM tsql_w", {}},
         {"CREATE TABLE Z (n int NULL)", {}},
         {"INSERT INTO Z (n) WITH A AS (SELECT 1 AS n), tsql_w (n) AS (SELECT n + 1 FROM A) SELECT n FROM tsql_w", {}},
+        {"WITH A AS (SELECT 1 AS n), tsql_w (n) AS (SELECT n + 1 FROM A) SELECT n FROM tsql_w", {}},
     };
     for (const Caso& c : nombres) EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
     struct Valor { const char* sql; const char* filas; };

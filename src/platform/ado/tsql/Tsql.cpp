@@ -4,7 +4,7 @@
 // Splitting: at parenthesis depth 0 a statement starts at ";", at GO alone on its line, and at
 // INSERT, UPDATE, DELETE, BEGIN, COMMIT, ROLLBACK, IF, CREATE, DROP, ALTER, EXEC, TRUNCATE,
 // SET followed by a session option, and SELECT unless it continues an INSERT without VALUES, a
-// CREATE VIEW or a UNION. IF [NOT] EXISTS (q) takes the next statement with it. CREATE TRIGGER
+// CREATE VIEW, a WITH's common table expressions or a UNION. IF [NOT] EXISTS (q) takes the next statement with it. CREATE TRIGGER
 // takes the rest of the batch (its body: see TraduceTrigger).
 // Rewrites: table hints WITH(NOLOCK|NOEXPAND|...) and (NOLOCK) go; dbo. and this database's
 // [db].dbo. go (another database is 208); "@Admin_" goes; TOP n [PERCENT] becomes LIMIT n at
@@ -377,6 +377,18 @@ Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int
         Anota(l, r, base);
         return s;
     }
+    // WITH ... SELECT is a query; common table expressions before another statement are not
+    // translated.
+    if (t.es("WITH")) {
+        bool consulta = false;
+        for (int j = a + 1; j < b && !consulta; ++j) consulta = tk[j].prof == t.prof && tk[j].es("SELECT");
+        if (!consulta) {
+            QString m;
+            compila(CercaDe(tk[b - 1], m), m);
+            s.tipo = Sentencia::Tipo::Nada;
+            return s;
+        }
+    }
     Reescritura r(tk, a, b, ctx);
     if (t.es("SELECT")) r.conTrigramas();
     long nat = 0, cmp = 0;
@@ -393,7 +405,7 @@ Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int
         s.mensaje = m;
     }
     s.esquema = t.es("CREATE") || t.es("DROP") || t.es("ALTER");
-    s.devuelveFilas = t.es("SELECT") || t.k == K::Abre;
+    s.devuelveFilas = t.es("SELECT") || t.es("WITH") || t.k == K::Abre;
     if (t.es("SELECT")) {
         s.tiposSalida = r.tiposSalida();
         s.enteros = r.enterosDeSalida();
