@@ -330,8 +330,7 @@ TEST_F(Muralla, ElTipoDeConvertYCastSeLeeDeSusPalabras) {
         EXPECT_EQ(Estado(), antes) << c.sql;
     }
     Nativos("SELECT CAST(1 AS blob)");
-    ASSERT_GT(cn.Errors().Count(), 0);
-    EXPECT_EQ(cn.Errors()[0].Description, "Type blob is not a defined system type.");
+    EXPECT_EQ(cn.Errors().Count() ? cn.Errors()[0].Description : QString(), "Type blob is not a defined system type.");
 
     // T-SQL's types, their synonyms and sizes written any way, each statement with its own sizes.
     struct Valor { const char* sql; const char* valor; };
