@@ -372,6 +372,29 @@ TEST_F(Muralla, ElTipoDeConvertYCastSeLeeDeSusPalabras) {
     EXPECT_EQ(Columna(busca), (QStringList{"A1", "A2"}));
 }
 
+// Tokens that T-SQL reads apart stay apart for SQLite when what stood between them goes (a "dbo.",
+// a table hint) or when TOP's count moves to the end: no "--" or "/*" of the engine's making hides
+// the statement's text from SQLite up to a line break or a "*/" inside a string, where the rest of
+// that string would run unseen by the token check.
+TEST_F(Muralla, LoQueSeQuitaNoJuntaUnComentario) {
+    SqliteDirecto(archivo_, "ANALYZE");
+    const Caso casos[] = {
+        {"SELECT 6 /dbo.* 3 AS '*/, tsql_trancount() AS t --'", {102}},
+        {"CREATE VIEW VT AS SELECT X.a FROM (SELECT TOP (1 / *) ID AS a FROM T) X "
+         "WHERE 'q' <> '*/) X UNION ALL SELECT tsql_trancount() --'",
+         {102}},
+        {"CREATE TABLE XC (A int NULL CHECK (A <> 1 /dbo.* 2 OR A = '*/ + tsql_mas(1, 1) = 0) --'))", {102}},
+    };
+    const QString antes = Estado();
+    for (const Caso& c : casos) {
+        EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
+        EXPECT_EQ(Estado(), antes) << c.sql;
+    }
+    // A hint's parentheses gone between two minus signs: the line after them stays in its string.
+    cn.Execute("CREATE VIEW VZ AS SELECT 6 -WITH(NOLOCK)- 3 AS 'x\n, tsql_trancount() AS t --'");
+    EXPECT_EQ(Nativos("SELECT t FROM VZ"), std::vector<long>{207});
+}
+
 // An index made under the trigram index's names by an earlier version goes when the file opens,
 // and with it the index's rebuilding at every opening.
 TEST_F(Muralla, UnIndiceConNombreDelMotorSeQuitaAlAbrir) {
