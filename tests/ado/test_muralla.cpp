@@ -395,6 +395,18 @@ TEST_F(Muralla, LoQueSeQuitaNoJuntaUnComentario) {
     EXPECT_EQ(Nativos("SELECT t FROM VZ"), std::vector<long>{207});
 }
 
+// A column's declared type that another program wrote into the schema travels as a text: what it
+// holds never runs.
+TEST_F(Muralla, UnTipoDelEsquemaViajaComoTexto) {
+    SqliteDirecto(archivo_, "CREATE TABLE W (F \"money' || tsql_divide(1, 0) || '\" NULL, "
+                            "D \"datetime' || tsql_divide(1, 0) || '\" NULL)");
+    SqliteDirecto(archivo_, "INSERT INTO W VALUES (1.5, '2024-01-01T00:00:00')");
+    cn.Close();
+    cn.Open(Texto());
+    EXPECT_EQ(Columna("SELECT CONVERT(varchar(20), F) FROM W"), QStringList{"1.5"});
+    EXPECT_EQ(Columna("SELECT F FROM W WHERE D LIKE 'Jan%'"), QStringList{"1.5"});
+}
+
 // An index made under the trigram index's names by an earlier version goes when the file opens,
 // and with it the index's rebuilding at every opening.
 TEST_F(Muralla, UnIndiceConNombreDelMotorSeQuitaAlAbrir) {
