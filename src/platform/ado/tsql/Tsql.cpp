@@ -4,8 +4,8 @@
 // Splitting: at parenthesis depth 0 a statement starts at ";", at GO alone on its line, and at
 // INSERT, UPDATE, DELETE, BEGIN, COMMIT, ROLLBACK, IF, CREATE, DROP, ALTER, EXEC, TRUNCATE,
 // SET followed by a session option, and SELECT unless it continues an INSERT without VALUES, a
-// CREATE VIEW, a WITH's common table expressions or a UNION. IF [NOT] EXISTS (q) takes the next statement with it. CREATE TRIGGER
-// takes the rest of the batch (its body: see TraduceTrigger).
+// CREATE VIEW, a WITH's common table expressions or a UNION. IF [NOT] EXISTS (q) takes the next
+// statement with it. CREATE TRIGGER takes the rest of the batch (its body: see TraduceTrigger).
 // Rewrites: table hints WITH(NOLOCK|NOEXPAND|...) and (NOLOCK) go; dbo. and this database's
 // [db].dbo. go (another database is 208); "@Admin_" goes; TOP n [PERCENT] becomes LIMIT n at
 // the end of that SELECT; ISNULL -> ifnull; LEFT/RIGHT( -> tsql_left/tsql_right;
@@ -143,11 +143,12 @@ size_t InicioDelNombre(const std::vector<Tok>& tk, size_t i) {
 // statement of many names costs its length: where each parenthesis closes, which commas separate
 // the tables of a FROM, which names are common table expressions with a column list.
 struct Estructura {
-    std::vector<size_t> tras;   // for a "(": the token after its ")" (tk.size() when none)
+    std::vector<size_t> tras;       // for a "(": the token after its ")" (tk.size() when none)
     std::vector<char> entreTablas;  // for a ",": it separates the tables of a FROM
-    std::vector<char> cte;      // for a name: a common table expression's, with its column list
+    std::vector<char> cte;          // for a name: a common table expression's, with its column list
 
-    explicit Estructura(const std::vector<Tok>& tk) : tras(tk.size(), tk.size()), entreTablas(tk.size(), 0), cte(tk.size(), 0) {
+    explicit Estructura(const std::vector<Tok>& tk)
+        : tras(tk.size(), tk.size()), entreTablas(tk.size(), 0), cte(tk.size(), 0) {
         const size_t n = tk.size();
         std::vector<size_t> abiertos;
         // The clause each parenthesis level is in: a comma after FROM (before the next SELECT,

@@ -50,8 +50,8 @@ std::vector<std::pair<int, int>> Divide(const std::vector<Tok>& tk) {
             nueva = i + 1 < n && EsOpcionSesion(tk[i + 1]);
         } else if (t.es("SELECT")) {
             if (EnLista(ant, {"UNION", "ALL", "EXCEPT", "INTERSECT", "EXPLAIN", "PLAN"})) nueva = false;
-            else if ((tipo == Tipo::Insert && !valores && !select) || ((tipo == Tipo::Vista || tipo == Tipo::Con) && !select))
-                select = true;  // an INSERT's, a view's, or the query after a WITH's common table expressions
+            // an INSERT's, a view's, or the query after a WITH's common table expressions
+            else if (!select && ((tipo == Tipo::Insert && !valores) || tipo == Tipo::Vista || tipo == Tipo::Con)) select = true;
             else nueva = true;
         } else if (t.es("VALUES")) {
             valores = true;
