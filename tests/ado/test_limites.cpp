@@ -135,9 +135,12 @@ TEST_F(Limites, LasLlamadasLargasTerminanAlPlazoOSeRechazanAntes) {
         {lista("SELECT 1 WHERE 1 IN (", 300000), {kProfundo}},
         {lista("SELECT COALESCE(", 100000), {kProfundo}},
         {"SELECT CASE" + QString(" WHEN 1 = 2 THEN 1").repeated(100000) + " ELSE 3 END", {kProfundo}},
-        // at the bound and past it
+        // at the bound and past it, also after another statement of the batch
         {lista("SELECT 1 WHERE 1 IN (", 7903), {"1"}},
         {lista("SELECT 1 WHERE 1 IN (", 7904), {kProfundo}},
+        {lista("SELECT 1\nSELECT 1 WHERE 1 IN (", 7904), {kProfundo}},
+        // the engine's names as tables with hints: each read once, not once per name
+        {"SELECT * FROM NOTAS (NOLOCK)" + QString(", tsql_t (NOLOCK)").repeated(200000), {kProfundo}},
     };
     for (const Caso& c : casos) {
         const QString r = EnHijoConPlazo(Texto(), c.sql);

@@ -447,6 +447,32 @@ TEST_F(Tsql, LoteSinPuntoYComaSigueTrasUnErrorComoElServidor) {
     EXPECT_THROW(cn.CommitTrans(), AdoError);  // nothing stayed open
 }
 
+// A query may start with its common table expressions, as the server runs it, through Execute
+// and through a recordset; before a write they are not translated, and nothing of the batch runs.
+TEST_F(Tsql, UnaConsultaEmpiezaConSusExpresionesDeTabla) {
+    const CasoConsulta casos[] = {
+        {"WITH A AS (SELECT CODIGO FROM MA_CUENTAS WHERE TipoVista = 'BC') SELECT COUNT(*) FROM A", "2"},
+        {"WITH A (n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM A WHERE n < 3) SELECT SUM(n) FROM A", "6"},
+        {"WITH A AS (SELECT 1 AS n), B AS (SELECT n + 1 AS m FROM A) SELECT m FROM B", "2"},
+        {"with A as (select IdFamilia from V_TA_FAMILIAS with (nolock) where IdFamilia like '01%')\n"
+         "select IdFamilia from A order by IdFamilia desc",
+         "0101|01"},
+        {"WITH A AS (SELECT 1 AS n) SELECT n FROM A UNION ALL SELECT 2 ORDER BY 1", "1|2"},
+        {";WITH A AS (SELECT 'x' AS c) SELECT c + 'y' FROM A", "xy"},
+        // the next SELECT is a statement of its own
+        {"WITH A AS (SELECT 1 AS n) SELECT n FROM A\nSELECT 2", "1"},
+    };
+    for (const CasoConsulta& c : casos) {
+        EXPECT_EQ(Filas(QString::fromUtf8(c.sql)), c.filas) << c.sql;
+        EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), std::vector<long>{}) << c.sql;
+    }
+    EXPECT_EQ(Nativos("INSERT INTO MA_CUENTAS (CODIGO) VALUES ('W1')\n"
+                      "WITH A AS (SELECT '1.1' AS c) UPDATE MA_CUENTAS SET DESCRIPCION = 'x' WHERE CODIGO IN (SELECT c FROM A)"),
+              std::vector<long>{102});
+    EXPECT_EQ(Nativos("WITH A AS (SELECT 1 AS n)"), std::vector<long>{102});
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM MA_CUENTAS WHERE CODIGO = 'W1' OR DESCRIPCION = 'x'"), "0");
+}
+
 TEST_F(Tsql, SentenciasDeEscritura) {
     // DELETE without FROM; IF [NOT] EXISTS with the statement on the same or the next line.
     cn.Execute("DELETE TA_CONFIGURACION WHERE CLAVE = 'COLOR_ART_1' AND GRUPO= 'G'");

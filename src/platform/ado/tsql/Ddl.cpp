@@ -59,7 +59,7 @@ QString Une(const std::vector<Tok>& v, int a, int b) {
             ++i;
             continue;
         }
-        s += v[i].t;
+        Pega(s, v[i].t);
     }
     return s;
 }

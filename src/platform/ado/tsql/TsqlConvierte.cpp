@@ -7,7 +7,9 @@
 namespace ado::tsql {
 
 QString ConvertYCast::tipoFuente(int a, int b) const {
-    if (QString o = origen(a, b); !o.isEmpty()) return o;
+    // A declared type is the schema's text, which another program may have written: it travels
+    // quoted as a text.
+    if (QString o = origen(a, b); !o.isEmpty()) return o.replace(u'\'', QLatin1String("''"));
     const QString t = tipoItem(a, b);
     const int tipo = t.isEmpty() ? 0 : TipoDeclarado(t).tipo;
     if (tipo == 6 || tipo == 131) return t;
@@ -313,7 +315,8 @@ void ConvertYCast::convierte(int f) {
     auto [ea, eb] = argumento(abre, 2);
     if (ta >= tb) return;
     pone(f, "tsql_convert");
-    pone(ta, "'" + textoTipo(ta, tb) + "'");
+    // The type travels as the text put together from its tokens, never as they were written.
+    pone(ta, "'" + tipoLeido(ta, tb) + "'");
     for (int k = ta + 1; k < tb; ++k) quita(k);
     const QString o = tipoFuente(xa, xb);
     if (!o.isEmpty()) antes_[c] += (ea < eb ? ", '" : ", NULL, '") + o + "'";
@@ -326,11 +329,23 @@ void ConvertYCast::cast(int f) {
     for (int j = c - 1; j > abre; --j)
         if (v_[j].es("AS") && v_[j].prof == v_[abre].prof + 1) { as = j; break; }
     if (as < 0) return;
+    // One expression before AS: a comma there is the server's syntax error.
+    for (int j = abre + 1; j < as; ++j)
+        if (v_[j].k == K::Coma && v_[j].prof == v_[abre].prof + 1) {
+            rechaza(102, QStringLiteral("Incorrect syntax near ','."));
+            break;
+        }
     pone(f, "tsql_convert");
-    despues_[abre] += "'" + textoTipo(as + 1, c) + "', ";
+    despues_[abre] += "'" + tipoLeido(as + 1, c) + "', ";
     for (int k = as; k < c; ++k) quita(k);
     const QString o = tipoFuente(abre + 1, as);
     if (!o.isEmpty()) antes_[c] += ", NULL, '" + o + "'";
+}
+
+QString ConvertYCast::tipoLeido(int a, int b) {
+    QString tipo, mensaje;
+    if (const long n = LeeTipo(v_, a, b, tipo, mensaje)) rechaza(n, mensaje);
+    return tipo;
 }
 
 }  // namespace ado::tsql

@@ -39,6 +39,8 @@ private:
     // a op b (+ - * /), and the type two values share (UNION, CASE, COALESCE, IIF).
     static Escala Opera(QChar op, const Escala& a, const Escala& b);
     static Escala Comun(const Escala& a, const Escala& b);
+    // The type [a, b) names (see LeeTipo); "" with the statement refused when it names none.
+    QString tipoLeido(int a, int b);
     Escala escalaDeValores(const std::vector<std::pair<int, int>>& valores, int hondo) const;
     int valoresDeCase(int x, int b, std::vector<std::pair<int, int>>& valores) const;
     Escala escalaDeDerivada(int a, int b, int hondo) const;

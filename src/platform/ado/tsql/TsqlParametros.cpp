@@ -4,17 +4,9 @@
 #include "platform/ado/tsql/TsqlParametros.h"
 #include "platform/ado/tsql/TsqlPalabras.h"
 #include "platform/ado/tsql/TsqlReescritura.h"
+#include "platform/ado/tsql/TsqlTipos.h"
 
 namespace ado::tsql {
-
-namespace {
-
-bool EsTipo(const Tok& t) {
-    return EnLista(t, {"CHAR", "VARCHAR", "NCHAR", "NVARCHAR", "DECIMAL", "NUMERIC", "BINARY", "VARBINARY", "FLOAT",
-                       "DATETIME2", "TIME"});
-}
-
-}  // namespace
 
 // Marks the literals that can travel as bound parameters; false when none may.
 bool MarcaParametros(std::vector<Tok>& tk) {
@@ -57,7 +49,7 @@ bool MarcaParametros(std::vector<Tok>& tk) {
             // not walked back from each of its numbers.)
             int j = i - 1;
             if (j >= 1 && tk[j].k == K::Coma && tk[j - 1].k == K::Numero) j -= 2;
-            if (j > 0 && tk[j].k == K::Abre && EsTipo(tk[j - 1])) continue;
+            if (j > 0 && tk[j].k == K::Abre && TomaTamano(tk[j - 1])) continue;
         } else {
             continue;
         }
