@@ -365,6 +365,10 @@ TEST_F(Rechazos, AgregadosAlTipoQueDaElServidor) {
         {"SELECT AVG(n) FROM (SELECT COUNT(*) AS n FROM R GROUP BY G) q", "2i"},
         {"SELECT AVG(q.x) FROM (SELECT ID x FROM R WHERE ID < 3) q", "1i"},
         {"SELECT a FROM VR_CUENTAS", "2i"},
+        // the same common table expressions at the top of the statement
+        {"WITH c AS (SELECT M / 2 AS x FROM R) SELECT CASE WHEN SUM(x) = 0 THEN 1 ELSE 0 END FROM c", "1i"},
+        {"WITH c (x) AS (SELECT M FROM R) SELECT CASE WHEN SUM(k.x) = 0 THEN 1 ELSE 0 END FROM c k", "1i"},
+        {"WITH c AS (SELECT G, COUNT(*) AS n FROM R GROUP BY G) SELECT AVG(n) FROM c", "2i"},
         // a decimal among the values keeps the average's decimals
         {"SELECT AVG(CASE WHEN M > 0 THEN 1.0 ELSE 0 END) FROM R WHERE ID IN (1, 3)", "0.5d"},
         {"SELECT AVG(IIF(M > 0, M, 0)) FROM R WHERE ID IN (1, 3)", "0.05d"},
