@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <random>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -46,13 +47,21 @@ protected:
     }
 };
 
+// Seconds of processor this process has used.
+double SegundosDeProcesador() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 QString Anidado(int niveles) { return "SELECT " + QString(niveles, '(') + "1" + QString(niveles, ')'); }
 
 // The answer of one statement run by a connection of its own in a child process under a 2 s
 // command time-out: its first value, or "#n <text>" for its first error. A child silent for 30 s
 // is killed and the answer is "(hang)": the guard against a call that never ends, far past the
-// time-out so that a busy machine never trips it.
-QString EnHijoConPlazo(const QString& texto, const QString& sql) {
+// time-out so that a busy machine never trips it. `segundos`, when given, gets the processor
+// time the statement took: never more than the time-out's clock, however busy the machine.
+QString EnHijoConPlazo(const QString& texto, const QString& sql, double* segundos = nullptr) {
     int tubo[2];
     if (pipe(tubo) != 0) return "(no pipe)";
     const pid_t pid = fork();
@@ -64,6 +73,7 @@ QString EnHijoConPlazo(const QString& texto, const QString& sql) {
             Connection cn;
             cn.Open(texto);
             cn.CommandTimeout = 2;
+            const double antes = SegundosDeProcesador();
             try {
                 Recordset rs;
                 rs.Open(sql, cn);
@@ -72,6 +82,7 @@ QString EnHijoConPlazo(const QString& texto, const QString& sql) {
                 r = cn.Errors().Count() ? QString("#%1 %2").arg(cn.Errors()[0].NativeError).arg(cn.Errors()[0].Description).toUtf8()
                                         : QByteArray("#?");
             }
+            r.prepend(QByteArray::number(SegundosDeProcesador() - antes) + '\n');
         } catch (...) {
             r = "(no connection)";
         }
@@ -94,7 +105,9 @@ QString EnHijoConPlazo(const QString& texto, const QString& sql) {
     waitpid(pid, &estado, 0);
     if (colgado) return "(hang)";
     if (!WIFEXITED(estado)) return QString("(ended by signal %1)").arg(WTERMSIG(estado));
-    return QString::fromUtf8(r);
+    const qsizetype fin = r.indexOf('\n');
+    if (segundos) *segundos = fin < 0 ? -1 : r.left(fin).toDouble();
+    return QString::fromUtf8(r.mid(fin + 1));
 }
 
 TEST_F(Limites, LasLlamadasLargasTerminanAlPlazoOSeRechazanAntes) {
@@ -142,6 +155,47 @@ TEST_F(Limites, LasLlamadasLargasTerminanAlPlazoOSeRechazanAntes) {
     for (const Caso& c : casos) {
         const QString r = EnHijoConPlazo(Texto(), c.sql);
         EXPECT_TRUE(c.esperado.contains(r)) << r.left(200).toStdString() << "\n  for " << c.sql.left(120).toStdString();
+    }
+}
+
+TEST_F(Limites, UnaCadenaDeOperacionesSeTraduceDeUnaPasada) {
+    // Each operator of a chain once looked back over every term before it: 7,500 terms took
+    // seconds before SQLite's 191. The answer comes within a small part of the time-out, counted
+    // in processor time (which a busy machine never raises).
+    cn.Execute("CREATE TABLE C (M money NULL, I int NULL, T varchar(10) NULL)");
+    cn.Execute("INSERT INTO C VALUES (2, 2, '2')");
+    cn.Close();
+    const QString kProfundo = QString("#191 ") + tsql::kAnidadoEnExceso;
+    auto cadena = [](const char* termino, const char* op, int n) {
+        QStringList t;
+        for (int k = 0; k < n; ++k) t << termino;
+        return t.join(op);
+    };
+    struct Caso {
+        QString sql;
+        QString esperado;
+    };
+    const Caso casos[] = {
+        {"SELECT " + cadena("M", " + ", 7500) + " FROM C", kProfundo},
+        {"SELECT " + cadena("I", " + ", 7500) + " FROM C", kProfundo},
+        {"SELECT " + cadena("T", " + ", 7500) + " FROM C", kProfundo},
+        {"SELECT " + cadena("1", " + ", 7500) + " FROM C", kProfundo},
+        {"SELECT SUM(" + cadena("M", " + ", 5000) + ") FROM C", kProfundo},
+        {"SELECT " + cadena("I", " / ", 7500) + " FROM C", kProfundo},
+        {"SELECT " + cadena("M", " % ", 7500) + " FROM C", kProfundo},
+        // within SQLite's depth: translated and run
+        {"SELECT " + cadena("M", " + ", 400) + " FROM C", "800"},
+        {"SELECT " + cadena("T", " + ", 400) + " FROM C", QString(400, '2')},
+        {"SELECT 4 * " + cadena("I", " / ", 30) + " FROM C", "0"},
+        {"SELECT " + cadena("M", " / ", 3) + " * 4 FROM C", "2"},
+        {"SELECT " + cadena("M", " % ", 30) + " + 1 FROM C", "1"},
+    };
+    for (const Caso& c : casos) {
+        double segundos = -1;
+        const QString r = EnHijoConPlazo(Texto(), c.sql, &segundos);
+        EXPECT_EQ(r, c.esperado) << c.sql.left(60).toStdString();
+        EXPECT_GE(segundos, 0.0);
+        EXPECT_LT(segundos, 1.0) << c.sql.left(60).toStdString();
     }
 }
 
