@@ -86,11 +86,15 @@ int MotorSqlite::pasoEscritura(sqlite3_stmt* st) {
     }
     int rc = sqlite3_step(st);
     while (rc == SQLITE_ROW) rc = sqlite3_step(st);
-    if (sola && (rc & 0xff) == SQLITE_CONSTRAINT && sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_COMMITHOOK) {
+    // A commit refused for the IDENTITY marks (not for comparisons cut short at the time-out).
+    if (sola && (rc & 0xff) == SQLITE_CONSTRAINT && sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_COMMITHOOK &&
+        !plazo_.sinComparar) {
         sqlite3_reset(st);
         identidades_.SentenciaSola(false);
         identidades_.Olvida();
         Errors descarte;
+        const bool cortable = plazo_.cortable;
+        plazo_.cortable = false;  // the engine's own statements compare on past the time-out
         if (exec("BEGIN IMMEDIATE", descarte)) {
             identidades_.Recupera();
             if (!exec("COMMIT", descarte)) {
@@ -106,6 +110,7 @@ int MotorSqlite::pasoEscritura(sqlite3_stmt* st) {
         }
         identidades_.Olvida();
         identidades_.SentenciaSola(true);
+        plazo_.cortable = cortable;
         rc = sqlite3_step(st);
         while (rc == SQLITE_ROW) rc = sqlite3_step(st);
     }
