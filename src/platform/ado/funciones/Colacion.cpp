@@ -38,7 +38,7 @@ uint32_t ClaveCalculada(char32_t c) {
 }
 
 // The keys of the first 64K characters, each worked out once (0: not yet; no such character's
-// key is 0), so that a long text of accented letters compares at memory speed.
+// key is 0): a text of accented letters compares without working each key out again.
 uint32_t Clave(char32_t c) {
     if (c < 0x80) return ClaveCalculada(c);
     if (c > 0xFFFF) return ClaveCalculada(c);
