@@ -31,6 +31,9 @@ public:
     // Watches the rows inserted on `db` (null: nothing); `archivo`: the database's file (empty:
     // opened for reading, no marks).
     void Instala(sqlite3* db, const QString& archivo = QString());
+    // The commit hook Instala sets (non-zero: the commit is refused), for an engine that puts a
+    // hook of its own before it.
+    static int AlConfirmar(void* yo) noexcept;
     ~ContadorIdentidad();
     // Before the connection closes; `limpia`: no transaction is open, every value this program
     // handed out is in the counters, so its blocks go.
@@ -89,7 +92,6 @@ public:
 private:
     struct Registro;
     static void Gancho(void* yo, int op, const char* base, const char* tabla, long long fila) noexcept;
-    static int AlConfirmar(void* yo) noexcept;
     // A block of a program that died, or a marks file that cannot be read, reached by the values of
     // a statement that commits on its own (the commit then fails).
     bool MarcaAlcanzada();

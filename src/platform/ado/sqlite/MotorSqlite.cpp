@@ -35,6 +35,14 @@ int ProgresoSqlite(void* p) {
     return m->plazo_.hay && std::chrono::steady_clock::now() > m->plazo_.limite ? 1 : 0;
 }
 
+// A statement whose comparisons were cut short past the time-out never commits (SQLite undoes
+// it); the IDENTITY counters' own check follows.
+int ConfirmaSqlite(void* p) noexcept {
+    auto* m = static_cast<MotorSqlite*>(p);
+    if (m->plazo_.sinComparar) return 1;
+    return ContadorIdentidad::AlConfirmar(&m->identidades_);
+}
+
 // @@TRANCOUNT: the depth of the transaction this connection has open (0 outside one).
 void TrancountSqlite(sqlite3_context* c, int, sqlite3_value**) {
     const auto* m = static_cast<const MotorSqlite*>(sqlite3_user_data(c));
@@ -157,6 +165,7 @@ bool MotorSqlite::abreArchivo(const QString& archivo, bool local, Errors& err) {
     if (!soloLectura_) trigramas::Asegura(db_);
     sqlite3_extended_result_codes(db_, 1);
     identidades_.Instala(db_, soloLectura_ ? QString() : archivo);
+    sqlite3_commit_hook(db_, &ConfirmaSqlite, this);
     sqlite3_progress_handler(db_, 20000, &ProgresoSqlite, this);
     sqlite3_create_function(db_, "tsql_trancount", 0, SQLITE_UTF8, this, &Protegida<TrancountSqlite>, nullptr, nullptr);
     muralla::Instala(db_);
@@ -221,6 +230,8 @@ void MotorSqlite::tiempoComando(int segundos) {
 }
 
 void MotorSqlite::empiezaComando() {
+    plazo_.trabajo = 0;
+    plazo_.pasado = plazo_.sinComparar = plazo_.cortable = false;
     plazo_.hay = tiempoComando_ > 0;
     if (plazo_.hay) plazo_.limite = std::chrono::steady_clock::now() + std::chrono::seconds(tiempoComando_);
 }

@@ -23,14 +23,27 @@ namespace ado {
 void RegistraFuncionesTsql(sqlite3* db);
 // The T-SQL triggers' bodies entering and leaving counted in *cuenta (nullptr: not counted).
 void CuentaDisparadores(sqlite3* db, int* cuenta);
-// The end of a connection's running command, when it has one.
+// The end of a connection's running command, when it has one, and what the functions and the
+// collation keep of it while the command runs (the engine clears it as each command begins).
 struct PlazoComando {
     bool hay = false;
     std::chrono::steady_clock::time_point limite;
+    sqlite3* db = nullptr;  // the connection, interrupted once the end is found past
+    // The work done (bytes read, steps) since the clock was last read: it is read once per
+    // million, so a call costs nothing more however often it is made.
+    mutable long trabajo = 0;
+    mutable bool pasado = false;  // the end was found past
+    // The running statement is a caller's, whose end the engine checks: past the time, the
+    // collation may answer it without comparing, and says so in `sinComparar`. The statement is
+    // then answered with the time-out, and what it wrote is undone (its commit refused, or its
+    // transaction rolled back, as SQLite undoes a write it interrupts).
+    bool cortable = false;
+    mutable bool sinComparar = false;
 };
-// The functions that may run long (LIKE, CHARINDEX, REPLACE, a join) end the statement with the time-out once *plazo is past
-// (nullptr: never).
-void LimitaFunciones(sqlite3* db, const PlazoComando* plazo);
+// The functions that read texts (LIKE, CHARINDEX, REPLACE, UPPER, CONVERT...) and the collation
+// count their work against *plazo: past its end, a function ends the statement with the time-out
+// and the collation interrupts it (nullptr: never).
+void LimitaFunciones(sqlite3* db, PlazoComando* plazo);
 // The collation's comparison, for tests and the engine's own use.
 int ComparaTsql(const QString& a, const QString& b);
 bool LikeTsql(const QString& patron, const QString& valor, QChar escape = QChar());
@@ -163,6 +176,7 @@ private:
     bool puntoIdentidad_ = false;  // the transaction opened with a savepoint to undo back to
 
     friend int ProgresoSqlite(void*);
+    friend int ConfirmaSqlite(void*) noexcept;
 };
 
 }  // namespace ado
