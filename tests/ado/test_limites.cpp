@@ -219,6 +219,15 @@ TEST_F(Limites, UnaCadenaDeOperacionesSeTraduceDeUnaPasada) {
     }
 }
 
+// The processor time a statement cut at the 2 s time-out may take in all: SQLite's own work once
+// interrupted (the last merge of a sort) still runs, several times slower under the sanitizers.
+// Without the mends each of these statements took longer (5 s of processor time at the least).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kTopeConPlazo = 3.5 * 2.5;
+#else
+constexpr double kTopeConPlazo = 3.5;
+#endif
+
 TEST_F(Limites, LosTextosLargosSeAcabanAlPlazo) {
     // Few of SQLite's steps over long texts (which the progress handler counts): the collation,
     // the text functions and the conversions count the bytes they read, across their calls, and
@@ -259,7 +268,7 @@ TEST_F(Limites, LosTextosLargosSeAcabanAlPlazo) {
         const QString r = EnHijoConPlazo(Texto(), c.sql, &segundos);
         EXPECT_TRUE(r == c.esperado || r == kTiempo) << r.left(200).toStdString() << "\n  for " << c.sql.toStdString();
         EXPECT_GE(segundos, 0.0);
-        EXPECT_LT(segundos, 2.5) << c.sql.toStdString();
+        EXPECT_LT(segundos, kTopeConPlazo) << c.sql.toStdString();
     }
     // What a statement cut short at the time-out wrote is undone: on its own (its commit refused,
     // or undone by SQLite), or with its transaction, which can then only be rolled back. One
@@ -288,7 +297,7 @@ TEST_F(Limites, LosTextosLargosSeAcabanAlPlazo) {
         const QString r = EnHijoConPlazo(Texto(), e.sentencias, &segundos);
         EXPECT_TRUE(e.esperado.contains(r)) << r.toStdString() << "\n  for " << e.sentencias.join(" | ").toStdString();
         EXPECT_GE(segundos, 0.0);
-        EXPECT_LT(segundos, 2.5 * e.plazos) << e.sentencias.join(" | ").toStdString();
+        EXPECT_LT(segundos, kTopeConPlazo * e.plazos) << e.sentencias.join(" | ").toStdString();
     }
 }
 
