@@ -8,8 +8,12 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <csignal>
 
 int main(int argc, char** argv) {
+    // A file-size limit (ulimit -f) makes a write past it fail, which the program says (1105),
+    // instead of ending the program with nothing said.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     // After Qt took its own arguments: the rest is the command line the start-up reads.
     Sistema::RegistrarArgumentos(argc, argv);

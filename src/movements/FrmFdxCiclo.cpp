@@ -51,6 +51,17 @@ bool Pasos(const QString& rutina, std::initializer_list<std::function<void()>> p
         if (!Paso(rutina, p)) return false;
     return true;
 }
+
+// A control disabled while it has the focus leaves the window without a focused control until
+// the code gives the focus on, as the platform does. Qt would hand the focus to the next control
+// in the tab order: a header field the user never entered, validated (its number proposed
+// again, over the one the user had just accepted) as the code moves the focus on from it.
+void Habilitar(QWidget* control, bool habilitado) {
+    if (QWidget* foco = QApplication::focusWidget();
+        !habilitado && foco && (foco == control || control->isAncestorOf(foco)))
+        foco->clearFocus();
+    control->setEnabled(habilitado);
+}
 }  // namespace
 
 QLineEdit* FrmFdx::Campo(const QString& dataField) const {
@@ -121,9 +132,9 @@ void FrmFdx::Inicializa() {
 // ---- Edit states: header (Off false) and detail (Off true)
 
 void FrmFdx::DetalleOn(bool Off) {
-    txtFields(0)->setEnabled(!Off);
+    Habilitar(txtFields(0), !Off);
     MSFlexGrid2->setEnabled(Off);
-    TreeView1->setEnabled(!Off);
+    Habilitar(TreeView1, !Off);
     UtilQuim1->SetNuevoEnabled(Variant(!Off));
     UtilQuim1->SetBorrarEnabled(Variant(Off));
     UtilQuim1->SetGrabarEnabled(Variant(Off));

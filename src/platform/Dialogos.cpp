@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcutEvent>
 #include <QThread>
 #include <QWindow>
 
@@ -125,6 +126,44 @@ private:
     QPointer<QWidget> ventana_;
 };
 
+// A button's shortcut (Alt and its letter) clicks it at once. Qt clicks it with an animated click,
+// released a tenth of a second later, and an Enter typed on meanwhile would click the default
+// button first: the dialog would answer what the user did not pick, and the Enter meant for the
+// window behind would be spent on it.
+class AtajoInmediato final : public QObject {
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Shortcut)
+            if (auto* b = qobject_cast<QAbstractButton*>(o)) {
+                const auto* s = static_cast<QShortcutEvent*>(e);
+                if (!s->isAmbiguous() && s->key() == b->shortcut() && b->isEnabled()) {
+                    b->click();
+                    return true;
+                }
+            }
+        return false;
+    }
+};
+
+// A message box that a button's letter answers at once, typed alone (with Alt, the shortcut
+// answers it at once as in every modal dialog).
+class CajaMensaje final : public QMessageBox {
+public:
+    explicit CajaMensaje(QWidget* padre) : QMessageBox(padre) {}
+    QPushButton* Agregar(const QString& texto) { return addButton(texto, QMessageBox::ActionRole); }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (!(e->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)))
+            for (QAbstractButton* b : buttons())
+                if (!b->shortcut().isEmpty() && b->shortcut()[0].key() == e->key()) {
+                    b->click();
+                    return;
+                }
+        QMessageBox::keyPressEvent(e);
+    }
+};
+
 // Runs everything but the user's input until `listo` holds, for a few seconds at most.
 template <class F>
 void EsperarTeclado(F listo) {
@@ -173,6 +212,8 @@ int EjecutarModal(QDialog& d) {
             if (respondida) TeclasTrasCierre::Una().Terminar();
         }
     } alSalir{alResponder, respondida};
+    AtajoInmediato atajos;
+    for (QAbstractButton* b : d.findChildren<QAbstractButton*>()) b->installEventFilter(&atajos);
     if (MostrarConTeclado(d)) d.exec();
     if (!ventana || !ventana->isVisible()) return d.result();
     ventana->activateWindow();
@@ -193,7 +234,7 @@ public:
     DialogosQt() { CuidarTeclasAdelantadas(); }
 
     int MsgBox(const QString& prompt, int botones, const QString& titulo) override {
-        QMessageBox box(QApplication::activeWindow());
+        CajaMensaje box(QApplication::activeWindow());
         box.setWindowTitle(titulo.isEmpty() ? QApplication::applicationName() : titulo);
         box.setText(prompt);
         box.setTextFormat(Qt::PlainText);
@@ -208,7 +249,7 @@ public:
         // One role for every button keeps the platform's order on every desktop's layout;
         // the escape button is set by hand below.
         std::vector<QPushButton*> pulsadores;
-        for (const auto& b : lista) pulsadores.push_back(box.addButton(QString::fromUtf8(b.texto), QMessageBox::ActionRole));
+        for (const auto& b : lista) pulsadores.push_back(box.Agregar(QString::fromUtf8(b.texto)));
         size_t defecto = (botones & vbDefaultButton3) ? 2 : (botones & vbDefaultButton2) ? 1 : 0;
         if (defecto >= pulsadores.size()) defecto = 0;
         box.setDefaultButton(pulsadores[defecto]);

@@ -2,11 +2,14 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QWindow>
 #include <QtGui/private/qwindow_p.h>
 #include <QtGui/qpa/qwindowsysteminterface_p.h>
 
 #include <xcb/xcb.h>
+
+#include <vector>
 
 namespace {
 
@@ -38,10 +41,20 @@ public:
 // that window no longer exists. Keys typed on after the one that answers a dialog are still the
 // dialog's; while the program waits for the window behind to take the keyboard back it leaves
 // them unread, and by the time it reads them the dialog may be gone. Such a key is readdressed to
-// the window that has the keyboard now.
+// the window that has the keyboard now. Between two windows no window has it: a second dialog
+// just answered, the window behind not yet given the keyboard back, while keys typed before the
+// first dialog closed are still being read. Then the key goes to the last window that had the
+// keyboard and still shows: the window behind.
 class TeclasDeVentanaIda final : public QAbstractNativeEventFilter {
 public:
-    TeclasDeVentanaIda() { QCoreApplication::instance()->installNativeEventFilter(this); }
+    TeclasDeVentanaIda() {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+        QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, qGuiApp, [this](QWindow* w) {
+            if (!w) return;
+            std::erase_if(conTeclado_, [w](const QPointer<QWindow>& v) { return !v || v == w; });
+            conTeclado_.emplace_back(w);
+        });
+    }
 
     bool nativeEventFilter(const QByteArray& tipo, void* mensaje, qintptr*) override {
         if (tipo != "xcb_generic_event_t") return false;
@@ -60,11 +73,16 @@ private:
             if (w->handle() && xcb_window_t(w->winId()) == x) return true;
         return false;
     }
-    static QWindow* Destino() {
+    QWindow* Destino() const {
         if (QWindow* w = QGuiApplication::focusWindow(); w && w->handle()) return w;
         if (QWindow* w = QGuiApplication::modalWindow(); w && w->handle()) return w;
+        for (auto v = conTeclado_.rbegin(); v != conTeclado_.rend(); ++v)
+            if (*v && (*v)->isVisible() && (*v)->handle()) return *v;
         return nullptr;
     }
+
+    // The windows that had the keyboard, the last one last; each once.
+    std::vector<QPointer<QWindow>> conTeclado_;
 };
 
 }  // namespace

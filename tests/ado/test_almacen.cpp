@@ -2,6 +2,7 @@
 // and loses nothing already saved. Cases that need another process (a file-size limit, a user
 // without write rights) run this test program again as a child.
 #include "Fixture.h"
+#include "platform/ado/sqlite/CuentaDeBloques.h"
 #include "platform/ado/sqlite/MotorSqliteInterno.h"
 
 #include <QCoreApplication>
@@ -95,6 +96,8 @@ TEST(ErroresDelArchivo, CadaFalloConSuNumero) {
         {SQLITE_IOERR_FSYNC, 0, 823},      {SQLITE_CORRUPT, 0, 824},           {SQLITE_CORRUPT_INDEX, 0, 824},
         {SQLITE_IOERR_WRITE, ENOSPC, 1105}, {SQLITE_FULL, 0, 1105},             {SQLITE_READONLY, 0, 3906},
         {SQLITE_NOTADB, 0, 5172},
+        // The system's error left by an earlier full disk is not what a read-only file says.
+        {SQLITE_READONLY, ENOSPC, 3906},    {SQLITE_PERM, EDQUOT, 3906},       {SQLITE_CORRUPT, ENOSPC, 824},
     };
     for (const Caso& c : casos) {
         const Error e = ErrorDeAlmacen(c.ext, c.sistema, "/datos/caja.sqlite");
@@ -140,6 +143,40 @@ TEST_F(Almacen, UnDiscoLlenoSeDiceYNoPierdeLoGuardado) {
     cn.Open(Texto());
     EXPECT_EQ(Columna("SELECT DATO FROM T ORDER BY ID").join(","), "guardado");
     EXPECT_EQ(SqliteDirecto(archivo_, "PRAGMA integrity_check"), "ok");
+}
+
+// A disk that fills when the log's checkpoint must grow the file (the log holds a thousand pages
+// the file does not have room for): said as a full disk, and nothing committed is lost. The disk
+// is a small file system mounted for the test (root only).
+TEST_F(Almacen, UnDiscoLlenoEnElPuntoDeControlSeDiceComoDiscoLleno) {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+    const QString punto = carpeta_.Archivo("disco");
+    ASSERT_TRUE(QDir().mkpath(punto));
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=6m", "tmpfs", punto}) != 0) GTEST_SKIP() << "no mount here";
+    struct Desmonta {
+        QString punto;
+        ~Desmonta() { QProcess::execute("umount", {"-l", punto}); }
+    } desmonta{punto};
+    const QString archivo = punto + "/lleno.sqlite";
+    ASSERT_TRUE(CreaBaseVacia(archivo));
+    Connection c;
+    c.Open("PROVIDER=SQLOLEDB;Server=sqlite;Database =" + archivo + ";");
+    c.Execute("CREATE TABLE T (ID int PRIMARY KEY, DATO varchar(max) NULL)");
+    // Rows of about a page each, each its own commit, until the disk is full.
+    const QString fila = QString(3000, 'x');
+    long nativo = 0;
+    int guardadas = 0;
+    for (int i = 1; i < 4000 && nativo == 0; ++i) {
+        nativo = Nativo(c, [&] { c.Execute(QString("INSERT INTO T VALUES (%1, '%2')").arg(i).arg(fila)); });
+        if (nativo == 0) guardadas = i;
+    }
+    ASSERT_GT(c.Errors().Count(), 0);
+    EXPECT_EQ(nativo, 1105) << c.Errors()[0].Description.toStdString();
+    EXPECT_GT(QFileInfo(archivo).size(), 1 << 20);  // the log's checkpoints grew the file
+    c.Close();
+    Connection otra;
+    otra.Open("PROVIDER=SQLOLEDB;Server=sqlite;Database =" + archivo + ";");
+    EXPECT_EQ(Columna("SELECT COUNT(*) FROM T", &otra).join(""), QString::number(guardadas));
 }
 
 TEST(AlmacenHijo, DISABLED_ConLimiteDeArchivo) {
@@ -645,6 +682,63 @@ TEST_F(Almacen, UnaTormentaDeMuertesYBorradosNoRepiteValores) {
     }
 }
 
+// Two programs killed in turn inside their transactions, then the marks file removed: the second
+// raised the counter past the first one's block before it handed out a value, and that raise
+// stands although the second's transaction died too, so the next program hands out neither's
+// values, on its own or inside a transaction.
+TEST_F(Almacen, DosMuertesSeguidasYLasMarcasBorradasNoRepitenValores) {
+    cn.Execute("CREATE TABLE T_ID (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, C varchar(10) NULL)\n"
+               "BEGIN TRAN INSERT INTO T_ID (C) VALUES ('antes') COMMIT TRAN");
+    cn.Close();
+    const QString marcas = archivo_ + "-identidad";
+    for (const char* siguiente : {"INSERT INTO T_ID (C) VALUES ('sola')",
+                                  "BEGIN TRAN INSERT INTO T_ID (C) VALUES ('en tran') COMMIT TRAN"}) {
+        SCOPED_TRACE(siguiente);
+        const Hecho a = InsertaYMuere(archivo_, "sentencia", "T_ID", false, marcas);
+        const Hecho b = InsertaYMuere(archivo_, "sentencia", "T_ID", false, marcas);
+        ASSERT_GT(a.valor, 0) << a.error.toStdString();
+        ASSERT_GT(b.valor, a.valor) << b.error.toStdString();
+        ASSERT_TRUE(QFile::remove(marcas));
+        Connection c;
+        c.Open(Texto());
+        c.Execute(siguiente);
+        EXPECT_GT(Columna("SELECT MAX(ID) FROM T_ID", &c).join("").toLongLong(), b.valor);
+    }
+}
+
+// The count of blocks beside the marks file: an older copy of the marks file put back three blocks
+// behind raises every counter past all three blocks a killed program took; a marks file made anew
+// starts at that count, so it skips one block (the removed file's), not one per block ever taken.
+TEST_F(Almacen, LaCuentaDeBloquesSaltaLosQueFaltanYSoloEsos) {
+    cn.Execute("CREATE TABLE T_ID (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, C varchar(10) NULL)\n"
+               "BEGIN TRAN INSERT INTO T_ID (C) VALUES ('antes') COMMIT TRAN");
+    cn.Close();
+    const QString marcas = archivo_ + "-identidad";
+    ASSERT_TRUE(QFile::copy(marcas, marcas + "-copia"));
+    const Hecho h = InsertaYMuere(archivo_, "tres bloques", "T_ID", false, marcas);
+    ASSERT_GT(h.valor, 2000) << h.error.toStdString();
+    ASSERT_TRUE(QFile::remove(marcas));
+    ASSERT_TRUE(QFile::copy(marcas + "-copia", marcas));
+    cn.Open(Texto());
+    cn.Execute("INSERT INTO T_ID (C) VALUES ('tras copia')");
+    const long long tras = Columna("SELECT MAX(ID) FROM T_ID").join("").toLongLong();
+    EXPECT_GT(tras, h.valor);
+    // Blocks taken by programs that closed, then the marks file removed with every program closed.
+    for (int i = 0; i < 3; ++i) {
+        Connection c;
+        c.Open(Texto());
+        c.Execute("BEGIN TRAN INSERT INTO T_ID (C) VALUES ('cerrada') COMMIT TRAN");
+    }
+    const long long antes = Columna("SELECT MAX(ID) FROM T_ID").join("").toLongLong();
+    cn.Close();
+    ASSERT_TRUE(QFile::remove(marcas));
+    cn.Open(Texto());
+    cn.Execute("BEGIN TRAN INSERT INTO T_ID (C) VALUES ('rehecho') COMMIT TRAN");
+    const long long rehecho = Columna("SELECT MAX(ID) FROM T_ID").join("").toLongLong();
+    EXPECT_GT(rehecho, antes + 1000);
+    EXPECT_LE(rehecho, antes + 1001);
+}
+
 // An IDENTITY at its type's top: the next value is refused with 8115 (not taken for a full disk)
 // and nothing of the statement is written.
 TEST_F(Almacen, UnaIdentityNoPasaElTopeDeSuTipo) {
@@ -663,6 +757,9 @@ TEST_F(Almacen, UnaIdentityNoPasaElTopeDeSuTipo) {
         {"bigint", "9223372036854775806", "BEGIN TRAN INSERT INTO T (C) VALUES ('x') COMMIT TRAN", 0, "1,9223372036854775807"},
         {"bigint", "9223372036854775807", "BEGIN TRAN INSERT INTO T (C) VALUES ('x') COMMIT TRAN", 8115, "1"},
         {"int", "2147483646", una, 0, "1,2147483647"},
+        {"int", "2147483647", una, 8115, "1"},
+        {"tinyint", "254", una, 0, "1,255"},
+        {"tinyint", "255", una, 8115, "1"},
     };
     int n = 0;
     for (const Caso& k : casos) {
@@ -761,6 +858,41 @@ TEST_F(Almacen, LasMarcasDeLaFormaAnteriorSeLlevan) {
     EXPECT_EQ(Columna("SELECT ID FROM T_ID ORDER BY ID").join(","), "1,1002,1003");
 }
 
+// A statement on its own whose IDENTITY values the marks file cannot settle (a count of blocks
+// beside it ahead of its own, which an account that cannot write the file cannot carry over): it
+// fails naming the marks file, not with SQLite's bare "constraint failed".
+TEST_F(Almacen, UnaInsercionSolaQueLasMarcasNoAsientanLoDice) {
+    if (geteuid() != 0) GTEST_SKIP() << "another account is simulated from root";
+    const QString carpeta = carpeta_.Archivo("otra cuenta");
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    const QString archivo = carpeta + "/base.sqlite";
+    ASSERT_TRUE(CreaBaseVacia(archivo));
+    ASSERT_EQ(chmod(QFile::encodeName(carpeta_.Ruta()).constData(), 0711), 0);
+    ASSERT_EQ(chown(QFile::encodeName(carpeta).constData(), 65534, 65534), 0);
+    ASSERT_EQ(chown(QFile::encodeName(archivo).constData(), 65534, 65534), 0);
+    {
+        Connection p;
+        p.Open("PROVIDER=SQLOLEDB;Server=sqlite;Database =" + archivo + ";");
+        p.Execute("CREATE TABLE T_ID (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, C varchar(10) NULL)\n"
+                  "BEGIN TRAN INSERT INTO T_ID (C) VALUES ('antes') COMMIT TRAN");
+    }
+    const QByteArray marcas = QFile::encodeName(archivo + "-identidad");
+    ASSERT_EQ(chown(marcas.constData(), 0, 0), 0);
+    ASSERT_EQ(chmod(marcas.constData(), 0444), 0);
+    ASSERT_TRUE(EscribeCuentaDeBloques(QFile::encodeName(archivo + "-bloques"), QFile::encodeName(archivo), 99));
+    EXPECT_EQ(Hijo("InsertaSola", archivo, true), 0);
+}
+
+TEST(AlmacenHijo, DISABLED_InsertaSola) {
+    const QString archivo = ArchivoDelHijo();
+    if (archivo.isEmpty()) GTEST_SKIP();
+    Connection c;
+    c.Open("PROVIDER=SQLOLEDB;Server=sqlite;Database =" + archivo + ";");
+    EXPECT_EQ(Nativo(c, [&] { c.Execute("INSERT INTO T_ID (C) VALUES ('sola')"); }), 823);
+    ASSERT_GT(c.Errors().Count(), 0);
+    EXPECT_TRUE(c.Errors()[0].Description.contains(archivo + "-identidad")) << c.Errors()[0].Description.toStdString();
+}
+
 TEST(AlmacenHijo, DISABLED_InsertaYEspera) {
     const QString archivo = ArchivoDelHijo();
     if (archivo.isEmpty()) GTEST_SKIP();
@@ -777,6 +909,10 @@ TEST(AlmacenHijo, DISABLED_InsertaYEspera) {
             rs["C"].SetValue(Variant("muerto"));
             rs.Update();
             valor = rs["ID"].Value().toInt64();
+        } else if (qgetenv("FONDERO_PRUEBA_COMO") == "tres bloques") {
+            // A value past each of three blocks in turn: three blocks taken.
+            for (int i = 0; i < 2003; ++i) c.Execute("INSERT INTO " + tabla + " (C) VALUES ('muerto')");
+            valor = c.ExecuteRecordset("SELECT MAX(ID) FROM " + tabla)->Fields()[0].Value().toInt64();
         } else {
             c.Execute("INSERT INTO " + tabla + " (C) VALUES ('muerto 1'), ('muerto 2')");
             valor = c.ExecuteRecordset("SELECT MAX(ID) FROM " + tabla)->Fields()[0].Value().toInt64();

@@ -1,8 +1,10 @@
 // A write-ahead log is applied only to the file it was written for: a program killed with
 // commits in its log, then another file put under the name (another database, a backup, the
 // same file written under another name), is refused at opening with the files to move aside
-// named, and nothing is damaged; a file left as the killed program left it opens with its commits.
-// The killed programs are this test program again, run as a child and killed with SIGKILL.
+// named, and nothing is damaged; a file left as the killed program left it opens with its commits,
+// also once copied, mounted under another device, or written by the sqlite3 shell, and after the
+// record was left stale. The killed programs are this test program again, run as a child and
+// killed with SIGKILL, and Debian's sqlite3 shell.
 #include "Fixture.h"
 
 #include "demo/BaseDemo.h"
@@ -11,12 +13,16 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QStandardPaths>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utime.h>
 
 using namespace ado;
 
@@ -37,18 +43,19 @@ bool CopiaEncima(const QString& de, const QString& a) {
     return destino.write(origen.readAll()) == origen.size();
 }
 
-// Runs BitacoraHijo.DISABLED_EscribeYEspera on `archivo` with `filas` rows, and kills it once it
-// has committed them (each row its own commit, so they are in the log, not yet in the file) and
-// `mientras` has run.
-bool EscribeYMuere(const QString& archivo, int filas, const std::function<void()>& mientras = [] {}) {
+// Runs BitacoraHijo.DISABLED_<hijo> on `archivo` with `filas` rows (of `largo` characters), and
+// kills it once it says it has committed them and `mientras` has run.
+bool HijoYMuere(const char* hijo, const QString& archivo, int filas, const std::function<void()>& mientras = [] {},
+                int largo = 1) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(kArchivo, archivo);
     env.insert("FONDERO_PRUEBA_FILAS", QString::number(filas));
+    env.insert("FONDERO_PRUEBA_LARGO", QString::number(largo));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QCoreApplication::applicationFilePath(),
-            {"--gtest_filter=BitacoraHijo.DISABLED_EscribeYEspera", "--gtest_also_run_disabled_tests"});
+            {QString("--gtest_filter=BitacoraHijo.DISABLED_%1").arg(hijo), "--gtest_also_run_disabled_tests"});
     QByteArray salida;
     while (!salida.contains("LISTO\n")) {
         if (!p.waitForReadyRead(60000)) {
@@ -65,6 +72,155 @@ bool EscribeYMuere(const QString& archivo, int filas, const std::function<void()
     return true;
 }
 
+// Each row its own commit, so they are in the log, not yet in the file.
+bool EscribeYMuere(const QString& archivo, int filas, const std::function<void()>& mientras = [] {}) {
+    return HijoYMuere("EscribeYEspera", archivo, filas, mientras);
+}
+
+// Runs BitacoraHijo.DISABLED_EscribeSinFin on `archivo` and kills it once it has committed past
+// `hasta` rows of T; `enPuntoDeControl`: then, as soon as the file's first page (which a checkpoint
+// copies before any other) shows a new change count, when that is seen within thirty commits. The
+// rows it saw committed.
+long long EscribeSinFinYMuere(const QString& archivo, long long hasta, bool enPuntoDeControl) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kArchivo, archivo);
+    p.setProcessEnvironment(env);
+    p.start(QCoreApplication::applicationFilePath(),
+            {"--gtest_filter=BitacoraHijo.DISABLED_EscribeSinFin", "--gtest_also_run_disabled_tests"});
+    QByteArray salida;
+    long long visto = 0;
+    auto lee = [&] {
+        salida += p.readAllStandardOutput();
+        const qsizetype fin = salida.lastIndexOf('\n');
+        const qsizetype inicio = salida.lastIndexOf('\n', fin - 1);
+        if (fin > 0) visto = salida.mid(inicio + 1, fin - inicio - 1).toLongLong();
+    };
+    while (visto < hasta) {
+        if (!p.waitForReadyRead(60000)) {
+            ADD_FAILURE() << salida.toStdString();
+            break;
+        }
+        lee();
+    }
+    auto cuenta = [&] {
+        QFile f(archivo);
+        return f.open(QIODevice::ReadOnly) ? f.read(28).mid(24) : QByteArray();
+    };
+    const QByteArray antes = cuenta();
+    while (enPuntoDeControl && visto < hasta + 1200 && cuenta() == antes)
+        if (p.waitForReadyRead(0)) lee();
+    p.kill();
+    p.waitForFinished();
+    return visto;
+}
+
+// Debian's sqlite3 shell runs `sentencias` on `base` (with the engine's extension loaded when
+// `extension`); once it has said they are done, it quits (`senal` 0), or gets `senal`.
+bool Shell(const QString& base, const QStringList& sentencias, bool extension, int senal = 0) {
+    QProcess p;
+#ifdef FONDERO_RUNTIME_ASAN
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert("LD_PRELOAD", FONDERO_RUNTIME_ASAN);
+    p.setProcessEnvironment(entorno);
+#endif
+    QStringList args{"-batch"};
+    if (extension) args << "-cmd" << QString(".load %1").arg(FONDERO_EXTENSION_TSQL);
+    p.start("sqlite3", args << base);
+    if (!p.waitForStarted()) {
+        ADD_FAILURE() << "sqlite3 is missing (scripts/deps installs it)";
+        return false;
+    }
+    p.write((sentencias.join(";\n") + ";\nSELECT 'LISTO';\n").toUtf8());
+    QByteArray salida;
+    while (!salida.contains("LISTO")) {
+        if (!p.waitForReadyRead(60000)) break;
+        salida += p.readAllStandardOutput();
+    }
+    if (senal) ::kill(pid_t(p.processId()), senal);
+    else p.closeWriteChannel();
+    p.waitForFinished(60000);
+    const QByteArray error = p.readAllStandardError();
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    return salida.contains("LISTO") && error.isEmpty();
+}
+
+// The shell writes past its own checkpoint: a thousand and a hundred large rows in one commit
+// (past the thousand pages where it copies its log into the file), then one more row, which begins
+// its log anew.
+const QStringList kPasadoSuPuntoDeControl = {
+    "INSERT INTO T (C) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1100) "
+    "SELECT hex(randomblob(1500)) FROM n",
+    "INSERT INTO T (C) VALUES ('una mas')"};
+
+// What a checkpoint killed halfway leaves: of the log's last frame of each page, the first page
+// and the lower half of the others copied into the file (in that order a checkpoint copies them).
+// False when the log holds no first page.
+bool CortaUnPuntoDeControl(const QString& base) {
+    QFile wal(base + "-wal"), bd(base);
+    if (!wal.open(QIODevice::ReadOnly) || !bd.open(QIODevice::ReadWrite)) return false;
+    const QByteArray log = wal.readAll();
+    auto grande32 = [](const char* p) {
+        return quint32(uchar(p[0])) << 24 | quint32(uchar(p[1])) << 16 | quint32(uchar(p[2])) << 8 | uchar(p[3]);
+    };
+    if (log.size() < 32) return false;
+    const qsizetype tam = grande32(log.constData() + 8), marco = 24 + tam;
+    std::map<quint32, qsizetype> ultimo;
+    for (qsizetype d = 32; d + marco <= log.size(); d += marco)
+        if (log.mid(d + 8, 8) == log.mid(16, 8)) ultimo[grande32(log.constData() + d)] = d;
+    if (!ultimo.count(1)) return false;
+    size_t i = 0;
+    for (const auto& [pagina, d] : ultimo) {
+        if (i++ > ultimo.size() / 2) break;
+        bd.seek(qint64(pagina - 1) * tam);
+        bd.write(log.mid(d + 24, tam));
+    }
+    return true;
+}
+
+// A folder on a file system of its own (an image mounted through a loop device), mounted again
+// under another device number as a second disk comes up after a restart. Root only, where the
+// machine allows loop devices.
+class DiscoDeImagen {
+public:
+    explicit DiscoDeImagen(const QString& carpeta) : imagen_(carpeta + "/disco.img"), punto_(carpeta + "/montado") {
+        QFile f(imagen_);
+        hay_ = geteuid() == 0 && f.open(QIODevice::WriteOnly) && f.resize(32 << 20) && QDir().mkpath(punto_) &&
+               Corre("mkfs.ext4", {"-q", "-F", imagen_}) && Monta();
+    }
+    ~DiscoDeImagen() {
+        if (!montado_.isEmpty()) Corre("umount", {punto_});
+        for (const QString& d : dispositivos_) Corre("losetup", {"-d", d});
+    }
+    bool Hay() const { return hay_; }
+    QString Carpeta() const { return punto_; }
+    // Unmounted, and mounted again through another loop device (the first still attached, so the
+    // number differs).
+    bool OtroDispositivo() {
+        return Corre("umount", {punto_}) && (montado_.clear(), true) && Monta();
+    }
+
+private:
+    static bool Corre(const QString& programa, const QStringList& args, QByteArray* salida = nullptr) {
+        QProcess p;
+        p.start(programa, args);
+        if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return false;
+        if (salida) *salida = p.readAllStandardOutput().trimmed();
+        return true;
+    }
+    bool Monta() {
+        QByteArray d;
+        if (!Corre("losetup", {"--find", "--show", imagen_}, &d) || d.isEmpty()) return false;
+        dispositivos_ << QString::fromLocal8Bit(d);
+        if (!Corre("mount", {dispositivos_.last(), punto_})) return false;
+        montado_ = dispositivos_.last();
+        return true;
+    }
+    QString imagen_, punto_, montado_;
+    QStringList dispositivos_;
+    bool hay_ = false;
+};
+
 // A database of `filas` rows in T, made and closed by this program.
 void BaseConFilas(const QString& archivo, int filas) {
     ASSERT_TRUE(CreaBaseVacia(archivo));
@@ -76,6 +232,18 @@ void BaseConFilas(const QString& archivo, int filas) {
 
 class Bitacora : public ::testing::Test {
 protected:
+    // The rows of T once the file opens, integrity checked; the error when it does not.
+    void AbreConTodo(const QString& base, long long filas) {
+        Connection c;
+        try {
+            c.Open(TextoDe(base));
+        } catch (const AdoError&) {
+            FAIL() << (c.Errors().Count() ? c.Errors()[0].Description.toStdString() : "?");
+        }
+        EXPECT_EQ(c.ExecuteRecordset("SELECT COUNT(*) FROM T")->Fields()[0].Value().toInt64(), filas);
+        c.Close();
+        EXPECT_EQ(SqliteDirecto(base, "PRAGMA integrity_check"), "ok");
+    }
     QString Filas(const QString& archivo) {
         Connection c;
         c.Open(TextoDe(archivo));
@@ -104,7 +272,7 @@ protected:
 };
 
 TEST_F(Bitacora, UnaBitacoraSoloSeAplicaAlArchivoParaElQueSeEscribio) {
-    enum class Cambio { Ninguno, OtraMovida, OtraCopiada, CopiaDeSeguridadMovida, CopiaDeSeguridadCopiada };
+    enum class Cambio { Ninguno, OtraMovida, OtraCopiada, CopiaDeSeguridadMovida, CopiaDeSeguridadCopiada, OtraTrasElShell };
     struct Caso {
         const char* nombre;
         Cambio cambio;
@@ -117,6 +285,8 @@ TEST_F(Bitacora, UnaBitacoraSoloSeAplicaAlArchivoParaElQueSeEscribio) {
         {"another database copied onto the name", Cambio::OtraCopiada, "3", true},
         {"its backup moved onto the name", Cambio::CopiaDeSeguridadMovida, "50", true},
         {"its backup copied onto the name", Cambio::CopiaDeSeguridadCopiada, "50", true},
+        // The shell began the log anew past the recorded one: the file's id still tells.
+        {"another database moved onto the name after the shell's checkpoint", Cambio::OtraTrasElShell, "3", true},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
@@ -134,6 +304,10 @@ TEST_F(Bitacora, UnaBitacoraSoloSeAplicaAlArchivoParaElQueSeEscribio) {
         case Cambio::OtraCopiada: ASSERT_TRUE(CopiaEncima(otra, base)); break;
         case Cambio::CopiaDeSeguridadMovida: ASSERT_TRUE(Mueve(copia, base)); break;
         case Cambio::CopiaDeSeguridadCopiada: ASSERT_TRUE(CopiaEncima(copia, base)); break;
+        case Cambio::OtraTrasElShell:
+            ASSERT_TRUE(Shell(base, kPasadoSuPuntoDeControl, true, SIGKILL));
+            ASSERT_TRUE(Mueve(otra, base));
+            break;
         }
         if (k.rehusada) {
             RehusadaYLuegoComoQuedo(base, k.filas);
@@ -164,7 +338,8 @@ TEST_F(Bitacora, UnIndiceHechoAlAbrirQuedaEnLaBitacora) {
 // Renamed while a program has it open with commits in its log, opened and written under the new
 // name, every program ended, put back: the old name's log would overwrite the commits made under
 // the new name. When nothing was written under the new name, the log is the file's own and its
-// commits are kept.
+// commits are kept. (The first commit on a file at rest is copied into it at once, with its seal:
+// the second stays in the log.)
 TEST_F(Bitacora, UnArchivoDevueltoASuNombreNoRecibeLaBitacoraVieja) {
     for (const bool escritaConOtroNombre : {true, false}) {
         SCOPED_TRACE(escritaConOtroNombre);
@@ -173,7 +348,7 @@ TEST_F(Bitacora, UnArchivoDevueltoASuNombreNoRecibeLaBitacoraVieja) {
         const QString base = carpeta + "/base.sqlite", nueva = carpeta + "/nueva.sqlite";
         BaseConFilas(base, 2);
         Connection b;
-        ASSERT_TRUE(EscribeYMuere(base, 1, [&] {
+        ASSERT_TRUE(EscribeYMuere(base, 2, [&] {
             ASSERT_TRUE(Mueve(base, nueva));
             b.Open(TextoDe(nueva));
             if (escritaConOtroNombre) {
@@ -181,14 +356,14 @@ TEST_F(Bitacora, UnArchivoDevueltoASuNombreNoRecibeLaBitacoraVieja) {
             }
         }));
         EXPECT_EQ(b.ExecuteRecordset("SELECT COUNT(*) FROM T")->Fields()[0].Value().toString(),
-                  escritaConOtroNombre ? "6" : "2");
+                  escritaConOtroNombre ? "7" : "3");
         b.Close();
         ASSERT_TRUE(QFileInfo(base + "-wal").size() > 0);
         ASSERT_TRUE(Mueve(nueva, base));
         if (escritaConOtroNombre) {
-            RehusadaYLuegoComoQuedo(base, "6");
+            RehusadaYLuegoComoQuedo(base, "7");
         } else {
-            EXPECT_EQ(Filas(base), "3");
+            EXPECT_EQ(Filas(base), "4");
             EXPECT_EQ(SqliteDirecto(base, "PRAGMA integrity_check"), "ok");
         }
     }
@@ -203,52 +378,256 @@ TEST_F(Bitacora, UnProgramaMuertoEnCualquierMomentoDejaUnArchivoQueAbre) {
     long long filas = 1;
     for (int ronda = 0; ronda < 12; ++ronda) {
         SCOPED_TRACE(ronda);
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(kArchivo, base);
-        p.setProcessEnvironment(env);
-        p.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=BitacoraHijo.DISABLED_EscribeSinFin", "--gtest_also_run_disabled_tests"});
-        // Killed after a different number of commits each round.
-        const long long hasta = filas + 40 * (3 + ronda * 7 % 19);
-        QByteArray salida;
-        long long visto = 0;
-        auto lee = [&] {
-            salida += p.readAllStandardOutput();
-            const qsizetype fin = salida.lastIndexOf('\n');
-            const qsizetype inicio = salida.lastIndexOf('\n', fin - 1);
-            if (fin > 0) visto = salida.mid(inicio + 1, fin - inicio - 1).toLongLong();
-        };
-        while (visto < hasta) {
-            ASSERT_TRUE(p.waitForReadyRead(60000)) << salida.toStdString();
-            lee();
-        }
-        // In odd rounds, killed while a checkpoint runs and has written the file: the record beside
-        // the log says one runs (its byte 56) and the file's size or time is no longer the one it
-        // holds (bytes 40 and 48), when that is seen within the next thirty commits.
-        QFile registro(base + "-bitacora");
-        while (ronda % 2 == 1 && visto < hasta + 1200 && registro.open(QIODevice::ReadOnly)) {
-            const QByteArray r = registro.read(72);
-            registro.close();
-            struct stat st {};
-            long long tam = 0, modificado = 0;
-            if (r.size() == 72) {
-                std::memcpy(&tam, r.constData() + 40, 8);
-                std::memcpy(&modificado, r.constData() + 48, 8);
-            }
-            if (r.size() == 72 && r[56] == 1 && ::stat(QFile::encodeName(base).constData(), &st) == 0 &&
-                (st.st_size != tam || st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec != modificado))
-                break;
-            if (p.waitForReadyRead(0)) lee();
-        }
-        p.kill();
-        p.waitForFinished();
+        // Killed after a different number of commits each round; in odd rounds, in a checkpoint.
+        const long long visto = EscribeSinFinYMuere(base, filas + 40 * (3 + ronda * 7 % 19), ronda % 2 == 1);
         Connection c;
         ASSERT_NO_THROW(c.Open(TextoDe(base))) << (c.Errors().Count() ? c.Errors()[0].Description.toStdString() : "");
         filas = c.ExecuteRecordset("SELECT COUNT(*) FROM T")->Fields()[0].Value().toInt64();
         EXPECT_GE(filas, visto);
     }
     EXPECT_EQ(SqliteDirecto(base, "PRAGMA integrity_check"), "ok");
+}
+
+// A program killed with commits in its log, then the file's folder copied or mounted under another
+// device, or the sqlite3 shell (with no program of ours running) writing past its own checkpoint or
+// making the file anew, then killed or its terminal closed: the log beside the file is its own,
+// and the file opens with every row a program saw committed.
+TEST_F(Bitacora, SuPropiaBitacoraSeAplicaTrasCopiasMontajesYElShell) {
+    if (QStandardPaths::findExecutable("sqlite3").isEmpty()) GTEST_FAIL() << "sqlite3 is missing (scripts/deps installs it)";
+    struct Caso {
+        const char* nombre;
+        // What happens to the folder after the kill; `base` follows the file, `filas` the rows.
+        std::function<void(QString& base, long long& filas)> luego;
+    };
+    const auto shell = [](bool extension, int senal) {
+        return [=](QString& base, long long& filas) {
+            ASSERT_TRUE(Shell(base, kPasadoSuPuntoDeControl, extension, senal));
+            filas += 1101;
+        };
+    };
+    std::unique_ptr<DiscoDeImagen> disco;
+    const Caso casos[] = {
+        {"the folder copied with cp -a",
+         [](QString& base, long long&) {
+             const QFileInfo fi(base);
+             const QString copia = fi.absolutePath() + "-copia";
+             ASSERT_EQ(QProcess::execute("cp", {"-a", fi.absolutePath(), copia}), 0);
+             base = copia + "/" + fi.fileName();
+         }},
+        {"the disk under another device number",
+         [&](QString& base, long long&) {
+             struct stat antes {}, despues {};
+             ASSERT_EQ(::stat(QFile::encodeName(base).constData(), &antes), 0);
+             if (disco && disco->Hay()) {
+                 ASSERT_TRUE(disco->OtroDispositivo());
+             } else {
+                 // Without loop devices: the file under a new identity all the same (a copy put in its place).
+                 ASSERT_TRUE(QFile::copy(base, base + ".nueva"));
+                 ASSERT_TRUE(Mueve(base + ".nueva", base));
+             }
+             ASSERT_EQ(::stat(QFile::encodeName(base).constData(), &despues), 0);
+             EXPECT_TRUE(antes.st_dev != despues.st_dev || antes.st_ino != despues.st_ino);
+         }},
+        {"the shell past its checkpoint, killed", shell(false, SIGKILL)},
+        {"the shell past its checkpoint, its terminal closed", shell(false, SIGHUP)},
+        {"the shell with tsql.so past its checkpoint, killed", shell(true, SIGKILL)},
+        {"the shell's VACUUM, its terminal closed",
+         [](QString& base, long long&) { ASSERT_TRUE(Shell(base, {"VACUUM"}, true, SIGHUP)); }},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        QString carpeta = carpeta_.Archivo(QString::number(&k - casos));
+        ASSERT_TRUE(QDir().mkpath(carpeta));
+        if (QByteArray(k.nombre).contains("device")) {
+            disco = std::make_unique<DiscoDeImagen>(carpeta);
+            if (disco->Hay()) carpeta = disco->Carpeta();
+        }
+        QString base = carpeta + "/base.sqlite";
+        BaseConFilas(base, 50);
+        ASSERT_TRUE(EscribeYMuere(base, 5));
+        long long filas = 55;
+        k.luego(base, filas);
+        AbreConTodo(base, filas);
+        disco.reset();
+    }
+}
+
+// Something leaves the record beside the file describing a state the file is no longer in (a
+// close or a checkpoint killed, the sqlite3 shell, touch, a true refusal's files moved aside as
+// told, a copy, the search index made at opening), then the next program's first commit is killed,
+// before or after its own record is written: the file opens with every row acknowledged.
+TEST_F(Bitacora, UnRegistroViejoYLaPrimeraConfirmacionMuertaAbrenConTodo) {
+    if (QStandardPaths::findExecutable("sqlite3").isEmpty()) GTEST_FAIL() << "sqlite3 is missing (scripts/deps installs it)";
+    struct Caso {
+        const char* nombre;
+        std::function<void(QString& base, long long& filas)> causa;
+    };
+    const auto shell = [](bool extension) {
+        return [=](QString& base, long long& filas) {
+            ASSERT_TRUE(Shell(base, {"INSERT INTO T (C) VALUES ('shell')"}, extension));
+            ++filas;
+        };
+    };
+    const Caso casos[] = {
+        {"a close killed after its log was copied in",
+         [](QString& base, long long& filas) {
+             Connection c;
+             c.Open(TextoDe(base));
+             c.Execute("INSERT INTO T (C) VALUES ('a')");
+             filas += 1;
+             // The record as it was while the close copied the log in and removed it.
+             ASSERT_TRUE(QFile::copy(base + "-bitacora", base + "-bitacora.antes"));
+             c.Close();
+             ASSERT_TRUE(QFile::remove(base + "-bitacora"));
+             ASSERT_TRUE(Mueve(base + "-bitacora.antes", base + "-bitacora"));
+         }},
+        {"a checkpoint killed while another program kept the file open",
+         [](QString& base, long long& filas) {
+             Connection otro;
+             otro.Open(TextoDe(base));
+             filas = EscribeSinFinYMuere(base, filas + 1000, true);
+         }},
+        {"the shell writing a row and quitting", shell(false)},
+        {"the shell with tsql.so writing a row and quitting", shell(true)},
+        {"touch", [](QString& base, long long&) { ASSERT_EQ(utime(QFile::encodeName(base).constData(), nullptr), 0); }},
+        {"a true refusal's files moved aside",
+         [](QString& base, long long&) {
+             ASSERT_TRUE(QFile::copy(base, base + ".copia"));
+             ASSERT_TRUE(EscribeYMuere(base, 2));
+             ASSERT_TRUE(CopiaEncima(base + ".copia", base));
+             Connection c;
+             EXPECT_THROW(c.Open(TextoDe(base)), AdoError);
+             ASSERT_TRUE(Mueve(base + "-wal", base + "-wal.ajena"));
+             ASSERT_TRUE(Mueve(base + "-shm", base + "-shm.ajena"));
+         }},
+        {"a closed file copied with its record",
+         [](QString& base, long long&) {
+             const QString copia = QFileInfo(base).absolutePath() + "/copia.sqlite";
+             ASSERT_TRUE(QFile::copy(base, copia));
+             ASSERT_TRUE(QFile::copy(base + "-bitacora", copia + "-bitacora"));
+             base = copia;
+         }},
+        {"the search index made at opening",
+         [](QString& base, long long& filas) {
+             const QString carpeta = QFileInfo(base).absolutePath() + "/demo";
+             ASSERT_TRUE(CrearBasesDemo(carpeta));
+             base = carpeta + "/DEMO.sqlite";
+             BaseConFilas(base, 0);
+             filas = 0;
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open(QFile::encodeName(base).constData(), &db), SQLITE_OK);
+             RegistraFuncionesTsql(db);
+             trigramas::Quita(db);
+             sqlite3_close(db);
+         }},
+    };
+    for (const Caso& k : casos) {
+        for (const char* hijo : {"ConfirmaSinAnotarYEspera", "EscribeYEspera"}) {
+            SCOPED_TRACE(testing::Message() << k.nombre << ", then " << hijo);
+            const QString carpeta = carpeta_.Archivo(QString("%1-%2").arg(&k - casos).arg(hijo));
+            ASSERT_TRUE(QDir().mkpath(carpeta));
+            QString base = carpeta + "/base.sqlite";
+            BaseConFilas(base, 3);
+            long long filas = 3;
+            k.causa(base, filas);
+            ASSERT_TRUE(HijoYMuere(hijo, base, 1));
+            AbreConTodo(base, filas + 1);
+        }
+    }
+}
+
+// A checkpoint cut short (its program killed while it copied the log into the file) leaves a file
+// its log still applies to; another database moved onto the name then is refused, and so is a
+// backup copied over a file that a second program closed while the first kept it.
+TEST_F(Bitacora, UnPuntoDeControlCortadoNoEsOtroArchivo) {
+    // Whole: the cut checkpoint's file, then the same with another database moved onto the name.
+    for (const bool otra : {false, true}) {
+        SCOPED_TRACE(otra);
+        const QString carpeta = carpeta_.Archivo(otra ? "otra" : "cortado");
+        ASSERT_TRUE(QDir().mkpath(carpeta));
+        const QString base = carpeta + "/base.sqlite";
+        BaseConFilas(base, 50);
+        BaseConFilas(carpeta + "/otra.sqlite", 3);
+        // Rows that make the file grow, so that the log holds first pages.
+        ASSERT_TRUE(HijoYMuere("EscribeYEspera", base, 20, [] {}, 3000));
+        ASSERT_TRUE(CortaUnPuntoDeControl(base));
+        if (otra) {
+            ASSERT_TRUE(Mueve(carpeta + "/otra.sqlite", base));
+            RehusadaYLuegoComoQuedo(base, "3");
+        } else {
+            AbreConTodo(base, 70);
+        }
+    }
+    const QString base = carpeta_.Archivo("base.sqlite");
+    BaseConFilas(base, 50);
+    ASSERT_TRUE(QFile::copy(base, base + ".copia"));
+    ASSERT_TRUE(EscribeYMuere(base, 5, [&] {
+        Connection otro;
+        otro.Open(TextoDe(base));
+        otro.Close();
+    }));
+    ASSERT_TRUE(CopiaEncima(base + ".copia", base));
+    RehusadaYLuegoComoQuedo(base, "50");
+}
+
+// A storm of programs killed at any moment and of the sqlite3 shell's acts (a row, rows past its
+// checkpoint then killed or its terminal closed, a VACUUM), with touch, commits killed before their
+// record and copies of the folder among them: no log of the file's own is ever refused, and no
+// acknowledged row is lost. FONDERO_PRUEBA_TORMENTA sets the number of acts (a few by default).
+TEST_F(Bitacora, UnaTormentaConElShellNoRehusaSuPropiaBitacora) {
+    if (QStandardPaths::findExecutable("sqlite3").isEmpty()) GTEST_FAIL() << "sqlite3 is missing (scripts/deps installs it)";
+    const int actos = qEnvironmentVariableIsSet("FONDERO_PRUEBA_TORMENTA") ? qEnvironmentVariableIntValue("FONDERO_PRUEBA_TORMENTA") : 16;
+    QString carpeta = carpeta_.Archivo("0");
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    QString base = carpeta + "/base.sqlite";
+    BaseConFilas(base, 1);
+    long long filas = 1;
+    std::mt19937 azar(79);
+    int rehusadas = 0, copias = 0;
+    std::map<int, int> hechos;
+    for (int i = 0; i < actos; ++i) {
+        const int acto = i < 8 ? i : int(azar() % 8);
+        ++hechos[acto];
+        SCOPED_TRACE(testing::Message() << "act " << i << " (" << acto << ")");
+        switch (acto) {
+        case 0: filas = std::max(filas, EscribeSinFinYMuere(base, filas + 40 * (1 + azar() % 40), azar() % 2)); break;
+        case 1: ASSERT_TRUE(Shell(base, {"INSERT INTO T (C) VALUES ('shell')"}, azar() % 2)); ++filas; break;
+        case 2:
+            ASSERT_TRUE(Shell(base, kPasadoSuPuntoDeControl, azar() % 2, azar() % 2 ? SIGKILL : SIGHUP));
+            filas += 1101;
+            break;
+        case 3: ASSERT_TRUE(Shell(base, {"VACUUM"}, true, SIGHUP)); break;
+        case 4: ASSERT_EQ(utime(QFile::encodeName(base).constData(), nullptr), 0); break;
+        case 5: ASSERT_TRUE(HijoYMuere("ConfirmaSinAnotarYEspera", base, 1)); ++filas; break;
+        case 6: ASSERT_TRUE(EscribeYMuere(base, 1 + azar() % 5)); break;  // its rows counted at the next check
+        case 7: {
+            // The folder copied with cp -a, and the work goes on in the copy.
+            const QString copia = carpeta_.Archivo(QString::number(++copias));
+            ASSERT_EQ(QProcess::execute("cp", {"-a", carpeta, copia}), 0);
+            carpeta = copia;
+            base = carpeta + "/base.sqlite";
+            break;
+        }
+        }
+        Connection c;
+        try {
+            c.Open(TextoDe(base));
+        } catch (const AdoError&) {
+            ++rehusadas;
+            ADD_FAILURE() << (c.Errors().Count() ? c.Errors()[0].Description.toStdString() : "?");
+            ASSERT_TRUE(Mueve(base + "-wal", base + "-wal.rehusada"));
+            c.Open(TextoDe(base));
+        }
+        const long long hay = c.ExecuteRecordset("SELECT COUNT(*) FROM T")->Fields()[0].Value().toInt64();
+        EXPECT_GE(hay, filas);
+        filas = hay;
+    }
+    EXPECT_EQ(SqliteDirecto(base, "PRAGMA integrity_check"), "ok");
+    QStringList cuenta;
+    for (const auto& [acto, n] : hechos) cuenta << QString("%1:%2").arg(acto).arg(n);
+    std::printf("storm: %d acts (%s), %d refusals of the file's own log, %lld rows\n", actos,
+                cuenta.join(' ').toUtf8().constData(), rehusadas, filas);
+    EXPECT_EQ(rehusadas, 0);
 }
 
 // Commits of 40 rows of 4000 characters until killed, printing the rows of T after each.
@@ -270,13 +649,32 @@ TEST(BitacoraHijo, DISABLED_EscribeSinFin) {
     }
 }
 
+// Opens the file as this program does, then commits a row that this program's record never hears
+// of (as its first commit does when it is killed before the record is written), and waits.
+TEST(BitacoraHijo, DISABLED_ConfirmaSinAnotarYEspera) {
+    const QString archivo = QString::fromLocal8Bit(qgetenv(kArchivo));
+    if (archivo.isEmpty()) GTEST_SKIP();
+    Connection cn;
+    cn.Open(TextoDe(archivo));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(archivo).constData(), &db), SQLITE_OK);
+    RegistraFuncionesTsql(db);
+    sqlite3_busy_timeout(db, 10000);
+    ASSERT_EQ(sqlite3_exec(db, "INSERT INTO T (C) VALUES ('sin anotar')", nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
+    std::printf("LISTO\n");
+    std::fflush(stdout);
+    for (;;) pause();
+}
+
 TEST(BitacoraHijo, DISABLED_EscribeYEspera) {
     const QString archivo = QString::fromLocal8Bit(qgetenv(kArchivo));
     if (archivo.isEmpty()) GTEST_SKIP();
     const int filas = qEnvironmentVariableIntValue("FONDERO_PRUEBA_FILAS");
+    const QString fila = "INSERT INTO T (C) VALUES ('" + QString(std::max(1, qEnvironmentVariableIntValue("FONDERO_PRUEBA_LARGO")), 'm') + "')";
     Connection cn;
     cn.Open(TextoDe(archivo));
-    for (int i = 0; i < filas; ++i) cn.Execute("INSERT INTO T (C) VALUES ('m')");
+    for (int i = 0; i < filas; ++i) cn.Execute(fila);
     std::printf("LISTO\n");
     std::fflush(stdout);
     for (;;) pause();

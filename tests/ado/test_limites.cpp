@@ -46,13 +46,24 @@ protected:
     }
 };
 
+// Seconds of processor this process has used in its own code: the kernel's share (SQLite's
+// temporary files written and read back, pages faulted in) is left out, which a busy machine
+// or a sanitizer's allocator swells.
+double SegundosDeProcesador() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec) + double(u.ru_utime.tv_usec) / 1e6;
+}
+
 QString Anidado(int niveles) { return "SELECT " + QString(niveles, '(') + "1" + QString(niveles, ')'); }
 
-// The answer of one statement run by a connection of its own in a child process under a 2 s
-// command time-out: its first value, or "#n <text>" for its first error. A child silent for 30 s
-// is killed and the answer is "(hang)": the guard against a call that never ends, far past the
-// time-out so that a busy machine never trips it.
-QString EnHijoConPlazo(const QString& texto, const QString& sql) {
+// The answers of statements run in turn by a connection of its own in a child process under a
+// 2 s command time-out, joined by "|": each one's first value, or "#n <text>" for its first
+// error. A child silent for 30 s is killed and the answer is "(hang)": the guard against a call
+// that never ends, far past the time-out so that a busy machine never trips it. `segundos`, when
+// given, gets the processor time the engine's own code spent on them: never more than the
+// time-out's clock each, however busy the machine.
+QString EnHijoConPlazo(const QString& texto, const QStringList& sentencias, double* segundos = nullptr) {
     int tubo[2];
     if (pipe(tubo) != 0) return "(no pipe)";
     const pid_t pid = fork();
@@ -64,14 +75,27 @@ QString EnHijoConPlazo(const QString& texto, const QString& sql) {
             Connection cn;
             cn.Open(texto);
             cn.CommandTimeout = 2;
-            try {
-                Recordset rs;
-                rs.Open(sql, cn);
-                r = rs.Eof() ? QByteArray("(nada)") : rs[0].Value().toString().toUtf8();
-            } catch (const AdoError&) {
-                r = cn.Errors().Count() ? QString("#%1 %2").arg(cn.Errors()[0].NativeError).arg(cn.Errors()[0].Description).toUtf8()
-                                        : QByteArray("#?");
+            const double antes = SegundosDeProcesador();
+            QByteArrayList respuestas;
+            for (const QString& sql : sentencias) {
+                try {
+                    if (!sql.startsWith("SELECT")) {
+                        cn.Execute(sql);
+                        respuestas << QByteArray("(nada)");
+                        continue;
+                    }
+                    Recordset rs;
+                    rs.Open(sql, cn);
+                    respuestas << (rs.Eof() ? QByteArray("(nada)") : rs[0].Value().toString().toUtf8());
+                } catch (const AdoError&) {
+                    respuestas << (cn.Errors().Count() ? QString("#%1 %2")
+                                                             .arg(cn.Errors()[0].NativeError)
+                                                             .arg(cn.Errors()[0].Description)
+                                                             .toUtf8()
+                                                       : QByteArray("#?"));
+                }
             }
+            r = QByteArray::number(SegundosDeProcesador() - antes) + '\n' + respuestas.join('|');
         } catch (...) {
             r = "(no connection)";
         }
@@ -94,7 +118,13 @@ QString EnHijoConPlazo(const QString& texto, const QString& sql) {
     waitpid(pid, &estado, 0);
     if (colgado) return "(hang)";
     if (!WIFEXITED(estado)) return QString("(ended by signal %1)").arg(WTERMSIG(estado));
-    return QString::fromUtf8(r);
+    const qsizetype fin = r.indexOf('\n');
+    if (segundos) *segundos = fin < 0 ? -1 : r.left(fin).toDouble();
+    return QString::fromUtf8(r.mid(fin + 1));
+}
+
+QString EnHijoConPlazo(const QString& texto, const QString& sql, double* segundos = nullptr) {
+    return EnHijoConPlazo(texto, QStringList{sql}, segundos);
 }
 
 TEST_F(Limites, LasLlamadasLargasTerminanAlPlazoOSeRechazanAntes) {
@@ -135,9 +165,12 @@ TEST_F(Limites, LasLlamadasLargasTerminanAlPlazoOSeRechazanAntes) {
         {lista("SELECT 1 WHERE 1 IN (", 300000), {kProfundo}},
         {lista("SELECT COALESCE(", 100000), {kProfundo}},
         {"SELECT CASE" + QString(" WHEN 1 = 2 THEN 1").repeated(100000) + " ELSE 3 END", {kProfundo}},
-        // at the bound and past it
+        // at the bound and past it, also after another statement of the batch
         {lista("SELECT 1 WHERE 1 IN (", 7903), {"1"}},
         {lista("SELECT 1 WHERE 1 IN (", 7904), {kProfundo}},
+        {lista("SELECT 1\nSELECT 1 WHERE 1 IN (", 7904), {kProfundo}},
+        // the engine's names as tables with hints: each read once, not once per name
+        {"SELECT * FROM NOTAS (NOLOCK)" + QString(", tsql_t (NOLOCK)").repeated(200000), {kProfundo}},
     };
     for (const Caso& c : casos) {
         const QString r = EnHijoConPlazo(Texto(), c.sql);
@@ -145,26 +178,169 @@ TEST_F(Limites, LasLlamadasLargasTerminanAlPlazoOSeRechazanAntes) {
     }
 }
 
+TEST_F(Limites, UnaCadenaDeOperacionesSeTraduceDeUnaPasada) {
+    // Each operator of a chain once looked back over every term before it: 7,500 terms took
+    // seconds before SQLite's 191. The answer comes within a small part of the time-out, counted
+    // in processor time (which a busy machine never raises).
+    cn.Execute("CREATE TABLE C (M money NULL, I int NULL, T varchar(10) NULL)");
+    cn.Execute("INSERT INTO C VALUES (2, 2, '2')");
+    cn.Close();
+    const QString kProfundo = QString("#191 ") + tsql::kAnidadoEnExceso;
+    auto cadena = [](const char* termino, const char* op, int n) {
+        QStringList t;
+        for (int k = 0; k < n; ++k) t << termino;
+        return t.join(op);
+    };
+    struct Caso {
+        QString sql;
+        QString esperado;
+    };
+    const Caso casos[] = {
+        {"SELECT " + cadena("M", " + ", 7500) + " FROM C", kProfundo},
+        {"SELECT " + cadena("I", " + ", 7500) + " FROM C", kProfundo},
+        {"SELECT " + cadena("T", " + ", 7500) + " FROM C", kProfundo},
+        {"SELECT " + cadena("1", " + ", 7500) + " FROM C", kProfundo},
+        {"SELECT SUM(" + cadena("M", " + ", 5000) + ") FROM C", kProfundo},
+        {"SELECT " + cadena("I", " / ", 7500) + " FROM C", kProfundo},
+        {"SELECT " + cadena("M", " % ", 7500) + " FROM C", kProfundo},
+        // within SQLite's depth: translated and run
+        {"SELECT " + cadena("M", " + ", 400) + " FROM C", "800"},
+        {"SELECT " + cadena("T", " + ", 400) + " FROM C", QString(400, '2')},
+        {"SELECT 4 * " + cadena("I", " / ", 30) + " FROM C", "0"},
+        {"SELECT " + cadena("M", " / ", 3) + " * 4 FROM C", "2"},
+        {"SELECT " + cadena("M", " % ", 30) + " + 1 FROM C", "1"},
+    };
+    for (const Caso& c : casos) {
+        double segundos = -1;
+        const QString r = EnHijoConPlazo(Texto(), c.sql, &segundos);
+        EXPECT_EQ(r, c.esperado) << c.sql.left(60).toStdString();
+        EXPECT_GE(segundos, 0.0);
+        EXPECT_LT(segundos, 1.0) << c.sql.left(60).toStdString();
+    }
+}
+
+// The processor time a statement cut at the 2 s time-out may take in all: SQLite's own work once
+// interrupted (the last merge of a sort) still runs, several times slower under the sanitizers.
+// Without the mends each of these statements took longer (5 s of processor time at the least).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kTopeConPlazo = 3.5 * 2.5;
+#else
+constexpr double kTopeConPlazo = 3.5;
+#endif
+
+TEST_F(Limites, LosTextosLargosSeAcabanAlPlazo) {
+    // Few of SQLite's steps over long texts (which the progress handler counts): the collation,
+    // the text functions and the conversions count the bytes they read, across their calls, and
+    // end the statement at the time-out. Each answer comes within it, counted in processor time
+    // (which a busy machine never raises), or is the whole answer.
+    // 200 texts of a million characters that differ at their end only.
+    cn.Execute("CREATE TABLE G (ID int NOT NULL PRIMARY KEY, V varchar(max) NULL)");
+    cn.Execute("CREATE TABLE D (ID int NOT NULL PRIMARY KEY, W varchar(max) NULL)");
+    cn.Execute("CREATE TABLE H (V varchar(max) NULL)");
+    cn.Execute("BEGIN TRANSACTION");
+    for (int i = 1; i <= 200; ++i)
+        cn.Execute(QString::fromUtf8("INSERT INTO G VALUES (%1, REPLACE(REPLICATE('1', 8000) + '1', '1', REPLICATE('ñA', 62)) + '%2')")
+                       .arg(i)
+                       .arg(100 + i));
+    // and a hundred numbers of a million digits
+    for (int i = 1; i <= 100; ++i)
+        cn.Execute(QString("INSERT INTO D VALUES (%1, REPLACE(REPLICATE('1', 8000) + '1', '1', REPLICATE('1', 125)))").arg(i));
+    cn.Execute("COMMIT TRANSACTION");
+    cn.Close();
+    const QString kTiempo = "#0 Query timeout expired";
+    struct Caso {
+        QString sql;
+        QString esperado;  // when it ends before the time-out
+    };
+    const Caso casos[] = {
+        {"SELECT COUNT(*) FROM (SELECT DISTINCT V FROM G) x", "200"},
+        {"SELECT COUNT(*) FROM (SELECT V FROM G GROUP BY V) x", "200"},
+        {"SELECT COUNT(*) FROM G a JOIN G b ON a.V = b.V", "200"},
+        {"SELECT TOP 1 ID FROM G ORDER BY V DESC", "200"},
+        {"SELECT COUNT(*) FROM G WHERE V LIKE '%b' OR V LIKE '%c' OR V LIKE '%d' OR V LIKE '%a_a%a_a%e'", "0"},
+        {"SELECT COUNT(*) FROM G WHERE CHARINDEX('b', V) > 0 OR CHARINDEX('c', V) > 0 OR CHARINDEX('d', V) > 0", "0"},
+        {"SELECT COUNT(*) FROM G WHERE UPPER(V) = 'A' OR UPPER(V) = 'B' OR UPPER(V) = 'C'", "0"},
+        {"SELECT COUNT(*) FROM G WHERE LOWER(V) = 'A' OR LOWER(V) = 'B' OR LOWER(V) = 'C'", "0"},
+        {"SELECT CASE WHEN SUM(CAST('0.' + LEFT(W, 900000) AS decimal(38,10))) > 11.11 THEN 1 ELSE 0 END FROM D", "1"},
+    };
+    for (const Caso& c : casos) {
+        double segundos = -1;
+        const QString r = EnHijoConPlazo(Texto(), c.sql, &segundos);
+        EXPECT_TRUE(r == c.esperado || r == kTiempo) << r.left(200).toStdString() << "\n  for " << c.sql.toStdString();
+        EXPECT_GE(segundos, 0.0);
+        EXPECT_LT(segundos, kTopeConPlazo) << c.sql.toStdString();
+    }
+    // What a statement cut short at the time-out wrote is undone: on its own (its commit refused,
+    // or undone by SQLite), or with its transaction, which can then only be rolled back. One
+    // that ends within the time-out writes as usual.
+    const QString kCondenada =
+        "#3930 The current transaction cannot be committed and cannot support operations that write to the log "
+        "file. Roll back the transaction.";
+    const QString kInserta = "INSERT INTO H (V) SELECT DISTINCT V FROM G";
+    struct Escritura {
+        QStringList sentencias;
+        QStringList esperado;  // any of these
+        int plazos;            // of its statements, those that may reach the time-out
+    };
+    const Escritura escrituras[] = {
+        {{"DELETE FROM H", kInserta, "SELECT COUNT(*) FROM H"}, {"(nada)|" + kTiempo + "|0", "(nada)|(nada)|200"}, 1},
+        {{"DELETE FROM H", "BEGIN TRANSACTION", kInserta, "SELECT COUNT(*) FROM H", "ROLLBACK TRANSACTION",
+          "SELECT COUNT(*) FROM H"},
+         {"(nada)|(nada)|" + kTiempo + "|" + kCondenada + "|(nada)|0", "(nada)|(nada)|(nada)|200|(nada)|0"},
+         1},
+        {{"CREATE INDEX IX_G ON G (V)", "CREATE INDEX IX_G ON G (V)"},
+         {kTiempo + "|" + kTiempo, kTiempo + "|(nada)", "(nada)|#2714 There is already an object named 'IX_G' in the database."},
+         2},
+    };
+    for (const Escritura& e : escrituras) {
+        double segundos = -1;
+        const QString r = EnHijoConPlazo(Texto(), e.sentencias, &segundos);
+        EXPECT_TRUE(e.esperado.contains(r)) << r.toStdString() << "\n  for " << e.sentencias.join(" | ").toStdString();
+        EXPECT_GE(segundos, 0.0);
+        EXPECT_LT(segundos, kTopeConPlazo * e.plazos) << e.sentencias.join(" | ").toStdString();
+    }
+}
+
 TEST(PlazoDeLasFunciones, UnTextoLargoSeHaceSoloAntesDelPlazo) {
-    // Few of SQLite's steps can build megabytes (a text doubled row after row): the functions that
-    // build long texts read the deadline themselves, once past a megabyte of work.
+    // Few of SQLite's steps can read or build megabytes (a text doubled row after row): the
+    // functions and the collation count the bytes they read and build, across their calls, and
+    // read the deadline once past a megabyte of work.
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
     RegistraFuncionesTsql(db);
     PlazoComando plazo;
     LimitaFunciones(db, &plazo);
-    auto corre = [&](const char* sql) {
+    auto corre = [&](const std::string& sql) {
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) return -1;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return -1;
         const int rc = sqlite3_step(st);
         sqlite3_finalize(st);
         return rc;
     };
     struct Caso {
-        const char* sql;
+        std::string sql;
         int pasado;  // once the deadline is past
     };
+    // Texts of 400,000 characters that differ at their end: two of them are less than a megabyte
+    // of work, three more.
+    auto filas = [](int n) {
+        std::string r = "SELECT hex(zeroblob(200000)) || 'a' AS x";
+        for (int k = 1; k < n; ++k) r += " UNION ALL SELECT hex(zeroblob(200000)) || '" + std::string(1, char('a' + k)) + "'";
+        return "(" + r + ")";
+    };
     const Caso casos[] = {
+        // the work of many calls, each under a megabyte, counted together
+        {"SELECT count(upper(x)) FROM " + filas(2), SQLITE_ROW},
+        {"SELECT count(upper(x)) FROM " + filas(3), SQLITE_INTERRUPT},
+        {"SELECT count(lower(x)) FROM " + filas(3), SQLITE_INTERRUPT},
+        {"SELECT count(charindex('b', x)) FROM " + filas(3), SQLITE_INTERRUPT},
+        {"SELECT count(x LIKE '%b') FROM " + filas(3), SQLITE_INTERRUPT},
+        {"SELECT count(len(x)) FROM " + filas(3), SQLITE_INTERRUPT},
+        {"SELECT count(tsql_left(x, 5)) FROM " + filas(3), SQLITE_INTERRUPT},
+        {"SELECT count(tsql_convert('decimal(38,10)', substring(x, 1, 399990))) FROM " + filas(3), SQLITE_INTERRUPT},
+        // the collation: a comparison reads the texts; past the end the statement is interrupted
+        {"SELECT count(*) FROM (SELECT DISTINCT x COLLATE TSQL_CI_AS FROM " + filas(2) + ")", SQLITE_ROW},
+        {"SELECT count(*) FROM (SELECT DISTINCT x COLLATE TSQL_CI_AS FROM " + filas(4) + ")", SQLITE_INTERRUPT},
         {"SELECT tsql_mas(hex(zeroblob(200000)), hex(zeroblob(200000)))", SQLITE_ROW},
         {"SELECT tsql_mas(hex(zeroblob(300000)), hex(zeroblob(300000)))", SQLITE_INTERRUPT},
         {"SELECT replace(hex(zeroblob(200000)), '0', '1')", SQLITE_ROW},
@@ -174,6 +350,8 @@ TEST(PlazoDeLasFunciones, UnTextoLargoSeHaceSoloAntesDelPlazo) {
     for (const Caso& c : casos) {
         plazo.hay = false;
         EXPECT_EQ(corre(c.sql), SQLITE_ROW) << c.sql;
+        plazo.trabajo = 0;  // as each command begins
+        plazo.pasado = false;
         plazo.hay = true;
         plazo.limite = std::chrono::steady_clock::now() - std::chrono::seconds(1);
         EXPECT_EQ(corre(c.sql), c.pasado) << c.sql;
@@ -399,6 +577,37 @@ TEST(LikeSinRetroceso, DaLoMismoQueProbarCadaLugar) {
         ASSERT_EQ(LikeTsql(p, v, esc), esperado) << p.toStdString() << " / " << v.toStdString();
     }
     EXPECT_GT(coinciden, 1000);  // the draws hold matches as well as failures
+}
+
+// The collation compares from where the texts' bytes first differ: it must answer as comparing
+// each character's key from the start (trailing blanks aside) does.
+TEST(ColacionDesdeLaDiferencia, DaLoMismoQueCompararCadaLetra) {
+    auto signo = [](int x) { return (x > 0) - (x < 0); };
+    auto referencia = [&](QString a, QString b) {
+        while (a.endsWith(' ')) a.chop(1);
+        while (b.endsWith(' ')) b.chop(1);
+        for (qsizetype k = 0; k < std::min(a.size(), b.size()); ++k)
+            if (const int c = signo(ComparaTsql(QString(a.at(k)), QString(b.at(k))))) return c;
+        return signo(int(a.size() - b.size()));
+    };
+    const QString letras = QString::fromUtf8("aAbBzZ1 ñÑáÁ");
+    std::mt19937 azar(80);
+    auto texto = [&](int n) {
+        QString t;
+        for (int k = 0; k < n; ++k) t += letras.at(int(azar() % letras.size()));
+        return t;
+    };
+    int iguales = 0;
+    for (int n = 0; n < 40000; ++n) {
+        // a common start of 0 to 40 characters, ASCII or not, then each its own end
+        const QString comun = azar() % 2 ? QString(int(azar() % 41), QChar(azar() % 2 ? 'x' : 'X')) : texto(int(azar() % 12));
+        const QString a = comun + texto(int(azar() % 6)), b = comun + texto(int(azar() % 6));
+        const int esperado = referencia(a, b);
+        iguales += esperado == 0;
+        ASSERT_EQ(signo(ComparaTsql(a, b)), esperado) << a.toStdString() << " / " << b.toStdString();
+        ASSERT_EQ(signo(ComparaTsql(b, a)), -esperado) << a.toStdString() << " / " << b.toStdString();
+    }
+    EXPECT_GT(iguales, 1000);  // the draws hold equal texts as well as ordered ones
 }
 
 }  // namespace

@@ -140,8 +140,13 @@ TEST_F(Muralla, VistasYTriggersNoLlevanAFuncionesNiPragmas) {
     cn.Execute("CREATE VIEW VP AS SELECT * FROM pragma_optimize");
     cn.Execute("CREATE VIEW VF AS SELECT fts3_tokenizer('simple') AS P");
     cn.Execute("CREATE TRIGGER TP ON T AFTER INSERT AS UPDATE T SET N = (SELECT count(*) FROM pragma_optimize) WHERE ID = 1");
+    // A view named like the checks of written values is the caller's all the same.
+    cn.Execute("CREATE VIEW pad_ins_VH AS SELECT hex('a') AS h");
+    cn.Execute("CREATE VIEW pad_upd_VS AS SELECT sqlite_version() AS v");
     EXPECT_EQ(Nativos("SELECT * FROM VP"), (std::vector<long>{208}));
     EXPECT_EQ(Nativos("SELECT * FROM VF"), (std::vector<long>{195}));
+    EXPECT_EQ(Nativos("SELECT h FROM pad_ins_VH"), (std::vector<long>{195}));
+    EXPECT_EQ(Nativos("SELECT v FROM pad_upd_VS"), (std::vector<long>{195}));
     EXPECT_EQ(Nativos("INSERT INTO T (B, N) VALUES (0, 3)"), (std::vector<long>{208}));
     EXPECT_EQ(Columna("SELECT count(*) FROM T"), QStringList{"1"});
     EXPECT_TRUE(Columna("SELECT name FROM sqlite_master WHERE name = 'sqlite_stat1'").isEmpty());
@@ -237,6 +242,11 @@ TEST_F(Muralla, SeRechazaLaLlamadaNoElNombre) {
         {"SELECT * FROM T, tsql_trigramas('tsql_tri_v_ma_articulos', 'ab')", {195}},
         {"SELECT * FROM T (NOLOCK), tsql_trigramas('tsql_tri_v_ma_articulos', N)", {195}},
         {"SELECT ID, tsql_disparador(NOLOCK) FROM (SELECT 1 AS NOLOCK, 1 AS ID) X", {195}},
+        {"SELECT ID FROM (SELECT 1 AS NOLOCK, 1 AS ID) X ORDER BY ID, tsql_disparador(NOLOCK)", {195}},
+        {"SELECT ID FROM (SELECT 1 AS NOLOCK, 1 AS ROWLOCK, 1 AS ID FROM T) X WHERE ID IN (1, tsql_mas(NOLOCK, ROWLOCK))",
+         {195}},
+        {"SELECT ID, tsql_disparador(1) AS x FROM T", {195}},
+        {"SELECT ID, CAST(5, tsql_mas(1, 1) AS (int)) FROM T", {195}},
         {"SELECT 1, tsql_trigramas(NOLOCK, ROWLOCK) FROM (SELECT 'tsql_tri_v_ma_articulos' AS NOLOCK, 'ab' AS ROWLOCK) X",
          {195}},
         {"SELECT ID, tsql_round /* x */ (1.5, 0) FROM T", {195}},
@@ -272,6 +282,7 @@ TEST_F(Muralla, SeRechazaLaLlamadaNoElNombre) {
         {"CREATE VIEW VW AS WITH tsql_w (n) AS (SELECT tsql_n FROM tsql_r) SELECT max(n) AS m FROM tsql_w", {}},
         {"CREATE TABLE Z (n int NULL)", {}},
         {"INSERT INTO Z (n) WITH A AS (SELECT 1 AS n), tsql_w (n) AS (SELECT n + 1 FROM A) SELECT n FROM tsql_w", {}},
+        {"WITH A AS (SELECT 1 AS n), tsql_w (n) AS (SELECT n + 1 FROM A) SELECT n FROM tsql_w", {}},
     };
     for (const Caso& c : nombres) EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
     struct Valor { const char* sql; const char* filas; };
@@ -284,6 +295,125 @@ TEST_F(Muralla, SeRechazaLaLlamadaNoElNombre) {
         {"SELECT n FROM Z", "2"},
     };
     for (const Valor& v : valores) EXPECT_EQ(Filas(v.sql, ',', '|'), v.filas) << v.sql;
+}
+
+// The type of CONVERT and CAST is read from its tokens: a type of T-SQL's with its sizes. A quote
+// there, a comma before CAST's AS or a name that is no type is the server's answer, never text
+// that SQLite reads: through a query, a view, a trigger on the article table, a default and a
+// computed column. The article search still finds what LIKE finds, also after reopening.
+TEST_F(Muralla, ElTipoDeConvertYCastSeLeeDeSusPalabras) {
+    SqliteDirecto(archivo_, "ANALYZE");
+    const Caso casos[] = {
+        // a quote in the type: what follows it ran unseen by the token check
+        {"SELECT CONVERT(varchar(30)', tsql_trancount()) AS v, coalesce(', 5) AS w", {102}},
+        {"SELECT CAST(1 AS int'||tsql_trancount()||') AS v", {102}},
+        {"CREATE VIEW VQ AS SELECT CONVERT(varchar(30)', tsql_trancount()) AS v, coalesce(', 5) AS w", {102}},
+        {"CREATE TRIGGER TQ ON V_MA_ARTICULOS AFTER INSERT, UPDATE AS SELECT CONVERT(int'||RAISE(IGNORE)||', 1)", {102}},
+        {"CREATE TABLE XQ (A int NULL, B varchar(80) NULL DEFAULT (CONVERT(varchar(80)'||sqlite_version()||', 1)))", {102}},
+        {"ALTER TABLE T ADD Q AS (CAST(1 AS varchar(80)'||sqlite_version()||'))", {102}},
+        {"IF EXISTS (SELECT CONVERT(int'||RAISE(IGNORE)||', 1)) SELECT 1", {102}},
+        // a comma before CAST's AS, taken for the column list of a common table expression
+        {"SELECT CAST(5, tsql_trancount() AS (int)) AS v", {195}},
+        {"CREATE VIEW VK AS SELECT CAST(5, tsql_trancount() AS (int)) AS v", {195}},
+        {"CREATE TRIGGER TK ON V_MA_ARTICULOS AFTER INSERT, UPDATE AS SELECT CAST(1, RAISE(IGNORE) AS (int))", {195}},
+        {"CREATE TABLE XK (A int NULL, B int NULL DEFAULT (CAST(1, tsql_trancount() AS (int))))", {195}},
+        {"SELECT CAST(5, 6 AS int)", {102}},
+        // a name that is no type of T-SQL's, sizes the type does not take, what no size is
+        {"SELECT CONVERT(sqlite_version, 1)", {243}},
+        {"SELECT CAST(1 AS blob)", {243}},
+        {"CREATE VIEW VB AS SELECT CAST(1 AS blob) AS b", {243}},
+        {"CREATE TRIGGER TB ON V_MA_ARTICULOS AFTER INSERT AS UPDATE T SET N = CONVERT(blob, 1) WHERE ID = 1", {243}},
+        {"CREATE TABLE XB (A int NULL, B int NULL DEFAULT (CONVERT(sqlite_version(), 1)))", {102}},
+        {"SELECT CAST(1 AS int(4))", {291}},
+        {"SELECT CAST('a' AS varchar(10, 2))", {291}},
+        {"SELECT CAST('a' AS char(max))", {131}},
+        {"SELECT CAST('a' AS varchar(-1))", {102}},
+        {"SELECT CAST('a' AS varchar(1.5))", {102}},
+        {"SELECT CAST('a' AS varchar(10) x)", {102}},
+        {"SELECT CAST('a' AS SELECT)", {156}},
+        {"SELECT CAST('a' AS )", {102}},
+    };
+    const QString antes = Estado();
+    for (const Caso& c : casos) {
+        EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
+        EXPECT_EQ(Estado(), antes) << c.sql;
+    }
+    Nativos("SELECT CAST(1 AS blob)");
+    EXPECT_EQ(cn.Errors().Count() ? cn.Errors()[0].Description : QString(), "Type blob is not a defined system type.");
+
+    // T-SQL's types, their synonyms and sizes written any way, each statement with its own sizes.
+    struct Valor { const char* sql; const char* valor; };
+    const Valor valores[] = {
+        {"SELECT CONVERT(varchar(10), 12)", "12"},
+        {"SELECT CAST('7' AS [int]) + 1", "8"},
+        {"SELECT CONVERT(Decimal ( 12 , 2 ), 2.345)", "2.35"},
+        {"SELECT CAST(1.239 AS dec(5,2))", "1.24"},
+        {"SELECT CAST(2.5 AS double precision)", "2.5"},
+        {"SELECT CAST('abc' AS character(5)) + '|'", "abc  |"},
+        {"SELECT CAST('abcdef' AS character(2))", "ab"},
+        {"SELECT CAST('abcdef' AS character(4))", "abcd"},
+        {"SELECT CAST('abcdef' AS [varchar](3))", "abc"},
+        {"SELECT LEN(CAST('abcdef' AS national char varying(4)))", "4"},
+        {"SELECT CAST('abc' AS varchar(max))", "abc"},
+        {"SELECT LEN(CONVERT(varchar, REPLICATE('a', 40)))", "30"},
+    };
+    for (const Valor& v : valores) EXPECT_EQ(Columna(QString::fromUtf8(v.sql)), QStringList{v.valor}) << v.sql;
+    // The same through a view, a default and a trigger on the article table.
+    EXPECT_EQ(Nativos("CREATE VIEW VS AS SELECT CAST(CONVERT(varchar(10), 12) AS int) + 1 AS v"), std::vector<long>{});
+    EXPECT_EQ(Columna("SELECT v FROM VS"), QStringList{"13"});
+    EXPECT_EQ(Nativos("CREATE TABLE XS (A int NULL, B varchar(10) NULL DEFAULT (CAST(12 AS varchar(10))))"),
+              std::vector<long>{});
+    EXPECT_EQ(Nativos("INSERT INTO XS (A) VALUES (1)"), std::vector<long>{});
+    EXPECT_EQ(Columna("SELECT B FROM XS"), QStringList{"12"});
+    EXPECT_EQ(Nativos("CREATE TRIGGER TS ON V_MA_ARTICULOS AFTER INSERT, UPDATE AS "
+                      "UPDATE T SET N = CAST(CONVERT(varchar(10), 7) AS int) WHERE ID = 1"),
+              std::vector<long>{});
+
+    // New and renamed articles are found by the search as LIKE finds them, the caller's trigger
+    // having run beside the index's own.
+    cn.Execute("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('A2', 'Naranja dulce')");
+    cn.Execute("UPDATE V_MA_ARTICULOS SET DESCRIPCION = 'Naranja agria' WHERE IDARTICULO = 'A1'");
+    const QString busca = "SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%aranja%' ORDER BY IDARTICULO";
+    EXPECT_EQ(Columna(busca), (QStringList{"A1", "A2"}));
+    EXPECT_EQ(Columna("SELECT N FROM T WHERE ID = 1"), QStringList{"7"});
+    cn.Close();
+    cn.Open(Texto());
+    EXPECT_EQ(Columna(busca), (QStringList{"A1", "A2"}));
+}
+
+// Tokens that T-SQL reads apart stay apart for SQLite when what stood between them goes (a "dbo.",
+// a table hint) or when TOP's count moves to the end: no "--" or "/*" of the engine's making hides
+// the statement's text from SQLite up to a line break or a "*/" inside a string, where the rest of
+// that string would run unseen by the token check.
+TEST_F(Muralla, LoQueSeQuitaNoJuntaUnComentario) {
+    SqliteDirecto(archivo_, "ANALYZE");
+    const Caso casos[] = {
+        {"SELECT 6 /dbo.* 3 AS '*/, tsql_trancount() AS t --'", {102}},
+        {"CREATE VIEW VT AS SELECT X.a FROM (SELECT TOP (1 / *) ID AS a FROM T) X "
+         "WHERE 'q' <> '*/) X UNION ALL SELECT tsql_trancount() --'",
+         {102}},
+        {"CREATE TABLE XC (A int NULL CHECK (A <> 1 /dbo.* 2 OR A = '*/ + tsql_mas(1, 1) = 0) --'))", {102}},
+    };
+    const QString antes = Estado();
+    for (const Caso& c : casos) {
+        EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
+        EXPECT_EQ(Estado(), antes) << c.sql;
+    }
+    // A hint's parentheses gone between two minus signs: the line after them stays in its string.
+    cn.Execute("CREATE VIEW VZ AS SELECT 6 -WITH(NOLOCK)- 3 AS 'x\n, tsql_trancount() AS t --'");
+    EXPECT_EQ(Nativos("SELECT t FROM VZ"), std::vector<long>{207});
+}
+
+// A column's declared type that another program wrote into the schema travels as a text: what it
+// holds never runs.
+TEST_F(Muralla, UnTipoDelEsquemaViajaComoTexto) {
+    SqliteDirecto(archivo_, "CREATE TABLE W (F \"money' || tsql_divide(1, 0) || '\" NULL, "
+                            "D \"datetime' || tsql_divide(1, 0) || '\" NULL)");
+    SqliteDirecto(archivo_, "INSERT INTO W VALUES (1.5, '2024-01-01T00:00:00')");
+    cn.Close();
+    cn.Open(Texto());
+    EXPECT_EQ(Columna("SELECT CONVERT(varchar(20), F) FROM W"), QStringList{"1.5"});
+    EXPECT_EQ(Columna("SELECT F FROM W WHERE D LIKE 'Jan%'"), QStringList{"1.5"});
 }
 
 // An index made under the trigram index's names by an earlier version goes when the file opens,

@@ -332,6 +332,50 @@ TEST_F(Rechazos, SumaYMediaExactasDeCualquierExpresion) {
     for (const CasoValor& c : casos) EXPECT_EQ(FilaExacta(QString::fromUtf8(c.sql)), c.valor) << c.sql;
 }
 
+// An aggregate's argument has the type the server gives it: a UNION's column the wider scale of
+// its branches, a division, ROUND, IIF and a common table expression's column theirs (so their
+// sums are exact), and an average of whole numbers (CASE, IIF, a derived table's COUNT) is whole.
+TEST_F(Rechazos, AgregadosAlTipoQueDaElServidor) {
+    cn.Execute("CREATE TABLE R (ID int NOT NULL, G int NULL, D2 decimal(12,2) NULL, D4 decimal(18,4) NULL, M money NULL)\n"
+               "INSERT INTO R VALUES (1, 1, 1234.56, 0.0126, 0.1)\n"
+               "INSERT INTO R VALUES (2, 1, 0.10, NULL, 0.2)\n"
+               "INSERT INTO R VALUES (3, 1, NULL, NULL, -0.3)\n"
+               "INSERT INTO R VALUES (4, 2, NULL, NULL, NULL)\n"
+               "INSERT INTO R VALUES (5, 2, NULL, NULL, NULL)");
+    cn.Execute("CREATE VIEW VR_MITAD AS WITH c AS (SELECT M / 2 AS x FROM R) SELECT SUM(x) AS t FROM c\n"
+               "CREATE VIEW VR_LISTA AS WITH c (x) AS (SELECT M FROM R) SELECT SUM(k.x) AS t FROM c k\n"
+               "CREATE VIEW VR_CUENTAS AS WITH c AS (SELECT G, COUNT(*) AS n FROM R GROUP BY G) SELECT AVG(n) AS a FROM c");
+    struct CasoValor { const char* sql; const char* valor; };
+    const CasoValor casos[] = {
+        {"SELECT SUM(x) FROM (SELECT D2 AS x FROM R WHERE ID = 1 UNION ALL SELECT D4 FROM R WHERE ID = 1) q", "1234.5726d"},
+        {"SELECT SUM(x) FROM (SELECT D2 AS x FROM R WHERE ID = 2 UNION ALL SELECT 0.0049) q", "0.1049d"},
+        {"SELECT SUM(x) FROM (SELECT 0.1 AS x UNION ALL SELECT 0.2 UNION ALL SELECT M FROM R WHERE ID = 3) q", "0d"},
+        {"SELECT SUM(q.x) FROM (SELECT D2 AS x FROM R UNION ALL SELECT D2 FROM R WHERE ID = 2 UNION ALL SELECT D4 FROM R) AS q",
+         "1234.7726d"},
+        // decimal(12,2) / int is a decimal(23,13); * before +
+        {"SELECT CONVERT(varchar(40), SUM(D2 / 2)) FROM R", "617.3300000000000"},
+        {"SELECT CONVERT(varchar(40), SUM(D4 + D2 * D2)) FROM R", "1524138.4062"},
+        {"SELECT CASE WHEN SUM(M / 2) = 0 THEN 1 ELSE 0 END, SUM(M / 2) FROM R", "1i,0d"},
+        {"SELECT CASE WHEN SUM(ROUND(M, 2)) = 0 THEN 1 ELSE 0 END FROM R", "1i"},
+        {"SELECT CASE WHEN SUM(IIF(ID < 4, M, 0)) = 0 THEN 1 ELSE 0 END FROM R", "1i"},
+        {"SELECT CASE WHEN t = 0 THEN 1 ELSE 0 END FROM VR_MITAD", "1i"},
+        {"SELECT CASE WHEN t = 0 THEN 1 ELSE 0 END FROM VR_LISTA", "1i"},
+        {"SELECT AVG(CASE WHEN M > 0 THEN 1 ELSE 0 END) FROM R WHERE ID IN (1, 3)", "0i"},
+        {"SELECT AVG(IIF(M > 0, 5, 0)) FROM R WHERE ID < 4", "3i"},
+        {"SELECT AVG(n) FROM (SELECT COUNT(*) AS n FROM R GROUP BY G) q", "2i"},
+        {"SELECT AVG(q.x) FROM (SELECT ID x FROM R WHERE ID < 3) q", "1i"},
+        {"SELECT a FROM VR_CUENTAS", "2i"},
+        // the same common table expressions at the top of the statement
+        {"WITH c AS (SELECT M / 2 AS x FROM R) SELECT CASE WHEN SUM(x) = 0 THEN 1 ELSE 0 END FROM c", "1i"},
+        {"WITH c (x) AS (SELECT M FROM R) SELECT CASE WHEN SUM(k.x) = 0 THEN 1 ELSE 0 END FROM c k", "1i"},
+        {"WITH c AS (SELECT G, COUNT(*) AS n FROM R GROUP BY G) SELECT AVG(n) FROM c", "2i"},
+        // a decimal among the values keeps the average's decimals
+        {"SELECT AVG(CASE WHEN M > 0 THEN 1.0 ELSE 0 END) FROM R WHERE ID IN (1, 3)", "0.5d"},
+        {"SELECT AVG(IIF(M > 0, M, 0)) FROM R WHERE ID IN (1, 3)", "0.05d"},
+    };
+    for (const CasoValor& c : casos) EXPECT_EQ(FilaExacta(QString::fromUtf8(c.sql)), c.valor) << c.sql;
+}
+
 // Whole-number arithmetic of int type past int, and of bigint past bigint, is 8115 as on the
 // server, where SQLite would give the larger number or a real. A literal within int is an int; a
 // larger one, or one with decimals, makes the expression a numeric, which does not overflow.

@@ -356,14 +356,18 @@ TEST_F(Tsql, UnValorIdentityNoSeEntregaDosVeces) {
 }
 
 // IDENTITY(seed, step): the seed first, then a step past the last value handed out, also by a
-// rolled-back or failed INSERT and within one statement of several rows. Past an int, smallint or
-// tinyint's end the INSERT is 8115 and writes nothing.
+// rolled-back or failed INSERT and within one statement of several rows, below 0 too, one per row
+// a DISTINCT or UNION gives. Past an int, smallint or tinyint's end the INSERT is 8115 and writes
+// nothing.
 TEST_F(Tsql, IdentityConSemillaYPaso) {
     cn.Execute("CREATE TABLE T_SP (ID int IDENTITY(100, 10) NOT NULL PRIMARY KEY, C varchar(3) NOT NULL CONSTRAINT UQ_T_SP UNIQUE)\n"
                "CREATE TABLE T_SEM (ID bigint IDENTITY (5,1) NOT NULL, C varchar(3) NULL)\n"
                "CREATE TABLE T_CHICA (ID smallint IDENTITY(32760, 5) NOT NULL, C varchar(3) NULL)\n"
                "CREATE TABLE T_MINI (ID tinyint IDENTITY(250, 5) NOT NULL, C varchar(3) NULL)\n"
-               "CREATE TABLE T_ENTERA (ID int IDENTITY(2147483646, 1) NOT NULL, C varchar(3) NULL)");
+               "CREATE TABLE T_ENTERA (ID int IDENTITY(2147483646, 1) NOT NULL, C varchar(3) NULL)\n"
+               "CREATE TABLE T_NEG (ID int IDENTITY(-100, 10) NOT NULL, C varchar(3) NULL)\n"
+               "CREATE TABLE T_RAYA (ID_X int IDENTITY(100, 10) NOT NULL, C varchar(3) NULL)\n"
+               "CREATE TABLE T_DIS (ID int IDENTITY(100, 10) NOT NULL, C varchar(3) NULL)");
     ado::Connection otra;
     otra.Open(Texto());
     const Paso pasos[] = {
@@ -382,6 +386,14 @@ TEST_F(Tsql, IdentityConSemillaYPaso) {
         {"INSERT INTO T_ENTERA (C) VALUES ('a')", &cn, {}},
         {"INSERT INTO T_ENTERA (C) VALUES ('b')", &cn, {}},
         {"INSERT INTO T_ENTERA (C) VALUES ('c')", &cn, {8115, 3621}},
+        {"INSERT INTO T_NEG (C) VALUES ('a')", &cn, {}},                                 // -100
+        {"INSERT INTO T_NEG (C) VALUES ('b'), ('c')", &cn, {}},                          // -90, -80
+        {"BEGIN TRAN INSERT INTO T_NEG (C) VALUES ('d') ROLLBACK TRAN", &cn, {}},        // -70, undone
+        {"INSERT INTO T_NEG (C) VALUES ('e')", &otra, {}},                               // -60
+        {"INSERT INTO T_RAYA (C) VALUES ('a'), ('b')", &cn, {}},
+        {"INSERT INTO T_DIS (C) SELECT DISTINCT LEFT(C, 1) AS L FROM T_SP ORDER BY L DESC", &cn, {}},  // 4 of 7 rows
+        {"INSERT INTO T_DIS (C) SELECT 'x' UNION SELECT 'x' UNION SELECT 'y'", &cn, {}},
+        {"INSERT INTO T_DIS (C) SELECT 'z' UNION ALL SELECT 'z'", &cn, {}},
     };
     for (const Paso& p : pasos) EXPECT_EQ(Nativos(p.sql, p.cn), p.nativos) << p.sql;
     EXPECT_EQ(Filas("SELECT ID, C FROM T_SP ORDER BY ID"), "100,a|120,c|130,d|150,e|160,ax|170,cx|180,dx");
@@ -389,6 +401,9 @@ TEST_F(Tsql, IdentityConSemillaYPaso) {
     EXPECT_EQ(Filas("SELECT ID FROM T_CHICA ORDER BY ID"), "32760|32765");
     EXPECT_EQ(Filas("SELECT ID FROM T_MINI ORDER BY ID"), "250|255");
     EXPECT_EQ(Filas("SELECT ID FROM T_ENTERA ORDER BY ID"), "2147483646|2147483647");
+    EXPECT_EQ(Filas("SELECT ID, C FROM T_NEG ORDER BY ID"), "-100,a|-90,b|-80,c|-60,e");
+    EXPECT_EQ(Filas("SELECT ID_X FROM T_RAYA ORDER BY ID_X"), "100|110");
+    EXPECT_EQ(Filas("SELECT ID, C FROM T_DIS ORDER BY ID"), "100,e|110,d|120,c|130,a|140,x|150,y|160,z|170,z");
     EXPECT_EQ(Nativos("INSERT INTO T_CHICA (C) VALUES ('d')"), (std::vector<long>{8115, 3621}));
     EXPECT_EQ(cn.Errors()[0].Description, "Arithmetic overflow error converting IDENTITY to data type smallint.");
     EXPECT_EQ(Nativos("INSERT INTO T_ENTERA (C) VALUES ('d')"), (std::vector<long>{8115, 3621}));
@@ -430,6 +445,32 @@ TEST_F(Tsql, LoteSinPuntoYComaSigueTrasUnErrorComoElServidor) {
               (std::vector<long>{242}));
     EXPECT_EQ(Filas("SELECT COUNT(*) FROM MA_CUENTAS WHERE CODIGO IN ('M5','M6')"), "0");
     EXPECT_THROW(cn.CommitTrans(), AdoError);  // nothing stayed open
+}
+
+// A query may start with its common table expressions, as the server runs it, through Execute
+// and through a recordset; before a write they are not translated, and nothing of the batch runs.
+TEST_F(Tsql, UnaConsultaEmpiezaConSusExpresionesDeTabla) {
+    const CasoConsulta casos[] = {
+        {"WITH A AS (SELECT CODIGO FROM MA_CUENTAS WHERE TipoVista = 'BC') SELECT COUNT(*) FROM A", "2"},
+        {"WITH A (n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM A WHERE n < 3) SELECT SUM(n) FROM A", "6"},
+        {"WITH A AS (SELECT 1 AS n), B AS (SELECT n + 1 AS m FROM A) SELECT m FROM B", "2"},
+        {"with A as (select IdFamilia from V_TA_FAMILIAS with (nolock) where IdFamilia like '01%')\n"
+         "select IdFamilia from A order by IdFamilia desc",
+         "0101|01"},
+        {"WITH A AS (SELECT 1 AS n) SELECT n FROM A UNION ALL SELECT 2 ORDER BY 1", "1|2"},
+        {";WITH A AS (SELECT 'x' AS c) SELECT c + 'y' FROM A", "xy"},
+        // the next SELECT is a statement of its own
+        {"WITH A AS (SELECT 1 AS n) SELECT n FROM A\nSELECT 2", "1"},
+    };
+    for (const CasoConsulta& c : casos) {
+        EXPECT_EQ(Filas(QString::fromUtf8(c.sql)), c.filas) << c.sql;
+        EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), std::vector<long>{}) << c.sql;
+    }
+    EXPECT_EQ(Nativos("INSERT INTO MA_CUENTAS (CODIGO) VALUES ('W1')\n"
+                      "WITH A AS (SELECT '1.1' AS c) UPDATE MA_CUENTAS SET DESCRIPCION = 'x' WHERE CODIGO IN (SELECT c FROM A)"),
+              std::vector<long>{102});
+    EXPECT_EQ(Nativos("WITH A AS (SELECT 1 AS n)"), std::vector<long>{102});
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM MA_CUENTAS WHERE CODIGO = 'W1' OR DESCRIPCION = 'x'"), "0");
 }
 
 TEST_F(Tsql, SentenciasDeEscritura) {
@@ -508,10 +549,17 @@ TEST_F(Tsql, DefaultsYColumnasCalculadasComoEnUnaConsulta) {
         {"X datetime NULL DEFAULT getdate()", "1"},
         {"X datetime NULL DEFAULT (DATEADD(day, 1, CONVERT(datetime, '20240228')))", "20240229"},
         {"X datetime NULL DEFAULT (DATEADD(dd, -1, DATEADD(mm, 1, '20240101')))", "20240131"},
+        // a text default is read as a date, as a text written into the column is
+        {"X datetime NULL DEFAULT ('20240229')", "20240229"},
+        {"X datetime NULL DEFAULT '29/02/2024 10:20:30'", "20240229"},
         // computed columns keep the blanks inside their literals
         {"X AS (LEN('a b'))", "3"},
         {"X AS (LEN(' a b  '))", "4"},
         {"X AS ('x ' + CONVERT(varchar(5), ID * 2))", "x 14"},
+        // the table's own columns have their types: money converts as money, a decimal keeps its scale
+        {"M money NULL DEFAULT (2.5), X AS (CAST(M AS int))", "3"},
+        {"M money NULL DEFAULT (2.5), X AS (CONVERT(varchar(10), M))", "2.50"},
+        {"X AS (CONVERT(varchar(12), D)), D decimal(10,3) NULL DEFAULT (1.5)", "1.500"},
     };
     int n = 0;
     for (const Caso& c : casos) {
@@ -522,8 +570,8 @@ TEST_F(Tsql, DefaultsYColumnasCalculadasComoEnUnaConsulta) {
         if (!creada.empty()) continue;
         cn.Execute("INSERT INTO " + tabla + " (ID) VALUES (7)");
         const QString leido = sql.contains("getdate") ? "CASE WHEN X IS NULL THEN 0 ELSE 1 END"
-                              : sql.contains("DATEADD") ? "CONVERT(varchar(8), X, 112)"
-                                                        : "X";
+                              : sql.startsWith("X datetime") ? "CONVERT(varchar(8), X, 112)"
+                                                             : "X";
         EXPECT_EQ(Filas("SELECT " + leido + " FROM " + tabla), c.valor) << c.columna;
     }
     // Added to a table that has rows: a literal default as written, a computed column translated.
@@ -531,6 +579,10 @@ TEST_F(Tsql, DefaultsYColumnasCalculadasComoEnUnaConsulta) {
                "V AS (LEN('p q'))");
     cn.Execute("INSERT INTO MA_CUENTAS (CODIGO) VALUES ('9')");
     EXPECT_EQ(Filas("SELECT W, U, V FROM MA_CUENTAS WHERE CODIGO = '9'"), "c d,-2,3");
+    // A column added beside a money column reads it as money.
+    cn.Execute("CREATE TABLE DFA (ID int NULL, M money NULL)\nINSERT INTO DFA VALUES (1, 2.5)");
+    cn.Execute("ALTER TABLE DFA ADD X AS (CONVERT(varchar(10), M)), Y AS (CAST(M AS int))");
+    EXPECT_EQ(Filas("SELECT X, Y FROM DFA"), "2.50,3");
     // What is no T-SQL is refused when the table is made, inside T-SQL's functions too.
     const char* rechazos[] = {
         "X varchar(10) NULL DEFAULT (LEFT(hex(1), 1))",
@@ -542,6 +594,47 @@ TEST_F(Tsql, DefaultsYColumnasCalculadasComoEnUnaConsulta) {
     for (const char* r : rechazos)
         EXPECT_EQ(Nativos(QString("CREATE TABLE DFX (ID int NULL, %1)").arg(r)), std::vector<long>{195}) << r;
     EXPECT_TRUE(Filas("SELECT name FROM sqlite_master WHERE name = 'DFX'").isEmpty());
+    // A text that is no date is taken when the table is made and refused when a row takes it.
+    EXPECT_EQ(Nativos("CREATE TABLE DFY (ID int NULL, X datetime NULL DEFAULT ('pronto'))"), std::vector<long>{});
+    EXPECT_EQ(Nativos("INSERT INTO DFY (ID) VALUES (1)"), std::vector<long>{241});
+}
+
+// A CHECK constraint means what its expression means in a query, and fails with 547; what is no
+// T-SQL in it is refused when the table is made. Each case: the constraint, a value of A that
+// passes it and one that does not.
+TEST_F(Tsql, ChecksComoEnUnaConsulta) {
+    struct Caso { const char* definicion; const char* pasa; const char* falla; };
+    const Caso casos[] = {
+        {"A varchar(5) NULL CHECK (CONVERT(int, A) > 0)", "'5'", "'0'"},
+        {"A int NULL CHECK (ISNULL(A, 1) > 0)", "NULL", "-1"},
+        {"A int NULL, CONSTRAINT CK_A CHECK (ISNULL(A, 1) > 0)", "1", "0"},
+        {"A money NULL CHECK (CAST(A AS int) = 3)", "2.5", "2.4"},
+        {"A datetime NULL CHECK (A >= '20240101')", "'20240229'", "'31/12/2023'"},
+        {"A varchar(5) NULL CHECK (LEFT(A, 1) + 'x' = 'ax')", "'abc'", "'bcd'"},
+        {"A char(1) NULL CHECK (A IN ('S', 'N'))", "'n'", "'x'"},
+        {"A varchar(5) NULL CHECK (A LIKE 'ab%')", "'ABC'", "'xab'"},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        const QString tabla = QString("CK%1").arg(++n);
+        SCOPED_TRACE(c.definicion);
+        const std::vector<long> creada = Nativos(QString("CREATE TABLE %1 (ID int NULL, %2)").arg(tabla, c.definicion));
+        EXPECT_EQ(creada, std::vector<long>{});
+        if (!creada.empty()) continue;
+        EXPECT_EQ(Nativos(QString("INSERT INTO %1 (ID, A) VALUES (1, %2)").arg(tabla, c.pasa)), std::vector<long>{});
+        EXPECT_EQ(Nativos(QString("INSERT INTO %1 (ID, A) VALUES (2, %2)").arg(tabla, c.falla)),
+                  (std::vector<long>{547, 3621}));
+        EXPECT_EQ(Filas("SELECT ID FROM " + tabla), "1");
+    }
+    const char* rechazos[] = {
+        "A varchar(5) NULL CHECK (hex(A) <> '')",
+        "A int NULL CHECK (ISNULL(A, unlikely(1)) > 0)",
+        "A int NULL, CONSTRAINT CK_X CHECK (tsql_mas(A, 1) > 0)",
+        "A int NULL, CHECK (CONVERT(int, zeroblob(A)) > 0)",
+    };
+    for (const char* r : rechazos)
+        EXPECT_EQ(Nativos(QString("CREATE TABLE CKX (ID int NULL, %1)").arg(r)), std::vector<long>{195}) << r;
+    EXPECT_TRUE(Filas("SELECT name FROM sqlite_master WHERE name = 'CKX'").isEmpty());
 }
 
 // DATEADD moves the part it names, a month's end kept within the month, as on the server.

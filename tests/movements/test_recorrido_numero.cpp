@@ -59,3 +59,21 @@ TEST_F(NumeroDicho, TrasUnRechazoAbandonadoNoSeDiceUnNumeroViejo) {
                              Donde("DBAN", numero)),
               QStringList({"35.25|35.25"}));
 }
+
+// The book proposes a number already posted, and the next one too: the cashier accepts the two
+// numbers offered as the kind is picked, and the movement is saved under the last one, with no
+// question at the save. (Picking the kind disables the tree, which had the focus: it must not
+// pass through the header's fields, whose validation would propose the book's number again.)
+TEST_F(NumeroDicho, ElNumeroAceptadoAlElegirElTipoEsElQueSeGraba) {
+    Sql("UPDATE V_TA_CPTE SET X_ULTIMO_NRO = 4 WHERE CODIGO = '  IC'");
+    FrmFdx& f = Mostrar();
+    guion.EsperaMsgBox(vbYes, "El Comprobante Duplicado, el nuevo numero es: 0001-00000005X", "Atencion");
+    guion.EsperaMsgBox(vbYes, "El Comprobante Duplicado, el nuevo numero es: 0001-00000006X", "Atencion");
+    TeclearMovimiento(f, "Debito Caja [E]", "Cobro renumerado", {{"CAJA", "10", "4101001"}});
+    ASSERT_EQ(guion.Pendientes(), 0);
+    EXPECT_EQ(f.Campo("NUMERO")->text(), "00000006");
+    Grabar();
+    EXPECT_EQ(guion.Pendientes(), 0);
+    EXPECT_EQ(FilasComoTexto("SELECT Cuenta, [DEBE-HABER], Importe" + Donde("IC", "00000006") + " ORDER BY Secuencia"),
+              QStringList({"1101001|D|10", "4101001|H|10"}));
+}

@@ -464,3 +464,142 @@ TEST(DialogosQt, AModalFormTakesTheKeysTypedAheadOfItAndThoseAfterItGoBehind) {
     AtenderCola();
     EXPECT_EQ(detras.primera->text(), "5");
 }
+
+// A button's letter, typed ahead with the rest, answers the box at once, alone or with Alt or
+// Shift; the Enter and the digit typed on after it reach the window behind, in order, instead of
+// the Enter clicking the box's default button first. Enter alone still answers the default, and
+// a letter that is no button's (or one with Ctrl) answers nothing.
+TEST(DialogosQt, AButtonsLetterAnswersTheBoxAtOnceAndTheKeysAfterItGoBehind) {
+    const TeclaEnCola n{Qt::Key_N, "n"};
+    struct Caso {
+        const char* nombre;
+        int estilo;
+        std::vector<TeclaEnCola> teclas;  // then Enter and 7
+        int respuesta;
+        int entersDetras;
+    };
+    const Caso casos[] = {
+        {"no", vbYesNo + vbQuestion, {n}, vbNo, 1},
+        {"si, no por defecto", vbYesNo + vbQuestion + vbDefaultButton2, {{Qt::Key_S, "s"}}, vbYes, 1},
+        {"no con cancelar", vbYesNoCancel, {n}, vbNo, 1},
+        {"omitir", vbAbortRetryIgnore + vbCritical, {{Qt::Key_O, "o"}}, vbIgnore, 1},
+        {"reintentar", vbAbortRetryIgnore + vbCritical, {{Qt::Key_R, "r"}}, vbRetry, 1},
+        {"reintentar, cancelar por defecto", vbRetryCancel + vbDefaultButton2, {{Qt::Key_R, "r"}}, vbRetry, 1},
+        {"alt+n", vbYesNo, {{Qt::Key_N, "n", Qt::AltModifier}}, vbNo, 1},
+        {"N mayuscula", vbYesNo, {{Qt::Key_N, "N", Qt::ShiftModifier}}, vbNo, 1},
+        {"enter solo", vbYesNo, {}, vbYes, 0},
+        {"enter solo, no por defecto", vbYesNo + vbDefaultButton2, {}, vbNo, 0},
+        {"letra de ningun boton", vbYesNo, {{Qt::Key_X, "x"}}, vbYes, 0},
+        {"ctrl+n", vbYesNo, {{Qt::Key_N, "\x0e", Qt::ControlModifier}}, vbYes, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        VentanaDetras detras;
+        int enters = 0;
+        QObject::connect(detras.primera, &QLineEdit::returnPressed, [&] { ++enters; });
+        const Rescate rescate;
+        QWindow* ventana = detras.ventana.windowHandle();
+        for (const TeclaEnCola& t : c.teclas) Encolar(t, ventana);
+        Encolar(Qt::Key_Return, ventana);
+        Encolar("7", ventana);
+        EXPECT_EQ(MsgBox("BANCOS\r\nDesea dar de alta un registro nuevo?", c.estilo, "Aviso al operador"), c.respuesta);
+        EXPECT_FALSE(rescate.Usado());
+        AtenderCola();
+        EXPECT_EQ(detras.primera->text(), "7");
+        EXPECT_EQ(enters, c.entersDetras);
+    }
+}
+
+// In a modal form too, Alt and a button's letter click it at once: an Enter typed right after
+// it reaches the window behind instead of clicking the default button first. Enter alone still
+// clicks the default.
+TEST(DialogosQt, AButtonsShortcutAnswersAModalFormAtOnce) {
+    struct Caso {
+        const char* nombre;
+        std::vector<TeclaEnCola> teclas;  // then Enter and 7
+        int resultado;
+        int entersDetras;
+    };
+    const Caso casos[] = {
+        {"alt+c", {{Qt::Key_C, "c", Qt::AltModifier}}, QDialog::Rejected, 1},
+        {"alt+a", {{Qt::Key_A, "a", Qt::AltModifier}}, QDialog::Accepted, 1},
+        {"enter solo", {}, QDialog::Accepted, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        VentanaDetras detras;
+        int enters = 0;
+        QObject::connect(detras.primera, &QLineEdit::returnPressed, [&] { ++enters; });
+        QDialog forma;
+        auto* aceptar = new QPushButton(QStringLiteral("&Aceptar"), &forma);
+        auto* cancelar = new QPushButton(QStringLiteral("&Cancelar"), &forma);
+        cancelar->move(0, 40);
+        aceptar->setDefault(true);
+        QObject::connect(aceptar, &QPushButton::clicked, &forma, &QDialog::accept);
+        QObject::connect(cancelar, &QPushButton::clicked, &forma, &QDialog::reject);
+        const Rescate rescate;
+        QWindow* ventana = detras.ventana.windowHandle();
+        for (const TeclaEnCola& t : c.teclas) Encolar(t, ventana);
+        Encolar(Qt::Key_Return, ventana);
+        Encolar("7", ventana);
+        EXPECT_EQ(MostrarModal(forma), c.resultado);
+        EXPECT_FALSE(rescate.Usado());
+        AtenderCola();
+        EXPECT_EQ(detras.primera->text(), "7");
+        EXPECT_EQ(enters, c.entersDetras);
+    }
+}
+
+// Keys typed on after a box's answer wait, kept, while a command that runs next holds the user's
+// input (a web request, say), instead of being handed out and dropped by the hold; they reach the
+// window behind once the hold ends, with nothing else to wake them.
+TEST(DialogosQt, KeysKeptAfterABoxWaitForAHoldOfInputToEnd) {
+    VentanaDetras detras;
+    const Rescate rescate;
+    QWindow* ventana = detras.ventana.windowHandle();
+    Encolar(Qt::Key_Return, ventana);
+    Encolar("25", ventana);
+    EXPECT_EQ(MsgBox("Aviso: La Fecha Ingresada en Menor a la Fecha Actual", vbInformation | vbOKOnly, "Aviso!"), vbOK);
+    EXPECT_FALSE(rescate.Usado());
+    {
+        const RetenerEntrada retener;
+        AtenderCola();
+        EXPECT_EQ(detras.primera->text(), "");
+    }
+    AtenderCola();
+    EXPECT_EQ(detras.primera->text(), "25");
+}
+
+// The release of the key that answers a box goes with it, a letter's as an Enter's: the window
+// behind gets the releases of the keys typed on after it only (a release acts there: a field's
+// KeyUp opens its code search).
+TEST(DialogosQt, TheReleaseOfTheKeyThatAnswersABoxStaysWithIt) {
+    struct Caso {
+        Qt::Key tecla;
+        int estilo;
+        int respuesta;
+    };
+    for (const Caso& c : {Caso{Qt::Key_Return, vbOKOnly, vbOK}, Caso{Qt::Key_N, vbYesNo, vbNo}}) {
+        SCOPED_TRACE(c.tecla);
+        VentanaDetras detras;
+        QList<int> sueltas;
+        struct Sueltas : QObject {
+            QList<int>& lista;
+            explicit Sueltas(QList<int>& l) : lista(l) {}
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::KeyRelease) lista << static_cast<QKeyEvent*>(e)->key();
+                return false;
+            }
+        } filtro(sueltas);
+        detras.primera->installEventFilter(&filtro);
+        const Rescate rescate;
+        QWindow* ventana = detras.ventana.windowHandle();
+        Encolar(c.tecla, ventana);
+        Encolar("25", ventana);
+        EXPECT_EQ(MsgBox("x", c.estilo, "t"), c.respuesta);
+        EXPECT_FALSE(rescate.Usado());
+        AtenderCola();
+        EXPECT_EQ(detras.primera->text(), "25");
+        EXPECT_EQ(sueltas, QList<int>({Qt::Key_2, Qt::Key_5}));
+    }
+}

@@ -457,6 +457,11 @@ TEST(Http, CodificacionesYRedireccionesSanas) {
         {"largo repetido en una lista", ok + "Content-Length: 4, 4\r\n\r\nhola", "hola"},
         {"HTTP/1.0 hasta el cierre", "HTTP/1.0 200 OK\r\n\r\nhola", "hola"},
         {"100 antes de la respuesta", "HTTP/1.1 100 Continue\r\n\r\n" + ok + "Content-Length: 4\r\n\r\nhola", "hola"},
+        {"100 sin frase antes de un gzip",
+         "HTTP/1.1 100\r\n\r\n" + ok + "Content-Encoding: gzip\r\nContent-Length: 29\r\n\r\n" + gzip, "hola gzip"},
+        // A folded line that continues a header which neither frames nor codes the body, after
+        // one that does.
+        {"cabecera plegada que no enmarca", ok + "Content-Length: 4\r\nX-Nota: uno\r\n dos\r\n\r\nhola", "hola"},
         {"redireccion", "HTTP/1.1 302 X\r\nLocation: /ok\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", "bien"},
         {"estado sin frase", "HTTP/1.1 200\r\nContent-Length: 4\r\n\r\nhola", "hola"},
         {"409", "HTTP/1.1 409 Conflict\r\nContent-Length: 4\r\n\r\nhola", "hola", Http::kMaximoTexto, 409},
@@ -581,7 +586,11 @@ TEST(Http, UnaDireccionRechazadaLoDiceSinSuClave) {
     const qsizetype justo = 64 * 1024 - base.toUtf8().size();
     const Http::Respuesta tope = Http::Get(QUrl(base + QString(justo, 'q')));
     EXPECT_EQ(tope.Status, 200) << tope.Error.toStdString();
-    ASSERT_EQ(s.pedidos.size(), 1u);
+    // The same with a header and a content type, together exactly at the bound.
+    const Http::Respuesta conCabeceras =
+        Http::Post(QUrl(base + QString(justo - 27, 'q')), "text/plain", "hola", {{"X-Dato", "abcdefg"}}, {});
+    EXPECT_EQ(conCabeceras.Status, 200) << conCabeceras.Error.toStdString();
+    ASSERT_EQ(s.pedidos.size(), 2u);
     s.pedidos.clear();
     const std::string larga = "La direccion excede el largo admitido (65536 bytes)";
     struct Caso {
@@ -593,8 +602,9 @@ TEST(Http, UnaDireccionRechazadaLoDiceSinSuClave) {
         {QUrl(base + QString(justo + 1, 'q')), larga},
         {QUrl(base + QString(7990000, 'q')), larga},
         {QUrl(base + QString(9 * 1024 * 1024, 'q')), larga},
-        // The URL and the caller's headers together, one byte past the same bound.
-        {QUrl(base + QString(justo - 12, 'q')), "La direccion y las cabeceras del pedido exceden el tamaño admitido (65536 bytes)",
+        // The URL, the caller's headers ("X-Dato: abcdefg" and its line end, 17 bytes) and the
+        // content type ("text/plain", 10) together, one byte past the same bound.
+        {QUrl(base + QString(justo - 26, 'q')), "La direccion y las cabeceras del pedido exceden el tamaño admitido (65536 bytes)",
          {{"X-Dato", "abcdefg"}}},
         {QUrl("http://usuario:secreto@127.0.0.1\r\nX-Otra: 1/x"), "Direccion no valida"},
         {QUrl("http://usuario:secreto@/x"), "Direccion no valida: http:///x"},

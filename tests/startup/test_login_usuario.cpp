@@ -8,6 +8,7 @@
 #include "platform/Salida.h"
 #include "support/CarpetaTemporal.h"
 #include "support/DialogosGuion.h"
+#include "support/ErrorLog.h"
 #include "support/EsperasDeBloqueo.h"
 #include "test_login_comun.h"
 
@@ -331,6 +332,7 @@ TEST(LoginFilaNoGrabada, VaAlRegistroDeErroresOALaSalidaDeError) {
         {"soloLectura", true, true},      // 3906
         {"discoLleno", false, true},      // 1105
         {"sinRegistro", false, false},    // renamed, and VLERR.LOG cannot be opened
+        {"registroCortado", false, false},  // 1105, and VLERR.LOG's line cut at the size limit
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.falla);
@@ -389,7 +391,13 @@ TEST_F(LoginRegistros, DISABLED_FilaQueNoSeGraba) {
         db.OpenServerADODB(false, ado::adUseClient, QString(), false, true);
         ASSERT_TRUE(db.gOpenFlag);
         ASSERT_THROW(Ejecutar(QStringLiteral("DELETE FROM V_TA_CAJAS")), ado::AdoError);
-    } else if (falla == QStringLiteral("discoLleno")) {
+    } else if (falla == QStringLiteral("discoLleno") || falla == QStringLiteral("registroCortado")) {
+        if (falla == QStringLiteral("registroCortado")) {
+            // VLERR.LOG eight bytes short of the limit: only the row's first bytes go in.
+            QFile log(ErrorLog::RutaTemporal());
+            ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+            ASSERT_EQ(log.write(QByteArray(2038, 'x') + "\r\n"), 2040);
+        }
         // Files cannot grow past 2 KiB: the log's first frame does not fit, a log line does.
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit r{};

@@ -5,6 +5,7 @@
 // shown, a row written), bounded, and fails saying what it waited for.
 #include <QDeadlineTimer>
 #include <QPoint>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -136,6 +137,14 @@ public:
     }
     QString Xdotool(const QStringList& args) const { return Correr("xdotool", args, entorno_); }
     bool Vivo() const { return programa_.state() == QProcess::Running; }
+    // The running program ignores the signal `senal` (its mask of ignored signals in /proc).
+    bool IgnoraSenal(int senal) const {
+        QFile estado(QString("/proc/%1/status").arg(programa_.processId()));
+        if (!estado.open(QIODevice::ReadOnly)) return false;
+        for (const QByteArray& l : estado.readAll().split('\n'))
+            if (l.startsWith("SigIgn:")) return (l.mid(7).trimmed().toULongLong(nullptr, 16) >> (senal - 1)) & 1;
+        return false;
+    }
 
 private:
     QProcessEnvironment entorno_;

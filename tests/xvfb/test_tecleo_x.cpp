@@ -11,12 +11,16 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
+#include <csignal>
 
 namespace {
 
 const QString kPrincipal = QStringLiteral("Movimientos de Fondero");
+const QString kCajero = QStringLiteral("@Usuario=CAJERO; @Password=cajero; @Caja=2;");
+const QString kAdministrador = QStringLiteral("@Usuario=ADMIN; @Password=admin; @Caja=1;");
 
 class TecleoEnX : public ::testing::Test {
 protected:
@@ -29,13 +33,12 @@ protected:
     void TearDown() override { programa.reset(); }
 
     // The program started afresh (each movement on a program just started: the end of a save is
-    // not seen from outside), once its main window shows.
-    void Arrancar() {
+    // not seen from outside), once its main window shows; as the cashier unless told otherwise.
+    void Arrancar(const QString& usuario = kCajero) {
         programa.reset();
-        programa = std::make_unique<ProgramaEnX>(
-            pantalla, QStringLiteral(FONDERO_PROGRAMA),
-            QStringList{"@Server=sqlite; @DbName=DEMO; @Usuario=CAJERO; @Password=cajero; @Caja=2;"},
-            QProcessEnvironment());
+        programa = std::make_unique<ProgramaEnX>(pantalla, QStringLiteral(FONDERO_PROGRAMA),
+                                                 QStringList{"@Server=sqlite; @DbName=DEMO; " + usuario},
+                                                 QProcessEnvironment());
         ventana = programa->EsperarVentana(kPrincipal);
         ASSERT_FALSE(ventana.isEmpty()) << "the main window never showed; " << Estado();
     }
@@ -49,6 +52,14 @@ protected:
         const auto nodos = f.TreeView1->findItems(tipo, Qt::MatchExactly | Qt::MatchRecursive);
         if (nodos.size() != 1) return {};
         return f.TreeView1->viewport()->mapTo(&f, f.TreeView1->visualItemRect(nodos[0]).center());
+    }
+    // Where the program draws a header field, by its column.
+    static QPoint PuntoDelCampo(const QString& campo) {
+        FrmFdx f;
+        f.show();
+        QApplication::processEvents();
+        const QLineEdit* c = f.Campo(campo);
+        return c ? c->mapTo(&f, c->rect().center()) : QPoint();
     }
     void ElegirTipo(const QString& tipo) {
         const QPoint p = PuntoDelTipo(tipo);
@@ -81,6 +92,15 @@ protected:
             return !r.empty() || !programa->Vivo();
         });
         return r;
+    }
+    // The number a voucher was saved under, by its concept.
+    static QString Numero(const QString& concepto) {
+        return FilaDe("SELECT NUMERO FROM MV_ASIENTOS WHERE DETALLE = '" + concepto + "'");
+    }
+    // The first value of a query's first row, trimmed; empty when there is none.
+    static QString FilaDe(const QString& sql) {
+        auto rs = gDbPrincipal().Cnn().ExecuteRecordset(sql);
+        return rs->Eof() ? QString() : rs->Valor(0).toString().trimmed();
     }
     std::string Estado() const { return "windows: " + programa->Ventanas().join(", ").toStdString(); }
 
@@ -117,14 +137,65 @@ TEST_F(TecleoEnX, AnAmountTypedOnAfterTheNoticeIsSavedAsTyped) {
 // A cash income's cheque whose bank is picked from the code search's pop-up: the due date typed
 // next is saved whole.
 TEST_F(TecleoEnX, ADueDateTypedAfterABankPickedFromTheCodeSearchIsSavedWhole) {
+    const QDate vence = QDate::currentDate().addDays(40);
     ASSERT_NO_FATAL_FAILURE(Arrancar());
     ElegirTipo("Debito Caja [E]");
     programa->Teclas(TeclasDe("busqueda") + QStringList{"Return"} + TeclasDe("CHEQ") + QStringList{"Return"} +
                      TeclasDe("BANCO CIU") + QStringList{"Down", "Return", "D", "Return"} + TeclasDe("4321") +
-                     QStringList{"Return"} + TeclasDe("25012027") + QStringList{"Return"} + TeclasDe("150") +
-                     QStringList{"Return"} + TeclasDe("48") + QStringList{"Return"} + TeclasDe("4101001") +
-                     QStringList{"Return", "F2"});
-    EXPECT_EQ(EsperarLineas("busqueda"), "IC|1101002|D|150|D-4321|2027-01-25; IC|4101001|H|150") << Estado();
+                     QStringList{"Return"} + TeclasDe(vence.toString("ddMMyyyy")) + QStringList{"Return"} +
+                     TeclasDe("150") + QStringList{"Return"} + TeclasDe("48") + QStringList{"Return"} +
+                     TeclasDe("4101001") + QStringList{"Return", "F2"});
+    EXPECT_EQ(EsperarLineas("busqueda"),
+              ("IC|1101002|D|150|D-4321|" + vence.toString("yyyy-MM-dd") + "; IC|4101001|H|150").toStdString())
+        << Estado();
+}
+
+// A bank the code search does not find: the cashier answers the quick-add question with "n" and
+// Enter, typed ahead with the rest, 5 ms a key. The letter answers No at once (the Enter does
+// not click the default Yes): nothing is added, the text stays in the cell, and the Enter typed
+// on asks again; "n" alone answers No again, and the bank then picked from the list is saved.
+TEST_F(TecleoEnX, NAndEnterAtTheQuickAddQuestionAddNothing) {
+    const QDate vence = QDate::currentDate().addDays(40);
+    const QString bancos = FilaDe("SELECT COUNT(*) FROM V_TA_BANCOS");
+    for (int i = 1; i <= 2; ++i) {
+        SCOPED_TRACE(i);
+        const QString concepto = "altano" + QString::number(i);
+        ASSERT_NO_FATAL_FAILURE(Arrancar());
+        ElegirTipo("Debito Caja [E]");
+        programa->Teclas(TeclasDe(concepto) + QStringList{"Return"} + TeclasDe("CHEQ") + QStringList{"Return"} +
+                         TeclasDe("BANCO NUEVO") + QStringList{"Return", "n", "Return", "n", "ctrl+a"} +
+                         TeclasDe("BANCO CIU") + QStringList{"Down", "Return", "D", "Return"} + TeclasDe("432" + QString::number(i)) +
+                         QStringList{"Return"} + TeclasDe(vence.toString("ddMMyyyy")) + QStringList{"Return"} +
+                         TeclasDe("150") + QStringList{"Return"} + TeclasDe("48") + QStringList{"Return"} +
+                         TeclasDe("4101001") + QStringList{"Return", "F2"});
+        ASSERT_EQ(EsperarLineas(concepto), ("IC|1101002|D|150|D-432" + QString::number(i) + "|" +
+                                            vence.toString("yyyy-MM-dd") + "; IC|4101001|H|150")
+                                               .toStdString())
+            << Estado();
+        EXPECT_EQ(FilaDe("SELECT COUNT(*) FROM V_TA_BANCOS"), bancos);
+    }
+}
+
+// The cashier types over the proposed number one already posted: "n" and Enter, typed ahead, at
+// the duplicate-number question. No keeps the number (the Enter answers the notice that says
+// so), and the letter's Enter asks again; "s" alone accepts the number offered, and the concept
+// and the line typed on are saved under it.
+TEST_F(TecleoEnX, NAndEnterAtTheDuplicateNumberQuestionKeepTheNumber) {
+    const QPoint numero = PuntoDelCampo("NUMERO");
+    for (int i = 1; i <= 2; ++i) {
+        SCOPED_TRACE(i);
+        const int ultimo = 4 + i;  // the demo's latest cash income, then the one saved here
+        const QString concepto = "duplicadono" + QString::number(i);
+        ASSERT_NO_FATAL_FAILURE(Arrancar());
+        ElegirTipo("Debito Caja [E]");
+        programa->Clic(ventana, numero);
+        programa->Teclas(QStringList{"ctrl+a"} + TeclasDe(QString::number(ultimo)) +
+                         QStringList{"Return", "Return", "n", "Return", "Return", "s"} + TeclasDe(concepto) +
+                         QStringList{"Return"} + TeclasDe("CAJA") + QStringList{"Return"} + TeclasDe("10") +
+                         QStringList{"Return"} + TeclasDe("4101001") + QStringList{"Return", "F2"});
+        ASSERT_EQ(EsperarLineas(concepto), "IC|1101001|D|10; IC|4101001|H|10") << Estado();
+        EXPECT_EQ(Numero(concepto), QString("%1").arg(ultimo + 1, 8, 10, QChar('0')));
+    }
 }
 
 // A cash payment to an account whose cost-centre split asks to be confirmed: the F2 that accepts
@@ -144,6 +215,37 @@ TEST_F(TecleoEnX, TheCostCentreConfirmationTakesTheKeysTypedAheadOfIt) {
         ASSERT_EQ(EsperarLineas(concepto), "EC|5101009|D|10; EC|1101001|H|10; EC|5101001|D|10; EC|1101001|H|10")
             << Estado();
     }
+}
+
+// The cashier types over the proposed number one already posted, with the next one posted too: two
+// duplicate-number questions in a row as the letter is confirmed, each answered by an Enter typed
+// ahead, then the concept and a line typed on, 5 ms a key. The concept and the line are saved
+// whole, under the number the two Yes reached. As the cashier and as the administrator.
+TEST_F(TecleoEnX, TheConceptTypedOnAfterTwoBoxesInARowIsSavedWhole) {
+    const QPoint numero = PuntoDelCampo("NUMERO");
+    int ultimo = 5;  // the demo's latest cash income
+    for (const QString& usuario : {kCajero, kAdministrador})
+        for (int i = 1; i <= 9; ++i) {
+            SCOPED_TRACE(usuario.toStdString() + " " + std::to_string(i));
+            const QString concepto = "dosveces" + QString::number(ultimo);
+            ASSERT_NO_FATAL_FAILURE(Arrancar(usuario));
+            ElegirTipo("Debito Caja [E]");
+            programa->Clic(ventana, numero);
+            programa->Teclas(QStringList{"ctrl+a"} + TeclasDe(QString::number(ultimo - 1)) +
+                             QStringList{"Return", "Return", "Return", "Return"} + TeclasDe(concepto) +
+                             QStringList{"Return"} + TeclasDe("CAJA") + QStringList{"Return"} + TeclasDe("10") +
+                             QStringList{"Return"} + TeclasDe("4101001") + QStringList{"Return", "F2"});
+            ASSERT_EQ(EsperarLineas(concepto), "IC|1101001|D|10; IC|4101001|H|10") << Estado();
+            ++ultimo;
+            EXPECT_EQ(Numero(concepto), QString("%1").arg(ultimo, 8, 10, QChar('0')));
+        }
+}
+
+// Under a file-size limit (ulimit -f) a write past it fails and the engine says so (1105, the
+// database named): the program does not end by the signal the system sends at that write.
+TEST_F(TecleoEnX, AWritePastTheFileSizeLimitDoesNotEndTheProgram) {
+    ASSERT_NO_FATAL_FAILURE(Arrancar());
+    EXPECT_TRUE(programa->IgnoraSenal(SIGXFSZ));
 }
 
 }  // namespace

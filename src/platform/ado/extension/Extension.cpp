@@ -1,7 +1,7 @@
 // The engine's collation and T-SQL functions as a loadable SQLite extension, so that the sqlite3
 // shell and other tools can query and write the embedded database files:
 //   sqlite3 -cmd '.load build/lib/tsql' build/demo/DEMO.sqlite
-// Built from the engine's own source (Funciones.cpp), so both read and compare alike.
+// Built from the engine's own source (funciones/), so both read and compare alike.
 #include <sqlite3ext.h>
 SQLITE_EXTENSION_INIT1
 

@@ -3,6 +3,7 @@
 #include "platform/ado/funciones/FuncionesInterno.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace ado::fn {
@@ -11,7 +12,7 @@ namespace {
 
 // Sort key of one character: case folded, its base letter first and the accent after it, so
 // accented letters sort next to their base letter and ñ right after n.
-uint32_t Clave(char32_t c) {
+uint32_t ClaveCalculada(char32_t c) {
     if (c < 0x80) {
         if (c >= 'A' && c <= 'Z') c += 32;
         return uint32_t(c) << 5;
@@ -36,6 +37,20 @@ uint32_t Clave(char32_t c) {
     return uint32_t(bajo) << 5;
 }
 
+// The keys of the first 64K characters, each worked out once (0: not yet; no such character's
+// key is 0): a text of accented letters compares without working each key out again.
+uint32_t Clave(char32_t c) {
+    if (c < 0x80) return ClaveCalculada(c);
+    if (c > 0xFFFF) return ClaveCalculada(c);
+    static std::atomic<uint32_t> claves[0x10000];
+    uint32_t k = claves[c].load(std::memory_order_relaxed);
+    if (k == 0) {
+        k = ClaveCalculada(c);
+        claves[c].store(k, std::memory_order_relaxed);
+    }
+    return k;
+}
+
 // UTF-8 decoding of one code point; advances i.
 char32_t Siguiente(const unsigned char* p, int n, int& i) {
     const unsigned char b = p[i++];
@@ -52,10 +67,25 @@ int Recorta(const void* p, int n) {
     return n;
 }
 
+// The first position where a and b differ or hold a byte past 7 bits (n at most): the texts'
+// same characters up to there, found a word at a time.
+int MismosAscii(const unsigned char* a, const unsigned char* b, int n) {
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + k, 8);
+        std::memcpy(&y, b + k, 8);
+        if (x != y || (x & 0x8080808080808080ULL) != 0) break;
+    }
+    while (k < n && a[k] == b[k] && a[k] < 0x80) ++k;
+    return k;
+}
+
 int ComparaUtf8(const unsigned char* a, int na, const unsigned char* b, int nb) {
     na = Recorta(a, na);
     nb = Recorta(b, nb);
-    int i = 0, j = 0;
+    // Texts that differ late (codes, long texts alike up to their end) are compared from there.
+    int i = MismosAscii(a, b, std::min(na, nb)), j = i;
     while (i < na && j < nb) {
         if (a[i] < 0x80 && b[j] < 0x80) {
             unsigned char x = a[i], y = b[j];
@@ -75,7 +105,20 @@ int ComparaUtf8(const unsigned char* a, int na, const unsigned char* b, int nb) 
 
 }  // namespace
 
-int Colacion(void*, int na, const void* a, int nb, const void* b) noexcept {
+int Colacion(void* datos, int na, const void* a, int nb, const void* b) noexcept {
+    // A comparison reads the shorter text at most: that is its work against the command's end.
+    if (const auto* plazo = static_cast<const PlazoComando*>(datos);
+        plazo && Vigia{plazo}.vencido(long(std::min(na, nb)) + 1)) {
+        // A comparison cannot fail: the statement is interrupted, and ends at SQLite's next check.
+        // Until then a caller's statement is answered without comparing (a sort of long texts,
+        // which SQLite never checks inside, ends at once), and the engine answers it with the
+        // time-out and undoes what it wrote. The engine's own statements compare on.
+        sqlite3_interrupt(plazo->db);
+        if (plazo->cortable) {
+            plazo->sinComparar = true;
+            return 0;
+        }
+    }
     try {
         return ComparaUtf8(static_cast<const unsigned char*>(a), na, static_cast<const unsigned char*>(b), nb);
     } catch (...) {

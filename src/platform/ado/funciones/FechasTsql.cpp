@@ -1,7 +1,7 @@
 // Dates as the server reads and writes them: the texts of a datetime, read in each of the forms the
 // server takes and written in the one form the program stores. Shared by the engine and the
 // loadable extension.
-#include "platform/ado/sqlite/MotorSqlite.h"
+#include "platform/ado/funciones/FechasTsql.h"
 
 #include <QDateTime>
 #include <cstdio>

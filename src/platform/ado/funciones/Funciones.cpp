@@ -63,6 +63,23 @@ void FueraDeTiempo(sqlite3_context* c) {
     sqlite3_result_error_code(c, SQLITE_INTERRUPT);
 }
 
+namespace {
+
+// A function that reads its texts whole, registered with the connection's PlazoComando: their
+// bytes are work, counted before it runs.
+template <FuncionSqlite F>
+void Contada(sqlite3_context* c, int n, sqlite3_value** a) noexcept {
+    long bytes = 0;
+    for (int k = 0; k < n; ++k) {
+        const int t = sqlite3_value_type(a[k]);
+        if (t == SQLITE_TEXT || t == SQLITE_BLOB) bytes += sqlite3_value_bytes(a[k]);
+    }
+    if (Vigia{static_cast<const PlazoComando*>(sqlite3_user_data(c))}.vencido(bytes)) return FueraDeTiempo(c);
+    Protege(F, c, n, a);
+}
+
+}  // namespace
+
 }  // namespace ado::fn
 
 namespace ado {
@@ -70,17 +87,12 @@ namespace ado {
 using namespace fn;
 
 void RegistraFuncionesTsql(sqlite3* db) {
-    sqlite3_create_collation(db, "TSQL_CI_AS", SQLITE_UTF8, nullptr, &Colacion);
     const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     struct F { const char* n; int args; FuncionSqlite f; int banderas; };
     static const F fs[] = {
-        {"len", 1, FnLen, det}, {"datalength", 1, FnDatalength, det},
-        {"replicate", 2, FnReplicate, det}, {"space", 1, FnSpace, det},
+        {"space", 1, FnSpace, det},
         {"printf", -1, FnPrintf, det},
-        {"getdate", 0, FnGetdate, SQLITE_UTF8}, {"tsql_dateadd", 3, FnDateadd, det | SQLITE_INNOCUOUS},
-        {"tsql_left", 2, FnLeft, det}, {"tsql_right", 2, FnRight, det}, {"substring", 3, FnSubstring, det},
-        {"upper", 1, FnUpper, det}, {"lower", 1, FnLower, det},
-        {"tsql_convert", 2, FnConvert, det}, {"tsql_convert", 3, FnConvert, det}, {"tsql_convert", 4, FnConvert, det},
+        {"getdate", 0, FnGetdate, SQLITE_UTF8},
         {"tsql_divisor", 1, FnDivisor, det | SQLITE_INNOCUOUS},
         {"tsql_divisor_real", 1, FnDivisorReal, det | SQLITE_INNOCUOUS},
         {"tsql_divide", 2, FnDivide, det | SQLITE_INNOCUOUS}, {"tsql_divide_real", 2, FnDivideReal, det | SQLITE_INNOCUOUS},
@@ -89,7 +101,6 @@ void RegistraFuncionesTsql(sqlite3* db) {
         {"sqrt", 1, FnSqrt, det | SQLITE_INNOCUOUS}, {"log", 1, FnLog, det | SQLITE_INNOCUOUS},
         {"log", 2, FnLog, det | SQLITE_INNOCUOUS}, {"log10", 1, FnLog10, det | SQLITE_INNOCUOUS},
         {"asin", 1, FnAsin, det | SQLITE_INNOCUOUS}, {"acos", 1, FnAcos, det | SQLITE_INNOCUOUS},
-        {"tsql_likedesde", 1, FnLikeDesde, det | SQLITE_INNOCUOUS}, {"tsql_likehasta", 1, FnLikeHasta, det | SQLITE_INNOCUOUS}, {"tsql_fecha", 1, FnFecha, det | SQLITE_INNOCUOUS}, {"tsql_esfecha", 1, FnEsFecha, det | SQLITE_INNOCUOUS},
     };
     for (const F& f : fs)
         sqlite3_create_function(db, f.n, f.args, f.banderas, const_cast<FuncionSqlite*>(&f.f), LlamaProtegida, nullptr, nullptr);
@@ -111,15 +122,30 @@ void RegistraFuncionesTsql(sqlite3* db) {
     LimitaFunciones(db, nullptr);
 }
 
-void LimitaFunciones(sqlite3* db, const PlazoComando* plazo) {
-    auto* datos = const_cast<PlazoComando*>(plazo);
+void LimitaFunciones(sqlite3* db, PlazoComando* plazo) {
+    if (plazo) plazo->db = db;
+    sqlite3_create_collation(db, "TSQL_CI_AS", SQLITE_UTF8, plazo, &Colacion);
     const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    sqlite3_create_function(db, "like", 2, det, datos, Protegida<FnLike>, nullptr, nullptr);
-    sqlite3_create_function(db, "like", 3, det, datos, Protegida<FnLike>, nullptr, nullptr);
-    sqlite3_create_function(db, "charindex", 2, det, datos, Protegida<FnCharindex>, nullptr, nullptr);
-    sqlite3_create_function(db, "charindex", 3, det, datos, Protegida<FnCharindex>, nullptr, nullptr);
-    sqlite3_create_function(db, "replace", 3, det | SQLITE_INNOCUOUS, datos, Protegida<FnReplace>, nullptr, nullptr);
-    sqlite3_create_function(db, "tsql_mas", 2, det | SQLITE_INNOCUOUS, datos, Protegida<FnMas>, nullptr, nullptr);
+    struct F { const char* n; int args; FuncionSqlite f; int banderas; };
+    static const F fs[] = {
+        {"like", 2, Contada<FnLike>, det}, {"like", 3, Contada<FnLike>, det},
+        {"charindex", 2, Contada<FnCharindex>, det}, {"charindex", 3, Contada<FnCharindex>, det},
+        {"replace", 3, Protegida<FnReplace>, det | SQLITE_INNOCUOUS},  // counts what it reads and writes
+        {"tsql_mas", 2, Contada<FnMas>, det | SQLITE_INNOCUOUS},
+        {"len", 1, Contada<FnLen>, det}, {"datalength", 1, Contada<FnDatalength>, det},
+        {"replicate", 2, Contada<FnReplicate>, det},
+        {"tsql_left", 2, Contada<FnLeft>, det}, {"tsql_right", 2, Contada<FnRight>, det},
+        {"substring", 3, Contada<FnSubstring>, det},
+        {"upper", 1, Contada<FnUpper>, det}, {"lower", 1, Contada<FnLower>, det},
+        {"tsql_convert", 2, Contada<FnConvert>, det}, {"tsql_convert", 3, Contada<FnConvert>, det},
+        {"tsql_convert", 4, Contada<FnConvert>, det},
+        {"tsql_dateadd", 3, Contada<FnDateadd>, det | SQLITE_INNOCUOUS},
+        {"tsql_fecha", 1, Contada<FnFecha>, det | SQLITE_INNOCUOUS},
+        {"tsql_esfecha", 1, Contada<FnEsFecha>, det | SQLITE_INNOCUOUS},
+        {"tsql_likedesde", 1, Contada<FnLikeDesde>, det | SQLITE_INNOCUOUS},
+        {"tsql_likehasta", 1, Contada<FnLikeHasta>, det | SQLITE_INNOCUOUS},
+    };
+    for (const F& f : fs) sqlite3_create_function(db, f.n, f.args, f.banderas, plazo, f.f, nullptr, nullptr);
 }
 
 void CuentaDisparadores(sqlite3* db, int* cuenta) {

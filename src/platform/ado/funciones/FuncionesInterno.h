@@ -27,18 +27,21 @@ void NoEsEntero(sqlite3_context* c, sqlite3_value* v);
 bool ArgumentoInt(sqlite3_context* c, sqlite3_value* v, int64_t& n);
 void FueraDeTiempo(sqlite3_context* c);
 
-// The end of the running command as a function sees it (PlazoComando, nullptr: no limit). A
-// function that may run long reads the clock once in a while, as the progress handler does
-// between SQLite's steps but never inside one call.
+// The end of the running command as a function sees it (PlazoComando, nullptr: no limit). The
+// functions and the collation count their work on the connection's PlazoComando, which reads
+// the clock once per million of it: across calls, so that many short calls over long texts (few
+// of SQLite's steps, which the progress handler counts) end at the time-out as one long call does.
 struct Vigia {
     const PlazoComando* plazo;
-    long trabajo = 0;
     // True once the command's time is over; `pasos` is the work done since the last call.
-    bool vencido(long pasos) {
-        trabajo += pasos;
-        if (trabajo < (1L << 20)) return false;
-        trabajo = 0;
-        return plazo && plazo->hay && std::chrono::steady_clock::now() > plazo->limite;
+    bool vencido(long pasos) const {
+        if (!plazo || !plazo->hay) return false;
+        if (plazo->pasado) return true;
+        plazo->trabajo += pasos;
+        if (plazo->trabajo < (1L << 20)) return false;
+        plazo->trabajo = 0;
+        plazo->pasado = std::chrono::steady_clock::now() > plazo->limite;
+        return plazo->pasado;
     }
 };
 

@@ -67,12 +67,11 @@ void FnMas(sqlite3_context* c, int, sqlite3_value** a) {
     const bool textoA = ta == SQLITE_TEXT || ta == SQLITE_BLOB, textoB = tb == SQLITE_TEXT || tb == SQLITE_BLOB;
     if (textoA && textoB) {
         const int na = sqlite3_value_bytes(a[0]), nb = sqlite3_value_bytes(a[1]);
-        // A join past the connection's limit of a value is never built; a long one is work (a
-        // text doubled row after row takes few of SQLite's steps).
+        // A join past the connection's limit of a value is never built (a long one is work,
+        // counted where the function is registered: a text doubled row after row takes few of
+        // SQLite's steps).
         if (int64_t(na) + nb > sqlite3_limit(sqlite3_context_db_handle(c), SQLITE_LIMIT_LENGTH, -1))
             return sqlite3_result_error_toobig(c);
-        Vigia vigia{static_cast<const PlazoComando*>(sqlite3_user_data(c))};
-        if (vigia.vencido(long(na) + nb)) return FueraDeTiempo(c);
         QByteArray r;
         r.reserve(na + nb);
         r.append(reinterpret_cast<const char*>(sqlite3_value_text(a[0])), na);

@@ -97,7 +97,11 @@ int Autoriza(void*, int accion, const char* a3, const char* a4, const char*, con
     Estado& e = tEstado;
     switch (accion) {
     case SQLITE_FUNCTION:
-        if (FuncionPermitida(a4) || TriggerDelMotor(disparador) || (e.alterando && Igual(a4, "glob"))) return SQLITE_OK;
+        // The trigger or view the call is in is named: the trigram index's triggers run as the
+        // engine wrote them, under names no trigger or view of the caller's may take. The checks
+        // of written values call only what is allowed anyway, and a view may be named like them.
+        if (FuncionPermitida(a4) || EmpiezaPor(disparador, "tsql_tri_") || (e.alterando && Igual(a4, "glob")))
+            return SQLITE_OK;
         return Niega(195, "function", a4);
     case SQLITE_PRAGMA:
         // The full-text index reads whether the file changed under it; that reading changes nothing.

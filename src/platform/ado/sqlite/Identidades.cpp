@@ -187,6 +187,21 @@ void ContadorIdentidad::Falla(long nativo, const QString& texto) {
     error_ = texto;
 }
 
+void ContadorIdentidad::NoAsentada() {
+    if (!error_.isEmpty()) return;  // said already (a file that cannot be read)
+    const QString f = QDir::toNativeSeparators(QFile::decodeName(archivoMarcas_));
+    if (fd_ >= 0 && !escribible_) {
+        // What was settled cannot be written in it, so it is found again at every commit.
+        Falla(823, QString("The IDENTITY values of this statement cannot be checked in the marks file \"%1\": it cannot "
+                           "be written (%2). Nothing of this statement was saved.")
+                       .arg(f, TextoErrno(EACCES)));
+        return;
+    }
+    Falla(1205, QString("The IDENTITY values of this statement kept reaching blocks that other programs took in the "
+                        "marks file \"%1\" while it ran. Nothing of this statement was saved: run it again.")
+                    .arg(f));
+}
+
 bool ContadorIdentidad::TomaError(long& nativo, QString& texto) {
     if (error_.isEmpty()) return false;
     nativo = errorNativo_;
@@ -545,6 +560,10 @@ void ContadorIdentidad::Eleva(const QByteArray& tabla, long long valor) {
           {tabla, v});
 }
 
+void ContadorIdentidad::SemillaNegativa(const QString& tabla, long long semilla) {
+    if (db_ && semilla < 0 && semilla > LLONG_MIN) Eleva(tabla.toUtf8(), semilla - 1);
+}
+
 bool ContadorIdentidad::Marca() {
     if (!db_ || archivoMarcas_.isEmpty()) return true;
     auto falla = [this](QString porque, long nativo = 0) {
@@ -738,7 +757,10 @@ bool ContadorIdentidad::Recupera() {
     }
     for (const auto& [tabla, valor] : sube) Eleva(QByteArray::fromStdString(tabla), valor);
     Concilia(base);
-    return generacionBase_ != base;
+    // Counters raised past blocks of programs that are gone stand only once committed: raised
+    // inside a transaction that is killed in turn, the next program would not know of them once
+    // the marks file is gone.
+    return generacionBase_ != base || !sube.empty();
 }
 
 // Runs inside SQLite before a commit: only the marks' file is read. No exception crosses SQLite:

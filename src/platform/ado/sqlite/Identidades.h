@@ -31,6 +31,9 @@ public:
     // Watches the rows inserted on `db` (null: nothing); `archivo`: the database's file (empty:
     // opened for reading, no marks).
     void Instala(sqlite3* db, const QString& archivo = QString());
+    // The commit hook Instala sets (non-zero: the commit is refused), for an engine that puts a
+    // hook of its own before it.
+    static int AlConfirmar(void* yo) noexcept;
     ~ContadorIdentidad();
     // Before the connection closes; `limpia`: no transaction is open, every value this program
     // handed out is in the counters, so its blocks go.
@@ -52,8 +55,8 @@ public:
     void Termina();
     // Under the write lock, before anything is inserted: the counters go past what a program that
     // died, or whose transaction ended without writing its values back, may have handed out.
-    // True: the database now records another marks file; committed before any value is handed
-    // out, a kill cannot undo that record.
+    // True: a counter was raised or the database now records another marks file; committed
+    // before any value is handed out, a kill cannot undo that.
     bool Recupera();
     // Around a statement that commits on its own: at its commit, values that another program may
     // have handed out refuse the commit (the statement fails with SQLITE_CONSTRAINT_COMMITHOOK;
@@ -61,6 +64,9 @@ public:
     void SentenciaSola(bool si) { sola_ = si; }
     // The tables may have changed.
     void EsquemaCambiado() { esIdentidad_.clear(); }
+    // A table made with an IDENTITY whose series starts below 0: its counter starts below the
+    // seed (SQLite's own would start at 0, past the series' first values).
+    void SemillaNegativa(const QString& tabla, long long semilla);
     // A row of `sql` (an INSERT) failed: the value it was given counts as handed out.
     void FilaFallida(const QString& sql);
     // An INSERT that failed for want of room (SQLITE_FULL): its table's IDENTITY is at bigint's top.
@@ -76,13 +82,16 @@ public:
     bool TomaError(long& nativo, QString& texto);
     // The error the statement that handed out values fails with, for TomaError.
     void Falla(long nativo, const QString& texto);
+    // A statement on its own whose commit is still refused after Recupera: why, for TomaError.
+    void NoAsentada();
+    // The marks file is open but cannot be written: what Recupera settles is not kept in it.
+    bool MarcasDeSoloLectura() const { return fd_ >= 0 && !escribible_; }
     // The marks file of a database file (its real path, links resolved).
     static QString ArchivoDeMarcas(const QString& base);
 
 private:
     struct Registro;
     static void Gancho(void* yo, int op, const char* base, const char* tabla, long long fila) noexcept;
-    static int AlConfirmar(void* yo) noexcept;
     // A block of a program that died, or a marks file that cannot be read, reached by the values of
     // a statement that commits on its own (the commit then fails).
     bool MarcaAlcanzada();

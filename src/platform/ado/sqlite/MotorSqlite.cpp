@@ -35,6 +35,14 @@ int ProgresoSqlite(void* p) {
     return m->plazo_.hay && std::chrono::steady_clock::now() > m->plazo_.limite ? 1 : 0;
 }
 
+// A statement whose comparisons were cut short past the time-out never commits (SQLite undoes
+// it); the IDENTITY counters' own check follows.
+int ConfirmaSqlite(void* p) noexcept {
+    auto* m = static_cast<MotorSqlite*>(p);
+    if (m->plazo_.sinComparar) return 1;
+    return ContadorIdentidad::AlConfirmar(&m->identidades_);
+}
+
 // @@TRANCOUNT: the depth of the transaction this connection has open (0 outside one).
 void TrancountSqlite(sqlite3_context* c, int, sqlite3_value**) {
     const auto* m = static_cast<const MotorSqlite*>(sqlite3_user_data(c));
@@ -80,10 +88,10 @@ bool MotorSqlite::abreArchivo(const QString& archivo, bool local, Errors& err) {
         return falla("3051", 4060, QString("Cannot open database \"%1\": %2")
                                        .arg(local ? archivo : nombreBase_,
                                             ErrorDeEnlaces(archivo, (unsigned long)antes.st_nlink).Description));
-    // A log left beside it that was written for another file, or for this one before it was
-    // written otherwise, would damage it: refused before SQLite applies it.
+    // A log left beside it that was provably written for another file, or for this one before it
+    // was written otherwise, would damage it: refused before SQLite applies it.
     const QString real = fi.canonicalFilePath();
-    if (Bitacora::Ajena(QFile::encodeName(real), antes))
+    if (Bitacora::Ajena(QFile::encodeName(real)))
         return falla("3051", 4060, QString("Cannot open database \"%1\": %2")
                                        .arg(local ? archivo : nombreBase_, ErrorDeBitacoraAjena(real).Description));
     const int espera = (tiempoConexion_ > 0 ? tiempoConexion_ : 15) * 1000;
@@ -147,7 +155,7 @@ bool MotorSqlite::abreArchivo(const QString& archivo, bool local, Errors& err) {
     soloLectura_ = soloLectura;
     // Before anything writes (the trigram index, the marks): every log this connection begins is
     // recorded, and SQLite's own checkpoints never run unrecorded.
-    if (!soloLectura_) bitacora_.Instala(db_, QFile::encodeName(real), dispositivo_, nodo_);
+    if (!soloLectura_) bitacora_.Instala(db_, QFile::encodeName(real));
     RegistraFuncionesTsql(db_);
     CuentaDisparadores(db_, &enDisparador_);
     LimitaFunciones(db_, &plazo_);
@@ -157,6 +165,7 @@ bool MotorSqlite::abreArchivo(const QString& archivo, bool local, Errors& err) {
     if (!soloLectura_) trigramas::Asegura(db_);
     sqlite3_extended_result_codes(db_, 1);
     identidades_.Instala(db_, soloLectura_ ? QString() : archivo);
+    sqlite3_commit_hook(db_, &ConfirmaSqlite, this);
     sqlite3_progress_handler(db_, 20000, &ProgresoSqlite, this);
     sqlite3_create_function(db_, "tsql_trancount", 0, SQLITE_UTF8, this, &Protegida<TrancountSqlite>, nullptr, nullptr);
     muralla::Instala(db_);
@@ -221,6 +230,8 @@ void MotorSqlite::tiempoComando(int segundos) {
 }
 
 void MotorSqlite::empiezaComando() {
+    plazo_.trabajo = 0;
+    plazo_.pasado = plazo_.sinComparar = plazo_.cortable = false;
     plazo_.hay = tiempoComando_ > 0;
     if (plazo_.hay) plazo_.limite = std::chrono::steady_clock::now() + std::chrono::seconds(tiempoComando_);
 }

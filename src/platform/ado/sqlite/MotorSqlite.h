@@ -4,6 +4,7 @@
 #include "platform/ado/sqlite/Bitacora.h"
 #include "platform/ado/sqlite/Identidades.h"
 #include "platform/ado/Motores.h"
+#include "platform/ado/funciones/FechasTsql.h"
 #include "platform/ado/tsql/Tsql.h"
 
 #include <QDateTime>
@@ -18,41 +19,34 @@ struct sqlite3_stmt;
 
 namespace ado {
 
-// Collation and functions registered on every connection (Funciones.cpp).
+// Collation and functions registered on every connection (funciones/).
 void RegistraFuncionesTsql(sqlite3* db);
 // The T-SQL triggers' bodies entering and leaving counted in *cuenta (nullptr: not counted).
 void CuentaDisparadores(sqlite3* db, int* cuenta);
-// The end of a connection's running command, when it has one.
+// The end of a connection's running command, when it has one, and what the functions and the
+// collation keep of it while the command runs (the engine clears it as each command begins).
 struct PlazoComando {
     bool hay = false;
     std::chrono::steady_clock::time_point limite;
+    sqlite3* db = nullptr;  // the connection, interrupted once the end is found past
+    // The work done (bytes read, steps) since the clock was last read: it is read once per
+    // million, so a call costs nothing more however often it is made.
+    mutable long trabajo = 0;
+    mutable bool pasado = false;  // the end was found past
+    // The running statement is a caller's, whose end the engine checks: past the time, the
+    // collation may answer it without comparing, and says so in `sinComparar`. The statement is
+    // then answered with the time-out, and what it wrote is undone (its commit refused, or its
+    // transaction rolled back, as SQLite undoes a write it interrupts).
+    bool cortable = false;
+    mutable bool sinComparar = false;
 };
-// The functions that may run long (LIKE, CHARINDEX, REPLACE, a join) end the statement with the time-out once *plazo is past
-// (nullptr: never).
-void LimitaFunciones(sqlite3* db, const PlazoComando* plazo);
+// The functions that read texts (LIKE, CHARINDEX, REPLACE, UPPER, CONVERT...) and the collation
+// count their work against *plazo: past its end, a function ends the statement with the time-out
+// and the collation interrupts it (nullptr: never).
+void LimitaFunciones(sqlite3* db, PlazoComando* plazo);
 // The collation's comparison, for tests and the engine's own use.
 int ComparaTsql(const QString& a, const QString& b);
 bool LikeTsql(const QString& patron, const QString& valor, QChar escape = QChar());
-
-// A datetime as the server reads it from text, under the language of the suite's logins
-// (Spanish, DATEFORMAT dmy): 'YYYYMMDD [hh:mm[:ss[.mmm]]]' and 'YYYY-MM-DDThh:mm:ss[.mmm]' in
-// every language; 'YYYY-MM-DD [time]' as year, day, month; 'DD/MM/YYYY [time]' day first
-// (mesPrimero reads month first, as CONVERT's US styles). Milliseconds are kept in the
-// server's three-hundredths of a second.
-struct FechaTsql { int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0; };
-// 0, or the server's error: 241 (no date), 242 (a date that does not exist or out of range).
-int LeeFechaTsql(QStringView texto, FechaTsql& p, bool mesPrimero = false);
-// The stored form: 'YYYY-MM-DDTHH:MM:SS', '.mmm' added when the milliseconds are not 0.
-QString TextoFecha(const FechaTsql& p);
-// A date value in the stored form, its milliseconds kept as the server's datetime keeps them (a
-// date outside the server's range as it stands).
-QString TextoFechaDe(const QDateTime& f);
-// The date value of a parsed date.
-QDateTime ComoFecha(const FechaTsql& p);
-const char* MensajeFecha(int nativo);
-// The stored form read straight from the bytes (what every writer of the engine produces): a
-// valid date, milliseconds in three-hundredths of a second.
-bool EsFechaGuardada(const unsigned char* s, int n);
 
 class MotorSqlite final : public Motor {
 public:
@@ -182,6 +176,7 @@ private:
     bool puntoIdentidad_ = false;  // the transaction opened with a savepoint to undo back to
 
     friend int ProgresoSqlite(void*);
+    friend int ConfirmaSqlite(void*) noexcept;
 };
 
 }  // namespace ado

@@ -120,11 +120,13 @@ Error ErrorDeNombreCambiado(const QString& archivo) {
 Error ErrorDeBitacoraAjena(const QString& real) {
     const QString f = QDir::toNativeSeparators(real);
     return Entrada(kComando, 824, "HY000",
-                   QString("the write-ahead log \"%1-wal\" beside it was not written for the file as it stands (the file "
-                           "was replaced, restored from a backup or put back under its name after a program ended "
-                           "without closing it): applied, it would damage the file, so nothing was opened. With every "
-                           "program closed, move \"%1-wal\" and \"%1-shm\" aside (kept: they hold commits of the file "
-                           "they were written for), then open \"%1\" again.")
+                   QString("the write-ahead log \"%1-wal\" beside it was written for another file (another database, "
+                           "a backup or copy of this one put in its place, or this file after it was written under "
+                           "another name): applied, it would damage the file, so nothing was opened. Do not open "
+                           "\"%1\" with any other program (the sqlite3 shell included) before those files are moved "
+                           "aside: it would apply that log and damage the file. With every program closed, move "
+                           "\"%1-wal\" and \"%1-shm\" aside (kept: they hold commits of the file they were written "
+                           "for), then open \"%1\" again.")
                        .arg(f));
 }
 
@@ -165,8 +167,10 @@ MotorSqlite::Clase MotorSqlite::fallo(int rc, Errors& err, bool escribe) {
         return Clase::AbortaAmbito;
     }
     const QString m = QString::fromUtf8(sqlite3_errmsg(db_));
-    const int ext = sqlite3_extended_errcode(db_);
     const int base = rc & 0xff;
+    // The connection's own code, unless a statement run since (the IDENTITY's look at a full
+    // disk) has put another there: then the failure's code as it was returned.
+    const int ext = (sqlite3_extended_errcode(db_) & 0xff) == base ? sqlite3_extended_errcode(db_) : rc;
     auto tabla = [&](QString t) { return t.section('.', 0, 0).trimmed(); };
     auto termina = [&](long numero, long nativo, const char* estado, const QString& texto) {
         err.Append(Entrada(numero, nativo, estado, texto));

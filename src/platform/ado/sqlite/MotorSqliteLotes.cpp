@@ -60,6 +60,7 @@ MotorSqlite::Clase MotorSqlite::correSql(const QString& sql, Errors& err, Salida
         return c;
     }
     enDisparador_ = 0;
+    plazo_.cortable = true;
     int rc = !sqlite3_stmt_readonly(st) && sqlite3_column_count(st) == 0 ? pasoEscritura(st) : sqlite3_step(st);
     try {
         if (quiereFilas && sqlite3_column_count(st) > 0 && (rc == SQLITE_ROW || rc == SQLITE_DONE)) {
@@ -72,6 +73,8 @@ MotorSqlite::Clase MotorSqlite::correSql(const QString& sql, Errors& err, Salida
                                                              : std::vector<char>();
             rc = leeFilas(st, *d, conClave ? 1 : 0, rc == SQLITE_ROW, tipos, &fechaIlegible, &desborde,
                           enteros.empty() ? nullptr : &enteros);
+            plazo_.cortable = false;
+            if (plazo_.sinComparar) rc = SQLITE_INTERRUPT;  // rows of comparisons cut short: no answer
             if (fechaIlegible && rc == SQLITE_DONE) {
                 // A datetime never reads back as text: a value that is no date fails the query.
                 termina(st);
@@ -88,9 +91,12 @@ MotorSqlite::Clase MotorSqlite::correSql(const QString& sql, Errors& err, Salida
             *salida.filas = std::move(d);
         } else {
             while (rc == SQLITE_ROW) rc = sqlite3_step(st);
+            plazo_.cortable = false;
+            if (plazo_.sinComparar) rc = SQLITE_INTERRUPT;
         }
     } catch (const std::bad_alloc&) {
         // No memory for the rows read: the statement ends as SQLite's own lack of memory ends it.
+        plazo_.cortable = false;
         termina(st);
         enDisparador_ = 0;
         sincronizaNivel();
@@ -99,6 +105,7 @@ MotorSqlite::Clase MotorSqlite::correSql(const QString& sql, Errors& err, Salida
     }
     if (rc != SQLITE_DONE) {
         rc = sqlite3_reset(st);
+        if (plazo_.sinComparar) rc = SQLITE_INTERRUPT;
         const bool escribe = !sqlite3_stmt_readonly(st);
         if ((rc & 0xff) == SQLITE_FULL && escribe && identidades_.Agotada(sql)) {
             // No value is left past the IDENTITY's last: the server's overflow, not a full disk.
@@ -116,6 +123,12 @@ MotorSqlite::Clase MotorSqlite::correSql(const QString& sql, Errors& err, Salida
             clase = Clase::AbortaLote;
         enDisparador_ = 0;
         termina(st);
+        if (plazo_.sinComparar && escribe && !sqlite3_get_autocommit(db_)) {
+            // What it wrote from comparisons cut short is undone with its transaction, as SQLite
+            // undoes a write it interrupts.
+            Errors descarte;
+            exec("ROLLBACK", descarte);
+        }
         sincronizaNivel();
         if (escribe) {
             // The rows undone keep their IDENTITY values, and so does the row that failed.
@@ -191,6 +204,8 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
             finalizaPreparadas();
             return c;
         }
+        if (const QString idn = columnasDe(s.tabla).identidad; !idn.isEmpty())
+            identidades_.SemillaNegativa(s.tabla, idn.section(u' ', 0, 0).toLongLong());
         trigramas::Asegura(db_);
         finalizaPreparadas();
         return Clase::Ninguna;
@@ -263,10 +278,12 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
             termina(st);
             return c;
         }
+        plazo_.cortable = true;
         const int rc = sqlite3_step(st);
-        if (rc != SQLITE_ROW) {
+        plazo_.cortable = false;
+        if (rc != SQLITE_ROW || plazo_.sinComparar) {
             const int r2 = sqlite3_reset(st);
-            const Clase c = fallo(r2, err, false);
+            const Clase c = fallo(plazo_.sinComparar ? SQLITE_INTERRUPT : r2, err, false);
             termina(st);
             return c;
         }

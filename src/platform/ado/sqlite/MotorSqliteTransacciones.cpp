@@ -86,11 +86,25 @@ int MotorSqlite::pasoEscritura(sqlite3_stmt* st) {
     }
     int rc = sqlite3_step(st);
     while (rc == SQLITE_ROW) rc = sqlite3_step(st);
-    if (sola && (rc & 0xff) == SQLITE_CONSTRAINT && sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_COMMITHOOK) {
+    // Refused again, another program took a block meanwhile (or the file cannot record what was
+    // settled): a few more rounds, then said with the marks file named, never as a bare constraint.
+    // (A commit refused for comparisons cut short at the time-out is no matter of the marks.)
+    constexpr int kVueltas = 4;
+    for (int vuelta = 0;
+         sola && (rc & 0xff) == SQLITE_CONSTRAINT && sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_COMMITHOOK &&
+         !plazo_.sinComparar;
+         ++vuelta) {
         sqlite3_reset(st);
+        if (vuelta == kVueltas || (vuelta > 0 && identidades_.MarcasDeSoloLectura())) {
+            identidades_.SentenciaSola(false);
+            identidades_.NoAsentada();
+            return SQLITE_IOERR;
+        }
         identidades_.SentenciaSola(false);
         identidades_.Olvida();
         Errors descarte;
+        const bool cortable = plazo_.cortable;
+        plazo_.cortable = false;  // the engine's own statements compare on past the time-out
         if (exec("BEGIN IMMEDIATE", descarte)) {
             identidades_.Recupera();
             if (!exec("COMMIT", descarte)) {
@@ -98,6 +112,7 @@ int MotorSqlite::pasoEscritura(sqlite3_stmt* st) {
                 identidades_.Deshecha();
             }
         }
+        plazo_.cortable = cortable;
         if (descarte.Count() > 0) {
             // The counters could not go past the marks (a full disk): the statement fails with that.
             identidades_.SentenciaSola(false);

@@ -9,9 +9,10 @@
 //            money smallmoney decimal(p,s) numeric(p,s) float real datetime smalldatetime date image varbinary(n)
 //   table constraint: [CONSTRAINT c] PRIMARY KEY [CLUSTERED|NONCLUSTERED] (cols) | UNIQUE (cols)
 //            | FOREIGN KEY (cols) REFERENCES t (cols) | CHECK (expr); WITH (...) index options are ignored.
-//   A default's or a computed column's expression is translated as a statement's (literals kept in
-//   the text) and calls only T-SQL's functions (else 195): SQLite asks the wall nothing when it runs
-//   (a check it asks when the table is made).
+//   A default's, a computed column's or a check's expression is translated as a statement's
+//   (literals kept in the text; the table's own columns with their declared types) and calls only
+//   T-SQL's functions (else 195): SQLite asks the wall nothing when it runs. A datetime column's
+//   text default is read as a date when the table is made, as a text written into it is.
 // What each column becomes:
 //   - the declared type text stays (column metadata reads it back);
 //   - text columns: COLLATE TSQL_CI_AS; char/varchar(n): CHECK "len_<col>" (width, trailing blanks
@@ -36,6 +37,7 @@
 #include "platform/ado/tsql/Tsql.h"
 
 #include "platform/ado/muralla/Muralla.h"
+#include "platform/ado/funciones/FechasTsql.h"
 #include "platform/ado/tsql/TsqlLexico.h"
 #include "platform/ado/tsql/TsqlPalabras.h"
 #include "platform/ado/tsql/TsqlReescritura.h"
@@ -57,7 +59,7 @@ QString Une(const std::vector<Tok>& v, int a, int b) {
             ++i;
             continue;
         }
-        s += v[i].t;
+        Pega(s, v[i].t);
     }
     return s;
 }
@@ -94,6 +96,40 @@ bool LlamadasDeTsql(const std::vector<Tok>& v, int a, int b, QString& error) {
     return true;
 }
 
+// The expression [x, y) as SQLite runs it, or "" with the error. A literal stays as written:
+// SQLite adds a column to a table with rows only with a default it reads without running it.
+QString ExpresionTraducida(const std::vector<Tok>& v, int x, int y, const Contexto& ctx, QString& error, long& nativo) {
+    if (!LlamadasDeTsql(v, x, y, error)) {
+        nativo = 195;
+        return QString();
+    }
+    int p = x, q = y;
+    while (q - p > 2 && v[p].k == K::Abre && Cierre(v, p) == q - 1) ++p, --q;
+    if (p < q && (v[p].esOp('-') || v[p].esOp('+'))) ++p;
+    if (q - p == 1 && (v[p].k == K::Cadena || v[p].k == K::Numero)) return Une(v, x, y);
+    Reescritura r(v, x, y, ctx);
+    long nat = 0, cmp = 0;
+    QString m, mc;
+    const QString sql = r.texto(nat, m, cmp, mc);
+    if (cmp || nat) {
+        nativo = cmp ? cmp : nat;
+        error = cmp ? mc : m;
+        return QString();
+    }
+    return sql;
+}
+
+// The declared type of the column defined at [a, b), by its lower-case name (none for a computed
+// column or a constraint).
+void AnotaTipo(const std::vector<Tok>& v, int a, int b, QHash<QString, QString>& tipos) {
+    if (b - a < 2 || EnLista(v[a], {"CONSTRAINT", "PRIMARY", "UNIQUE", "FOREIGN", "CHECK"}) ||
+        v[a + 1].k != K::Palabra || v[a + 1].es("AS"))
+        return;
+    QString tipo = v[a + 1].t.toString().toLower();
+    if (a + 2 < b && v[a + 2].k == K::Abre) tipo += Une(v, a + 2, Cierre(v, a + 2) + 1).remove(' ');
+    tipos.insert(v[a].nombre().toLower(), tipo);
+}
+
 // One column definition [a, b) of the token list.
 // What a money or decimal(p,s) column holds: a value past its range once rounded to the column's
 // scale is refused as the server refuses it (mny_ / dec_ -> 8115). A text is left to num_.
@@ -124,26 +160,18 @@ Columna TraduceColumna(const std::vector<Tok>& v, int a, int b, const Contexto& 
         nativo = 195;
         return false;
     };
-    // The expression [x, y) as SQLite runs it, or "" with the error. A literal stays as written:
-    // SQLite adds a column to a table with rows only with a default it reads without running it.
-    auto traducida = [&](int x, int y) {
-        if (!deTsql(x, y)) return QString();
-        int p = x, q = y;
-        while (q - p > 2 && v[p].k == K::Abre && Cierre(v, p) == q - 1) ++p, --q;
-        if (p < q && (v[p].esOp('-') || v[p].esOp('+'))) ++p;
-        if (q - p == 1 && (v[p].k == K::Cadena || v[p].k == K::Numero)) return Une(v, x, y);
-        Reescritura r(v, x, y, ctx);
-        long nat = 0, cmp = 0;
-        QString m, mc;
-        const QString sql = r.texto(nat, m, cmp, mc);
-        if (cmp || nat) {
-            nativo = cmp ? cmp : nat;
-            error = cmp ? mc : m;
-            return QString();
-        }
-        return sql;
-    };
+    auto traducida = [&](int x, int y) { return ExpresionTraducida(v, x, y, ctx, error, nativo); };
     Columna c;
+    // A datetime column's text default [x, y) in the stored form, as a text written into the
+    // column is converted; "" for another (one that is no date fails when a row takes it).
+    auto comoFecha = [&](int x, int y) {
+        const int tipo = TipoDeclarado(c.tipo).tipo;
+        while (y - x > 2 && v[x].k == K::Abre && Cierre(v, x) == y - 1) ++x, --y;
+        FechaTsql f;
+        if ((tipo != 135 && tipo != 133) || y - x != 1 || v[x].k != K::Cadena || LeeFechaTsql(SinComillas(v[x].t), f) != 0)
+            return QString();
+        return "('" + TextoFecha(f) + "')";
+    };
     c.nombre = v[a].nombre();
     int i = a + 1;
     if (i >= b || v[i].k != K::Palabra) {
@@ -202,7 +230,8 @@ Columna TraduceColumna(const std::vector<Tok>& v, int a, int b, const Contexto& 
             if (i + 1 >= b) break;
             if (v[i + 1].k == K::Abre) {
                 const int f = Cierre(v, i + 1);
-                const QString e = traducida(i + 1, f + 1);
+                QString e = comoFecha(i + 1, f + 1);
+                if (e.isEmpty()) e = traducida(i + 1, f + 1);
                 if (!error.isEmpty()) return c;
                 resto += " DEFAULT " + e;
                 i = f;
@@ -216,7 +245,8 @@ Columna TraduceColumna(const std::vector<Tok>& v, int a, int b, const Contexto& 
                 resto += " DEFAULT (-" + v[i + 2].t.toString() + ")";
                 i += 2;
             } else {
-                resto += " DEFAULT " + v[i + 1].t.toString();
+                const QString e = comoFecha(i + 1, i + 2);
+                resto += " DEFAULT " + (e.isEmpty() ? v[i + 1].t.toString() : e);
                 ++i;
             }
         } else if (t.es("PRIMARY") && i + 1 < b && v[i + 1].es("KEY")) {
@@ -226,7 +256,9 @@ Columna TraduceColumna(const std::vector<Tok>& v, int a, int b, const Contexto& 
             resto += " UNIQUE";
         } else if (t.es("CHECK") && i + 1 < b && v[i + 1].k == K::Abre) {
             const int f = Cierre(v, i + 1);
-            resto += " CHECK " + Une(v, i + 1, f + 1);
+            const QString e = traducida(i + 1, f + 1);
+            if (!error.isEmpty()) return c;
+            resto += " CHECK " + e;
             i = f;
         } else if (t.es("REFERENCES")) {
             int f = i + 1;
@@ -385,18 +417,37 @@ QStringList TraduceCrearTabla(const QString& tsql, const Contexto& ctx, QString&
         tabla = v[i].nombre();
     }
     ++i;
+    // The definition's expressions (defaults, computed columns, checks) read the table's own
+    // columns with their declared types.
+    QHash<QString, QString> propias;
+    if (alter && ctx.columnas) propias = ctx.columnas(tabla);
+    auto anota = [&](int desde, int hasta, int prof) {
+        for (int j = desde, ini = desde; j <= hasta; ++j)
+            if (j == hasta || (v[j].k == K::Coma && v[j].prof == prof)) {
+                AnotaTipo(v, ini, j, propias);
+                ini = j + 1;
+            }
+    };
+    Contexto conPropias = ctx;
+    conPropias.tablaPropia = tabla;
+    conPropias.columnas = [&](const QString& t) -> const QHash<QString, QString>& {
+        static const QHash<QString, QString> ninguna;
+        if (t.compare(tabla, Qt::CaseInsensitive) == 0) return propias;
+        return ctx.columnas ? ctx.columnas(t) : ninguna;
+    };
     if (alter) {
         // ALTER TABLE t ADD col, col: one ADD COLUMN per column.
         if (i >= n || !v[i].es("ADD")) {
             error = "Incorrect syntax near 'ALTER'.";
             return {};
         }
+        anota(i + 1, n, 0);
         QStringList partes;
         int ini = i + 1;
         for (int j = i + 1; j <= n; ++j) {
             if (j == n || (v[j].k == K::Coma && v[j].prof == 0)) {
                 if (j > ini) {
-                    const Columna c = TraduceColumna(v, ini, j, ctx, error, nativo);
+                    const Columna c = TraduceColumna(v, ini, j, conPropias, error, nativo);
                     if (!error.isEmpty()) return {};
                     partes << QString("ALTER TABLE %1 ADD COLUMN %2").arg(Cita(tabla), c.sqlite);
                 }
@@ -410,6 +461,7 @@ QStringList TraduceCrearTabla(const QString& tsql, const Contexto& ctx, QString&
         return {};
     }
     const int abre = i, cierra = Cierre(v, i);
+    anota(abre + 1, cierra, v[abre].prof + 1);
     std::vector<Columna> columnas;
     QStringList restricciones;
     QStringList pkTabla;
@@ -438,9 +490,20 @@ QStringList TraduceCrearTabla(const QString& tsql, const Contexto& ctx, QString&
                 int f = j;
                 for (int k = a; k < j; ++k)
                     if (v[k].es("WITH") && k + 1 < j && v[k + 1].k == K::Abre) { f = k; break; }
-                restricciones << (nombre.isEmpty() ? QString() : "CONSTRAINT " + Cita(nombre) + ' ') + Une(v, a, f);
+                QString cuerpo = Une(v, a, f);
+                if (v[a].es("CHECK")) {
+                    // CHECK [NOT FOR REPLICATION] (expr), translated as a column's check
+                    int e = a + 1;
+                    while (e < f && v[e].k != K::Abre) ++e;
+                    if (e < f) {
+                        const QString x = ExpresionTraducida(v, e, Cierre(v, e) + 1, conPropias, error, nativo);
+                        if (!error.isEmpty()) return {};
+                        cuerpo = "CHECK " + x;
+                    }
+                }
+                restricciones << (nombre.isEmpty() ? QString() : "CONSTRAINT " + Cita(nombre) + ' ') + cuerpo;
             } else {
-                columnas.push_back(TraduceColumna(v, ini, j, ctx, error, nativo));
+                columnas.push_back(TraduceColumna(v, ini, j, conPropias, error, nativo));
                 if (!error.isEmpty()) return {};
             }
         }

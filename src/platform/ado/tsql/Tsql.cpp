@@ -4,8 +4,8 @@
 // Splitting: at parenthesis depth 0 a statement starts at ";", at GO alone on its line, and at
 // INSERT, UPDATE, DELETE, BEGIN, COMMIT, ROLLBACK, IF, CREATE, DROP, ALTER, EXEC, TRUNCATE,
 // SET followed by a session option, and SELECT unless it continues an INSERT without VALUES, a
-// CREATE VIEW or a UNION. IF [NOT] EXISTS (q) takes the next statement with it. CREATE TRIGGER
-// takes the rest of the batch (its body: see TraduceTrigger).
+// CREATE VIEW, a WITH's common table expressions or a UNION. IF [NOT] EXISTS (q) takes the next
+// statement with it. CREATE TRIGGER takes the rest of the batch (its body: see TraduceTrigger).
 // Rewrites: table hints WITH(NOLOCK|NOEXPAND|...) and (NOLOCK) go; dbo. and this database's
 // [db].dbo. go (another database is 208); "@Admin_" goes; TOP n [PERCENT] becomes LIMIT n at
 // the end of that SELECT; ISNULL -> ifnull; LEFT/RIGHT( -> tsql_left/tsql_right;
@@ -30,6 +30,7 @@
 #include "platform/ado/tsql/TsqlReescritura.h"
 #include "platform/ado/tsql/TsqlTrigger.h"
 #include <QRegularExpression>
+#include <optional>
 
 namespace ado::tsql {
 
@@ -132,32 +133,68 @@ long FormaDeSqlite(const std::vector<Tok>& tk, int a, int b, QString& mensaje) {
     return 0;
 }
 
-// The token after the closing parenthesis that matches the one at `abre` (tk.size() when none).
-size_t TrasCierre(const std::vector<Tok>& tk, size_t abre) {
-    for (size_t j = abre + 1; j < tk.size(); ++j)
-        if (tk[j].k == K::Cierra && tk[j].prof == tk[abre].prof) return j + 1;
-    return tk.size();
-}
-
 // The first token of the (dotted) name that ends at `i`.
 size_t InicioDelNombre(const std::vector<Tok>& tk, size_t i) {
     while (i >= 2 && tk[i - 1].k == K::Punto && (tk[i - 2].k == K::Palabra || tk[i - 2].k == K::Ident)) i -= 2;
     return i;
 }
 
-// Whether the comma at `c` separates the tables of a FROM (not the columns of a SELECT).
-bool EntreTablas(const std::vector<Tok>& tk, size_t c) {
-    for (size_t k = c; k-- > 0;) {
-        if (tk[k].prof != tk[c].prof || tk[k].k != K::Palabra) continue;
-        if (tk[k].es("FROM")) return true;
-        if (EnLista(tk[k], {"SELECT", "WHERE", "BY", "HAVING", "SET", "VALUES", "INTO", "WITH"})) return false;
+// What the refusal reads of a batch's structure, each in one pass over its tokens, so that a
+// statement of many names costs its length: where each parenthesis closes, which commas separate
+// the tables of a FROM, which names are common table expressions with a column list.
+struct Estructura {
+    std::vector<size_t> tras;       // for a "(": the token after its ")" (tk.size() when none)
+    std::vector<char> entreTablas;  // for a ",": it separates the tables of a FROM
+    std::vector<char> cte;          // for a name: a common table expression's, with its column list
+
+    explicit Estructura(const std::vector<Tok>& tk)
+        : tras(tk.size(), tk.size()), entreTablas(tk.size(), 0), cte(tk.size(), 0) {
+        const size_t n = tk.size();
+        std::vector<size_t> abiertos;
+        // The clause each parenthesis level is in: a comma after FROM (before the next SELECT,
+        // WHERE, BY...) of its own level separates tables. A new level starts knowing none.
+        std::vector<char> enFrom(1, 0);
+        for (size_t i = 0; i < n; ++i) {
+            const Tok& x = tk[i];
+            const size_t p = size_t(x.prof);
+            if (enFrom.size() <= p + 1) enFrom.resize(p + 2, 0);
+            if (x.k == K::Abre) {
+                abiertos.push_back(i);
+                enFrom[p + 1] = 0;
+            } else if (x.k == K::Cierra) {
+                if (!abiertos.empty()) {
+                    tras[abiertos.back()] = i + 1;
+                    abiertos.pop_back();
+                }
+            } else if (x.k == K::Coma) {
+                entreTablas[i] = enFrom[p];
+            } else if (x.es("FROM")) {
+                enFrom[p] = 1;
+            } else if (EnLista(x, {"SELECT", "WHERE", "BY", "HAVING", "SET", "VALUES", "INTO", "WITH"})) {
+                enFrom[p] = 0;
+            }
+        }
+        // WITH c (cols) AS (...), d (cols) AS (...): each list walked once, its bodies skipped.
+        for (size_t i = 0; i + 1 < n; ++i) {
+            if (!tk[i].es("WITH")) continue;
+            size_t j = i + 1;
+            while (j < n && (tk[j].k == K::Palabra || tk[j].k == K::Ident)) {
+                const size_t nombre = j;
+                const bool lista = j + 1 < n && tk[j + 1].k == K::Abre;
+                size_t k = lista ? tras[j + 1] : j + 1;
+                if (!(k + 1 < n && tk[k].es("AS") && tk[k + 1].k == K::Abre)) break;
+                if (lista) cte[nombre] = 1;
+                j = tras[k + 1];
+                if (!(j < n && tk[j].k == K::Coma)) break;
+                ++j;
+            }
+        }
     }
-    return false;
-}
+};
 
 // Whether the name at `i`, followed by "(", is no call: a table, view or common table expression
 // with its column list, or a table with its hints.
-bool NombreConLista(const std::vector<Tok>& tk, size_t i) {
+bool NombreConLista(const std::vector<Tok>& tk, const Estructura& e, size_t i) {
     const size_t j = InicioDelNombre(tk, i);
     if (j == 0) return false;
     const Tok& antes = tk[j - 1];
@@ -167,13 +204,10 @@ bool NombreConLista(const std::vector<Tok>& tk, size_t i) {
         const size_t k = InicioDelNombre(tk, j - 2);
         if (k > 0 && tk[k - 1].es("INDEX")) return true;
     }
-    const size_t tras = TrasCierre(tk, i + 1);
-    // WITH c (cols) AS (...), d (cols) AS (...)
-    if ((antes.es("WITH") || antes.k == K::Coma) && tras + 1 < tk.size() && tk[tras].es("AS") &&
-        tk[tras + 1].k == K::Abre)
-        return true;
+    if (e.cte[i]) return true;
     // FROM t (NOLOCK)
-    if (EnLista(antes, {"FROM", "JOIN", "UPDATE"}) || (antes.k == K::Coma && EntreTablas(tk, j - 1))) {
+    if (EnLista(antes, {"FROM", "JOIN", "UPDATE"}) || (antes.k == K::Coma && e.entreTablas[j - 1])) {
+        const size_t tras = e.tras[i + 1];
         bool pistas = tras > i + 3;
         for (size_t k = i + 2; pistas && k + 1 < tras; ++k)
             pistas = tk[k].k == K::Coma || TablasDeSentencia::EsPista(tk[k]);
@@ -188,6 +222,7 @@ bool NombreConLista(const std::vector<Tok>& tk, size_t i) {
 // anywhere in the batch, is 195, as for a function the server does not have. 0 when the batch has
 // none of them.
 long TextoAjeno(const std::vector<Tok>& tk, QString& mensaje) {
+    std::optional<Estructura> estructura;  // read once, at the first name that needs it
     for (size_t i = 0; i < tk.size(); ++i) {
         const Tok& x = tk[i];
         if (x.k == K::Cadena) continue;
@@ -201,7 +236,8 @@ long TextoAjeno(const std::vector<Tok>& tk, QString& mensaje) {
         if (!nombre.startsWith(QLatin1String("tsql_"), Qt::CaseInsensitive) &&
             nombre.compare(QLatin1String("raise"), Qt::CaseInsensitive) != 0)
             continue;
-        if (NombreConLista(tk, i)) continue;
+        if (!estructura) estructura.emplace(tk);
+        if (NombreConLista(tk, *estructura, i)) continue;
         mensaje = QString("'%1' is not a recognized built-in function name.").arg(nombre);
         return 195;
     }
@@ -312,10 +348,11 @@ Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int
     }
     if (t.es("CREATE") && a + 1 < b && tk[a + 1].es("TRIGGER")) {
         QString error;
+        long nativo = 0;
         s.tipo = Sentencia::Tipo::Varias;
         s.esquema = true;
-        s.partes = TraduceTrigger(tk, a, b, ctx, error);
-        if (!error.isEmpty()) compila(102, error);
+        s.partes = TraduceTrigger(tk, a, b, ctx, error, nativo);
+        if (!error.isEmpty()) compila(nativo, error);
         return s;
     }
     if (t.es("ALTER") && a + 3 < b && tk[a + 1].es("TABLE")) {
@@ -341,6 +378,18 @@ Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int
         Anota(l, r, base);
         return s;
     }
+    // WITH ... SELECT is a query; common table expressions before another statement are not
+    // translated.
+    if (t.es("WITH")) {
+        bool consulta = false;
+        for (int j = a + 1; j < b && !consulta; ++j) consulta = tk[j].prof == t.prof && tk[j].es("SELECT");
+        if (!consulta) {
+            QString m;
+            compila(CercaDe(tk[b - 1], m), m);
+            s.tipo = Sentencia::Tipo::Nada;
+            return s;
+        }
+    }
     Reescritura r(tk, a, b, ctx);
     if (t.es("SELECT")) r.conTrigramas();
     long nat = 0, cmp = 0;
@@ -357,7 +406,7 @@ Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int
         s.mensaje = m;
     }
     s.esquema = t.es("CREATE") || t.es("DROP") || t.es("ALTER");
-    s.devuelveFilas = t.es("SELECT") || t.k == K::Abre;
+    s.devuelveFilas = t.es("SELECT") || t.es("WITH") || t.k == K::Abre;
     if (t.es("SELECT")) {
         s.tiposSalida = r.tiposSalida();
         s.enteros = r.enterosDeSalida();
@@ -425,6 +474,10 @@ Lote Traduce(const QString& texto, const Contexto& ctx) {
             QString m, mc;
             s.sql = "SELECT EXISTS(" + r.texto(nat, m, cmp, mc) + ")";
             Anota(l, r, s.baseParametro);
+            if (cmp && l.nativo == 0) {
+                l.nativo = cmp;
+                l.mensaje = mc;
+            }
             ++k;
             const int base = Renumera(tk, partes[k].first, partes[k].second);
             s.interior =

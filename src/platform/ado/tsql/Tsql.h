@@ -117,6 +117,9 @@ struct Contexto {
     // an int type), as "seed step type column"; empty for the others.
     std::function<QString(const QString& tabla)> identidad;
     QString baseDatos;
+    // The table whose columns an expression outside a query names (a default, computed column
+    // or check of the table being defined); empty for a statement.
+    QString tablaPropia;
 };
 
 // A literal taken out of a statement, bound as parameter ?(index+1) when it runs.

@@ -3,6 +3,8 @@
 // tsql_divide(a, b) and tsql_resto(a, b).
 #include "platform/ado/tsql/TsqlConcatena.h"
 
+#include <algorithm>
+
 namespace ado::tsql {
 
 bool SumaOConcatena::EsAritmetico(const Tok& t) {
@@ -50,17 +52,45 @@ int SumaOConcatena::finOperando(int j, int d) const {
 }
 
 int SumaOConcatena::inicioIzquierdo(int i) const {
+    // The walk back from an operator goes on as the walk from the operator before it in the
+    // chain: each operator's answer is kept, so a chain of n terms costs n steps, not n * n.
+    if (izquierdos_.size() != v_.size()) izquierdos_.assign(v_.size(), -1);
     const int d = v_[i].prof;
+    std::vector<int> caminados;
     int ini = i;
-    int k = i - 1;
-    for (;;) {
-        const int a = inicioOperando(k, d);
-        if (a < 0) return ini;
+    for (int op = i;;) {
+        if (izquierdos_[size_t(op)] >= 0) {
+            ini = izquierdos_[size_t(op)];
+            break;
+        }
+        caminados.push_back(op);
+        const int a = inicioOperando(op - 1, d);
+        if (a < 0) break;
         ini = a;
-        if (a - 1 < 0 || v_[a - 1].prof != d || !EsAritmetico(v_[a - 1])) return ini;
-        if (inicioOperando(a - 2, d) < 0) return a - 1;  // a unary sign
-        k = a - 2;
+        if (a - 1 < 0 || v_[a - 1].prof != d || !EsAritmetico(v_[a - 1])) break;
+        if (inicioOperando(a - 2, d) < 0) {
+            ini = a - 1;  // a unary sign
+            break;
+        }
+        op = a - 1;
     }
+    for (const int op : caminados) izquierdos_[size_t(op)] = ini;
+    return ini;
+}
+
+int SumaOConcatena::anteriorAritmetico(int i) const {
+    if (anteriores_.size() != v_.size()) {
+        // One pass: the last operator seen at each depth.
+        anteriores_.assign(v_.size(), -1);
+        std::vector<int> ultimoEn;
+        for (size_t k = 0; k < v_.size(); ++k) {
+            const size_t d = size_t(std::max(v_[k].prof, 0));
+            if (ultimoEn.size() <= d) ultimoEn.resize(d + 1, -1);
+            anteriores_[k] = ultimoEn[d];
+            if (EsAritmetico(v_[k])) ultimoEn[d] = int(k);
+        }
+    }
+    return anteriores_[size_t(i)];
 }
 
 int SumaOConcatena::finDerecho(int i) const {
@@ -80,9 +110,8 @@ void SumaOConcatena::concatena(int i) {
     const int b = finDerecho(i);
     if (a >= i || b < 0) return;  // a sign, or a shape this rewrite does not know: SQLite's "+"
     Clase izq = Clase::Desconocida;
-    int ultimo = -1;
-    for (int k = a; k < i; ++k)
-        if (v_[k].prof == v_[i].prof && EsAritmetico(v_[k]) && k > a) ultimo = k;
+    // The last operator of the left operand at i's depth.
+    const int ultimo = anteriorAritmetico(i) > a ? anteriorAritmetico(i) : -1;
     if (ultimo < 0) izq = operandoIzquierdo(i);
     else if (!v_[ultimo].esOp('+')) izq = Clase::Numero;
     else izq = mas_[size_t(ultimo)] == 1 ? Clase::Texto : mas_[size_t(ultimo)] == 0 ? Clase::Numero : Clase::Desconocida;
@@ -108,7 +137,7 @@ void SumaOConcatena::divisor(int i) {
     const bool modulo = v_[i].esOp('%');
     // The left operand: the terms joined by "*", "/" and "%" before it.
     const int a = inicioTermino(i);
-    const bool real = !modulo && (conDecimales(i + 1, e) || (a >= 0 && rangoConDecimales(a, i)));
+    const bool real = !modulo && (conDecimales(i + 1, e) || (a >= 0 && terminoConDecimales(a, i)));
     if (a < 0) {
         // A left operand of a shape this rewrite does not know: only the divisor is checked.
         antes_[i + 1] += real ? QStringLiteral("tsql_divisor_real(") : QStringLiteral("tsql_divisor(");
@@ -122,20 +151,66 @@ void SumaOConcatena::divisor(int i) {
 }
 
 int SumaOConcatena::inicioTermino(int i) const {
+    // The walk back from an operator goes on as the walk from the operator before it in the term
+    // (which starts where that one's does, or at the operand between them when that one has no
+    // left operand): each operator's answer is kept, so a term of n factors costs n steps.
+    if (terminos_.size() != v_.size()) terminos_.assign(v_.size(), -2);
     const int d = v_[i].prof;
-    int ini = -1;
-    for (int k = i - 1;;) {
-        int a = inicioOperando(k, d);
-        if (a < 0) return ini;
+    std::vector<std::pair<int, int>> caminados;  // each operator walked, and its left operand's start
+    int r = -1;  // the answer where the walk stopped
+    for (int op = i;;) {
+        if (terminos_[size_t(op)] != -2) {
+            r = terminos_[size_t(op)];
+            break;
+        }
+        int a = inicioOperando(op - 1, d);
+        if (a < 0) {
+            terminos_[size_t(op)] = -1;
+            break;
+        }
         // A sign binds closer than "*", "/" and "%".
         while (a > 0 && v_[a - 1].prof == d && (v_[a - 1].esOp('-') || v_[a - 1].esOp('+')) &&
                inicioOperando(a - 2, d) < 0)
             --a;
-        ini = a;
+        caminados.emplace_back(op, a);
         if (a < 2 || v_[a - 1].prof != d || !(v_[a - 1].esOp('*') || v_[a - 1].esOp('/') || v_[a - 1].esOp('%')))
-            return ini;
-        k = a - 2;
+            break;
+        op = a - 1;
     }
+    for (auto k = caminados.rbegin(); k != caminados.rend(); ++k) {
+        r = r < 0 ? k->second : r;
+        terminos_[size_t(k->first)] = r;
+    }
+    return terminos_[size_t(i)];
+}
+
+bool SumaOConcatena::terminoConDecimales(int a, int b) const {
+    Camino& c = caminos_[a];
+    if (c.j < 0) c.j = a;
+    // Asked behind where the walk stands: walked anew.
+    if (c.j > b || (c.decimales && c.fin >= b)) return rangoConDecimales(a, b);
+    const int d = v_[a].prof;
+    while (!c.roto && !c.decimales) {
+        if (c.j >= b) return false;
+        const int e = finOperando(c.j, d);
+        if (e < 0) {
+            c.roto = true;
+            break;
+        }
+        if (e >= b) return false;
+        if (conDecimales(c.j, e)) {
+            c.decimales = true;
+            c.fin = e;
+            break;
+        }
+        if (e + 1 >= b) return false;
+        if (v_[e + 1].prof != d || !EsAritmetico(v_[e + 1])) {
+            c.roto = true;
+            break;
+        }
+        c.j = e + 2;
+    }
+    return c.decimales;
 }
 
 bool SumaOConcatena::TipoConDecimales(const QString& tipo) {

@@ -3,6 +3,8 @@
 // as the server computes them.
 #include "platform/ado/tsql/TsqlClases.h"
 
+#include <map>
+
 namespace ado::tsql {
 
 class SumaOConcatena : public virtual ClasesDeOperando {
@@ -23,6 +25,9 @@ protected:
     // The left operand of the "+" at i: everything back to a lower-precedence boundary
     // (left-associative: "a - b + c" adds c to a - b). i itself when there is none.
     int inicioIzquierdo(int i) const;
+
+    // The last arithmetic operator before i at i's depth, or -1.
+    int anteriorAritmetico(int i) const;
 
     // The right operand of the "+" at i: one term ("*", "/" and "%" bind closer).
     int finDerecho(int i) const;
@@ -49,9 +54,23 @@ protected:
     // or a parenthesis holding one. False where the type is not known here.
     bool conDecimales(int a, int e) const;
     bool rangoConDecimales(int a, int b) const;
+    // rangoConDecimales(a, b) of a term that starts at a, for b growing: each call goes on from
+    // where the one before stopped.
+    bool terminoConDecimales(int a, int b) const;
     static bool TipoConDecimales(const QString& tipo);
 
     std::vector<char> mas_;  // each "+": 0 adds, 1 joins texts, 2 decided on the values
+    // Kept as they are first asked (the tokens do not change): inicioIzquierdo by operator,
+    // -1 while not known; anteriorAritmetico by token.
+    mutable std::vector<int> izquierdos_, anteriores_;
+    // inicioTermino by operator, -2 while not known; the walk of terminoConDecimales by start.
+    mutable std::vector<int> terminos_;
+    struct Camino {
+        int j = -1;      // the next operand's first token (-1: not begun)
+        int fin = -1;    // the last token of the operand with decimals
+        bool decimales = false, roto = false;
+    };
+    mutable std::map<int, Camino> caminos_;
 };
 
 }  // namespace ado::tsql

@@ -7,7 +7,9 @@
 namespace ado::tsql {
 
 QString ConvertYCast::tipoFuente(int a, int b) const {
-    if (QString o = origen(a, b); !o.isEmpty()) return o;
+    // A declared type is the schema's text, which another program may have written: it travels
+    // quoted as a text.
+    if (QString o = origen(a, b); !o.isEmpty()) return o.replace(u'\'', QLatin1String("''"));
     const QString t = tipoItem(a, b);
     const int tipo = t.isEmpty() ? 0 : TipoDeclarado(t).tipo;
     if (tipo == 6 || tipo == 131) return t;
@@ -19,31 +21,83 @@ ConvertYCast::Escala ConvertYCast::EscalaDeTipo(const QString& tipo) {
     if (tipo.isEmpty()) return {};
     const TipoAdo t = TipoDeclarado(tipo);
     switch (t.tipo) {
-    case 6: return {4, 'm'};
-    case 131: return {t.escala, 'd'};
-    case 2: case 3: case 11: case 17: case 20: return {0, 'e'};
+    case 6: return {4, 'm', false, t.tamano == 8 ? 19 : 10};
+    case 131: return {t.escala, 'd', false, t.precision};
+    case 2: case 3: case 11: case 17: case 20: return {0, 'e', false, t.precision};
     default: return {};
     }
 }
 
 namespace {
 
-// money ranks above a whole number, decimal above money, as the engine adds them.
+// money ranks above a whole number, decimal above money, as the server converts them.
 char ClaseMayor(char p, char q) {
     auto orden = [](char c) { return c == 'd' ? 3 : c == 'm' ? 2 : c == 'e' ? 1 : 0; };
     return orden(p) < orden(q) ? q : p;
 }
 
+// Beside a decimal, money is a decimal(19,4) and a whole number a decimal(p,0).
+int Precision(char clase, int p) { return p > 0 ? p : clase == 'e' ? 10 : clase == 'm' ? 19 : 38; }
+
 }  // namespace
 
-// COALESCE and CASE take the larger scale of their values; a NULL among them has none.
+ConvertYCast::Escala ConvertYCast::Opera(QChar op, const Escala& a, const Escala& b) {
+    const bool ligado = a.ligado || b.ligado;
+    const char clase = ClaseMayor(a.clase, b.clase);
+    const int p1 = Precision(a.clase, a.p), p2 = Precision(b.clase, b.p);
+    // Whole numbers stay whole (a bigint among them makes a bigint); money with money or a whole
+    // number stays money, also divided.
+    if (clase == 'e') return {0, 'e', ligado, std::max(p1, p2)};
+    if (clase == 'm') return {4, 'm', ligado, 19};
+    const int s1 = a.clase == 'm' ? 4 : a.s, s2 = b.clase == 'm' ? 4 : b.s;
+    int p = 0, s = 0;
+    if (op == u'*' || op == u'/') {
+        if (op == u'*') {
+            p = p1 + p2 + 1;
+            s = s1 + s2;
+        } else {
+            s = std::max(6, s1 + p2 + 1);
+            p = p1 - s1 + s2 + s;
+        }
+        // Past 38 digits the whole part keeps its room, down to 6 decimals.
+        if (p > 38) {
+            const int enteros = p - s;
+            s = enteros < 32 ? std::min(s, 38 - enteros) : std::min(s, 6);
+            p = 38;
+        }
+    } else {
+        const int enteros = std::max(p1 - s1, p2 - s2);
+        s = std::max(s1, s2);
+        p = enteros + s + 1;
+        if (p > 38) {
+            s = std::max(0, 38 - enteros);
+            p = 38;
+        }
+    }
+    return {s, 'd', ligado, p};
+}
+
+ConvertYCast::Escala ConvertYCast::Comun(const Escala& a, const Escala& b) {
+    if (!a.clase) return b;
+    const bool ligado = a.ligado || b.ligado;
+    const char clase = ClaseMayor(a.clase, b.clase);
+    const int p1 = Precision(a.clase, a.p), p2 = Precision(b.clase, b.p);
+    if (clase == 'e') return {0, 'e', ligado, std::max(p1, p2)};
+    if (clase == 'm') return {4, 'm', ligado, 19};
+    const int s1 = a.clase == 'm' ? 4 : a.s, s2 = b.clase == 'm' ? 4 : b.s;
+    const int enteros = std::max(p1 - s1, p2 - s2);
+    const int s = std::min(std::max(s1, s2), std::max(0, 38 - enteros));
+    return {s, 'd', ligado, std::min(38, enteros + s)};
+}
+
+// COALESCE, CASE and IIF have the type their values share; a NULL among them has none.
 ConvertYCast::Escala ConvertYCast::escalaDeValores(const std::vector<std::pair<int, int>>& valores, int hondo) const {
     Escala r;
     for (const auto& [a, b] : valores) {
         if (b - a == 1 && v_[a].es("NULL")) continue;
         const Escala e = escalaDe(a, b, hondo);
         if (!e.clase) return {};
-        r = {std::max(r.s, e.s), ClaseMayor(r.clase, e.clase), r.ligado || e.ligado};
+        r = Comun(r, e);
     }
     return r;
 }
@@ -68,36 +122,74 @@ int ConvertYCast::valoresDeCase(int x, int b, std::vector<std::pair<int, int>>& 
     return -1;
 }
 
-// A column of a derived table (FROM (SELECT ...) q): the scale of its item in the subquery.
+// A column of a derived table (FROM (SELECT ...) q) or of a common table expression (WITH q
+// [(columns)] AS (SELECT ...)): the type its place has in the subquery, every branch of a UNION
+// taken in. A subquery that holds the column itself is not its source.
 ConvertYCast::Escala ConvertYCast::escalaDeDerivada(int a, int b, int hondo) const {
+    const int n = int(v_.size());
     const QString col = v_[b - 1].nombre();
     const QString tabla = b - a == 3 ? v_[a].nombre() : QString();
-    Escala r;
-    bool hallada = false;
-    for (int i = 1; i + 1 < int(v_.size()) && !hallada; ++i) {
-        if (!(v_[i].k == K::Abre && v_[i + 1].es("SELECT") && (v_[i - 1].es("FROM") || v_[i - 1].es("JOIN") ||
-                                                                 v_[i - 1].k == K::Coma)))
-            continue;
+    const QString deAlias = tabla.isEmpty() ? QString() : alias_.value(tabla.toLower());
+    auto esLaTabla = [&](const QString& nombre) {
+        return tabla.isEmpty() || nombre.compare(tabla, Qt::CaseInsensitive) == 0 ||
+               (!deAlias.isEmpty() && nombre.compare(deAlias, Qt::CaseInsensitive) == 0);
+    };
+    for (int i = 1; i + 1 < n; ++i) {
+        if (!(v_[i].k == K::Abre && v_[i + 1].es("SELECT"))) continue;
         const int c = cierreDe(i);
-        if (!tabla.isEmpty()) {
-            const int alias = c + 1 < int(v_.size()) && v_[c + 1].es("AS") ? c + 2 : c + 1;
-            if (alias >= int(v_.size()) || v_[alias].nombre().compare(tabla, Qt::CaseInsensitive) != 0) continue;
+        if (i < a && b <= c) continue;
+        int lugar = -1;
+        if (v_[i - 1].es("FROM") || v_[i - 1].es("JOIN") || v_[i - 1].k == K::Coma) {
+            const int alias = c + 1 < n && v_[c + 1].es("AS") ? c + 2 : c + 1;
+            if (!tabla.isEmpty() && (alias >= n || !esLaTabla(v_[alias].nombre()))) continue;
+        } else if (v_[i - 1].es("AS") && i >= 3) {
+            int j = i - 2;
+            const int lista = v_[j].k == K::Cierra ? abreDe(j) : -1;
+            if (lista >= 0) j = lista - 1;
+            if (j < 1 || !(v_[j - 1].es("WITH") || v_[j - 1].k == K::Coma) || !esLaTabla(v_[j].nombre())) continue;
+            for (int k = lista + 1, m = 0; lista >= 0 && k < i - 2; ++k) {
+                if (v_[k].k == K::Coma) ++m;
+                else if (v_[k].nombre().compare(col, Qt::CaseInsensitive) == 0) lugar = m;
+            }
+            if (lista >= 0 && lugar < 0) continue;
+        } else {
+            continue;
         }
-        itemsDeSalida([&](int x, int y, const QString& nombre) {
-            if (hallada || (x == a && y == b) || nombre.compare(col, Qt::CaseInsensitive) != 0) return;
-            // an alias written without AS after an expression: "D + M x"
-            if (y - x >= 2 && v_[y - 2].k != K::Punto && v_[y - 1].nombre() == nombre) --y;
-            hallada = true;
-            r = escalaDe(x, y, hondo);
-        }, i + 1);
+        if (lugar < 0) {
+            int m = 0;
+            itemsDeSalida([&](int, int, const QString& nombre) {
+                if (lugar < 0 && nombre.compare(col, Qt::CaseInsensitive) == 0) lugar = m;
+                ++m;
+            }, i + 1);
+            if (lugar < 0) continue;
+        }
+        // The item at that place in each branch.
+        Escala r;
+        for (int sel = i + 1; sel < c; ++sel) {
+            if (!(v_[sel].es("SELECT") && v_[sel].prof == v_[i + 1].prof &&
+                  (sel == i + 1 || EnLista(v_[sel - 1], {"UNION", "ALL", "EXCEPT", "INTERSECT"}))))
+                continue;
+            Escala e;
+            int m = 0;
+            itemsDeSalida([&](int x, int y, const QString& nombre) {
+                if (m++ != lugar) return;
+                // an alias written without AS after an expression: "D + M x"
+                if (!nombre.isEmpty() && y - x >= 2 && v_[y - 2].k != K::Punto && v_[y - 1].nombre() == nombre) --y;
+                e = escalaDe(x, y, hondo);
+            }, sel);
+            if (!e.clase) return {};
+            r = Comun(r, e);
+        }
+        return r;
     }
-    return r;
+    return {};
 }
 
 ConvertYCast::Escala ConvertYCast::escalaDe(int a, int b, int hondo) const {
     if (a >= b || ++hondo > 16) return {};
     const int prof = v_[a].prof;
-    Escala r;
+    // A sum of products: * and / bind before + and -.
+    Escala suma, termino;
     QChar op;
     for (int x = a; x < b;) {
         while (x < b && (v_[x].esOp('-') || v_[x].esOp('+'))) ++x;  // signs
@@ -123,10 +215,15 @@ ConvertYCast::Escala ConvertYCast::escalaDe(int a, int b, int hondo) const {
                 e = {0, 'e', true};
             } else if (t.t.contains(u'e') || t.t.contains(u'E')) {
                 return {};
-            } else if (const qsizetype punto = t.t.indexOf(u'.'); punto >= 0) {
-                e = {int(t.t.size() - punto - 1), 'd'};
             } else {
-                e = {0, LeeEnteroLiteral(t.t, n) ? 'e' : 'd'};
+                // Its digits, leading zeros not counted; a whole one past int is a numeric.
+                const qsizetype punto = t.t.indexOf(u'.');
+                const int escala = punto < 0 ? 0 : int(t.t.size() - punto - 1);
+                int digitos = 0;
+                for (qsizetype k = 0; k < (punto < 0 ? t.t.size() : punto); ++k)
+                    if (digitos > 0 || t.t[k] != u'0') ++digitos;
+                if (punto < 0 && LeeEnteroLiteral(t.t, n) && n <= 2147483647) e = {0, 'e', false, 10};
+                else e = {escala, 'd', false, std::max(1, digitos + escala)};
             }
         } else if (t.k == K::Abre && cierreDe(x) == y - 1) {
             if (x + 1 < y && v_[x + 1].es("SELECT")) return {};
@@ -141,45 +238,49 @@ ConvertYCast::Escala ConvertYCast::escalaDe(int a, int b, int hondo) const {
             } else if (t.es("CONVERT")) {
                 auto [ta, tb] = argumento(x + 1, 0);
                 e = EscalaDeTipo(textoTipo(ta, tb));
-            } else if (t.es("COALESCE")) {
-                for (int k = 0;; ++k) {
+            } else if (t.es("COALESCE") || t.es("IIF")) {
+                for (int k = t.es("IIF") ? 1 : 0;; ++k) {
                     const auto [xa, xb] = argumento(x + 1, k);
                     if (xa >= xb) break;
                     valores.push_back({xa, xb});
                 }
                 e = escalaDeValores(valores, hondo);
-            } else if (EnLista(t, {"SUM", "MIN", "MAX", "ABS", "ISNULL", "AVG"})) {
-                // ISNULL has the type of its first argument.
+            } else if (EnLista(t, {"SUM", "MIN", "MAX", "ABS", "ISNULL", "AVG", "ROUND"})) {
+                // ISNULL and ROUND have the type of their first argument.
                 auto [xa, xb] = argumento(x + 1, 0);
                 if (xa < xb && (v_[xa].es("DISTINCT") || v_[xa].es("ALL"))) ++xa;
                 e = escalaDe(xa, xb, hondo);
+                // A sum or an average of whole numbers is an int at least; of decimals a
+                // decimal(38, s), an average's with six decimals at least.
+                const bool agrega = t.es("SUM") || t.es("AVG");
+                if (agrega && e.clase == 'e') e.p = std::max(e.p, 10);
+                if (agrega && e.clase == 'd') e.p = 38;
                 if (t.es("AVG") && e.clase == 'd') e.s = std::max(e.s, 6);
+            } else {
+                e = EscalaDeTipo(tipoItem(x, y));  // COUNT, LEN...
             }
         } else {
             e = EscalaDeTipo(origen(x, y));
             if (!e.clase && origen(x, y).isEmpty() && (y - x == 1 || (y - x == 3 && v_[x + 1].k == K::Punto))) e = escalaDeDerivada(x, y, hondo);
         }
         if (!e.clase) return {};
-        const bool ligado = r.ligado || e.ligado;
-        if (op.isNull() || op == u'+' || op == u'-') {
-            r = {std::max(r.s, e.s), ClaseMayor(r.clase, e.clase)};
-        } else if (op == u'*') {
-            // money by money or by a whole number stays money; a decimal's scales add.
-            if (r.clase == 'e' || e.clase == 'e') r = r.clase == 'e' ? e : r;
-            else if (r.clase == 'm' && e.clase == 'm') r = {4, 'm'};
-            else r = {r.s + e.s, 'd'};
+        if (op.isNull()) {
+            termino = e;
+        } else if (op == u'*' || op == u'/') {
+            termino = Opera(op, termino, e);
         } else {
-            return {};
+            suma = suma.clase ? Opera(op, suma, termino) : termino;
+            termino = e;
         }
-        r.ligado = ligado;
-        if (r.s > 18) return {};
         if (y >= b) break;
         const Tok& o = v_[y];
-        if (!(o.esOp('+') || o.esOp('-') || o.esOp('*'))) return {};
+        if (!(o.esOp('+') || o.esOp('-') || o.esOp('*') || o.esOp('/'))) return {};
         op = o.t.at(0);
         x = y + 1;
     }
-    return r;
+    const Escala r = suma.clase ? Opera(u'+', suma, termino) : termino;
+    // The exact aggregates count in units of at most 18 decimals.
+    return r.s > 18 ? Escala{} : r;
 }
 
 ConvertYCast::Escala ConvertYCast::escalaDeAgregado(int f) const {
@@ -214,7 +315,8 @@ void ConvertYCast::convierte(int f) {
     auto [ea, eb] = argumento(abre, 2);
     if (ta >= tb) return;
     pone(f, "tsql_convert");
-    pone(ta, "'" + textoTipo(ta, tb) + "'");
+    // The type travels as the text put together from its tokens, never as they were written.
+    pone(ta, "'" + tipoLeido(ta, tb) + "'");
     for (int k = ta + 1; k < tb; ++k) quita(k);
     const QString o = tipoFuente(xa, xb);
     if (!o.isEmpty()) antes_[c] += (ea < eb ? ", '" : ", NULL, '") + o + "'";
@@ -227,11 +329,23 @@ void ConvertYCast::cast(int f) {
     for (int j = c - 1; j > abre; --j)
         if (v_[j].es("AS") && v_[j].prof == v_[abre].prof + 1) { as = j; break; }
     if (as < 0) return;
+    // One expression before AS: a comma there is the server's syntax error.
+    for (int j = abre + 1; j < as; ++j)
+        if (v_[j].k == K::Coma && v_[j].prof == v_[abre].prof + 1) {
+            rechaza(102, QStringLiteral("Incorrect syntax near ','."));
+            break;
+        }
     pone(f, "tsql_convert");
-    despues_[abre] += "'" + textoTipo(as + 1, c) + "', ";
+    despues_[abre] += "'" + tipoLeido(as + 1, c) + "', ";
     for (int k = as; k < c; ++k) quita(k);
     const QString o = tipoFuente(abre + 1, as);
     if (!o.isEmpty()) antes_[c] += ", NULL, '" + o + "'";
+}
+
+QString ConvertYCast::tipoLeido(int a, int b) {
+    QString tipo, mensaje;
+    if (const long n = LeeTipo(v_, a, b, tipo, mensaje)) rechaza(n, mensaje);
+    return tipo;
 }
 
 }  // namespace ado::tsql

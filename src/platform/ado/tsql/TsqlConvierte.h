@@ -13,12 +13,14 @@ protected:
     // (a CAST, a SUM...), whose digits a conversion to text keeps.
     QString tipoFuente(int a, int b) const;
 
-    // The scale of a money or decimal expression whose every operand's is known (columns,
-    // literals, CAST and CONVERT, SUM/AVG/MIN/MAX/ISNULL/ABS of one, COALESCE and CASE, a
-    // derived table's column, joined by + - *), and its class: 'e' whole, 'm' money, 'd'
-    // decimal; 0 when unknown. `ligado`: a bound literal takes part, whose digits the
+    // The type the server gives a number expression whose every operand's is known (columns,
+    // literals, CAST and CONVERT, SUM/AVG/MIN/MAX/ISNULL/ABS/ROUND of one, COUNT, COALESCE, CASE
+    // and IIF, a derived table's or a common table expression's column, UNION's branches, joined
+    // by + - * /): its class, 'e' whole, 'm' money, 'd' decimal, 0 when unknown; its scale `s`
+    // and precision `p` (0: the class's own, int's 10, money's 19, a decimal's 38), by the
+    // server's rules for each operator. `ligado`: a bound literal takes part, whose digits the
     // statement's cached shape does not keep (taken as whole here).
-    struct Escala { int s = 0; char clase = 0; bool ligado = false; };
+    struct Escala { int s = 0; char clase = 0; bool ligado = false; int p = 0; };
     Escala escalaDe(int a, int b, int hondo = 0) const;
     static Escala EscalaDeTipo(const QString& tipo);
 
@@ -34,6 +36,11 @@ protected:
     void cast(int f);
 
 private:
+    // a op b (+ - * /), and the type two values share (UNION, CASE, COALESCE, IIF).
+    static Escala Opera(QChar op, const Escala& a, const Escala& b);
+    static Escala Comun(const Escala& a, const Escala& b);
+    // The type [a, b) names (see LeeTipo); "" with the statement refused when it names none.
+    QString tipoLeido(int a, int b);
     Escala escalaDeValores(const std::vector<std::pair<int, int>>& valores, int hondo) const;
     int valoresDeCase(int x, int b, std::vector<std::pair<int, int>>& valores) const;
     Escala escalaDeDerivada(int a, int b, int hondo) const;

@@ -9,7 +9,7 @@ std::vector<std::pair<int, int>> Divide(const std::vector<Tok>& tk) {
     std::vector<std::pair<int, int>> r;
     const int n = int(tk.size());
     int ini = 0;
-    enum class Tipo { Otro, Insert, Vista, Si, Trigger } tipo = Tipo::Otro;
+    enum class Tipo { Otro, Insert, Vista, Con, Si, Trigger } tipo = Tipo::Otro;
     bool valores = false, select = false, esperaCierre = false;
     auto corta = [&](int i, int siguiente) {
         if (i > ini) r.emplace_back(ini, i);
@@ -22,6 +22,7 @@ std::vector<std::pair<int, int>> Divide(const std::vector<Tok>& tk) {
         else if (tk[i].es("IF")) tipo = Tipo::Si;
         else if (tk[i].es("CREATE") && i + 1 < n && tk[i + 1].es("VIEW")) tipo = Tipo::Vista;
         else if (tk[i].es("CREATE") && i + 1 < n && tk[i + 1].es("TRIGGER")) tipo = Tipo::Trigger;
+        else if (tk[i].es("WITH")) tipo = Tipo::Con;
         else tipo = Tipo::Otro;
     };
     for (int i = 0; i < n; ++i) {
@@ -49,7 +50,8 @@ std::vector<std::pair<int, int>> Divide(const std::vector<Tok>& tk) {
             nueva = i + 1 < n && EsOpcionSesion(tk[i + 1]);
         } else if (t.es("SELECT")) {
             if (EnLista(ant, {"UNION", "ALL", "EXCEPT", "INTERSECT", "EXPLAIN", "PLAN"})) nueva = false;
-            else if ((tipo == Tipo::Insert && !valores && !select) || (tipo == Tipo::Vista && !select)) select = true;
+            // an INSERT's, a view's, or the query after a WITH's common table expressions
+            else if (!select && ((tipo == Tipo::Insert && !valores) || tipo == Tipo::Vista || tipo == Tipo::Con)) select = true;
             else nueva = true;
         } else if (t.es("VALUES")) {
             valores = true;

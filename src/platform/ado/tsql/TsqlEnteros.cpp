@@ -92,8 +92,11 @@ void AritmeticaEntera::promedioEntero(int f) {
     // A literal may be bound as a real: such an average keeps its decimals. A window's average
     // (OVER) is left as it is.
     const int c = cierreDe(abre);
-    if (!tipoEntero(x, y, literales, opera) || !literales.empty()) return;
     if (c + 1 < int(v_.size()) && v_[c + 1].es("OVER")) return;
+    if (!tipoEntero(x, y, literales, opera) || !literales.empty()) {
+        const Escala e = escalaDe(x, y);
+        if (e.clase != 'e' || e.ligado) return;
+    }
     antes_[f] += QStringLiteral("CAST(");
     despues_[c].prepend(QStringLiteral(" AS INTEGER)"));
 }

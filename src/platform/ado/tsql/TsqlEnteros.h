@@ -1,11 +1,11 @@
 #pragma once
 // Whole-number expressions typed as the server types them: int or bigint by their operands, an
 // AVG of whole numbers whole, and the output columns whose values are checked against the type.
-#include "platform/ado/tsql/TsqlTiposSalida.h"
+#include "platform/ado/tsql/TsqlConvierte.h"
 
 namespace ado::tsql {
 
-class AritmeticaEntera : public virtual TiposDeSalida {
+class AritmeticaEntera : public virtual ConvertYCast {
 public:
     // The output columns that are whole-number arithmetic (or a SUM) of int or bigint type: past
     // the type the server's overflow (SQLite computes them in 64 bits, or as a real past that).
@@ -13,10 +13,11 @@ public:
     std::vector<Sentencia::Entero> enterosDeSalida() const;
 
 protected:
-    explicit AritmeticaEntera(const Contexto& ctx) : EstadoReescritura(ctx), TiposDeSalida(ctx) {}
+    explicit AritmeticaEntera(const Contexto& ctx) : EstadoReescritura(ctx), TiposDeSalida(ctx), ConvertYCast(ctx) {}
 
-    // AVG(x) of a whole-number x as CAST(AVG(x) AS INTEGER): the server's average of whole
-    // numbers is whole, cut toward zero (AVG of 1 and 2 is 1).
+    // AVG(x) of a whole-number x (also a CASE or IIF of whole numbers, a derived table's COUNT)
+    // as CAST(AVG(x) AS INTEGER): the server's average of whole numbers is whole, cut toward zero
+    // (AVG of 1 and 2 is 1).
     void promedioEntero(int f);
 
     // 'b' bigint, 'i' int, 's' smallint, tinyint or bit, 0 another or unknown type, for the

@@ -3,6 +3,7 @@
 #include "platform/ado/tsql/Tsql.h"
 #include "platform/ado/tsql/TsqlLexico.h"
 #include "platform/ado/tsql/TsqlPalabras.h"
+#include "platform/ado/tsql/TsqlTipos.h"
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -70,10 +71,19 @@ protected:
         return {c, c};
     }
 
+    // The type that [a, b) names, put together from its tokens ("varchar(30)"); "" when it names none.
     QString textoTipo(int a, int b) const {
-        QString s;
-        for (int k = a; k < b; ++k) s += v_[k].t;
-        return s.toLower();
+        QString tipo, mensaje;
+        LeeTipo(v_, a, b, tipo, mensaje);
+        return tipo;
+    }
+
+    // The statement cannot be compiled (the server's answer before anything of the batch runs);
+    // the first such answer stands.
+    void rechaza(long nativo, const QString& mensaje) {
+        if (compila_ != 0) return;
+        compila_ = nativo;
+        mensajeCompila_ = mensaje;
     }
 
     // A single column reference [a, b): its declared type, else "".
@@ -99,6 +109,8 @@ protected:
     QHash<QString, QString> alias_;
     long nativo_ = 0;
     QString mensaje_;
+    long compila_ = 0;
+    QString mensajeCompila_;
 };
 
 }  // namespace ado::tsql

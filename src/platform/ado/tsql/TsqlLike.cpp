@@ -42,7 +42,8 @@ void LikeReescrito::likeComoTexto(int i) {
                                                    decl.startsWith("numeric")));
     if (!comoTexto) return;
     antes_[ini] = "tsql_convert('varchar(40)', " + antes_[ini];
-    despues_[fin] += ", 0, '" + decl + "')";
+    // The declared type is the schema's text, which another program may have written.
+    despues_[fin] += ", 0, '" + QString(decl).replace(u'\'', QLatin1String("''")) + "')";
 }
 
 bool PrefijoDeLike(QStringView literal) {

@@ -75,4 +75,10 @@ QString SinComillas(QStringView t) {
     return s;
 }
 
+void Pega(QString& s, QStringView p) {
+    if (!s.isEmpty() && !p.isEmpty() && ((s.back() == u'-' && p.front() == u'-') || (s.back() == u'/' && p.front() == u'*')))
+        s += u' ';
+    s += p;
+}
+
 }  // namespace ado::tsql

@@ -4,17 +4,9 @@
 #include "platform/ado/tsql/TsqlParametros.h"
 #include "platform/ado/tsql/TsqlPalabras.h"
 #include "platform/ado/tsql/TsqlReescritura.h"
+#include "platform/ado/tsql/TsqlTipos.h"
 
 namespace ado::tsql {
-
-namespace {
-
-bool EsTipo(const Tok& t) {
-    return EnLista(t, {"CHAR", "VARCHAR", "NCHAR", "NVARCHAR", "DECIMAL", "NUMERIC", "BINARY", "VARBINARY", "FLOAT",
-                       "DATETIME2", "TIME"});
-}
-
-}  // namespace
 
 // Marks the literals that can travel as bound parameters; false when none may.
 bool MarcaParametros(std::vector<Tok>& tk) {
@@ -30,7 +22,7 @@ bool MarcaParametros(std::vector<Tok>& tk) {
     }
     // The numbers a money or decimal sum or average is made of stay in the text: the exact
     // aggregate is chosen by the scale they give the expression (2 and 2.5 differ), and so are
-    // those of a subquery's output list that such an aggregate may read.
+    // those of a subquery's output list (each branch of its UNION) that such an aggregate may read.
     std::vector<char> enAgregado(size_t(n), 0);
     bool agrega = false;
     for (int i = 0; i + 1 < n; ++i) {
@@ -39,7 +31,8 @@ bool MarcaParametros(std::vector<Tok>& tk) {
         for (int j = i + 2; j < n && !(tk[j].k == K::Cierra && tk[j].prof == tk[i + 1].prof); ++j) enAgregado[j] = 1;
     }
     for (int i = 1; agrega && i < n; ++i) {
-        if (!(tk[i].es("SELECT") && tk[i - 1].k == K::Abre)) continue;
+        if (!(tk[i].es("SELECT") && (tk[i - 1].k == K::Abre || EnLista(tk[i - 1], {"UNION", "ALL", "EXCEPT", "INTERSECT"}))))
+            continue;
         for (int j = i + 1; j < n && tk[j].prof >= tk[i].prof && !(tk[j].prof == tk[i].prof && tk[j].es("FROM")); ++j)
             enAgregado[j] = 1;
     }
@@ -56,7 +49,7 @@ bool MarcaParametros(std::vector<Tok>& tk) {
             // not walked back from each of its numbers.)
             int j = i - 1;
             if (j >= 1 && tk[j].k == K::Coma && tk[j - 1].k == K::Numero) j -= 2;
-            if (j > 0 && tk[j].k == K::Abre && EsTipo(tk[j - 1])) continue;
+            if (j > 0 && tk[j].k == K::Abre && TomaTamano(tk[j - 1])) continue;
         } else {
             continue;
         }

@@ -95,13 +95,17 @@ QString Reescritura::texto(long& nativo, QString& mensaje, long& compila, QStrin
             if (!alias && !yaTiene) despues_[i].prepend(QStringLiteral(" COLLATE TSQL_CI_AS"));
         }
     }
+    if (compila == 0 && compila_ != 0) {
+        compila = compila_;
+        mensajeCompila = mensajeCompila_;
+    }
     if (trigramas_) guiaTrigramas();
     identidadDelInsert();
     QString s;
     s.reserve(n * 8);
     for (int i = 0; i < n; ++i) {
         if (i > 0 && v_[i].espacio) s += ' ';
-        s += antes_[i];
+        Pega(s, antes_[i]);
         // A bound literal is converted when it is bound; one left in the text, by the call.
         const bool param = !cambia_[i] && v_[i].param >= 0;
         const bool llamaFecha = fecha_[size_t(i)] && !param;
@@ -109,11 +113,11 @@ QString Reescritura::texto(long& nativo, QString& mensaje, long& compila, QStrin
         else if (param && relleno_[size_t(i)] > 0)
             conversiones_.push_back({v_[i].param, {Conversion::Tipo::Relleno, relleno_[size_t(i)]}});
         if (llamaFecha) s += QLatin1String("tsql_fecha(");
-        if (cambia_[i]) s += rep_[i];
+        if (cambia_[i]) Pega(s, rep_[i]);
         else if (param) s += QLatin1Char('?') + QString::number(v_[i].param + 1);
-        else s += v_[i].t;
+        else Pega(s, v_[i].t);
         if (llamaFecha) s += QLatin1Char(')');
-        s += despues_[i];
+        Pega(s, despues_[i]);
     }
     return s;
 }
@@ -146,14 +150,23 @@ void Reescritura::identidadDelInsert() {
                 antes_[k] += valor;
             }
     } else if (v_[cuerpo].es("SELECT")) {
-        int fin = cuerpo + 1;
+        // A value per row the query gives: one that makes its rows distinct (DISTINCT, a UNION)
+        // becomes a derived table, the value taken beside its rows.
+        bool derivada = cuerpo + 1 < n && v_[cuerpo + 1].es("DISTINCT");
         for (int k = cuerpo + 1; k < n; ++k)
-            if (v_[k].prof == v_[cuerpo].prof && EnLista(v_[k], {"UNION", "EXCEPT", "INTERSECT"})) return;
+            if (v_[k].prof == v_[cuerpo].prof && EnLista(v_[k], {"UNION", "EXCEPT", "INTERSECT"})) derivada = true;
+        int fin = cuerpo + 1;
         while (fin < n && !(v_[fin].prof == v_[cuerpo].prof &&
                             EnLista(v_[fin], {"FROM", "WHERE", "GROUP", "HAVING", "ORDER", "OPTION"})))
             ++fin;
-        if (fin < n) antes_[fin].prepend(valor + ' ');
-        else despues_[n - 1].prepend(valor);
+        if (derivada) {
+            antes_[cuerpo].prepend("SELECT *" + valor + " FROM (");
+            despues_[n - 1] += ')';
+        } else if (fin < n) {
+            antes_[fin].prepend(valor + ' ');
+        } else {
+            despues_[n - 1].prepend(valor);
+        }
     } else {
         return;
     }

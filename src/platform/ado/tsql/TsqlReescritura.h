@@ -37,7 +37,7 @@ public:
 
 private:
     // An INSERT into a table whose IDENTITY has a seed or step of its own names the column, its
-    // value given by tsql_identidad (a column list followed by VALUES or a single SELECT).
+    // value given by tsql_identidad (a column list followed by VALUES or a SELECT).
     void identidadDelInsert();
 };
 

@@ -71,6 +71,7 @@ bool TablasDeSentencia::EsPista(const Tok& t) {
 
 void TablasDeSentencia::tablas() {
     const int n = int(v_.size());
+    if (!ctx_.tablaPropia.isEmpty()) tablas_ << ctx_.tablaPropia;
     for (int i = 0; i < n; ++i) {
         const Tok& t = v_[i];
         // "DELETE t WHERE ...": the table follows DELETE itself

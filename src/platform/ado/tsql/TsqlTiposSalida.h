@@ -51,8 +51,10 @@ protected:
         }
         int ini = i;
         for (int j = i; j <= n; ++j) {
-            const bool fin = j == n || v_[j].prof < prof ||
-                             (v_[j].prof == prof && (v_[j].es("FROM") || v_[j].k == K::Coma));
+            // A list ends at its FROM, or at the next branch of a UNION when it has none.
+            const bool corte = j < n && v_[j].prof == prof &&
+                               (v_[j].es("FROM") || v_[j].es("UNION") || v_[j].es("EXCEPT") || v_[j].es("INTERSECT"));
+            const bool fin = j == n || v_[j].prof < prof || corte || (v_[j].prof == prof && v_[j].k == K::Coma);
             if (!fin) continue;
             int b = j;
             QString nombre;
@@ -68,7 +70,7 @@ protected:
             }
             f(ini, b, nombre);
             ini = j + 1;
-            if (j == n || v_[j].prof < prof || v_[j].es("FROM")) break;
+            if (j == n || v_[j].prof < prof || corte) break;
         }
     }
 };

@@ -13,7 +13,11 @@ void TopComoLimit::top(int s) {
     ++j;
     if (j < n && v_[j].k == K::Abre) {
         const int c = cierreDe(j);
-        for (int k = j + 1; k < c; ++k) cuenta += v_[k].t;
+        // Its tokens apart, as T-SQL read them.
+        for (int k = j + 1; k < c; ++k) {
+            if (k > j + 1) cuenta += u' ';
+            cuenta += v_[k].t;
+        }
         j = c + 1;
     } else if (j < n) {
         cuenta = v_[j].t.toString();

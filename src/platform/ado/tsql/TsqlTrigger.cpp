@@ -11,7 +11,8 @@ namespace ado::tsql {
 // pseudo-tables inserted and deleted become the row (NEW / OLD), or no rows where the event has
 // none; their columns must be written alias.column, so that the row lists what the body reads.
 // None with `error` set when the trigger is outside this subset.
-QStringList TraduceTrigger(const std::vector<Tok>& tk, int a, int b, const Contexto& ctx, QString& error) {
+QStringList TraduceTrigger(const std::vector<Tok>& tk, int a, int b, const Contexto& ctx, QString& error, long& nativo) {
+    nativo = 102;
     auto nombre = [&](int& j) {
         QString n;
         while (j < b && (tk[j].k == K::Palabra || tk[j].k == K::Ident)) {
@@ -106,6 +107,7 @@ QStringList TraduceTrigger(const std::vector<Tok>& tk, int a, int b, const Conte
             const QString sql = r.texto(nat, m, cmp, mc);
             if (nat || cmp) {
                 error = nat ? m : mc;
+                nativo = nat ? nat : cmp;
                 return {};
             }
             sentencias << sql;

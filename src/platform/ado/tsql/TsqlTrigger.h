@@ -6,7 +6,7 @@
 namespace ado::tsql {
 
 // The trigger [a, b) of tk as SQLite statements; none with `error` set when the trigger is
-// outside the subset the engine runs.
-QStringList TraduceTrigger(const std::vector<Tok>& tk, int a, int b, const Contexto& ctx, QString& error);
+// outside the subset the engine runs (`nativo` its number: 102, or a statement of the body's).
+QStringList TraduceTrigger(const std::vector<Tok>& tk, int a, int b, const Contexto& ctx, QString& error, long& nativo);
 
 }  // namespace ado::tsql
