@@ -302,7 +302,7 @@ TEST_F(Muralla, SeRechazaLaLlamadaNoElNombre) {
 // that SQLite reads: through a query, a view, a trigger on the article table, a default and a
 // computed column. The article search still finds what LIKE finds, also after reopening.
 TEST_F(Muralla, ElTipoDeConvertYCastSeLeeDeSusPalabras) {
-    SqliteDirecto(archivo_, "ANALYZE");
+    AnalizaDirecto();
     const Caso casos[] = {
         // a quote in the type: what follows it ran unseen by the token check
         {"SELECT CONVERT(varchar(30)', tsql_trancount()) AS v, coalesce(', 5) AS w", {102}},
@@ -386,7 +386,7 @@ TEST_F(Muralla, ElTipoDeConvertYCastSeLeeDeSusPalabras) {
 // the statement's text from SQLite up to a line break or a "*/" inside a string, where the rest of
 // that string would run unseen by the token check.
 TEST_F(Muralla, LoQueSeQuitaNoJuntaUnComentario) {
-    SqliteDirecto(archivo_, "ANALYZE");
+    AnalizaDirecto();
     const Caso casos[] = {
         {"SELECT 6 /dbo.* 3 AS '*/, tsql_trancount() AS t --'", {102}},
         {"CREATE VIEW VT AS SELECT X.a FROM (SELECT TOP (1 / *) ID AS a FROM T) X "
