@@ -390,18 +390,31 @@ int main(int argc, char** argv) {
         {"STK_MA_ARTICULOS", false, "ARROZ", "(Deposito = '   1')"},
         {"STK_MA_ARTICULOS", false, "ARROZ FINO Z", "(Deposito = '   1')"},
     };
-    double peorIncremental = 0;
-    for (const Incremental& k : incrementales) {
-        usarLike(k.like);
-        const Medida m = repetir([&] { return incremental(k.tabla, k.texto, k.condicion); });
-        peorIncremental = std::max(peorIncremental, m.mediana);
-        const QByteArray nombre = QByteArray("SubConsultaLike ") + k.tabla + (k.like ? " LIKE on '" : " LIKE off '") +
-                                  k.texto + "'" + (*k.condicion ? " + condition" : "");
-        informe(nombre.constData(), m);
-    }
+    // Each case with the index, then (below) without it: the worst median with it, and the worst
+    // ratio of a case's median with the index to its median without.
+    double peorIncremental = 0, peorRazon = 0;
+    std::vector<double> medianasCon;
+    auto incrementalesUnaVez = [&](bool conIndice) {
+        for (size_t i = 0; i < std::size(incrementales); ++i) {
+            const Incremental& k = incrementales[i];
+            usarLike(k.like);
+            const Medida m = repetir([&] { return incremental(k.tabla, k.texto, k.condicion); });
+            if (conIndice) {
+                peorIncremental = std::max(peorIncremental, m.mediana);
+                medianasCon.push_back(m.mediana);
+            } else if (k.like) {
+                peorRazon = std::max(peorRazon, medianasCon[i] / m.mediana);
+            }
+            const QByteArray nombre = QByteArray(conIndice ? "" : "(no index) ") + "SubConsultaLike " + k.tabla +
+                                      (k.like ? " LIKE on '" : " LIKE off '") + k.texto + "'" +
+                                      (*k.condicion ? " + condition" : "");
+            informe(nombre.constData(), m);
+        }
+        usarLike(true);
+    };
+    incrementalesUnaVez(true);
     // The incremental lookup with LIKE on typed a key at a time; with the index, then (below)
     // without it, once a key.
-    usarLike(true);
     auto teclearIncremental = [&](bool conIndice, Peor& peor) {
         for (const char* tabla : {"V_MA_ARTICULOS", "STK_MA_ARTICULOS"})
             for (const QString& texto :
@@ -450,6 +463,7 @@ int main(int argc, char** argv) {
     contiene(QStringLiteral("QQQ"));
     dialogos.mensajes = 0;
     teclear(false, peorSin, nadaSin);
+    incrementalesUnaVez(false);
     teclearIncremental(false, peorIncrementalSin);
 
     // ---- 5d. The cost of an article insert (raw connection, a transaction of 2,000): without the
@@ -546,7 +560,9 @@ int main(int argc, char** argv) {
                 "LIKE on worst %.1f ms (%s), processor worst %.1f ms\n",
                 peorTecla.ms, qPrintable(peorTecla.donde), peorTecla.cpu, peorIncrementalCon.ms,
                 qPrintable(peorIncrementalCon.donde), peorIncrementalCon.cpu);
-    std::printf("incremental lookup: worst median %.0f ms until the rows show\n", peorIncremental);
+    std::printf("incremental lookup: worst median %.0f ms until the rows show; LIKE on, with the index / without it: "
+                "worst %.2fx\n",
+                peorIncremental, peorRazon);
     const Peor& peorTodo = peorTecla.ms >= peorIncrementalCon.ms ? peorTecla : peorIncrementalCon;
     std::printf("worst word: %s\n", qPrintable(peorTodo.donde));
     std::printf("lookups on %s articles: first page %.0f ms, keystroke worst %.0f ms (baseline: 1000 articles by key "
