@@ -131,11 +131,13 @@ QStringList Formas(const QString& texto, int tope) {
 }
 
 // The indexed trigrams that start with a run of one or two characters, through the index's
-// vocabulary; nothing when there are more than `tope` of them, when they are in more than
-// kFilasDeTerminos rows together (reading a term's list costs as many rows as it has, and so
-// common a run narrows nothing worth it), or when the vocabulary cannot be read.
+// vocabulary; nothing when there are more than `tope` of them, when `acotarFilas` and they are in
+// more than kFilasDeTerminos rows together (beside a longer run's trigrams, reading a term's list
+// costs as many rows as it has, and so common a run narrows nothing worth it), or when the
+// vocabulary cannot be read. A run alone is read lazily by the walks, a page at a time, however
+// many rows its trigrams are in.
 constexpr long long kFilasDeTerminos = 150000;
-std::optional<QStringList> Empiezan(sqlite3* db, const QString& indice, const QString& tramo, int tope) {
+std::optional<QStringList> Empiezan(sqlite3* db, const QString& indice, const QString& tramo, int tope, bool acotarFilas) {
     if (!IndiceConocido(indice)) return std::nullopt;
     QStringList terminos;
     long long filas = 0;
@@ -150,7 +152,7 @@ std::optional<QStringList> Empiezan(sqlite3* db, const QString& indice, const QS
         sqlite3_finalize(st);
         return std::nullopt;
     }
-    auto demasiados = [&] { return terminos.size() > tope || filas > kFilasDeTerminos; };
+    auto demasiados = [&] { return terminos.size() > tope || (acotarFilas && filas > kFilasDeTerminos); };
     for (const QString& f : formas) {
         const QByteArray desde = f.toUtf8(), hasta = desde + QByteArray("\xF4\x8F\xBF\xBF");
         sqlite3_bind_text(st, 1, desde.constData(), int(desde.size()), SQLITE_TRANSIENT);
@@ -599,7 +601,7 @@ QString ConsultaNueva(sqlite3* db, const QString& indice, const QString& patron)
         const bool conTrigramas = !partes.isEmpty();
         for (const QString& t : tramos) {
             if (t.size() >= 3 || (conTrigramas && t.size() == 1)) continue;
-            const auto terminos = Empiezan(db, indice, t, conTrigramas ? 16 : t.size() == 1 ? 32 : 200);
+            const auto terminos = Empiezan(db, indice, t, conTrigramas ? 16 : t.size() == 1 ? 32 : 200, conTrigramas);
             if (!terminos) continue;
             // No indexed trigram starts so: no row holds the run.
             if (terminos->isEmpty()) return QStringLiteral("\"\x01\x01\x01\"");
