@@ -67,7 +67,7 @@ bool MotorSqlite::actualizaFila(Recordset::Datos& d, int64_t clave, const std::v
                               .arg(valores.size() + 1);
         const QByteArray u = q.toUtf8();
         muralla::Empieza();
-    if (sqlite3_prepare_v2(db_, u.constData(), -1, &s.st, nullptr) != SQLITE_OK) {
+        if (sqlite3_prepare_v2(db_, u.constData(), -1, &s.st, nullptr) != SQLITE_OK) {
             fallo(sqlite3_errcode(db_), err);
             return false;
         }

@@ -337,38 +337,30 @@ Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int
         }
         return s;
     }
-    if (t.es("CREATE") && a + 1 < b && tk[a + 1].es("TABLE")) {
+    // A statement of the schema, translated into its parts by `traduce` (which says its error).
+    auto esquema = [&](Sentencia::Tipo tipo, auto&& traduce) {
         QString error;
         long nativo = 0;
-        s.tipo = Sentencia::Tipo::CreaTabla;
+        s.tipo = tipo;
         s.esquema = true;
-        s.partes = TraduceCrearTabla(Fuente(texto, tk, a, b), ctx, s.tabla, error, nativo);
+        s.partes = traduce(error, nativo);
         if (!error.isEmpty()) compila(nativo, error);
         return s;
-    }
-    if (t.es("CREATE") && a + 1 < b && tk[a + 1].es("TRIGGER")) {
-        QString error;
-        long nativo = 0;
-        s.tipo = Sentencia::Tipo::Varias;
-        s.esquema = true;
-        s.partes = TraduceTrigger(tk, a, b, ctx, error, nativo);
-        if (!error.isEmpty()) compila(nativo, error);
-        return s;
-    }
+    };
+    auto creaTabla = [&](QString& error, long& nativo) {
+        return TraduceCrearTabla(Fuente(texto, tk, a, b), ctx, s.tabla, error, nativo);
+    };
+    if (t.es("CREATE") && a + 1 < b && tk[a + 1].es("TABLE")) return esquema(Sentencia::Tipo::CreaTabla, creaTabla);
+    if (t.es("CREATE") && a + 1 < b && tk[a + 1].es("TRIGGER"))
+        return esquema(Sentencia::Tipo::Varias,
+                       [&](QString& error, long& nativo) { return TraduceTrigger(tk, a, b, ctx, error, nativo); });
     if (t.es("ALTER") && a + 3 < b && tk[a + 1].es("TABLE")) {
         // ALTER TABLE t ADD column: the column gets the same checks as in CREATE TABLE.
         int j = a + 2;
         while (j + 1 < b && tk[j + 1].k == K::Punto) j += 2;
         if (j + 1 < b && tk[j + 1].es("ADD") && !(j + 2 < b && EnLista(tk[j + 2], {"CONSTRAINT", "PRIMARY", "UNIQUE",
-                                                                                     "FOREIGN", "CHECK"}))) {
-            QString error;
-            long nativo = 0;
-            s.tipo = Sentencia::Tipo::CreaTabla;
-            s.esquema = true;
-            s.partes = TraduceCrearTabla(Fuente(texto, tk, a, b), ctx, s.tabla, error, nativo);
-            if (!error.isEmpty()) compila(nativo, error);
-            return s;
-        }
+                                                                                     "FOREIGN", "CHECK"})))
+            return esquema(Sentencia::Tipo::CreaTabla, creaTabla);
     }
     if (t.es("TRUNCATE") && a + 2 < b && tk[a + 1].es("TABLE")) {
         Reescritura r(tk, a + 2, b, ctx);
