@@ -7,11 +7,24 @@
 #include "platform/ado/Motores.h"
 
 #include <QFile>
+#include <QProcess>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 // Failures show texts as texts.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+// Debian's sqlite3 shell started by a test: under the address sanitizer it loads the engine's
+// extension only with the sanitizer's runtime preloaded.
+inline void PreparaShell(QProcess& p) {
+#ifdef FONDERO_RUNTIME_ASAN
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert("LD_PRELOAD", FONDERO_RUNTIME_ASAN);
+    p.setProcessEnvironment(entorno);
+#else
+    (void)p;
+#endif
+}
 
 class BaseSqlite : public ::testing::Test {
 protected:

@@ -214,7 +214,9 @@ TEST_F(Almacen, UnDiscoLlenoSeDiceAlInsertarEnUnaIdentity) {
             c.Execute("CREATE TABLE T (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, DATO varchar(max) NULL)\n"
                       "BEGIN TRAN INSERT INTO T (DATO) VALUES ('guardado') COMMIT TRAN");
         }
-        if (QByteArray(como) != "sola" && QByteArray(como) != "en tran") ASSERT_TRUE(QFile::remove(archivo + "-identidad"));
+        if (QByteArray(como) != "sola" && QByteArray(como) != "en tran") {
+            ASSERT_TRUE(QFile::remove(archivo + "-identidad"));
+        }
         qputenv("FONDERO_PRUEBA_COMO", como);
         EXPECT_EQ(Hijo("IdentityConLimiteDeArchivo", archivo), 0);
         Connection c;

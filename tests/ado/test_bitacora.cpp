@@ -119,11 +119,7 @@ long long EscribeSinFinYMuere(const QString& archivo, long long hasta, bool enPu
 // `extension`); once it has said they are done, it quits (`senal` 0), or gets `senal`.
 bool Shell(const QString& base, const QStringList& sentencias, bool extension, int senal = 0) {
     QProcess p;
-#ifdef FONDERO_RUNTIME_ASAN
-    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-    entorno.insert("LD_PRELOAD", FONDERO_RUNTIME_ASAN);
-    p.setProcessEnvironment(entorno);
-#endif
+    PreparaShell(p);
     QStringList args{"-batch"};
     if (extension) args << "-cmd" << QString(".load %1").arg(FONDERO_EXTENSION_TSQL);
     p.start("sqlite3", args << base);

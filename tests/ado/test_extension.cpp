@@ -25,11 +25,7 @@ protected:
     // The shell's answer, one line a row, values separated by "|".
     QString Sqlite3(const QString& sql) {
         QProcess p;
-#ifdef FONDERO_RUNTIME_ASAN
-        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-        entorno.insert("LD_PRELOAD", FONDERO_RUNTIME_ASAN);
-        p.setProcessEnvironment(entorno);
-#endif
+        PreparaShell(p);
         p.start("sqlite3", {"-batch", "-cmd", QString(".load %1").arg(FONDERO_EXTENSION_TSQL), archivo_, sql});
         EXPECT_TRUE(p.waitForFinished(30000));
         const QString error = QString::fromUtf8(p.readAllStandardError());
