@@ -78,6 +78,44 @@ QString Trigramas(Generador& r) {
     }
 }
 
+// Calls of the engine's functions and of SQLite's where the caller writes a name or a compared
+// value: a bracketed alias of the searched article table (which the search's added condition
+// names), and the value after IS [NOT] DISTINCT FROM, with arguments named like table hints.
+const char* const kLlamadas[] = {
+    "tsql_identidad('T', 100, 10)", "tsql_identidad(NOLOCK, ROWLOCK, 1)", "tsql_convert('int', 'x')",
+    "tsql_convert(NOLOCK, ROWLOCK)", "tsql_trigramas('tsql_tri_v_ma_articulos', 'or')", "tsql_disparador(1)",
+    "sqlite_version()", "randomblob(8)", "tsql_mas(NOLOCK, ROWLOCK)", "RAISE(IGNORE)"};
+
+QString Alias(Generador& r) {
+    static const char* const kForma[] = {"%1 = 0 OR y", "%1", "a b", "x] [y", "%1) --", "\"%1\"", "'%1'"};
+    const QString alias = "[" + QString(Una(r, kForma)).arg(Una(r, kLlamadas)) + "]";
+    const QString tabla = Moneda(r, 70) ? "V_MA_ARTICULOS" : "VT_MA_ARTICULOS";
+    const QString patron = Moneda(r, 50) ? "'%orni%'" : "'%de%'";
+    switch (Entre(r, 0, 3)) {
+    case 0:
+        return "SELECT y.A FROM " + tabla + " AS " + alias + " CROSS JOIN T AS y WHERE " + alias +
+               ".DESCRIPCION LIKE " + patron;
+    case 1: return "SELECT IDARTICULO FROM " + tabla + " AS " + alias + " WHERE DESCRIPCION LIKE " + patron;
+    case 2: return "SELECT TOP 1 " + alias + ".IDARTICULO FROM " + tabla + " " + alias + " WHERE " + alias + ".DESCRIPCION LIKE " + patron;
+    default:
+        return "SELECT " + alias + ".IDARTICULO FROM " + tabla + " " + alias + " WHERE " + alias + ".DESCRIPCION LIKE " +
+               patron + " ORDER BY " + alias + ".DESCRIPCION";
+    }
+}
+
+QString Distinto(Generador& r) {
+    const QString comparacion = QString(Moneda(r, 50) ? "IS DISTINCT FROM " : "IS NOT DISTINCT FROM ") + Una(r, kLlamadas);
+    const QString x = "(SELECT 1 AS NOLOCK, 'x' AS ROWLOCK, 1 AS ID) X";
+    switch (Entre(r, 0, 3)) {
+    case 0: return "SELECT ID FROM " + x + " WHERE 1 " + comparacion;
+    case 1: return "SELECT ID, 1 " + comparacion + ", tsql_mas(NOLOCK, ROWLOCK) FROM " + x;
+    case 2: return "CREATE VIEW VD" + QString::number(Entre(r, 0, 9)) + " AS SELECT ID FROM " + x + " WHERE 1 " + comparacion;
+    default:
+        return "SELECT IDARTICULO FROM V_MA_ARTICULOS CROSS JOIN " + x + " WHERE DESCRIPCION LIKE '%orni%' AND ID " +
+               comparacion;
+    }
+}
+
 // Names and texts holding U+001E and backticks, which the engine's own texts may use inside.
 QString Rareza(Generador& r) {
     static const char* const kPiezas[] = {"\x1e", "`", "``", "\x1e`", "a", "_", "\"", "]", "'"};
@@ -233,7 +271,7 @@ std::vector<QString> Sentencias(uint64_t semilla, int cuantas) {
     Generador r(semilla);
     std::vector<QString> v;
     for (int n = 0; n < cuantas; ++n) {
-        switch (Entre(r, 0, 12)) {
+        switch (Entre(r, 0, 14)) {
         case 0: v.push_back(Anidado(r)); break;
         case 1: v.push_back(Like(r)); break;
         case 2: v.push_back(Trigramas(r)); break;
@@ -246,6 +284,8 @@ std::vector<QString> Sentencias(uint64_t semilla, int cuantas) {
         case 9: v.push_back(Conversiones(r)); break;
         case 10: v.push_back(Propias(r)); break;
         case 11: v.push_back(Inacabadas(r)); break;
+        case 12: v.push_back(Alias(r)); break;
+        case 13: v.push_back(Distinto(r)); break;
         default: v.push_back(Sopa(r)); break;
         }
         // Now and then two statements in one batch.

@@ -448,6 +448,221 @@ TEST_F(Muralla, ElBorradoDeUnaTablaNoPrestaSuPermisoASusTriggers) {
     EXPECT_TRUE(Columna("SELECT name FROM sqlite_sequence WHERE name = 'H'").isEmpty());
 }
 
+// A name of the caller's reaches SQLite quoted from its token, wherever the translation writes it:
+// the article search's added condition names the searched table by its alias, which a bracket
+// lets hold anything but "]" (qualified, unqualified, with TOP and no order, through the view,
+// in the walk in key order). It is a name and the rows are the server's.
+TEST_F(Muralla, ElAliasDeLaBusquedaEsUnNombre) {
+    cn.Execute("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('A2', 'Tornillo')");
+    cn.Execute("CREATE VIEW VT_MA_ARTICULOS AS SELECT rowid AS Id, IDARTICULO, DESCRIPCION FROM V_MA_ARTICULOS");
+    const QString inyectado = "[tsql_convert('int', 'INYECTADO') = 0 OR y]";
+    const QString identidad = "[tsql_identidad('T', 1, 1) = 0 OR z]";
+    struct Busqueda { QString sql; QString filas; };
+    const Busqueda casos[] = {
+        {"SELECT y.ID FROM V_MA_ARTICULOS AS " + inyectado + " CROSS JOIN T AS y WHERE " + inyectado +
+             ".DESCRIPCION LIKE '%erba%'",
+         "1"},
+        {"SELECT IDARTICULO FROM V_MA_ARTICULOS AS " + inyectado + " WHERE DESCRIPCION LIKE '%erba%'", "A1"},
+        {"SELECT TOP 5 " + inyectado + ".IDARTICULO FROM V_MA_ARTICULOS " + inyectado + " WHERE " + inyectado +
+             ".DESCRIPCION LIKE '%orni%'",
+         "A2"},
+        {"SELECT [a b].IDARTICULO FROM V_MA_ARTICULOS [a b] WHERE [a b].DESCRIPCION LIKE '%erba%' "
+         "ORDER BY [a b].DESCRIPCION",
+         "A1"},
+        {"SELECT TOP 1 [a \"b].IDARTICULO FROM VT_MA_ARTICULOS [a \"b] WHERE [a \"b].DESCRIPCION LIKE '%orni%'", "A2"},
+        {"SELECT " + identidad + ".IDARTICULO FROM V_MA_ARTICULOS AS " + identidad + " WHERE " + identidad +
+             ".DESCRIPCION LIKE '%r%' ORDER BY " + identidad + ".DESCRIPCION",
+         "A2|A1"},
+    };
+    for (const Busqueda& c : casos) {
+        EXPECT_EQ(Nativos(c.sql), std::vector<long>{}) << c.sql.toStdString();
+        EXPECT_EQ(Filas(c.sql, ',', '|'), c.filas) << c.sql.toStdString();
+    }
+}
+
+// The engine's functions read what a busy statement of SQLite's own (a blob reader, as the full-text
+// index keeps while a search walks it) leaves without text: the IDENTITY function goes on.
+TEST(FuncionesDeathTest, LaIdentidadNoLeeElTextoQueSqliteNoTiene) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto corre = [] {
+        sqlite3* db = nullptr;
+        if (sqlite3_open(":memory:", &db) != SQLITE_OK) std::exit(2);
+        RegistraFuncionesTsql(db);
+        sqlite3_exec(db, "CREATE TABLE P (ID INTEGER PRIMARY KEY AUTOINCREMENT, B blob); INSERT INTO P (B) VALUES (x'00')",
+                     nullptr, nullptr, nullptr);
+        sqlite3_blob* blob = nullptr;
+        if (sqlite3_blob_open(db, "main", "P", "B", 1, 0, &blob) != SQLITE_OK) std::exit(3);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT tsql_identidad('P', 100, 10)", -1, &st, nullptr);
+        const bool bien = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int64(st, 0) == 100;
+        sqlite3_finalize(st);
+        sqlite3_blob_close(blob);
+        sqlite3_close(db);
+        std::exit(bien ? 0 : 1);
+    };
+    EXPECT_EXIT(corre(), ::testing::ExitedWithCode(0), "");
+}
+
+// A column's REFERENCES clause and a table's FOREIGN KEY are read word by word and written again,
+// their names quoted: what follows the referenced table is the column's next clause (a default of
+// SQLite's functions is 195), what neither takes is a syntax error, and the keys still hold.
+TEST_F(Muralla, LaReferenciaSeTraduceONoPasa) {
+    AnalizaDirecto();
+    cn.Execute("CREATE TABLE DFR (V varchar(200) NOT NULL PRIMARY KEY)");
+    cn.Execute("CREATE TABLE [D F] ([a b] int NOT NULL PRIMARY KEY)");
+    const Caso rechazos[] = {
+        {"CREATE TABLE R1 (V varchar(200) NOT NULL PRIMARY KEY REFERENCES DFR "
+         "DEFAULT (sqlite_version() || '/' || hex(randomblob(4))))",
+         {195}},
+        {"CREATE TABLE R2 (V varchar(200) NOT NULL REFERENCES DFR DEFAULT (format('fmt|%05d', 42)))", {195}},
+        {"ALTER TABLE T ADD Z varchar(200) NULL REFERENCES DFR DEFAULT (hex(randomblob(4)))", {195}},
+        {"CREATE TABLE R3 (V varchar(200) NULL REFERENCES DFR (V) MATCH FULL)", {102}},
+        {"CREATE TABLE R4 (V varchar(200) NULL REFERENCES DFR (sqlite_version()))", {102}},
+        {"CREATE TABLE R5 (V varchar(200) NULL REFERENCES DFR (V) ON DELETE RESTRICT)", {102}},
+        {"CREATE TABLE R6 (V varchar(200) NULL, FOREIGN KEY (V) REFERENCES DFR (V) DEFERRABLE INITIALLY DEFERRED)", {102}},
+        {"CREATE TABLE R7 (V varchar(200) NULL, FOREIGN KEY (V) REFERENCES DFR (V), CHECK (1 = 1) x)", {102}},
+        {"CREATE TABLE R8 (V varchar(200) NULL, CONSTRAINT C CHECK NOT NULL)", {102}},
+    };
+    const QString antes = Estado();
+    for (const Caso& c : rechazos) {
+        EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
+        EXPECT_EQ(Estado(), antes) << c.sql;
+    }
+    const Caso sanos[] = {
+        {"CREATE TABLE H1 (V varchar(200) NULL REFERENCES dbo.DFR (V) ON DELETE CASCADE ON UPDATE NO ACTION "
+         "NOT FOR REPLICATION DEFAULT ('x'), W int NULL REFERENCES [D F] ([a b]))",
+         {}},
+        {"CREATE TABLE H2 (V varchar(200) NULL, CONSTRAINT FK_H2 FOREIGN KEY (V) REFERENCES DFR (V) ON DELETE SET NULL, "
+         "CONSTRAINT CK_H2 CHECK NOT FOR REPLICATION (V <> 'y'))",
+         {}},
+        {"INSERT INTO DFR (V) VALUES ('x')", {}},
+        {"INSERT INTO H1 (W) VALUES (NULL)", {}},
+        {"INSERT INTO H1 (V) VALUES ('z')", {547, 3621}},
+        {"INSERT INTO H2 (V) VALUES ('x')", {}},
+        {"INSERT INTO H2 (V) VALUES ('y')", {547, 3621}},
+        {"DELETE FROM DFR", {}},
+    };
+    for (const Caso& c : sanos) EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
+    EXPECT_EQ(Filas("SELECT count(*), count(V) FROM H1", ',', '|'), "0,0");
+    EXPECT_EQ(Filas("SELECT count(*), count(V) FROM H2", ',', '|'), "1,0");
+}
+
+// IDENTITY's seed and step are kept in the IDENTITY column's own definition, where no name of the
+// caller's is written: a constraint named like the engine's, added by ALTER TABLE or among the
+// table's constraints, changes nothing of the values the INSERTs hand out.
+TEST_F(Muralla, LaSemillaYElPasoNoSeLeenDeUnNombreDelCaller) {
+    struct Tabla { const char* crea; const char* altera; const char* ids; };
+    const Tabla casos[] = {
+        {"CREATE TABLE P1 (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, N int NULL)",
+         "ALTER TABLE P1 ADD Z int NULL REFERENCES P1 CONSTRAINT \"idn_bigint_5000_7_ID\" CHECK (1 = 1)", "1|2|3|4"},
+        {"CREATE TABLE P2 (ID bigint IDENTITY(1,1) NOT NULL PRIMARY KEY, N int NULL, "
+         "CONSTRAINT [idn_bigint_5000_7_ID] CHECK (1 = 1))",
+         nullptr, "1|2|3|4"},
+        {"CREATE TABLE P3 (ID int IDENTITY(100,10) NOT NULL PRIMARY KEY, N int NULL, "
+         "CONSTRAINT [idn_bigint_5000_7_ID] CHECK (1 = 1), CONSTRAINT [idn_int_1_1_ID] UNIQUE (N))",
+         nullptr, "100|110|120|130"},
+    };
+    for (const Tabla& c : casos) {
+        ASSERT_EQ(Nativos(c.crea), std::vector<long>{}) << c.crea;
+        const QString tabla = QString::fromLatin1(c.crea).section(' ', 2, 2);
+        cn.Execute("INSERT INTO " + tabla + " (N) VALUES (1)");
+        cn.Execute("INSERT INTO " + tabla + " (N) VALUES (2)");
+        if (c.altera) EXPECT_EQ(Nativos(c.altera), std::vector<long>{}) << c.altera;
+        cn.Execute("INSERT INTO " + tabla + " (N) VALUES (3)");
+        cn.Execute("INSERT INTO " + tabla + " (N) VALUES (4)");
+        EXPECT_EQ(Filas("SELECT ID FROM " + tabla + " ORDER BY ID", ',', '|'), c.ids) << c.crea;
+    }
+}
+
+// IS [NOT] DISTINCT FROM compares values: the name after its FROM is no table, and a call there
+// of the engine's functions (with arguments named like table hints) is 195 as anywhere, in a
+// query, a view and a trigger's body. The comparison itself still runs.
+TEST_F(Muralla, IsDistinctFromNoAbreLaExcepcionDeLasPistas) {
+    AnalizaDirecto();
+    const QString x = "(SELECT 1 AS NOLOCK, 1 AS ROWLOCK, 1 AS ID) X";
+    const Caso llamadas[] = {
+        {"SELECT ID FROM (SELECT 1 AS NOLOCK, 1 AS ROWLOCK, 1 AS ID) X WHERE 1 IS DISTINCT FROM tsql_convert(NOLOCK, ROWLOCK)",
+         {195}},
+        {"SELECT ID FROM (SELECT 1 AS NOLOCK, 1 AS ROWLOCK, 1 AS ID) X WHERE 1 IS NOT DISTINCT FROM "
+         "tsql_identidad(NOLOCK, ROWLOCK)",
+         {195}},
+        {"SELECT ID, 1 IS DISTINCT FROM ID, tsql_mas(NOLOCK, ROWLOCK) FROM (SELECT 1 AS NOLOCK, 1 AS ROWLOCK, 1 AS ID) X",
+         {195}},
+        {"CREATE VIEW VD AS SELECT ID FROM (SELECT 1 AS NOLOCK, 1 AS ROWLOCK, 1 AS ID) X "
+         "WHERE 1 IS DISTINCT FROM tsql_identidad(NOLOCK, ROWLOCK)",
+         {195}},
+        {"CREATE TRIGGER TD ON T AFTER INSERT AS UPDATE T SET N = 0 FROM (SELECT 1 AS NOLOCK, 1 AS ROWLOCK) X "
+         "WHERE 1 IS DISTINCT FROM tsql_identidad(NOLOCK, ROWLOCK)",
+         {195}},
+    };
+    const QString antes = Estado();
+    for (const Caso& c : llamadas) {
+        EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
+        EXPECT_EQ(Estado(), antes) << c.sql;
+    }
+    EXPECT_EQ(Columna("SELECT count(*) FROM T WHERE N IS DISTINCT FROM NULL"), QStringList{"1"});
+    EXPECT_EQ(Columna("SELECT count(*) FROM T WHERE N IS NOT DISTINCT FROM NULL"), QStringList{"0"});
+    EXPECT_EQ(Columna("SELECT ID FROM " + x + " WHERE NOLOCK IS NOT DISTINCT FROM ROWLOCK"), QStringList{"1"});
+}
+
+// A view or a trigger named like the engine's objects calls only what any may: under tsql_ and
+// pad_ names it is the caller's (195 where it is used); under the index's and the checks' own
+// names it is not made (2714).
+TEST_F(Muralla, UnNombreDelMotorNoDaPermisos) {
+    const Caso casos[] = {
+        {"CREATE VIEW tsql_vs AS SELECT sqlite_version() AS v", {}},
+        {"SELECT v FROM tsql_vs", {195}},
+        {"CREATE VIEW pad_ins_vs AS SELECT sqlite_version() AS v", {}},
+        {"SELECT v FROM pad_ins_vs", {195}},
+        {"CREATE VIEW tsql_tri_vs AS SELECT sqlite_version() AS v", {2714}},
+        {"CREATE TRIGGER tsql_tg ON T AFTER INSERT AS UPDATE T SET N = length(sqlite_version()) WHERE ID = 1", {}},
+        {"INSERT INTO T (B, N) VALUES (0, 5)", {195}},
+        {"DROP TRIGGER tsql_tg", {}},
+        {"CREATE TRIGGER pad_ins_tg ON T AFTER INSERT AS UPDATE T SET N = 0", {2714}},
+        {"CREATE TRIGGER pad_upd_T ON T AFTER UPDATE AS UPDATE T SET N = 0", {2714}},
+        {"CREATE TRIGGER tsql_tri_tg ON T AFTER INSERT AS UPDATE T SET N = 0", {2714}},
+        {"INSERT INTO T (B, N) VALUES (0, 5)", {}},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
+    EXPECT_EQ(Filas("SELECT ID, N FROM T ORDER BY ID", ',', '|'), "1,1|2,5");
+}
+
+// What the engine reads of its own catalogue no object of the caller's stands in for: a table or
+// view named like a pragma's table is not made (2714), and one another program left in the file
+// changes nothing of a column's type, a conversion, a sum, a LIKE, IDENTITY's values or the
+// checks of a table made meanwhile, also after reopening.
+TEST_F(Muralla, ElCatalogoDelMotorNoSeSuplanta) {
+    EXPECT_EQ(Nativos("CREATE VIEW pragma_table_info AS SELECT 1 AS x"), (std::vector<long>{2714}));
+    EXPECT_EQ(Nativos("CREATE TABLE PRAGMA_index_xinfo (x int NULL)"), (std::vector<long>{2714}));
+    cn.Execute("CREATE TABLE CH (ID int IDENTITY(100,10) NOT NULL PRIMARY KEY, I money NULL)");
+    cn.Execute("INSERT INTO CH (I) VALUES (1234.5)");
+    cn.Close();
+    for (const char* vista : {"CREATE VIEW pragma_table_info AS SELECT 1 AS x",
+                              "CREATE VIEW pragma_index_xinfo AS SELECT 1 AS x"}) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(archivo_).constData(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, vista, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
+    for (int vez = 0; vez < 2; ++vez) {
+        cn.Open(Texto());
+        cn.Execute("INSERT INTO CH (I) VALUES (0.25)");
+        EXPECT_EQ(Filas("SELECT CONVERT(CHAR(10), I, 0) FROM CH WHERE ID = 100", ',', '|'), "1234.50   ");
+        EXPECT_EQ(Columna("SELECT count(*) FROM CH WHERE I LIKE '1234.50'"), QStringList{"1"});
+        EXPECT_EQ(Columna("SELECT ID FROM CH ORDER BY ID"), vez == 0 ? QStringList({"100", "110"})
+                                                                     : QStringList({"100", "110", "120"}));
+        ado::Recordset rs;
+        rs.Open("SELECT SUM(I) AS S FROM CH", cn);
+        EXPECT_EQ(rs[0].Type(), ado::adCurrency);
+        rs.Close();
+        if (vez == 0) cn.Execute("CREATE TABLE CP (C char(4) NULL)");
+        cn.Execute("INSERT INTO CP (C) VALUES ('a')");
+        EXPECT_EQ(Columna("SELECT C + '|' FROM CP"), vez == 0 ? QStringList{"a   |"} : QStringList({"a   |", "a   |"}));
+        cn.Close();
+    }
+    cn.Open(Texto());
+}
+
 // The index's search function stands only for the engine's own indexes and asks for its
 // arguments: called bare, or through a view that names itself, the program lives on.
 TEST(TrigramasDeathTest, LaFuncionDeBusquedaNoSeSaleDeSusIndices) {

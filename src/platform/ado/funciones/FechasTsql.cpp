@@ -173,7 +173,7 @@ QString TextoFecha(const FechaTsql& p) {
 }
 
 bool EsFechaGuardada(const unsigned char* s, int n) {
-    if (n != 19 && n != 23) return false;
+    if (!s || (n != 19 && n != 23)) return false;
     auto dig = [&](int a, int k) {
         int v = 0;
         for (int i = a; i < a + k; ++i) {

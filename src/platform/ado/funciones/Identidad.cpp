@@ -48,7 +48,9 @@ bool LeeEntero(sqlite3* db, const std::string& sql, const std::string& tabla, lo
 
 void FnIdentidad(sqlite3_context* c, int, sqlite3_value** a) noexcept try {
     sqlite3* db = sqlite3_context_db_handle(c);
-    const std::string tabla(reinterpret_cast<const char*>(sqlite3_value_text(a[0])), size_t(sqlite3_value_bytes(a[0])));
+    const auto* nombre = reinterpret_cast<const char*>(sqlite3_value_text(a[0]));
+    if (!nombre) return sqlite3_value_type(a[0]) == SQLITE_NULL ? sqlite3_result_null(c) : sqlite3_result_error_nomem(c);
+    const std::string tabla(nombre, size_t(sqlite3_value_bytes(a[0])));
     const long long semilla = sqlite3_value_int64(a[1]), paso = sqlite3_value_int64(a[2]);
     if (paso <= 0) return sqlite3_result_null(c);
     std::string citada = "\"";
@@ -68,10 +70,13 @@ void FnIdentidad(sqlite3_context* c, int, sqlite3_value** a) noexcept try {
     long long esquema = 0;
     LeeEntero(db, "PRAGMA schema_version", tabla, esquema);
     // The INSERT running and its run (one run again from the start, as after a refused commit,
-    // starts over where the table stands).
+    // starts over where the table stands). A statement SQLite runs for itself (the full-text
+    // index's readers) may have no text at all.
     sqlite3_stmt* insert = nullptr;
-    for (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr); st && !insert; st = sqlite3_next_stmt(db, st))
-        if (sqlite3_stmt_busy(st) && std::strstr(sqlite3_sql(st), "tsql_identidad(")) insert = st;
+    for (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr); st && !insert; st = sqlite3_next_stmt(db, st)) {
+        const char* sql = sqlite3_stmt_busy(st) ? sqlite3_sql(st) : nullptr;
+        if (sql && std::strstr(sql, "tsql_identidad(")) insert = st;
+    }
     const std::array<long long, 6> vista{haySeq ? seq : LLONG_MIN, hayFila ? maximo : LLONG_MIN,
                                          (long long)sqlite3_total_changes64(db), esquema,
                                          (long long)reinterpret_cast<intptr_t>(insert),

@@ -108,7 +108,7 @@ int LikeSinBlancos(const QString& patron, const QString& valor, QChar escape, Vi
 // values that start with it under the collation: tsql_likedesde(p) <= v < tsql_likehasta(p).
 QByteArray PrefijoLike(sqlite3_value* v) {
     const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-    const int n = sqlite3_value_bytes(v);
+    const int n = p ? sqlite3_value_bytes(v) : 0;
     int k = 0;
     while (k < n && p[k] != '%' && p[k] != '_' && p[k] != '[') ++k;
     return QByteArray(p, k);
@@ -133,6 +133,10 @@ void FnLike(sqlite3_context* c, int n, sqlite3_value** a) {
     const int np = sqlite3_value_bytes(a[0]);
     const auto* v = reinterpret_cast<const char*>(sqlite3_value_text(a[1]));
     int nv = sqlite3_value_bytes(a[1]);
+    // A text SQLite could not give (out of memory) is never read as empty.
+    if ((!p && np > 0) || (!v && nv > 0)) return sqlite3_result_error_nomem(c);
+    if (!p) p = "";
+    if (!v) v = "";
     auto ascii = [](const char* x, int m) {
         for (int k = 0; k < m; ++k)
             if (static_cast<unsigned char>(x[k]) >= 0x80 || x[k] == 0) return false;

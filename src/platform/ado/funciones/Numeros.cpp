@@ -72,10 +72,13 @@ void FnMas(sqlite3_context* c, int, sqlite3_value** a) {
         // SQLite's steps).
         if (int64_t(na) + nb > sqlite3_limit(sqlite3_context_db_handle(c), SQLITE_LIMIT_LENGTH, -1))
             return sqlite3_result_error_toobig(c);
+        const auto* x = reinterpret_cast<const char*>(sqlite3_value_text(a[0]));
+        const auto* y = reinterpret_cast<const char*>(sqlite3_value_text(a[1]));
+        if ((!x && na > 0) || (!y && nb > 0)) return sqlite3_result_error_nomem(c);
         QByteArray r;
         r.reserve(na + nb);
-        r.append(reinterpret_cast<const char*>(sqlite3_value_text(a[0])), na);
-        r.append(reinterpret_cast<const char*>(sqlite3_value_text(a[1])), nb);
+        r.append(x, na);
+        r.append(y, nb);
         return sqlite3_result_text(c, r.constData(), int(r.size()), SQLITE_TRANSIENT);
     }
     const bool entero = (textoA || ta == SQLITE_INTEGER) && (textoB || tb == SQLITE_INTEGER);

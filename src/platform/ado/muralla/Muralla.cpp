@@ -135,8 +135,10 @@ int Autoriza(void*, int accion, const char* a3, const char* a4, const char*, con
         return SQLITE_OK;
     case SQLITE_CREATE_TABLE:
     case SQLITE_CREATE_VIEW:
-        // SQLite makes its own tables (sqlite_sequence) and refuses such names to the caller.
-        return EmpiezaPor(a3, "tsql_tri_") ? Niega(2714, "object", a3) : SQLITE_OK;
+        // SQLite makes its own tables (sqlite_sequence) and refuses such names to the caller. A
+        // table or view named like a pragma's table (pragma_table_info) would stand where the
+        // engine reads its catalogue: those names are the engine's too.
+        return EmpiezaPor(a3, "tsql_tri_") || EmpiezaPor(a3, "pragma_") ? Niega(2714, "object", a3) : SQLITE_OK;
     case SQLITE_CREATE_INDEX:
         if (EmpiezaPor(a3, "tsql_tri_")) return Niega(2714, "object", a3);
         return TablaDelMotor(a4) ? Niega(4902, "object", a4) : SQLITE_OK;

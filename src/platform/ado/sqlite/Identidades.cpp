@@ -41,6 +41,15 @@ bool Corre(sqlite3* db, const char* sql, const QList<QByteArray>& args, long lon
     return fila || rc == SQLITE_DONE;
 }
 
+// Whether the table's rowid is an AUTOINCREMENT column, as SQLite itself read the definition: a
+// text of the caller's inside it (a default 'AUTOINCREMENT') says nothing.
+bool Autoincremento(sqlite3* db, const char* tabla) {
+    int autoinc = 0;
+    return sqlite3_table_column_metadata(db, "main", tabla, "rowid", nullptr, nullptr, nullptr, nullptr, &autoinc) ==
+               SQLITE_OK &&
+           autoinc;
+}
+
 // Values reserved at once, as a server caches its identity values: the file is written (and
 // synced) once per block, and a program that dies skips at most this many.
 constexpr long long kReserva = 1000;
@@ -395,7 +404,9 @@ bool ContadorIdentidad::LeeVigente(std::vector<Registro>& registros) {
         while (leida && (rc = sqlite3_step(s)) == SQLITE_ROW) {
             Registro r;
             r.ranura = kHuerfana;
-            r.tabla = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            const auto* tabla = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            if (!tabla) continue;  // a damaged marks file: a row with no table marks nothing
+            r.tabla = tabla;
             r.hasta = r.visto = sqlite3_column_int64(s, 2);
             if (Contador(r.tabla) < sqlite3_column_int64(s, 1) && r.tabla.size() <= kNombre) llevar.push_back(r);
         }
@@ -538,7 +549,10 @@ QList<QByteArray> ContadorIdentidad::TablasConIdentidad() {
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_master WHERE type = 'table' AND sql LIKE '%AUTOINCREMENT%'", -1, &st,
                            nullptr) == SQLITE_OK)
-        while (sqlite3_step(st) == SQLITE_ROW) tablas << QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const auto* tabla = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            if (tabla && Autoincremento(db_, tabla)) tablas << QByteArray(tabla);
+        }
     sqlite3_finalize(st);
     return tablas;
 }
@@ -809,7 +823,7 @@ bool ContadorIdentidad::EsIdentidad(const std::string& tabla) {
     const bool si = Corre(db_,
                           "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1 AND sql LIKE '%AUTOINCREMENT%'",
                           {QByteArray::fromStdString(tabla)}, &n) &&
-                    n == 1;
+                    n == 1 && Autoincremento(db_, tabla.c_str());
     esIdentidad_.emplace(tabla, si);
     return si;
 }

@@ -10,21 +10,41 @@ namespace ado {
 
 namespace {
 // From a table's definition, the IDENTITY column whose values the INSERTs hand out, as
-// "seed step type column", or "": the check named idn_<type>_<seed>_<step>_<column>, found
-// among the definition's tokens (a text that looks like it is a text).
+// "seed step type column", or "": the check named idn_<type>_<seed>_<step>_<column> that the
+// engine writes last in that column's own definition (the table's INTEGER PRIMARY KEY
+// AUTOINCREMENT), where no name of the caller's is written: a constraint of the caller's named
+// so, in the table's constraints or on another column, says nothing.
 QString IdentidadDeLaTabla(const QString& definicion) {
     std::vector<tsql::Tok> v;
     tsql::Tokeniza(definicion, v);
-    for (size_t k = 0; k + 1 < v.size(); ++k) {
-        if (!v[k].es("CONSTRAINT") || v[k + 1].k != tsql::K::Ident) continue;
-        const QString nombre = v[k + 1].nombre().replace(QStringLiteral("\"\""), QStringLiteral("\""));
-        if (!nombre.startsWith(QLatin1String("idn_"))) continue;
-        const QStringList p = nombre.mid(4).split(u'_');  // the column's name may hold '_'
-        bool semilla = false, paso = false;
-        if (p.size() < 4 || p[0].isEmpty()) continue;
-        p[1].toLongLong(&semilla);
-        p[2].toLongLong(&paso);
-        if (semilla && paso) return QStringList{p[1], p[2], p[0], p.mid(3).join(u'_')}.join(u' ');
+    const size_t n = v.size();
+    auto nombreDe = [](const tsql::Tok& t) { return t.nombre().replace(QStringLiteral("\"\""), QStringLiteral("\"")); };
+    size_t k = 0;
+    while (k < n && v[k].k != tsql::K::Abre) ++k;
+    // Column by column: each starts after the "(" or a "," of the first level.
+    for (size_t ini = k + 1; ini < n;) {
+        size_t fin = ini;
+        while (fin < n && !(v[fin].prof == 1 && v[fin].k == tsql::K::Coma) && !(v[fin].prof == 0 && v[fin].k == tsql::K::Cierra))
+            ++fin;
+        const bool identidad = fin - ini >= 5 && (v[ini].k == tsql::K::Ident || v[ini].k == tsql::K::Palabra) &&
+                               v[ini + 1].es("INTEGER") && v[ini + 2].es("PRIMARY") && v[ini + 3].es("KEY") &&
+                               v[ini + 4].es("AUTOINCREMENT");
+        if (identidad) {
+            const QString columna = nombreDe(v[ini]);
+            QString nombre;
+            for (size_t j = ini + 5; j + 1 < fin; ++j)
+                if (v[j].prof == 1 && v[j].es("CONSTRAINT")) nombre = v[j + 1].k == tsql::K::Ident ? nombreDe(v[j + 1]) : QString();
+            const QString final = u'_' + columna;
+            if (!nombre.startsWith(QLatin1String("idn_")) || !nombre.endsWith(final)) return QString();
+            const QStringList p = nombre.mid(4, nombre.size() - 4 - final.size()).split(u'_');
+            bool semilla = false, paso = false;
+            if (p.size() != 3 || p[0].isEmpty()) return QString();
+            p[1].toLongLong(&semilla);
+            p[2].toLongLong(&paso);
+            return semilla && paso ? QStringList{p[1], p[2], p[0], columna}.join(u' ') : QString();
+        }
+        if (fin >= n || v[fin].k == tsql::K::Cierra) break;
+        ini = fin + 1;
     }
     return QString();
 }
@@ -39,7 +59,7 @@ const MotorSqlite::ColumnasTabla& MotorSqlite::columnasDe(const QString& tabla) 
     if (it != columnas_.end()) return *it;
     ColumnasTabla cols;
     sqlite3_stmt* st = nullptr;
-    const QByteArray q = "SELECT name, type FROM pragma_table_info(?1)";
+    const QByteArray q = "SELECT name, type FROM temp.pragma_table_info(?1, 'main')";
     if (sqlite3_prepare_v2(db_, q.constData(), -1, &st, nullptr) == SQLITE_OK) {
         const QByteArray t = tabla.toUtf8();
         sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
@@ -144,13 +164,13 @@ std::unique_ptr<Recordset::Datos> MotorSqlite::esquema(SchemaEnum s, const QStri
         bool unaTabla = !tablaBuscada.isEmpty();
         for (QChar c : tablaBuscada) unaTabla = unaTabla && c.unicode() < 0x80;
         if (!prepara2(unaTabla ? "SELECT m.name, p.name, p.cid, p.dflt_value, p.\"notnull\", p.type, p.pk "
-                                 "FROM sqlite_master m, pragma_table_info(m.name) p "
+                                 "FROM sqlite_master m, temp.pragma_table_info(m.name, 'main') p "
                                  "WHERE m.type IN ('table','view') AND m.name = ?1 COLLATE NOCASE "
                                  "AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
                                  "AND m.name NOT LIKE 'tsql\\_tri\\_%' ESCAPE '\\' "
                                  "ORDER BY m.name, p.cid"
                                : "SELECT m.name, p.name, p.cid, p.dflt_value, p.\"notnull\", p.type, p.pk "
-                                 "FROM sqlite_master m, pragma_table_info(m.name) p "
+                                 "FROM sqlite_master m, temp.pragma_table_info(m.name, 'main') p "
                                  "WHERE m.type IN ('table','view') AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
                                  "AND m.name NOT LIKE 'tsql\\_tri\\_%' ESCAPE '\\' "
                                  "ORDER BY m.name, p.cid"))

@@ -190,7 +190,7 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
         const muralla::Propias propias;
         std::vector<std::pair<QString, QString>> cols;
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db_, "SELECT name, type FROM pragma_table_info(?1)", -1, &st, nullptr) == SQLITE_OK) {
+        if (sqlite3_prepare_v2(db_, "SELECT name, type FROM temp.pragma_table_info(?1, 'main')", -1, &st, nullptr) == SQLITE_OK) {
             const QByteArray t = s.tabla.toUtf8();
             sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
             while (sqlite3_step(st) == SQLITE_ROW) cols.emplace_back(TextoDe(st, 0), TextoDe(st, 1));

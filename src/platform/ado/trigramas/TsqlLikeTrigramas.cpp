@@ -93,7 +93,7 @@ void LikeTrigramas::likeTrigramas(int i) {
     b.indice = indice;
     const QString patron = b.param >= 0 ? QLatin1Char('?') + QString::number(b.param + 1) : v_[i + 1].t.toString();
     marcas_ << QStringLiteral(" AND %1.%4 IN (SELECT rowid FROM %5 WHERE %5 MATCH tsql_trigramas('%2', %3))")
-                   .arg(nombre, indice, patron, trigramas::ClaveFila(tabla), trigramas::TablaPorFila(indice));
+                   .arg(Cita(nombre), indice, patron, trigramas::ClaveFila(tabla), trigramas::TablaPorFila(indice));
     busquedas_.push_back(std::move(b));
     likes_.push_back({ini, i, nombre, tabla, patron, col, int(busquedas_.size()) - 1});
     antes_[ini] = "(" + antes_[ini];
@@ -194,7 +194,7 @@ void LikeTrigramas::guiaTrigramas() {
         const QString porFila = trigramas::TablaPorFila(indice);
         filas_ << QStringLiteral("%1 CROSS JOIN ").arg(porFila)
                << QStringLiteral(" AND %1 MATCH %2 AND %3.%4 = %1.rowid")
-                      .arg(porFila, consulta, nombre, trigramas::ClaveFila(tabla))
+                      .arg(porFila, consulta, Cita(nombre), trigramas::ClaveFila(tabla))
                << QStringLiteral(" ORDER BY %1.rowid").arg(porFila);
         antes_[primera] += Marca(0x1c, 0);
         marcaTras(0x1c, 1);
@@ -245,7 +245,7 @@ void LikeTrigramas::guiaTrigramas() {
     const QString orden2 = trigramas::TablaDeOrden(indice);
     guias_ << QStringLiteral("%1 CROSS JOIN %2 AS tsql_o CROSS JOIN ").arg(indice, orden2)
            << QStringLiteral(" AND %1 MATCH %2 AND tsql_o.k = %1.rowid AND (%5) AND %3.%4 = tsql_o.fila")
-                  .arg(indice, consulta, nombre, trigramas::ClaveFila(tabla), enCopias.join(QLatin1String(" OR ")));
+                  .arg(indice, consulta, Cita(nombre), trigramas::ClaveFila(tabla), enCopias.join(QLatin1String(" OR ")));
     antes_[primera] += Marca(0x1e, 0);
     marcaTras(0x1e, 1);
     if (ordenIni >= 0) {

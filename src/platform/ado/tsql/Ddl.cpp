@@ -130,6 +130,70 @@ void AnotaTipo(const std::vector<Tok>& v, int a, int b, QHash<QString, QString>&
     tipos.insert(v[a].nombre().toLower(), tipo);
 }
 
+// "Incorrect syntax near ..." at the token x of a definition.
+QString CercaDe(const Tok& x) { return QString("Incorrect syntax near '%1'.").arg(x.t.toString()); }
+
+// A name of the caller's: a word that is no keyword, or a quoted one.
+bool EsNombre(const Tok& t) { return t.k == K::Ident || (t.k == K::Palabra && !EsReservada(t)); }
+
+// The column list "(a, b)" opening at `abre` (before `b`), each name quoted from its token; the
+// index of its ")". -1 with the syntax error at the first token that is no name or comma.
+int ListaDeNombres(const std::vector<Tok>& v, int abre, int b, QString& sql, QString& error) {
+    QStringList nombres;
+    int j = abre + 1;
+    for (;; ++j) {
+        if (j >= b || !EsNombre(v[j])) break;
+        nombres << Cita(v[j].nombre());
+        if (++j < b && v[j].k == K::Cierra) {
+            sql += '(' + nombres.join(", ") + ')';
+            return j;
+        }
+        if (j >= b || v[j].k != K::Coma) break;
+    }
+    error = CercaDe(v[std::min(j, b - 1)]);
+    return -1;
+}
+
+// A foreign key's REFERENCES clause at `i` (before `b`): REFERENCES [dbo.]t [(c, ...)], then any
+// of ON DELETE | ON UPDATE {NO ACTION | CASCADE | SET NULL | SET DEFAULT} and NOT FOR
+// REPLICATION. Each word is read and written again, each name quoted from its token: no text of
+// the caller's reaches the table's definition as written. The index of its last token; -1 with
+// the syntax error at the first token it does not take.
+int TraduceReferencia(const std::vector<Tok>& v, int i, int b, QString& sql, QString& error) {
+    auto falla = [&](int j) {
+        error = CercaDe(v[std::min(j, b - 1)]);
+        return -1;
+    };
+    int j = i + 1;
+    if (j + 2 < b && v[j + 1].k == K::Punto && v[j].nombre().compare("dbo", Qt::CaseInsensitive) == 0) j += 2;
+    if (j >= b || !EsNombre(v[j])) return falla(j);
+    sql += " REFERENCES " + Cita(v[j].nombre());
+    if (j + 1 < b && v[j + 1].k == K::Abre) {
+        sql += ' ';
+        j = ListaDeNombres(v, j + 1, b, sql, error);
+        if (j < 0) return -1;
+    }
+    while (j + 1 < b) {
+        const int k = j + 1;
+        if (v[k].es("ON") && k + 1 < b && (v[k + 1].es("DELETE") || v[k + 1].es("UPDATE"))) {
+            QString accion;
+            int f = k + 2;
+            if (f + 1 < b && v[f].es("NO") && v[f + 1].es("ACTION")) accion = "NO ACTION", ++f;
+            else if (f < b && v[f].es("CASCADE")) accion = "CASCADE";
+            else if (f + 1 < b && v[f].es("SET") && (v[f + 1].es("NULL") || v[f + 1].es("DEFAULT")))
+                accion = v[f + 1].es("NULL") ? "SET NULL" : "SET DEFAULT", ++f;
+            else return falla(f);
+            sql += QString(" ON %1 %2").arg(v[k + 1].es("DELETE") ? "DELETE" : "UPDATE", accion);
+            j = f;
+        } else if (v[k].es("NOT") && k + 2 < b && v[k + 1].es("FOR") && v[k + 2].es("REPLICATION")) {
+            j = k + 2;  // means nothing here
+        } else {
+            break;
+        }
+    }
+    return j;
+}
+
 // One column definition [a, b) of the token list.
 // What a money or decimal(p,s) column holds: a value past its range once rounded to the column's
 // scale is refused as the server refuses it (mny_ / dec_ -> 8115). A text is left to num_.
@@ -241,7 +305,7 @@ Columna TraduceColumna(const std::vector<Tok>& v, int a, int b, const Contexto& 
                 if (!error.isEmpty()) return c;
                 resto += " DEFAULT (" + e + ")";
                 i = f;
-            } else if (v[i + 1].esOp('-') && i + 2 < b) {
+            } else if (v[i + 1].esOp('-') && i + 2 < b && v[i + 2].k == K::Numero) {
                 resto += " DEFAULT (-" + v[i + 2].t.toString() + ")";
                 i += 2;
             } else {
@@ -261,11 +325,8 @@ Columna TraduceColumna(const std::vector<Tok>& v, int a, int b, const Contexto& 
             resto += " CHECK " + e;
             i = f;
         } else if (t.es("REFERENCES")) {
-            int f = i + 1;
-            while (f < b && v[f].k != K::Abre) ++f;
-            if (f < b) f = Cierre(v, f);
-            resto += " REFERENCES " + Une(v, i + 1, std::min(f + 1, b));
-            i = f;
+            i = TraduceReferencia(v, i, b, resto, error);
+            if (i < 0) return c;
         } else if (t.es("COLLATE")) {
             ++i;
         } else if (t.es("CLUSTERED") || t.es("NONCLUSTERED") || t.es("ASC") || t.es("DESC") || t.es("ROWGUIDCOL")) {
@@ -490,16 +551,38 @@ QStringList TraduceCrearTabla(const QString& tsql, const Contexto& ctx, QString&
                 int f = j;
                 for (int k = a; k < j; ++k)
                     if (v[k].es("WITH") && k + 1 < j && v[k + 1].k == K::Abre) { f = k; break; }
-                QString cuerpo = Une(v, a, f);
-                if (v[a].es("CHECK")) {
-                    // CHECK [NOT FOR REPLICATION] (expr), translated as a column's check
+                // Read word by word: FOREIGN KEY (cols) REFERENCES ..., or CHECK [NOT FOR
+                // REPLICATION] (expr) translated as a column's check; nothing else may follow.
+                QString cuerpo;
+                int fin = -1;
+                if (v[a].es("FOREIGN")) {
+                    if (a + 2 < f && v[a + 1].es("KEY") && v[a + 2].k == K::Abre) {
+                        cuerpo = "FOREIGN KEY ";
+                        fin = ListaDeNombres(v, a + 2, f, cuerpo, error);
+                        if (fin >= 0 && !(fin + 1 < f && v[fin + 1].es("REFERENCES"))) {
+                            error = CercaDe(v[std::min(fin + 1, f - 1)]);
+                            fin = -1;
+                        }
+                        if (fin >= 0) fin = TraduceReferencia(v, fin + 1, f, cuerpo, error);
+                    } else {
+                        error = CercaDe(v[std::min(a + 1, f - 1)]);
+                    }
+                } else {
                     int e = a + 1;
-                    while (e < f && v[e].k != K::Abre) ++e;
-                    if (e < f) {
-                        const QString x = ExpresionTraducida(v, e, Cierre(v, e) + 1, conPropias, error, nativo);
+                    if (e + 2 < f && v[e].es("NOT") && v[e + 1].es("FOR") && v[e + 2].es("REPLICATION")) e += 3;
+                    if (e < f && v[e].k == K::Abre) {
+                        fin = Cierre(v, e);
+                        const QString x = ExpresionTraducida(v, e, fin + 1, conPropias, error, nativo);
                         if (!error.isEmpty()) return {};
                         cuerpo = "CHECK " + x;
+                    } else {
+                        error = CercaDe(v[std::min(e, f - 1)]);
                     }
+                }
+                if (error.isEmpty() && fin + 1 < f) error = CercaDe(v[fin + 1]);
+                if (!error.isEmpty()) {
+                    nativo = 102;
+                    return {};
                 }
                 restricciones << (nombre.isEmpty() ? QString() : "CONSTRAINT " + Cita(nombre) + ' ') + cuerpo;
             } else {

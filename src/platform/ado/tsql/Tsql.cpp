@@ -139,6 +139,9 @@ size_t InicioDelNombre(const std::vector<Tok>& tk, size_t i) {
     return i;
 }
 
+// The FROM of IS [NOT] DISTINCT FROM compares two values: what follows it is no table.
+bool FromDeComparacion(const std::vector<Tok>& tk, size_t i) { return i > 0 && tk[i - 1].es("DISTINCT"); }
+
 // What the refusal reads of a batch's structure, each in one pass over its tokens, so that a
 // statement of many names costs its length: where each parenthesis closes, which commas separate
 // the tables of a FROM, which names are common table expressions with a column list.
@@ -168,7 +171,7 @@ struct Estructura {
                 }
             } else if (x.k == K::Coma) {
                 entreTablas[i] = enFrom[p];
-            } else if (x.es("FROM")) {
+            } else if (x.es("FROM") && !FromDeComparacion(tk, i)) {
                 enFrom[p] = 1;
             } else if (EnLista(x, {"SELECT", "WHERE", "BY", "HAVING", "SET", "VALUES", "INTO", "WITH"})) {
                 enFrom[p] = 0;
@@ -206,7 +209,8 @@ bool NombreConLista(const std::vector<Tok>& tk, const Estructura& e, size_t i) {
     }
     if (e.cte[i]) return true;
     // FROM t (NOLOCK)
-    if (EnLista(antes, {"FROM", "JOIN", "UPDATE"}) || (antes.k == K::Coma && e.entreTablas[j - 1])) {
+    if ((antes.es("FROM") && !FromDeComparacion(tk, j - 1)) || EnLista(antes, {"JOIN", "UPDATE"}) ||
+        (antes.k == K::Coma && e.entreTablas[j - 1])) {
         const size_t tras = e.tras[i + 1];
         bool pistas = tras > i + 3;
         for (size_t k = i + 2; pistas && k + 1 < tras; ++k)

@@ -77,6 +77,7 @@ void TablasDeSentencia::tablas() {
         // "DELETE t WHERE ...": the table follows DELETE itself
         const bool borra = i == 0 && t.es("DELETE");
         if (!(t.es("FROM") || t.es("JOIN") || t.es("UPDATE") || t.es("INTO") || borra)) continue;
+        if (t.es("FROM") && i > 0 && v_[i - 1].es("DISTINCT")) continue;  // IS [NOT] DISTINCT FROM x: a value
         int j = i + 1;
         while (j < n) {
             if (!(v_[j].k == K::Palabra || v_[j].k == K::Ident) || EsPalabraClave(v_[j])) break;
