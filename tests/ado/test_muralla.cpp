@@ -475,8 +475,9 @@ TEST_F(Muralla, ElAliasDeLaBusquedaEsUnNombre) {
          "A2|A1"},
     };
     for (const Busqueda& c : casos) {
-        EXPECT_EQ(Nativos(c.sql), std::vector<long>{}) << c.sql.toStdString();
-        EXPECT_EQ(Filas(c.sql, ',', '|'), c.filas) << c.sql.toStdString();
+        const std::vector<long> nativos = Nativos(c.sql);
+        EXPECT_EQ(nativos, std::vector<long>{}) << c.sql.toStdString();
+        if (nativos.empty()) EXPECT_EQ(Filas(c.sql, ',', '|'), c.filas) << c.sql.toStdString();
     }
 }
 
