@@ -491,10 +491,12 @@ TEST(FuncionesDeathTest, LaIdentidadNoLeeElTextoQueSqliteNoTiene) {
         RegistraFuncionesTsql(db);
         sqlite3_exec(db, "CREATE TABLE P (ID INTEGER PRIMARY KEY AUTOINCREMENT, B blob); INSERT INTO P (B) VALUES (x'00')",
                      nullptr, nullptr, nullptr);
-        sqlite3_blob* blob = nullptr;
-        if (sqlite3_blob_open(db, "main", "P", "B", 1, 0, &blob) != SQLITE_OK) std::exit(3);
+        // The statement is prepared first, the reader opened while it stands (as a kept statement
+        // meets the index's reader that its own search opens): the reader comes first in the list.
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, "SELECT tsql_identidad('P', 100, 10)", -1, &st, nullptr);
+        sqlite3_blob* blob = nullptr;
+        if (sqlite3_blob_open(db, "main", "P", "B", 1, 0, &blob) != SQLITE_OK) std::exit(3);
         const bool bien = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int64(st, 0) == 100;
         sqlite3_finalize(st);
         sqlite3_blob_close(blob);
