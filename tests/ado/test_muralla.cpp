@@ -526,8 +526,8 @@ TEST_F(Muralla, LaReferenciaSeTraduceONoPasa) {
         {"CREATE TABLE R7 (V varchar(200) NULL, FOREIGN KEY (V) REFERENCES DFR (V), CHECK (1 = 1) x)", {102}},
         {"CREATE TABLE R8 (V varchar(200) NULL, CONSTRAINT C CHECK NOT NULL)", {102}},
     };
-    const QString antes = Estado();
     for (const Caso& c : rechazos) {
+        const QString antes = Estado();
         EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
         EXPECT_EQ(Estado(), antes) << c.sql;
     }
