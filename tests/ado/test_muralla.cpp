@@ -556,7 +556,7 @@ TEST_F(Muralla, LaReferenciaSeTraduceONoPasa) {
 TEST_F(Muralla, LaSemillaYElPasoNoSeLeenDeUnNombreDelCaller) {
     struct Tabla { const char* crea; const char* altera; const char* ids; };
     const Tabla casos[] = {
-        {"CREATE TABLE P1 (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, N int NULL)",
+        {"CREATE TABLE P1 (ID bigint IDENTITY(1,1) NOT NULL PRIMARY KEY, N int NULL)",
          "ALTER TABLE P1 ADD Z int NULL REFERENCES P1 CONSTRAINT \"idn_bigint_5000_7_ID\" CHECK (1 = 1)", "1|2|3|4"},
         {"CREATE TABLE P2 (ID bigint IDENTITY(1,1) NOT NULL PRIMARY KEY, N int NULL, "
          "CONSTRAINT [idn_bigint_5000_7_ID] CHECK (1 = 1))",
