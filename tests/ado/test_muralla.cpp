@@ -587,15 +587,15 @@ TEST_F(Muralla, IsDistinctFromNoAbreLaExcepcionDeLasPistas) {
         {"SELECT ID FROM (SELECT 1 AS NOLOCK, 1 AS ROWLOCK, 1 AS ID) X WHERE 1 IS DISTINCT FROM tsql_convert(NOLOCK, ROWLOCK)",
          {195}},
         {"SELECT ID FROM (SELECT 1 AS NOLOCK, 1 AS ROWLOCK, 1 AS ID) X WHERE 1 IS NOT DISTINCT FROM "
-         "tsql_identidad(NOLOCK, ROWLOCK)",
+         "tsql_convert(NOLOCK, ROWLOCK)",
          {195}},
         {"SELECT ID, 1 IS DISTINCT FROM ID, tsql_mas(NOLOCK, ROWLOCK) FROM (SELECT 1 AS NOLOCK, 1 AS ROWLOCK, 1 AS ID) X",
          {195}},
         {"CREATE VIEW VD AS SELECT ID FROM (SELECT 1 AS NOLOCK, 1 AS ROWLOCK, 1 AS ID) X "
-         "WHERE 1 IS DISTINCT FROM tsql_identidad(NOLOCK, ROWLOCK)",
+         "WHERE 1 IS DISTINCT FROM tsql_divide(NOLOCK, ROWLOCK)",
          {195}},
         {"CREATE TRIGGER TD ON T AFTER INSERT AS UPDATE T SET N = 0 FROM (SELECT 1 AS NOLOCK, 1 AS ROWLOCK) X "
-         "WHERE 1 IS DISTINCT FROM tsql_identidad(NOLOCK, ROWLOCK)",
+         "WHERE 1 IS NOT DISTINCT FROM tsql_mas(NOLOCK, ROWLOCK)",
          {195}},
     };
     const QString antes = Estado();
