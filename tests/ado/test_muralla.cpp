@@ -666,6 +666,19 @@ TEST_F(Muralla, ElCatalogoDelMotorNoSeSuplanta) {
     cn.Open(Texto());
 }
 
+// Which tables hand out IDENTITY values is what SQLite read of their definitions: a text of the
+// caller's naming AUTOINCREMENT makes no counter of the engine's for a table without one.
+TEST_F(Muralla, UnTextoQueNombraAutoincrementNoHaceIdentidad) {
+    cn.Execute("CREATE TABLE U (ID int NOT NULL PRIMARY KEY, S varchar(40) NULL DEFAULT ('x AUTOINCREMENT'))");
+    cn.Execute("INSERT INTO U (ID) VALUES (7)");
+    EXPECT_EQ(Nativos("INSERT INTO U (ID) VALUES (7)"), (std::vector<long>{2627, 3621}));
+    cn.Close();
+    cn.Open(Texto());
+    cn.Execute("INSERT INTO U (ID) VALUES (8)");
+    EXPECT_TRUE(Columna("SELECT name FROM sqlite_sequence WHERE name = 'U'").isEmpty());
+    EXPECT_EQ(Columna("SELECT name FROM sqlite_sequence WHERE name = 'T'"), QStringList{"T"});
+}
+
 // The index's search function stands only for the engine's own indexes and asks for its
 // arguments: called bare, or through a view that names itself, the program lives on.
 TEST(TrigramasDeathTest, LaFuncionDeBusquedaNoSeSaleDeSusIndices) {
