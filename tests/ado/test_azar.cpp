@@ -82,7 +82,8 @@ QString Trigramas(Generador& r) {
 // value: a bracketed alias of the searched article table (which the search's added condition
 // names), and the value after IS [NOT] DISTINCT FROM, with arguments named like table hints.
 const char* const kLlamadas[] = {
-    "tsql_identidad('T', 100, 10)", "tsql_identidad(NOLOCK, ROWLOCK, 1)", "tsql_convert('int', 'x')",
+    "tsql_identidad('T', 100, 10)", "tsql_identidad(DESCRIPCION, 1, 1)", "tsql_identidad(NOLOCK, ROWLOCK, 1)",
+    "tsql_convert('int', 'x')", "tsql_convert('int', DESCRIPCION)",
     "tsql_convert(NOLOCK, ROWLOCK)", "tsql_trigramas('tsql_tri_v_ma_articulos', 'or')", "tsql_disparador(1)",
     "sqlite_version()", "randomblob(8)", "tsql_mas(NOLOCK, ROWLOCK)", "RAISE(IGNORE)"};
 

@@ -456,7 +456,7 @@ TEST_F(Muralla, ElAliasDeLaBusquedaEsUnNombre) {
     cn.Execute("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('A2', 'Tornillo')");
     cn.Execute("CREATE VIEW VT_MA_ARTICULOS AS SELECT rowid AS Id, IDARTICULO, DESCRIPCION FROM V_MA_ARTICULOS");
     const QString inyectado = "[tsql_convert('int', 'INYECTADO') = 0 OR y]";
-    const QString identidad = "[tsql_identidad('T', 1, 1) = 0 OR z]";
+    const QString identidad = "[tsql_identidad(DESCRIPCION, 1, 1) = 0 OR z]";
     struct Busqueda { QString sql; QString filas; };
     const Busqueda casos[] = {
         {"SELECT y.ID FROM V_MA_ARTICULOS AS " + inyectado + " CROSS JOIN T AS y WHERE " + inyectado +
