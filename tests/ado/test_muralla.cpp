@@ -479,6 +479,11 @@ TEST_F(Muralla, ElAliasDeLaBusquedaEsUnNombre) {
         EXPECT_EQ(nativos, std::vector<long>{}) << c.sql.toStdString();
         if (nativos.empty()) EXPECT_EQ(Filas(c.sql, ',', '|'), c.filas) << c.sql.toStdString();
     }
+    // A trigger's body reads the inserted row's columns by their names, whatever they hold.
+    cn.Execute("CREATE TABLE Q ([a \"b] int NULL, [c) d] int NULL)");
+    cn.Execute("CREATE TRIGGER TQ ON Q AFTER INSERT AS INSERT INTO T (B, N) SELECT 0, I.[a \"b] + I.[c) d] FROM inserted I");
+    cn.Execute("INSERT INTO Q ([a \"b], [c) d]) VALUES (40, 2)");
+    EXPECT_EQ(Columna("SELECT N FROM T WHERE B = 0"), QStringList{"42"});
 }
 
 // The engine's functions read what a busy statement of SQLite's own (a blob reader, as the full-text

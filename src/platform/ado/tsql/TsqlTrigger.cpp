@@ -57,7 +57,7 @@ QStringList TraduceTrigger(const std::vector<Tok>& tk, int a, int b, const Conte
         bool conAlias;
     };
     std::vector<Uso> usos;
-    QHash<QString, QStringList> columnas;  // alias (lower case) -> columns as written
+    QHash<QString, QStringList> columnas;  // alias (lower case) -> the names of the columns read
     for (int i = c; i < d; ++i) {
         const Tok& t = tk[i];
         if (!(t.es("INSERTED") || t.es("DELETED"))) continue;
@@ -72,7 +72,7 @@ QStringList TraduceTrigger(const std::vector<Tok>& tk, int a, int b, const Conte
         for (int i = c; i + 2 < d; ++i)
             if ((tk[i].k == K::Palabra || tk[i].k == K::Ident) && tk[i].nombre().compare(u.alias, Qt::CaseInsensitive) == 0 &&
                 tk[i + 1].k == K::Punto && (tk[i + 2].k == K::Palabra || tk[i + 2].k == K::Ident)) {
-                const QString col = tk[i + 2].t.toString();
+                const QString col = tk[i + 2].nombre();
                 bool esta = false;
                 for (const QString& x : std::as_const(cols)) esta = esta || x.compare(col, Qt::CaseInsensitive) == 0;
                 if (!esta) cols << col;
@@ -90,7 +90,7 @@ QStringList TraduceTrigger(const std::vector<Tok>& tk, int a, int b, const Conte
             const QString fuenteFila = u.insertados ? QStringLiteral("NEW") : QStringLiteral("OLD");
             QStringList sel;
             for (const QString& col : columnas.value(u.alias.toLower()))
-                sel << (fila ? fuenteFila + u'.' + col : QStringLiteral("NULL")) + QStringLiteral(" AS ") + col;
+                sel << (fila ? fuenteFila + u'.' + Cita(col) : QStringLiteral("NULL")) + QStringLiteral(" AS ") + Cita(col);
             if (sel.isEmpty()) sel << QStringLiteral("1 AS fila");
             cuerpo += QStringLiteral("(SELECT ") + sel.join(QStringLiteral(", ")) + (fila ? QString() : QStringLiteral(" WHERE 1 = 0")) + u')';
             if (!u.conAlias) cuerpo += QStringLiteral(" AS ") + u.alias;
