@@ -477,7 +477,9 @@ TEST_F(Muralla, ElAliasDeLaBusquedaEsUnNombre) {
     for (const Busqueda& c : casos) {
         const std::vector<long> nativos = Nativos(c.sql);
         EXPECT_EQ(nativos, std::vector<long>{}) << c.sql.toStdString();
-        if (nativos.empty()) EXPECT_EQ(Filas(c.sql, ',', '|'), c.filas) << c.sql.toStdString();
+        if (nativos.empty()) {
+            EXPECT_EQ(Filas(c.sql, ',', '|'), c.filas) << c.sql.toStdString();
+        }
     }
     // A trigger's body reads the inserted row's columns by their names, whatever they hold.
     cn.Execute("CREATE TABLE Q ([a \"b] int NULL, [c) d] int NULL)");
@@ -575,7 +577,9 @@ TEST_F(Muralla, LaSemillaYElPasoNoSeLeenDeUnNombreDelCaller) {
         const QString tabla = QString::fromLatin1(c.crea).section(' ', 2, 2);
         cn.Execute("INSERT INTO " + tabla + " (N) VALUES (1)");
         cn.Execute("INSERT INTO " + tabla + " (N) VALUES (2)");
-        if (c.altera) EXPECT_EQ(Nativos(c.altera), std::vector<long>{}) << c.altera;
+        if (c.altera) {
+            EXPECT_EQ(Nativos(c.altera), std::vector<long>{}) << c.altera;
+        }
         cn.Execute("INSERT INTO " + tabla + " (N) VALUES (3)");
         cn.Execute("INSERT INTO " + tabla + " (N) VALUES (4)");
         EXPECT_EQ(Filas("SELECT ID FROM " + tabla + " ORDER BY ID", ',', '|'), c.ids) << c.crea;
