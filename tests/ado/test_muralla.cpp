@@ -526,6 +526,7 @@ TEST_F(Muralla, LaReferenciaSeTraduceONoPasa) {
          {195}},
         {"CREATE TABLE R2 (V varchar(200) NOT NULL REFERENCES DFR DEFAULT (format('fmt|%05d', 42)))", {195}},
         {"ALTER TABLE T ADD Z varchar(200) NULL REFERENCES DFR DEFAULT (hex(randomblob(4)))", {195}},
+        {"ALTER TABLE V_MA_ARTICULOS ADD Z varchar(40) NULL REFERENCES DFR AS (sqlite_version())", {102}},
         {"CREATE TABLE R3 (V varchar(200) NULL REFERENCES DFR (V) MATCH FULL)", {102}},
         {"CREATE TABLE R4 (V varchar(200) NULL REFERENCES DFR (sqlite_version()))", {102}},
         {"CREATE TABLE R5 (V varchar(200) NULL REFERENCES DFR (V) ON DELETE RESTRICT)", {102}},
