@@ -463,6 +463,7 @@ TEST_F(Muralla, ElAliasDeLaBusquedaEsUnNombre) {
              ".DESCRIPCION LIKE '%erba%'",
          "1"},
         {"SELECT IDARTICULO FROM V_MA_ARTICULOS AS " + inyectado + " WHERE DESCRIPCION LIKE '%erba%'", "A1"},
+        {"SELECT IDARTICULO FROM V_MA_ARTICULOS AS [Ñandú Á] WHERE DESCRIPCION LIKE '%erba%'", "A1"},
         {"SELECT TOP 5 " + inyectado + ".IDARTICULO FROM V_MA_ARTICULOS " + inyectado + " WHERE " + inyectado +
              ".DESCRIPCION LIKE '%orni%'",
          "A2"},

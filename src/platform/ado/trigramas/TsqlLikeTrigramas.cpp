@@ -78,6 +78,17 @@ void LikeTrigramas::likeTrigramas(int i) {
         nombre = tabla;
         for (auto it = alias_.cbegin(); it != alias_.cend(); ++it)
             if (it.value().compare(tabla, Qt::CaseInsensitive) == 0) nombre = it.key();
+        // The alias as the statement writes it after the table's name: the map keeps it in lower
+        // case, which SQLite folds back to the name only for ASCII letters.
+        for (size_t j = 1; j < v_.size(); ++j) {
+            const Tok& t = v_[j];
+            const bool trasTabla = v_[j - 1].es("AS") || ((v_[j - 1].k == K::Palabra || v_[j - 1].k == K::Ident) &&
+                                                         v_[j - 1].nombre().compare(tabla, Qt::CaseInsensitive) == 0);
+            if (trasTabla && (t.k == K::Palabra || t.k == K::Ident) && t.nombre().compare(nombre, Qt::CaseInsensitive) == 0) {
+                nombre = t.nombre();
+                break;
+            }
+        }
     } else {
         return;
     }
