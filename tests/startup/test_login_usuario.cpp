@@ -325,11 +325,16 @@ TEST_F(LoginBloqueo, FilaRetenidaPorOtroProcesoEntraAlSoltarElCandado) {
 
 // Rows still kept out when the program ends are told in VLERR.LOG, dated when their batch failed:
 // a child program ends with the lock held (TMPDIR names where its log goes), by a connection of
-// its own or by another process, the sqlite3 shell.
+// its own or by another process, the sqlite3 shell; through the program's own end or by SIGTERM
+// (a session ending, a kill).
 const char* const kHijoAlTerminar = "FONDERO_PRUEBA_FILA_AL_TERMINAR";
 
 TEST(LoginAlTerminar, FilaRetenidaAlTerminarVaAlRegistroDeErrores) {
-    for (const char* quien : {"conexion", "shell"}) {
+    const struct {
+        const char* como;
+        int codigo;
+    } casos[] = {{"conexion terminar", 7}, {"shell terminar", 7}, {"shell senal", 128 + SIGTERM}};
+    for (const auto& [quien, codigo] : casos) {
         SCOPED_TRACE(quien);
         CarpetaTemporal tmp;
         QProcess p;
@@ -344,7 +349,7 @@ TEST(LoginAlTerminar, FilaRetenidaAlTerminarVaAlRegistroDeErrores) {
         ASSERT_TRUE(p.waitForFinished(120000));
         const QByteArray salida = p.readAll();
         ASSERT_EQ(p.exitStatus(), QProcess::NormalExit) << salida.toStdString();
-        ASSERT_EQ(p.exitCode(), 7) << salida.toStdString();
+        ASSERT_EQ(p.exitCode(), codigo) << salida.toStdString();
         QFile log(tmp.Ruta() + QStringLiteral("/fondero-") + QString::number(geteuid()) + QStringLiteral("/VLERR.LOG"));
         ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << salida.toStdString();
         const QString texto = QString::fromLatin1(log.readAll());
@@ -362,8 +367,9 @@ TEST(LoginAlTerminar, FilaRetenidaAlTerminarVaAlRegistroDeErrores) {
 
 // The child: two saves kept out by the lock, a minute apart, then the end of the program.
 TEST_F(LoginBloqueo, DISABLED_TerminaConDosFilasRetenidas) {
-    const QString quien = qEnvironmentVariable(kHijoAlTerminar);
-    if (quien.isEmpty()) GTEST_SKIP();
+    const QStringList como = qEnvironmentVariable(kHijoAlTerminar).split(u' ');
+    if (como.size() != 2) GTEST_SKIP();
+    const QString quien = como[0];
     RegistrarGrabaErrorAuxEnRunner();
     QDateTime ahora = kAhora;
     Reloj::InstalarAhora([&] { return ahora; });
@@ -386,6 +392,12 @@ TEST_F(LoginBloqueo, DISABLED_TerminaConDosFilasRetenidas) {
     }
     ahora = kAhora.addSecs(3600);
     Salida::InstalarManejador(nullptr);
+    if (como[1] == QStringLiteral("senal")) {
+        Salida::TerminarConSenales();
+        std::raise(SIGTERM);
+        QTest::qWait(120000);
+        ADD_FAILURE() << "SIGTERM did not end the program";
+    }
     Salida::Terminar(7);
 }
 
