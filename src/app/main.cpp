@@ -2,6 +2,7 @@
 #include "app/Cableado.h"
 #include "movements/FrmFdx.h"
 #include "platform/Fuentes.h"
+#include "platform/Salida.h"
 #include "platform/Sistema.h"
 #include "platform/TeclasAdelantadas.h"
 #include "startup/BarraEstado.h"
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
     // instead of ending the program with nothing said.
     std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
+    // A session ending or a kill ends the program as its own end does: what it keeps is not lost.
+    Salida::TerminarConSenales();
     // After Qt took its own arguments: the rest is the command line the start-up reads.
     Sistema::RegistrarArgumentos(argc, argv);
     RegistrarFuentesSustitutas();

@@ -15,4 +15,8 @@ namespace Salida {
 void InstalarManejador(std::function<void(int)> manejador);
 // Called before the process exits (close connections, flush logs).
 void AlTerminar(std::function<void()> limpieza);
+// SIGTERM, SIGHUP and SIGINT (a session ending, a kill, Ctrl+C) end the program through Terminar,
+// with its clean-ups, once the application's event loop reads them; the exit code is 128 plus the
+// signal's number. Called once the application exists.
+void TerminarConSenales();
 }  // namespace Salida

@@ -32,6 +32,14 @@ protected:
         EXPECT_TRUE(error.isEmpty()) << error.toStdString();
         return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     }
+    // The shell's error output alone.
+    QString ErrorDelShell(const QString& sql) {
+        QProcess p;
+        PreparaShell(p);
+        p.start("sqlite3", {"-batch", "-cmd", QString(".load %1").arg(FONDERO_EXTENSION_TSQL), archivo_, sql});
+        EXPECT_TRUE(p.waitForFinished(30000));
+        return QString::fromUtf8(p.readAllStandardError()).trimmed();
+    }
     // The program's answer, in the shell's layout.
     QString Programa(const QString& sql) { return BaseSqlite::Filas(sql, '|', '\n'); }
 };
@@ -53,6 +61,42 @@ TEST_F(Shell, ElShellConLaExtensionLeeYEscribeComoElPrograma) {
                "CREATE TRIGGER TR_ALTAS ON CUENTAS AFTER INSERT AS\n"
                "INSERT INTO ALTAS (CODIGO, MITAD) SELECT i.CODIGO, 7 / 2 + 5 % 2 FROM inserted i");
     EXPECT_EQ(Sqlite3("INSERT INTO CUENTAS (CODIGO) VALUES ('1.5'); SELECT CODIGO, MITAD FROM ALTAS"), "1.5|4");
+}
+
+// The shell reads no text as a date on its way in: a datetime column takes the stored form alone,
+// every other form the engine reads is refused with its number, and tsql_fecha gives the stored
+// form of any of them, read day first as the engine reads it.
+TEST_F(Shell, ElShellTomaLasFechasEnLaFormaGuardada) {
+    const struct {
+        const char* texto;
+        const char* error;  // empty: taken as it stands
+    } casos[] = {
+        {"2024-03-05T10:20:30", ""},
+        {"2024-03-05T10:20:30.003", ""},
+        {"2024-03-05T10:20:30.000", "#241#"},
+        {"2024-03-05T10:20:30.001", "#241#"},
+        {"20240305", "#241#"},
+        {"20240305 10:20:30", "#241#"},
+        {"2024-03-05", "#241#"},
+        {"05/03/2024", "#241#"},
+        {"2023-02-29T00:00:00", "#242#"},
+        {"1753-01-01T00:00:00", ""},
+        {"1752-12-31T23:59:59", "#242#"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        const QString error =
+            ErrorDelShell(QString("INSERT INTO CUENTAS (CODIGO, ALTA) VALUES ('2.1', '%1')").arg(c.texto));
+        if (*c.error) EXPECT_TRUE(error.contains(c.error)) << error.toStdString();
+        else EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        EXPECT_EQ(Programa("SELECT COUNT(*) FROM CUENTAS WHERE CODIGO = '2.1'"), *c.error ? "0" : "1");
+        cn.Execute("DELETE FROM CUENTAS WHERE CODIGO = '2.1'");
+    }
+    EXPECT_EQ(Sqlite3("INSERT INTO CUENTAS (CODIGO, ALTA) VALUES ('2.2', tsql_fecha('05/03/2024 10:20'));"
+                      "SELECT tsql_fecha('20240305'), tsql_fecha('2024-03-05'); SELECT CODIGO FROM CUENTAS "
+                      "WHERE ALTA = tsql_fecha('20240305 10:20')"),
+              "2024-03-05T00:00:00|2024-05-03T00:00:00\n2.2");
+    EXPECT_EQ(Programa("SELECT CODIGO FROM CUENTAS WHERE ALTA = '20240305 10:20'"), "2.2");
 }
 
 }  // namespace

@@ -235,14 +235,30 @@ TEST(InicioClave, LaClaveSeTachaEnLosArgumentosDelProceso) {
     Sistema::RegistrarArgumentos(0, nullptr);
 }
 
+// A database whose file is missing or empty: the message names the file the name stands for.
 TEST_F(InicioArranque, ConexionFallidaTermina) {
-    DialogosGuion guion;
-    guion.ResponderSiempre(vbNo);  // the connection object's own "try again?" answered no
-    QString cs;
-    EXPECT_THROW(VerificaConexion(false, "@Server=sqlite;@DbName=/no/existe/nada;@Usuario=ADMIN;@Password=x;", cs,
-                                  ado::adUseClient),
-                 FinDelPrograma);
-    EXPECT_EQ(cartel.last(), "cerrar");
+    ASSERT_TRUE(QFile(demo.Carpeta() + "/VACIA.sqlite").open(QIODevice::WriteOnly));
+    const struct {
+        QString base, archivo, estado;
+    } casos[] = {
+        {"/no/existe/nada", "/no/existe/nada", "does not exist"},
+        {"NADA", demo.Carpeta() + "/NADA.sqlite", "does not exist"},
+        {"VACIA", demo.Carpeta() + "/VACIA.sqlite", "is empty"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.base.toStdString());
+        DialogosGuion guion;
+        guion.ResponderSiempre(vbNo);  // the connection object's own "try again?" answered no
+        QString cs;
+        EXPECT_THROW(VerificaConexion(false, "@Server=sqlite;@DbName=" + c.base + ";@Usuario=ADMIN;@Password=x;", cs,
+                                      ado::adUseClient),
+                     FinDelPrograma);
+        EXPECT_EQ(cartel.last(), "cerrar");
+        ASSERT_FALSE(guion.Mostrados().empty());
+        const QString texto = guion.Mostrados().front().texto;
+        EXPECT_TRUE(texto.contains("4060")) << texto.toStdString();
+        EXPECT_TRUE(texto.contains("The file \"" + c.archivo + "\" " + c.estado + ".")) << texto.toStdString();
+    }
 }
 
 TEST_F(InicioArranque, OtraBaseElegidaEnElDialogoReconectaAElla) {

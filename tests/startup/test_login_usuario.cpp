@@ -21,6 +21,7 @@
 #include <QProcessEnvironment>
 #include <QTest>
 #include <csignal>
+#include <memory>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -170,6 +171,35 @@ protected:
     }
 };
 
+// The sqlite3 shell holding the main database's write lock in a transaction of its own (an
+// administrator's maintenance), from its answer to BEGIN IMMEDIATE until Soltar commits it.
+class ShellConElCandado {
+public:
+    explicit ShellConElCandado(const QString& archivo) {
+        shell_.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), QStringLiteral("-bail"), archivo});
+        if (!shell_.waitForStarted(60000)) return;
+        shell_.write("BEGIN IMMEDIATE;\nSELECT 'tomado';\n");
+        // The answer comes once the lock is taken; a refusal ends the shell (-bail).
+        while (!salida_.contains("tomado") && shell_.waitForReadyRead(60000)) salida_ += shell_.readAllStandardOutput();
+    }
+    ~ShellConElCandado() { Soltar(); }
+    bool Tomado() const { return salida_.contains("tomado"); }
+    bool Soltar() {
+        if (shell_.state() == QProcess::NotRunning) return false;
+        shell_.write("COMMIT;\n");
+        shell_.closeWriteChannel();
+        return shell_.waitForFinished(60000) && shell_.exitStatus() == QProcess::NormalExit && shell_.exitCode() == 0;
+    }
+
+private:
+    QProcess shell_;
+    QByteArray salida_;
+};
+
+QString ArchivoPrincipal(const BasesLogin& bases) {
+    return bases.Carpeta() + u'/' + BasesLogin::kPrincipal + QStringLiteral(".sqlite");
+}
+
 // A save kept out by another program's write lock answers after its own wait: its AUX_ERR row
 // waits for no second lock (the busy handler sleeps as for one time-out per save) and stays in
 // memory, through a second such save, until this program's next write, once the lock is free,
@@ -265,47 +295,93 @@ TEST_F(LoginBloqueo, FilaRetenidaEntraSolaAlLiberarseElCandadoConLaHoraDelFallo)
     gDbPrincipal().Cnn().CommandTimeout = 30;
 }
 
+// The same with the lock held by another process, the sqlite3 shell: the save fails at the
+// command time-out, and its row goes in once the shell commits, while this program only idles.
+TEST_F(LoginBloqueo, FilaRetenidaPorOtroProcesoEntraAlSoltarElCandado) {
+    RegistrarGrabaErrorAuxEnRunner();
+    gDbPrincipal().Cnn().CommandTimeout = 1;
+    ShellConElCandado shell(ArchivoPrincipal(demo_));
+    ASSERT_TRUE(shell.Tomado());
+    {
+        DialogosGuion guion;
+        guion.EsperaMsgBoxCon(vbOK, QStringLiteral("1222 : Lock request time out period exceeded."),
+                              QStringLiteral("Aviso al Operador!"));
+        const ResultadoScript r = GActualizarDatoScript(
+            {QStringLiteral("INSERT INTO V_TA_CAJAS (IdCajas, Descripcion) VALUES ('  90', 'X')")});
+        EXPECT_EQ(r.ErrorNativo, 1222);
+    }
+    EXPECT_TRUE(ReintentandoErroresAux());
+    EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM AUX_ERR"))[0][0], QStringLiteral("0"));
+    ASSERT_TRUE(shell.Soltar());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Filas(QStringLiteral("SELECT COUNT(*) FROM AUX_ERR"))[0][0] != QStringLiteral("0"); }, 60000));
+    const auto f = Filas(QStringLiteral("SELECT Error, sql FROM AUX_ERR"));
+    ASSERT_EQ(f.size(), 1);
+    EXPECT_EQ(f[0][0], QStringLiteral("1222"));
+    EXPECT_TRUE(f[0][1].contains(QStringLiteral("'  90', 'X'"))) << f[0][1].toStdString();
+    EXPECT_FALSE(ReintentandoErroresAux());
+    gDbPrincipal().Cnn().CommandTimeout = 30;
+}
+
 // Rows still kept out when the program ends are told in VLERR.LOG, dated when their batch failed:
-// a child program ends with the lock held (TMPDIR names where its log goes).
+// a child program ends with the lock held (TMPDIR names where its log goes), by a connection of
+// its own or by another process, the sqlite3 shell; through the program's own end or by SIGTERM
+// (a session ending, a kill).
 const char* const kHijoAlTerminar = "FONDERO_PRUEBA_FILA_AL_TERMINAR";
 
 TEST(LoginAlTerminar, FilaRetenidaAlTerminarVaAlRegistroDeErrores) {
-    CarpetaTemporal tmp;
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TMPDIR"), tmp.Ruta());
-    env.insert(QString::fromLatin1(kHijoAlTerminar), QStringLiteral("1"));
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QCoreApplication::applicationFilePath(),
-            {QStringLiteral("--gtest_filter=LoginBloqueo.DISABLED_TerminaConDosFilasRetenidas"),
-             QStringLiteral("--gtest_also_run_disabled_tests")});
-    ASSERT_TRUE(p.waitForFinished(120000));
-    const QByteArray salida = p.readAll();
-    ASSERT_EQ(p.exitStatus(), QProcess::NormalExit) << salida.toStdString();
-    ASSERT_EQ(p.exitCode(), 7) << salida.toStdString();
-    QFile log(tmp.Ruta() + QStringLiteral("/fondero-") + QString::number(geteuid()) + QStringLiteral("/VLERR.LOG"));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << salida.toStdString();
-    const QString texto = QString::fromLatin1(log.readAll());
-    const QStringList lineas = texto.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    ASSERT_EQ(lineas.size(), 2) << texto.toStdString();
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_TRUE(lineas[i].startsWith(QStringLiteral("03-09-2026 14:05:0%1 Rutina: - AUX_ERR Mensaje ").arg(7 + i)))
-            << lineas[i].toStdString();
-        EXPECT_TRUE(lineas[i].contains(QStringLiteral(" : 1222 : "))) << lineas[i].toStdString();
-        EXPECT_TRUE(lineas[i].contains(QStringLiteral("VALUES ('  9%1', 'X')").arg(i))) << lineas[i].toStdString();
+    const struct {
+        const char* como;
+        int codigo;
+    } casos[] = {{"conexion terminar", 7}, {"shell terminar", 7}, {"shell senal", 128 + SIGTERM}};
+    for (const auto& [quien, codigo] : casos) {
+        SCOPED_TRACE(quien);
+        CarpetaTemporal tmp;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), tmp.Ruta());
+        env.insert(QString::fromLatin1(kHijoAlTerminar), QString::fromLatin1(quien));
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=LoginBloqueo.DISABLED_TerminaConDosFilasRetenidas"),
+                 QStringLiteral("--gtest_also_run_disabled_tests")});
+        ASSERT_TRUE(p.waitForFinished(120000));
+        const QByteArray salida = p.readAll();
+        ASSERT_EQ(p.exitStatus(), QProcess::NormalExit) << salida.toStdString();
+        ASSERT_EQ(p.exitCode(), codigo) << salida.toStdString();
+        QFile log(tmp.Ruta() + QStringLiteral("/fondero-") + QString::number(geteuid()) + QStringLiteral("/VLERR.LOG"));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << salida.toStdString();
+        const QString texto = QString::fromLatin1(log.readAll());
+        const QStringList lineas = texto.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        ASSERT_EQ(lineas.size(), 2) << texto.toStdString();
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_TRUE(
+                lineas[i].startsWith(QStringLiteral("03-09-2026 14:05:0%1 Rutina: - AUX_ERR Mensaje ").arg(7 + i)))
+                << lineas[i].toStdString();
+            EXPECT_TRUE(lineas[i].contains(QStringLiteral(" : 1222 : "))) << lineas[i].toStdString();
+            EXPECT_TRUE(lineas[i].contains(QStringLiteral("VALUES ('  9%1', 'X')").arg(i))) << lineas[i].toStdString();
+        }
     }
 }
 
 // The child: two saves kept out by the lock, a minute apart, then the end of the program.
 TEST_F(LoginBloqueo, DISABLED_TerminaConDosFilasRetenidas) {
-    if (qEnvironmentVariableIsEmpty(kHijoAlTerminar)) GTEST_SKIP();
+    const QStringList como = qEnvironmentVariable(kHijoAlTerminar).split(u' ');
+    if (como.size() != 2) GTEST_SKIP();
+    const QString quien = como[0];
     RegistrarGrabaErrorAuxEnRunner();
     QDateTime ahora = kAhora;
     Reloj::InstalarAhora([&] { return ahora; });
     gDbPrincipal().Cnn().CommandTimeout = 1;
-    sqlite3* otro = OtroConElCandado();
-    ASSERT_NE(otro, nullptr);
+    // Neither is let go: the program ends with the lock held.
+    std::unique_ptr<ShellConElCandado> shell;
+    if (quien == QStringLiteral("shell")) {
+        shell = std::make_unique<ShellConElCandado>(ArchivoPrincipal(demo_));
+        ASSERT_TRUE(shell->Tomado());
+    } else {
+        ASSERT_NE(OtroConElCandado(), nullptr);
+    }
     for (int i = 0; i < 2; ++i) {
         ahora = kAhora.addSecs(i);
         DialogosGuion guion;
@@ -316,6 +392,12 @@ TEST_F(LoginBloqueo, DISABLED_TerminaConDosFilasRetenidas) {
     }
     ahora = kAhora.addSecs(3600);
     Salida::InstalarManejador(nullptr);
+    if (como[1] == QStringLiteral("senal")) {
+        Salida::TerminarConSenales();
+        std::raise(SIGTERM);
+        QTest::qWait(120000);
+        ADD_FAILURE() << "SIGTERM did not end the program";
+    }
     Salida::Terminar(7);
 }
 

@@ -78,7 +78,9 @@ bool MotorSqlite::abreArchivo(const QString& archivo, bool local, Errors& err) {
             return falla("3044", 0, QString("'%1' is not a valid path.").arg(archivo));
         return falla("3024", 4060,
                      QString("Cannot open database \"%1\" requested by the login. The login failed.")
-                         .arg(local ? archivo : nombreBase_));
+                             .arg(local ? archivo : nombreBase_) +
+                         (local ? QString()
+                                : QString(" The file \"%1\" %2.").arg(archivo, fi.exists() ? "is empty" : "does not exist")));
     }
     const QByteArray ruta = QFile::encodeName(archivo);
     // One file under two names gives each name its own write-ahead log: refused before it is
