@@ -476,3 +476,37 @@ TEST_F(Trigramas, UnaBusquedaTrasOtraSentenciaDelLoteLeeSuPropioPatron) {
     EXPECT_EQ(Filas(lote), "A1|A2|B5|B6");
     EXPECT_EQ(cn.Errors().Count(), 0);
 }
+
+// The queries kept for a search stand for the file as it was: a write of the same connection
+// (which SQLite's data version does not count) is seen by the next search, inside a transaction
+// and after it. A character no row holds is the case: its query says "nothing" without a walk.
+TEST_F(Trigramas, UnaBusquedaVeLoQueSuConexionAcabaDeEscribir) {
+    const QString buscar = "SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%Ж%' ORDER BY IDARTICULO";
+    ASSERT_TRUE(PorTrigramas(buscar));
+    EXPECT_EQ(Filas(buscar), "");
+    cn.BeginTrans();
+    cn.Execute("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('T1', 'tuerca Ж')");
+    EXPECT_EQ(Filas(buscar), "T1");
+    cn.RollbackTrans();
+    EXPECT_EQ(Filas(buscar), "");
+    cn.Execute("UPDATE V_MA_ARTICULOS SET DESCRIPCION = 'ж chico' WHERE IDARTICULO = 'A7'");
+    EXPECT_EQ(Filas(buscar), "A7");
+    EXPECT_EQ(cn.Errors().Count(), 0);
+}
+
+// The walk by rowid is compared with the plain plan step by step, without the plan's tree: a
+// temporary sort in it could be another step's than the plain plan's, so such a plan is left to
+// SQLite (the rows are the same either way).
+TEST_F(Trigramas, UnPlanConOrdenTemporalNoSeRecorrePorFila) {
+    cn.Execute("CREATE INDEX IX_PRECIOS ON V_MA_PRECIOS (IDARTICULO)");
+    const char* conOrden = "SELECT TOP 2 a.IDARTICULO, (SELECT TOP 1 p.PRECIO FROM V_MA_PRECIOS p WHERE p.IDARTICULO = "
+                           "a.IDARTICULO ORDER BY p.PRECIO DESC) AS P FROM V_MA_ARTICULOS a WHERE a.DESCRIPCION LIKE "
+                           "'%ar%' AND a.NOTAS IS NULL";
+    EXPECT_FALSE(PorFila(conOrden));
+    Igual(conOrden);
+    // Beside it, the same lookup without the sort is walked.
+    const char* sinOrden = "SELECT TOP 2 a.IDARTICULO, (SELECT TOP 1 p.PRECIO FROM V_MA_PRECIOS p WHERE p.IDARTICULO = "
+                           "a.IDARTICULO) AS P FROM V_MA_ARTICULOS a WHERE a.DESCRIPCION LIKE '%ar%' AND a.NOTAS IS NULL";
+    EXPECT_TRUE(PorFila(sinOrden));
+    Igual(sinOrden);
+}
