@@ -510,3 +510,37 @@ TEST_F(Trigramas, UnPlanConOrdenTemporalNoSeRecorrePorFila) {
     EXPECT_TRUE(PorFila(sinOrden));
     Igual(sinOrden);
 }
+
+// Where SQLite reads the rows through another table (a price list's key) with or without the
+// candidates, they would only be probed at each row: the plain statement is taken, its steps
+// being fewer. Beside it, the candidates are taken where they lead the reading.
+TEST_F(Trigramas, LosCandidatosQueSoloSeCompruebanNoSeLeen) {
+    cn.Execute("CREATE TABLE V_MA_LISTAS (IDLISTA char(4) NOT NULL, IDARTICULO varchar(25) NOT NULL, "
+               "CONSTRAINT PK_V_MA_LISTAS PRIMARY KEY (IDLISTA, IDARTICULO))");
+    cn.Execute("INSERT INTO V_MA_LISTAS VALUES ('   2', 'A1'), ('   2', 'B5'), ('   2', 'A4'), ('   1', 'A2')");
+    struct Caso {
+        const char* sql;
+        int forma;
+    } casos[] = {
+        {"SELECT TOP 100 a.DESCRIPCION, a.IDARTICULO FROM V_MA_ARTICULOS a INNER JOIN V_MA_LISTAS l ON a.IDARTICULO = "
+         "l.IDARTICULO AND l.IDLISTA = '   2' WHERE (a.IDARTICULO LIKE '%fino%' OR a.DESCRIPCION LIKE '%fino%') ORDER "
+         "BY a.DESCRIPCION",
+         0},
+        // One search: SQLite reads the articles through the candidates' list first.
+        {"SELECT a.IDARTICULO FROM V_MA_ARTICULOS a INNER JOIN V_MA_LISTAS l ON a.IDARTICULO = l.IDARTICULO WHERE "
+         "l.IDLISTA = '   2' AND a.DESCRIPCION LIKE '%jam%' ORDER BY a.IDARTICULO",
+         1},
+        {"SELECT TOP 100 DESCRIPCION, IDARTICULO FROM V_MA_ARTICULOS WHERE (IDARTICULO LIKE '%fino%' OR DESCRIPCION "
+         "LIKE '%fino%') ORDER BY IDARTICULO",
+         1},
+        {"SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%jam%' ORDER BY IDARTICULO", 1},
+    };
+    for (const Caso& c : casos) {
+        EXPECT_EQ(Forma(c.sql), c.forma) << c.sql;
+        QString sql = c.sql, copia = c.sql;
+        copia.replace("V_MA_ARTICULOS", "V_COPIA");
+        EXPECT_EQ(Filas(sql), Filas(copia)) << c.sql;
+    }
+    EXPECT_EQ(Filas(casos[0].sql), "ARROZ FINO 1KG,A1|Café fino,B5");
+    EXPECT_EQ(cn.Errors().Count(), 0);
+}
