@@ -775,15 +775,18 @@ const QString& Elige(sqlite3* db, const tsql::Sentencia& s, const std::vector<ts
     if (s.sqlTri.isEmpty()) return s.sql;
     if (!s.guia.empty() && size_t(s.guia.front()) < s.busquedas.size() && (!s.sqlGuia.isEmpty() || !s.sqlFila.isEmpty())) {
         const QString& indice = s.busquedas[size_t(s.guia.front())].indice;
+        // The plans first (kept while the schema stays): a walk they rule out asks the index for
+        // nothing.
+        if (s.guiaSegunPlan || !s.sqlFila.isEmpty()) Planes(db, s, indice);
+        const bool enOrden = !s.sqlGuia.isEmpty() && (!s.guiaSegunPlan || s.planEnOrden);
         // Each pattern of the walk has an index query.
-        bool patrones = true;
+        bool patrones = enOrden || s.planPorFila;
         for (size_t k = 0; patrones && k < s.guia.size(); ++k) {
             const auto& b = s.busquedas[size_t(s.guia[k])];
             QString patron;
             patrones = PatronDe(b, literales, patron) && !Consulta(db, b.indice, patron).isEmpty();
         }
-        if (patrones && (s.guiaSegunPlan || !s.sqlFila.isEmpty())) Planes(db, s, indice);
-        if (patrones && !s.sqlGuia.isEmpty() && (!s.guiaSegunPlan || s.planEnOrden)) {
+        if (patrones && enOrden) {
             // The key table is there (a program may have dropped the index since the statement
             // was translated).
             const QByteArray orden = TablaDeOrden(indice).toUtf8();
