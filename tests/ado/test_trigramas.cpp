@@ -200,12 +200,16 @@ TEST_F(Trigramas, CadaPatronDaLasMismasFilasYOrden) {
           "SELECT TOP 3 p.IDARTICULO FROM V_MA_PRECIOS p JOIN V_MA_ARTICULOS a ON a.IDARTICULO = p.IDARTICULO "
           "WHERE a.DESCRIPCION LIKE '%fino%'"})
         EXPECT_FALSE(PorFila(sql)) << sql;
-    // A TOP without order whose plan reads another way (here the code's index) takes the
-    // candidates only when they all fit in it: then its rows are every row that matches.
-    EXPECT_EQ(Forma("SELECT TOP 100 IDARTICULO, NOTAS FROM V_MA_ARTICULOS WHERE IDARTICULO IN ('B6', 'A2') AND "
+    // A TOP without order whose plan reads another way (here a range of the code's index) takes
+    // the candidates only when they all fit in it: then its rows are every row that matches.
+    EXPECT_EQ(Forma("SELECT TOP 100 IDARTICULO, NOTAS FROM V_MA_ARTICULOS WHERE IDARTICULO > 'A' AND "
                     "DESCRIPCION LIKE '%fino%'"),
               1);
-    EXPECT_EQ(Forma("SELECT TOP 2 IDARTICULO, NOTAS FROM V_MA_ARTICULOS WHERE IDARTICULO IN ('B6', 'A2') AND "
+    EXPECT_EQ(Forma("SELECT TOP 2 IDARTICULO, NOTAS FROM V_MA_ARTICULOS WHERE IDARTICULO > 'A' AND "
+                    "DESCRIPCION LIKE '%fino%'"),
+              0);
+    // Two codes read by the code's index: the candidates would only be probed at each.
+    EXPECT_EQ(Forma("SELECT TOP 100 IDARTICULO, NOTAS FROM V_MA_ARTICULOS WHERE IDARTICULO IN ('B6', 'A2') AND "
                     "DESCRIPCION LIKE '%fino%'"),
               0);
     // A run of one or two characters beside a longer one narrows the candidates too, through the
@@ -526,10 +530,14 @@ TEST_F(Trigramas, LosCandidatosQueSoloSeCompruebanNoSeLeen) {
          "l.IDARTICULO AND l.IDLISTA = '   2' WHERE (a.IDARTICULO LIKE '%fino%' OR a.DESCRIPCION LIKE '%fino%') ORDER "
          "BY a.DESCRIPCION",
          0},
-        // One search: SQLite reads the articles through the candidates' list first.
+        // A TOP without order, the list's rows first: the candidates would be probed as the last
+        // term of the code's unique index.
+        {"SELECT TOP 100 a.IDARTICULO, a.DESCRIPCION FROM V_MA_ARTICULOS a LEFT OUTER JOIN V_MA_LISTAS l ON "
+         "a.IDARTICULO = l.IDARTICULO WHERE a.DESCRIPCION LIKE '%fino%' AND l.IDLISTA = '   2'",
+         0},
         {"SELECT a.IDARTICULO FROM V_MA_ARTICULOS a INNER JOIN V_MA_LISTAS l ON a.IDARTICULO = l.IDARTICULO WHERE "
          "l.IDLISTA = '   2' AND a.DESCRIPCION LIKE '%jam%' ORDER BY a.IDARTICULO",
-         1},
+         0},
         {"SELECT TOP 100 DESCRIPCION, IDARTICULO FROM V_MA_ARTICULOS WHERE (IDARTICULO LIKE '%fino%' OR DESCRIPCION "
          "LIKE '%fino%') ORDER BY IDARTICULO",
          1},

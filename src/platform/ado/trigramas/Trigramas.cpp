@@ -743,19 +743,22 @@ void Planes(sqlite3* db, const tsql::Sentencia& s, const QString& indice) {
 
 // Whether SQLite's plan for the candidates' form reads the tables as the plain plan does: the
 // same steps once the index's lists are left out (each made whole from the index, then probed at
-// every row the plain steps meet). Such a plan does all the plain plan's work and reads the
-// candidates besides, so it never costs fewer steps. Subqueries' headers are left out on both
-// sides: the candidates' lists number the caller's own subqueries apart.
+// every row the plain steps meet, also as the last term of an index's search that the plain
+// plan makes without it). Such a plan does all the plain plan's work and reads the candidates
+// besides, so it never costs fewer steps. Subqueries' headers are left out on both sides: the
+// candidates' lists number the caller's own subqueries apart.
 bool TriSoloFiltra(sqlite3* db, const tsql::Sentencia& s) {
     bool alReves = true;
     const long long version = VersionDelEsquema(db, alReves);
     if (version >= 0 && s.planTriVersion == version) return s.triSoloFiltra;
     auto pasos = [](const QStringList& plan, const QStringList& listas) {
         QStringList r;
-        for (const QString& p : plan) {
+        for (QString p : plan) {
             if (p.startsWith(QLatin1String("LIST SUBQUERY ")) || p.startsWith(QLatin1String("CORRELATED LIST SUBQUERY ")))
                 continue;
             if (std::any_of(listas.begin(), listas.end(), [&](const QString& l) { return p.startsWith(l); })) continue;
+            if (!listas.isEmpty() && p.startsWith(QLatin1String("SEARCH ")) && p.endsWith(QLatin1String(" AND rowid=?)")))
+                p = p.chopped(int(strlen(" AND rowid=?)"))) + u')';
             r << p;
         }
         return r;
@@ -800,7 +803,7 @@ const QString& Elige(sqlite3* db, const tsql::Sentencia& s, const std::vector<ts
     if (tope < 0) return s.sql;
     // Where the candidates would only be probed, counting them is work lost as well.
     if (TriSoloFiltra(db, s)) return s.sql;
-    int total = 0;
+    long long total = 0;
     QStringList contadas;
     for (const auto& b : s.busquedas) {
         QString patron;
@@ -813,12 +816,12 @@ const QString& Elige(sqlite3* db, const tsql::Sentencia& s, const std::vector<ts
         contadas << b.indice + u'\n' + q;
         sqlite3_stmt* st = nullptr;
         const QByteArray sql =
-            QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 WHERE %1 MATCH ?1 LIMIT %2)").arg(TablaPorFila(b.indice)).arg(kPocos + 1).toUtf8();
-        int n = kPocos + 1;
+            QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 WHERE %1 MATCH ?1 LIMIT %2)").arg(TablaPorFila(b.indice)).arg(tope - total + 1).toUtf8();
+        long long n = tope - total + 1;
         if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK) {
             const QByteArray u = q.toUtf8();
             sqlite3_bind_text(st, 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-            if (sqlite3_step(st) == SQLITE_ROW) n = sqlite3_column_int(st, 0);
+            if (sqlite3_step(st) == SQLITE_ROW) n = sqlite3_column_int64(st, 0);
         }
         sqlite3_finalize(st);
         total += n;
