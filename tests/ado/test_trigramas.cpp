@@ -61,6 +61,40 @@ protected:
     // 0: the plain statement, 1: through the candidates, 2: walking the index in key order, 3:
     // walking the index by rowid; of the batch's statement `cual`.
     int Forma(const QString& sql, size_t cual = 0) {
+        int forma = 0;
+        Elegida(sql, cual, [&](sqlite3*, const tsql::Sentencia& s, const QString& elegido, const auto&) {
+            forma = &elegido == &s.sqlFila ? 3 : &elegido == &s.sqlGuia ? 2 : &elegido == &s.sqlTri ? 1 : 0;
+        });
+        return forma;
+    }
+    // SQLite's steps (VM_STEP) to run the form the engine chooses for the statement and the plain
+    // form, each to its last row.
+    std::pair<long long, long long> Pasos(const QString& sql) {
+        std::pair<long long, long long> r{-1, -1};
+        Elegida(sql, 0, [&](sqlite3* db, const tsql::Sentencia& s, const QString& elegido, const auto& literales) {
+            auto corre = [&](const QString& texto) {
+                sqlite3_stmt* st = nullptr;
+                const QByteArray u = texto.toUtf8();
+                EXPECT_EQ(sqlite3_prepare_v2(db, u.constData(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+                for (size_t i = 0; i < literales.size(); ++i) {
+                    const QByteArray t = literales[i].texto.toUtf8();
+                    if (literales[i].tipo == tsql::Literal::Tipo::Entero) sqlite3_bind_int64(st, int(i) + 1, literales[i].entero);
+                    else sqlite3_bind_text(st, int(i) + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                }
+                while (sqlite3_step(st) == SQLITE_ROW) {
+                }
+                const long long pasos = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 0);
+                sqlite3_finalize(st);
+                return pasos;
+            };
+            r = {corre(elegido), corre(s.sql)};
+        });
+        return r;
+    }
+    // Calls `hacer` with the statement `cual` of the batch as the engine translates it and the
+    // form it chooses, on a connection of its own.
+    template <typename F>
+    void Elegida(const QString& sql, size_t cual, F hacer) {
         sqlite3* db = nullptr;
         EXPECT_EQ(sqlite3_open(QFile::encodeName(archivo_).constData(), &db), SQLITE_OK);
         RegistraFuncionesTsql(db);
@@ -82,14 +116,11 @@ protected:
         std::vector<tsql::Literal> literales;
         tsql::Normaliza(sql, literales);
         const tsql::Lote l = tsql::Traduce(sql, ctx);
-        int forma = 0;
         if (cual < l.sentencias.size()) {
             const tsql::Sentencia& s = l.sentencias[cual];
-            const QString& elegido = trigramas::Elige(db, s, &literales);
-            forma = &elegido == &s.sqlFila ? 3 : &elegido == &s.sqlGuia ? 2 : &elegido == &s.sqlTri ? 1 : 0;
+            hacer(db, s, trigramas::Elige(db, s, &literales), literales);
         }
         sqlite3_close(db);
-        return forma;
     }
     // Every pattern in the statements that search with it.
     void TodosIguales() {
@@ -545,6 +576,10 @@ TEST_F(Trigramas, LosCandidatosQueSoloSeCompruebanNoSeLeen) {
     };
     for (const Caso& c : casos) {
         EXPECT_EQ(Forma(c.sql), c.forma) << c.sql;
+        // The form taken never runs more of SQLite's steps than the plain one.
+        const auto [elegida, llana] = Pasos(c.sql);
+        EXPECT_GT(elegida, 0) << c.sql;
+        EXPECT_LE(elegida, llana) << c.sql;
         QString sql = c.sql, copia = c.sql;
         copia.replace("V_MA_ARTICULOS", "V_COPIA");
         EXPECT_EQ(Filas(sql), Filas(copia)) << c.sql;
