@@ -30,6 +30,7 @@ struct Medida {
     double peor = 0;
     double cpu = 0;  // processor time of the worst key
     double total = 0;
+    double cpuTotal = 0;  // processor time of all the keys (each the median of its runs)
     int teclas = 0;
     int filas = 0;
     QString donde;  // the worst key's text
@@ -100,6 +101,7 @@ Medida Teclear(BusquedaCodigo& c, bench::SinDialogos& dialogos, const QString& t
             m.agotado = dialogos.mostrados != antes;
         }
         m.total += ms;
+        m.cpuTotal += cpu;
         ++m.teclas;
         m.filas = c.LstBusqueda->count();
     }
@@ -107,7 +109,8 @@ Medida Teclear(BusquedaCodigo& c, bench::SinDialogos& dialogos, const QString& t
     return m;
 }
 
-// The same keystrokes as one SQLite statement each, with SQLite's own LIKE.
+// The same keystrokes as one SQLite statement each, with SQLite's own LIKE. On a busy machine
+// the wall times of the two move apart; their processor times less so.
 Medida Base(sqlite3* db, const QString& texto, const char* lista, bool pegado) {
     Medida m;
     const char* sql =
@@ -121,6 +124,7 @@ Medida Base(sqlite3* db, const QString& texto, const char* lista, bool pegado) {
     for (int n = pegado ? int(texto.size()) : 1; n <= texto.size(); ++n) {
         const QByteArray patron = ("%" + texto.left(n).replace(' ', '%') + "%").toUtf8();
         QElapsedTimer r;
+        const double c0 = bench::Procesador();
         r.start();
         sqlite3_bind_text(st, 1, patron.constData(), int(patron.size()), SQLITE_TRANSIENT);
         if (lista) sqlite3_bind_text(st, 2, lista, -1, SQLITE_STATIC);
@@ -130,6 +134,7 @@ Medida Base(sqlite3* db, const QString& texto, const char* lista, bool pegado) {
         const double ms = double(r.nsecsElapsed()) / 1e6;
         m.peor = std::max(m.peor, ms);
         m.total += ms;
+        m.cpuTotal += bench::Procesador() - c0;
         ++m.teclas;
         m.filas = filas;
     }
@@ -138,10 +143,11 @@ Medida Base(sqlite3* db, const QString& texto, const char* lista, bool pegado) {
 }
 
 void Linea(const char* caso, const Medida& control, const Medida& base) {
-    std::printf("%-40s control: worst %8.2f ms (processor %7.2f, key '%s'), mean %8.2f ms a key, %3d rows | sqlite "
-                "alone: worst %8.2f ms, mean %8.2f ms\n",
+    std::printf("%-40s control: worst %8.2f ms (processor %7.2f, key '%s'), mean %8.2f ms a key (processor %7.2f), "
+                "%3d rows | sqlite alone: worst %8.2f ms, mean %8.2f ms (processor %7.2f)\n",
                 caso, control.peor, control.cpu, qPrintable(control.donde), control.total / control.teclas,
-                control.filas, base.peor, base.total / base.teclas);
+                control.cpuTotal / control.teclas, control.filas, base.peor, base.total / base.teclas,
+                base.cpuTotal / base.teclas);
 }
 }  // namespace
 

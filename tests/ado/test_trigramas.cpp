@@ -61,6 +61,40 @@ protected:
     // 0: the plain statement, 1: through the candidates, 2: walking the index in key order, 3:
     // walking the index by rowid; of the batch's statement `cual`.
     int Forma(const QString& sql, size_t cual = 0) {
+        int forma = 0;
+        Elegida(sql, cual, [&](sqlite3*, const tsql::Sentencia& s, const QString& elegido, const auto&) {
+            forma = &elegido == &s.sqlFila ? 3 : &elegido == &s.sqlGuia ? 2 : &elegido == &s.sqlTri ? 1 : 0;
+        });
+        return forma;
+    }
+    // SQLite's steps (VM_STEP) to run the form the engine chooses for the statement and the plain
+    // form, each to its last row.
+    std::pair<long long, long long> Pasos(const QString& sql) {
+        std::pair<long long, long long> r{-1, -1};
+        Elegida(sql, 0, [&](sqlite3* db, const tsql::Sentencia& s, const QString& elegido, const auto& literales) {
+            auto corre = [&](const QString& texto) {
+                sqlite3_stmt* st = nullptr;
+                const QByteArray u = texto.toUtf8();
+                EXPECT_EQ(sqlite3_prepare_v2(db, u.constData(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+                for (size_t i = 0; i < literales.size(); ++i) {
+                    const QByteArray t = literales[i].texto.toUtf8();
+                    if (literales[i].tipo == tsql::Literal::Tipo::Entero) sqlite3_bind_int64(st, int(i) + 1, literales[i].entero);
+                    else sqlite3_bind_text(st, int(i) + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                }
+                while (sqlite3_step(st) == SQLITE_ROW) {
+                }
+                const long long pasos = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 0);
+                sqlite3_finalize(st);
+                return pasos;
+            };
+            r = {corre(elegido), corre(s.sql)};
+        });
+        return r;
+    }
+    // Calls `hacer` with the statement `cual` of the batch as the engine translates it and the
+    // form it chooses, on a connection of its own.
+    template <typename F>
+    void Elegida(const QString& sql, size_t cual, F hacer) {
         sqlite3* db = nullptr;
         EXPECT_EQ(sqlite3_open(QFile::encodeName(archivo_).constData(), &db), SQLITE_OK);
         RegistraFuncionesTsql(db);
@@ -82,14 +116,11 @@ protected:
         std::vector<tsql::Literal> literales;
         tsql::Normaliza(sql, literales);
         const tsql::Lote l = tsql::Traduce(sql, ctx);
-        int forma = 0;
         if (cual < l.sentencias.size()) {
             const tsql::Sentencia& s = l.sentencias[cual];
-            const QString& elegido = trigramas::Elige(db, s, &literales);
-            forma = &elegido == &s.sqlFila ? 3 : &elegido == &s.sqlGuia ? 2 : &elegido == &s.sqlTri ? 1 : 0;
+            hacer(db, s, trigramas::Elige(db, s, &literales), literales);
         }
         sqlite3_close(db);
-        return forma;
     }
     // Every pattern in the statements that search with it.
     void TodosIguales() {
@@ -200,12 +231,16 @@ TEST_F(Trigramas, CadaPatronDaLasMismasFilasYOrden) {
           "SELECT TOP 3 p.IDARTICULO FROM V_MA_PRECIOS p JOIN V_MA_ARTICULOS a ON a.IDARTICULO = p.IDARTICULO "
           "WHERE a.DESCRIPCION LIKE '%fino%'"})
         EXPECT_FALSE(PorFila(sql)) << sql;
-    // A TOP without order whose plan reads another way (here the code's index) takes the
-    // candidates only when they all fit in it: then its rows are every row that matches.
-    EXPECT_EQ(Forma("SELECT TOP 100 IDARTICULO, NOTAS FROM V_MA_ARTICULOS WHERE IDARTICULO IN ('B6', 'A2') AND "
+    // A TOP without order whose plan reads another way (here a range of the code's index) takes
+    // the candidates only when they all fit in it: then its rows are every row that matches.
+    EXPECT_EQ(Forma("SELECT TOP 100 IDARTICULO, NOTAS FROM V_MA_ARTICULOS WHERE IDARTICULO > 'A' AND "
                     "DESCRIPCION LIKE '%fino%'"),
               1);
-    EXPECT_EQ(Forma("SELECT TOP 2 IDARTICULO, NOTAS FROM V_MA_ARTICULOS WHERE IDARTICULO IN ('B6', 'A2') AND "
+    EXPECT_EQ(Forma("SELECT TOP 2 IDARTICULO, NOTAS FROM V_MA_ARTICULOS WHERE IDARTICULO > 'A' AND "
+                    "DESCRIPCION LIKE '%fino%'"),
+              0);
+    // Two codes read by the code's index: the candidates would only be probed at each.
+    EXPECT_EQ(Forma("SELECT TOP 100 IDARTICULO, NOTAS FROM V_MA_ARTICULOS WHERE IDARTICULO IN ('B6', 'A2') AND "
                     "DESCRIPCION LIKE '%fino%'"),
               0);
     // A run of one or two characters beside a longer one narrows the candidates too, through the
@@ -474,5 +509,81 @@ TEST_F(Trigramas, UnaBusquedaTrasOtraSentenciaDelLoteLeeSuPropioPatron) {
     const QString lote = "DELETE FROM V_MA_PRECIOS WHERE IDARTICULO = '%'\n" + sola;
     EXPECT_EQ(Forma(lote, 1), Forma(sola));
     EXPECT_EQ(Filas(lote), "A1|A2|B5|B6");
+    EXPECT_EQ(cn.Errors().Count(), 0);
+}
+
+// The queries kept for a search stand for the file as it was: a write of the same connection
+// (which SQLite's data version does not count) is seen by the next search, inside a transaction
+// and after it. A character no row holds is the case: its query says "nothing" without a walk.
+TEST_F(Trigramas, UnaBusquedaVeLoQueSuConexionAcabaDeEscribir) {
+    const QString buscar = "SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%Ж%' ORDER BY IDARTICULO";
+    ASSERT_TRUE(PorTrigramas(buscar));
+    EXPECT_EQ(Filas(buscar), "");
+    cn.BeginTrans();
+    cn.Execute("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('T1', 'tuerca Ж')");
+    EXPECT_EQ(Filas(buscar), "T1");
+    cn.RollbackTrans();
+    EXPECT_EQ(Filas(buscar), "");
+    cn.Execute("UPDATE V_MA_ARTICULOS SET DESCRIPCION = 'ж chico' WHERE IDARTICULO = 'A7'");
+    EXPECT_EQ(Filas(buscar), "A7");
+    EXPECT_EQ(cn.Errors().Count(), 0);
+}
+
+// The walk by rowid is compared with the plain plan step by step, without the plan's tree: a
+// temporary sort in it could be another step's than the plain plan's, so such a plan is left to
+// SQLite (the rows are the same either way).
+TEST_F(Trigramas, UnPlanConOrdenTemporalNoSeRecorrePorFila) {
+    cn.Execute("CREATE INDEX IX_PRECIOS ON V_MA_PRECIOS (IDARTICULO)");
+    const char* conOrden = "SELECT TOP 2 a.IDARTICULO, (SELECT TOP 1 p.PRECIO FROM V_MA_PRECIOS p WHERE p.IDARTICULO = "
+                           "a.IDARTICULO ORDER BY p.PRECIO DESC) AS P FROM V_MA_ARTICULOS a WHERE a.DESCRIPCION LIKE "
+                           "'%ar%' AND a.NOTAS IS NULL";
+    EXPECT_FALSE(PorFila(conOrden));
+    Igual(conOrden);
+    // Beside it, the same lookup without the sort is walked.
+    const char* sinOrden = "SELECT TOP 2 a.IDARTICULO, (SELECT TOP 1 p.PRECIO FROM V_MA_PRECIOS p WHERE p.IDARTICULO = "
+                           "a.IDARTICULO) AS P FROM V_MA_ARTICULOS a WHERE a.DESCRIPCION LIKE '%ar%' AND a.NOTAS IS NULL";
+    EXPECT_TRUE(PorFila(sinOrden));
+    Igual(sinOrden);
+}
+
+// Where SQLite reads the rows through another table (a price list's key) with or without the
+// candidates, they would only be probed at each row: the plain statement is taken, its steps
+// being fewer. Beside it, the candidates are taken where they lead the reading.
+TEST_F(Trigramas, LosCandidatosQueSoloSeCompruebanNoSeLeen) {
+    cn.Execute("CREATE TABLE V_MA_LISTAS (IDLISTA char(4) NOT NULL, IDARTICULO varchar(25) NOT NULL, "
+               "CONSTRAINT PK_V_MA_LISTAS PRIMARY KEY (IDLISTA, IDARTICULO))");
+    cn.Execute("INSERT INTO V_MA_LISTAS VALUES ('   2', 'A1'), ('   2', 'B5'), ('   2', 'A4'), ('   1', 'A2')");
+    struct Caso {
+        const char* sql;
+        int forma;
+    } casos[] = {
+        {"SELECT TOP 100 a.DESCRIPCION, a.IDARTICULO FROM V_MA_ARTICULOS a INNER JOIN V_MA_LISTAS l ON a.IDARTICULO = "
+         "l.IDARTICULO AND l.IDLISTA = '   2' WHERE (a.IDARTICULO LIKE '%fino%' OR a.DESCRIPCION LIKE '%fino%') ORDER "
+         "BY a.DESCRIPCION",
+         0},
+        // A TOP without order, the list's rows first: the candidates would be probed as the last
+        // term of the code's unique index.
+        {"SELECT TOP 100 a.IDARTICULO, a.DESCRIPCION FROM V_MA_ARTICULOS a LEFT OUTER JOIN V_MA_LISTAS l ON "
+         "a.IDARTICULO = l.IDARTICULO WHERE a.DESCRIPCION LIKE '%fino%' AND l.IDLISTA = '   2'",
+         0},
+        {"SELECT a.IDARTICULO FROM V_MA_ARTICULOS a INNER JOIN V_MA_LISTAS l ON a.IDARTICULO = l.IDARTICULO WHERE "
+         "l.IDLISTA = '   2' AND a.DESCRIPCION LIKE '%jam%' ORDER BY a.IDARTICULO",
+         0},
+        {"SELECT TOP 100 DESCRIPCION, IDARTICULO FROM V_MA_ARTICULOS WHERE (IDARTICULO LIKE '%fino%' OR DESCRIPCION "
+         "LIKE '%fino%') ORDER BY IDARTICULO",
+         1},
+        {"SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%jam%' ORDER BY IDARTICULO", 1},
+    };
+    for (const Caso& c : casos) {
+        EXPECT_EQ(Forma(c.sql), c.forma) << c.sql;
+        // The form taken never runs more of SQLite's steps than the plain one.
+        const auto [elegida, llana] = Pasos(c.sql);
+        EXPECT_GT(elegida, 0) << c.sql;
+        EXPECT_LE(elegida, llana) << c.sql;
+        QString sql = c.sql, copia = c.sql;
+        copia.replace("V_MA_ARTICULOS", "V_COPIA");
+        EXPECT_EQ(Filas(sql), Filas(copia)) << c.sql;
+    }
+    EXPECT_EQ(Filas(casos[0].sql), "ARROZ FINO 1KG,A1|Café fino,B5");
     EXPECT_EQ(cn.Errors().Count(), 0);
 }

@@ -706,12 +706,12 @@ bool PlanPorFila(sqlite3* db, const tsql::Sentencia& s, const QString& indice) {
     return true;
 }
 
-// The plans of the statement's walks that depend on them, checked again when the schema changes;
-// neither while unordered scans go backwards (PRAGMA reverse_unordered_selects).
-void Planes(sqlite3* db, const tsql::Sentencia& s, const QString& indice) {
+// The schema's version (-1 when it cannot be read) and whether unordered scans go backwards
+// (PRAGMA reverse_unordered_selects).
+long long VersionDelEsquema(sqlite3* db, bool& alReves) {
     sqlite3_stmt* st = nullptr;
     long long version = -1;
-    bool alReves = true;
+    alReves = true;
     if (sqlite3_prepare_v2(db, "SELECT * FROM pragma_schema_version, pragma_reverse_unordered_selects", -1, &st,
                            nullptr) == SQLITE_OK &&
         sqlite3_step(st) == SQLITE_ROW) {
@@ -719,6 +719,14 @@ void Planes(sqlite3* db, const tsql::Sentencia& s, const QString& indice) {
         alReves = sqlite3_column_int(st, 1) != 0;
     }
     sqlite3_finalize(st);
+    return version;
+}
+
+// The plans of the statement's walks that depend on them, checked again when the schema changes;
+// neither while unordered scans go backwards.
+void Planes(sqlite3* db, const tsql::Sentencia& s, const QString& indice) {
+    bool alReves = true;
+    const long long version = VersionDelEsquema(db, alReves);
     if (version < 0 || alReves) {
         s.planEnOrden = s.planPorFila = false;
         s.planVersion = -1;
@@ -733,6 +741,36 @@ void Planes(sqlite3* db, const tsql::Sentencia& s, const QString& indice) {
     s.planVersion = version;
 }
 
+// Whether SQLite's plan for the candidates' form reads the tables as the plain plan does: the
+// same steps once the index's lists are left out (each made whole from the index, then probed at
+// every row the plain steps meet, also as the last term of an index's search that the plain
+// plan makes without it). Such a plan does all the plain plan's work and reads the candidates
+// besides, so it never costs fewer steps. Subqueries' headers are left out on both sides: the
+// candidates' lists number the caller's own subqueries apart.
+bool TriSoloFiltra(sqlite3* db, const tsql::Sentencia& s) {
+    bool alReves = true;
+    const long long version = VersionDelEsquema(db, alReves);
+    if (version >= 0 && s.planTriVersion == version) return s.triSoloFiltra;
+    auto pasos = [](const QStringList& plan, const QStringList& listas) {
+        QStringList r;
+        for (QString p : plan) {
+            if (p.startsWith(QLatin1String("LIST SUBQUERY ")) || p.startsWith(QLatin1String("CORRELATED LIST SUBQUERY ")))
+                continue;
+            if (std::any_of(listas.begin(), listas.end(), [&](const QString& l) { return p.startsWith(l); })) continue;
+            if (!listas.isEmpty() && p.startsWith(QLatin1String("SEARCH ")) && p.endsWith(QLatin1String(" AND rowid=?)")))
+                p = p.chopped(int(strlen(" AND rowid=?)"))) + u')';
+            r << p;
+        }
+        return r;
+    };
+    QStringList listas;
+    for (const auto& b : s.busquedas) listas << QStringLiteral("SCAN %1 VIRTUAL TABLE ").arg(TablaPorFila(b.indice));
+    const QStringList llano = Plan(db, s.sql), tri = Plan(db, s.sqlTri);
+    s.triSoloFiltra = !llano.isEmpty() && !tri.isEmpty() && pasos(llano, {}) == pasos(tri, listas);
+    s.planTriVersion = version;
+    return s.triSoloFiltra;
+}
+
 }  // namespace
 
 const QString& Elige(sqlite3* db, const tsql::Sentencia& s, const std::vector<tsql::Literal>* literales) {
@@ -740,15 +778,18 @@ const QString& Elige(sqlite3* db, const tsql::Sentencia& s, const std::vector<ts
     if (s.sqlTri.isEmpty()) return s.sql;
     if (!s.guia.empty() && size_t(s.guia.front()) < s.busquedas.size() && (!s.sqlGuia.isEmpty() || !s.sqlFila.isEmpty())) {
         const QString& indice = s.busquedas[size_t(s.guia.front())].indice;
+        // The plans first (kept while the schema stays): a walk they rule out asks the index for
+        // nothing.
+        if (s.guiaSegunPlan || !s.sqlFila.isEmpty()) Planes(db, s, indice);
+        const bool enOrden = !s.sqlGuia.isEmpty() && (!s.guiaSegunPlan || s.planEnOrden);
         // Each pattern of the walk has an index query.
-        bool patrones = true;
+        bool patrones = enOrden || s.planPorFila;
         for (size_t k = 0; patrones && k < s.guia.size(); ++k) {
             const auto& b = s.busquedas[size_t(s.guia[k])];
             QString patron;
             patrones = PatronDe(b, literales, patron) && !Consulta(db, b.indice, patron).isEmpty();
         }
-        if (patrones && (s.guiaSegunPlan || !s.sqlFila.isEmpty())) Planes(db, s, indice);
-        if (patrones && !s.sqlGuia.isEmpty() && (!s.guiaSegunPlan || s.planEnOrden)) {
+        if (patrones && enOrden) {
             // The key table is there (a program may have dropped the index since the statement
             // was translated).
             const QByteArray orden = TablaDeOrden(indice).toUtf8();
@@ -760,20 +801,27 @@ const QString& Elige(sqlite3* db, const tsql::Sentencia& s, const std::vector<ts
     }
     const long long tope = s.topSinOrden ? std::min<long long>(kPocos, s.top) : kPocos;
     if (tope < 0) return s.sql;
-    int total = 0;
+    // Where the candidates would only be probed, counting them is work lost as well.
+    if (TriSoloFiltra(db, s)) return s.sql;
+    long long total = 0;
+    QStringList contadas;
     for (const auto& b : s.busquedas) {
         QString patron;
         if (!PatronDe(b, literales, patron)) return s.sql;
         const QString q = Consulta(db, b.indice, patron);
         if (q.isEmpty()) return s.sql;
+        // Searches of one index with the same query have the same candidates (a code or a
+        // description like the text): they are read once.
+        if (contadas.contains(b.indice + u'\n' + q)) continue;
+        contadas << b.indice + u'\n' + q;
         sqlite3_stmt* st = nullptr;
         const QByteArray sql =
-            QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 WHERE %1 MATCH ?1 LIMIT %2)").arg(TablaPorFila(b.indice)).arg(kPocos + 1).toUtf8();
-        int n = kPocos + 1;
+            QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 WHERE %1 MATCH ?1 LIMIT %2)").arg(TablaPorFila(b.indice)).arg(tope - total + 1).toUtf8();
+        long long n = tope - total + 1;
         if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK) {
             const QByteArray u = q.toUtf8();
             sqlite3_bind_text(st, 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-            if (sqlite3_step(st) == SQLITE_ROW) n = sqlite3_column_int(st, 0);
+            if (sqlite3_step(st) == SQLITE_ROW) n = sqlite3_column_int64(st, 0);
         }
         sqlite3_finalize(st);
         total += n;

@@ -61,9 +61,10 @@ void OlvidaConsultas();
 
 // The statement's text to run: one that walks an index (in key order, or by rowid) when the
 // statement has that form, its plan allows it and each of its patterns has an index query; else
-// the one driven by the trigram candidates when every search of it has an index query and they
-// find few rows together (then sorting them is cheaper than walking an ordering index); else the
-// plain one.
+// the one driven by the trigram candidates when every search of it has an index query, they
+// find few rows together (then sorting them is cheaper than walking an ordering index) and
+// SQLite's plan reads the rows through them (a plan that reads the rows as the plain one does
+// and only probes each against them costs more steps); else the plain one.
 const QString& Elige(sqlite3* db, const tsql::Sentencia& s, const std::vector<tsql::Literal>* literales);
 
 // The SQL function tsql_trigramas(indice, patron, ...) that gives Consulta's text (several

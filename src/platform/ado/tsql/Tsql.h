@@ -85,6 +85,11 @@ struct Sentencia {
     mutable long long planVersion = -1;
     mutable bool planEnOrden = false;
     mutable bool planPorFila = false;
+    // Whether SQLite's plan for `sqlTri` reads the tables as the one for `sql` does, the
+    // candidates only probed on the way (then it is the plain plan with more steps); checked once
+    // for each schema version.
+    mutable long long planTriVersion = -1;
+    mutable bool triSoloFiltra = false;
     // Each statement numbers its literals from ?1 (statements alike share one prepared form); its
     // ?n is the batch's literal baseParametro + n - 1.
     int baseParametro = 0;
