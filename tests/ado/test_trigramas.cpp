@@ -587,3 +587,22 @@ TEST_F(Trigramas, LosCandidatosQueSoloSeCompruebanNoSeLeen) {
     EXPECT_EQ(Filas(casos[0].sql), "ARROZ FINO 1KG,A1|Café fino,B5");
     EXPECT_EQ(cn.Errors().Count(), 0);
 }
+
+// Views another program made under the names of SQLite's pragma tables do not blind the index to
+// the table it keeps: the search still goes through it, with the same rows.
+TEST_F(Trigramas, UnaVistaConNombreDeCatalogoNoCiegaAlIndice) {
+    cn.Close();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(archivo_).constData(), &db), SQLITE_OK);
+    for (const char* vista : {"CREATE VIEW pragma_table_info AS SELECT 1 AS x",
+                              "CREATE VIEW pragma_index_xinfo AS SELECT 1 AS x",
+                              "CREATE VIEW pragma_schema_version AS SELECT -7 AS schema_version"})
+        EXPECT_EQ(sqlite3_exec(db, vista, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    cn.Open(Texto());
+    EXPECT_TRUE(PorTrigramas("SELECT TOP 100 IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%arroz%fin%'"));
+    Inserta("N1", "Arrozal fino");
+    EXPECT_EQ(Filas("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%arroz%fin%' ORDER BY IDARTICULO"),
+              "A1|A2|N1");
+    TodosIguales();
+}

@@ -199,7 +199,7 @@ QStringList Objetos(sqlite3* db, const Entrada& e, std::initializer_list<const c
 bool Columna(sqlite3* db, const char* tabla, const char* columna, bool* noNula = nullptr) {
     sqlite3_stmt* st = nullptr;
     bool hay = false;
-    if (sqlite3_prepare_v2(db, "SELECT \"notnull\" FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE", -1, &st,
+    if (sqlite3_prepare_v2(db, "SELECT \"notnull\" FROM temp.pragma_table_info(?1, 'main') WHERE name = ?2 COLLATE NOCASE", -1, &st,
                            nullptr) == SQLITE_OK) {
         sqlite3_bind_text(st, 1, tabla, -1, SQLITE_STATIC);
         sqlite3_bind_text(st, 2, columna, -1, SQLITE_STATIC);
@@ -669,7 +669,7 @@ bool PlanEnOrden(sqlite3* db, const QString& sql, const Entrada& e) {
     st = nullptr;
     if (!ok) return false;
     int columnas = 0;
-    if (sqlite3_prepare_v2(db, "SELECT name, desc, coll FROM pragma_index_xinfo(?1) WHERE key ORDER BY seqno LIMIT 2",
+    if (sqlite3_prepare_v2(db, "SELECT name, desc, coll FROM temp.pragma_index_xinfo(?1, 'main') WHERE key ORDER BY seqno LIMIT 2",
                            -1, &st, nullptr) == SQLITE_OK) {
         sqlite3_bind_text(st, 1, ix.constData(), int(ix.size()), SQLITE_TRANSIENT);
         for (const char* col : {e.orden, e.codigo}) {
@@ -712,7 +712,7 @@ long long VersionDelEsquema(sqlite3* db, bool& alReves) {
     sqlite3_stmt* st = nullptr;
     long long version = -1;
     alReves = true;
-    if (sqlite3_prepare_v2(db, "SELECT * FROM pragma_schema_version, pragma_reverse_unordered_selects", -1, &st,
+    if (sqlite3_prepare_v2(db, "SELECT * FROM temp.pragma_schema_version, temp.pragma_reverse_unordered_selects", -1, &st,
                            nullptr) == SQLITE_OK &&
         sqlite3_step(st) == SQLITE_ROW) {
         version = sqlite3_column_int64(st, 0);
