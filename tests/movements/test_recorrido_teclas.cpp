@@ -405,3 +405,21 @@ TEST_F(Recorrido, DepositoTecleadoPorAdelantado) {
     EXPECT_EQ(FilasComoTexto("SELECT IMPORTE FROM main.V_ChequesEnCartera WHERE NroComprobanteBancario = 'A-00012345'"),
               QStringList({"250"}));
 }
+
+// A header control disabled while it has the focus (the date as the header closes, the tree as
+// a kind is picked) leaves the focus on no header field: moved on to the next one in the tab
+// order, its validation would run as the code moves the focus on from it.
+TEST_F(Recorrido, UnControlDeLaCabeceraDeshabilitadoConElFocoNoLoPasaAOtroCampo) {
+    Abrir();
+    for (QWidget* control : {static_cast<QWidget*>(f->Campo("Fecha")), static_cast<QWidget*>(f->TreeView1)}) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        f->DetalleOn(false);
+        for (int i = 1; i <= 5; ++i) f->txtFields(i)->setEnabled(true);
+        control->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), control);
+        f->DetalleOn(true);
+        QApplication::processEvents();
+        for (int i = 0; i <= 5; ++i) EXPECT_NE(QApplication::focusWidget(), f->txtFields(i)) << i;
+    }
+}
