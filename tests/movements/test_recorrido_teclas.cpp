@@ -407,17 +407,28 @@ TEST_F(Recorrido, DepositoTecleadoPorAdelantado) {
 }
 
 // A header control disabled while it has the focus (the date as the header closes, the tree as
-// a kind is picked) leaves the focus on no header field: moved on to the next one in the tab
-// order, its validation would run as the code moves the focus on from it.
+// a kind is picked) leaves the focus on no header field, whatever follows it in the tab order:
+// moved on to the next field, that field's validation would run as the code moves the focus on.
 TEST_F(Recorrido, UnControlDeLaCabeceraDeshabilitadoConElFocoNoLoPasaAOtroCampo) {
     Abrir();
-    for (QWidget* control : {static_cast<QWidget*>(f->Campo("Fecha")), static_cast<QWidget*>(f->TreeView1)}) {
-        SCOPED_TRACE(control->objectName().toStdString());
+    struct Caso {
+        const char* nombre;
+        QWidget* control;
+        bool arbolHabilitado;  // the tree comes next in the tab order
+    };
+    const Caso casos[] = {
+        {"fecha", f->Campo("Fecha"), true},
+        {"fecha sin el arbol detras", f->Campo("Fecha"), false},
+        {"arbol", f->TreeView1, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
         f->DetalleOn(false);
         for (int i = 1; i <= 5; ++i) f->txtFields(i)->setEnabled(true);
-        control->setFocus();
+        c.control->setFocus();
+        f->TreeView1->setEnabled(c.arbolHabilitado);
         QApplication::processEvents();
-        ASSERT_EQ(QApplication::focusWidget(), control);
+        ASSERT_EQ(QApplication::focusWidget(), c.control);
         f->DetalleOn(true);
         QApplication::processEvents();
         for (int i = 0; i <= 5; ++i) EXPECT_NE(QApplication::focusWidget(), f->txtFields(i)) << i;
