@@ -63,7 +63,11 @@ private:
     std::vector<QPointer<QWindow>> ventanas_;
 };
 
-ConTeclado* g_conTeclado = nullptr;
+// One for the program, made on first use (once the application is).
+ConTeclado& ConTecladoDelPrograma() {
+    static ConTeclado c;
+    return c;
+}
 
 // Under X a key names the X window that had the keyboard when it was typed, and is dropped when
 // that window no longer exists. Keys typed on after the one that answers a dialog are still the
@@ -75,7 +79,9 @@ ConTeclado* g_conTeclado = nullptr;
 // keyboard and still shows: the window behind.
 class TeclasDeVentanaIda final : public QAbstractNativeEventFilter {
 public:
-    TeclasDeVentanaIda() { QCoreApplication::instance()->installNativeEventFilter(this); }
+    explicit TeclasDeVentanaIda(const ConTeclado& conTeclado) : conTeclado_(conTeclado) {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
 
     bool nativeEventFilter(const QByteArray& tipo, void* mensaje, qintptr*) override {
         if (tipo != "xcb_generic_event_t") return false;
@@ -84,7 +90,7 @@ public:
         if (clase != XCB_KEY_PRESS && clase != XCB_KEY_RELEASE) return false;
         auto* k = reinterpret_cast<xcb_key_press_event_t*>(e);  // a release has the same layout
         if (EsDelPrograma(k->event)) return false;
-        if (QWindow* w = g_conTeclado->Destino()) k->event = xcb_window_t(w->winId());
+        if (QWindow* w = conTeclado_.Destino()) k->event = xcb_window_t(w->winId());
         return false;
     }
 
@@ -94,6 +100,8 @@ private:
             if (w->handle() && xcb_window_t(w->winId()) == x) return true;
         return false;
     }
+
+    const ConTeclado& conTeclado_;
 };
 
 }  // namespace
@@ -101,10 +109,9 @@ private:
 void CuidarTeclasAdelantadas() {
     static const bool hecho = [] {
         static TeclasDelBloqueado bloqueado;
-        static ConTeclado conTeclado;
-        g_conTeclado = &conTeclado;
+        ConTecladoDelPrograma();
         if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-            static TeclasDeVentanaIda ida;
+            static TeclasDeVentanaIda ida(ConTecladoDelPrograma());
         }
         return true;
     }();
@@ -113,5 +120,5 @@ void CuidarTeclasAdelantadas() {
 
 QWindow* DestinoDeTeclaDeVentanaIda() {
     CuidarTeclasAdelantadas();
-    return g_conTeclado->Destino();
+    return ConTecladoDelPrograma().Destino();
 }
