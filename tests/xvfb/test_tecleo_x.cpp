@@ -136,11 +136,11 @@ TEST_F(TecleoEnX, AnAmountTypedOnAfterTheNoticeIsSavedAsTyped) {
 
 // The same own cheque due two weeks ago, as the administrator: the notice's Enter typed ahead,
 // the line typed on, F5 on the counter account, "proveedor" into the list's search and Alt+A to
-// accept it, all in one stream, 5 ms a key, eight in a row. The list is accepted with its search text, not before
-// the text reaches it: the line is saved with the supplier's account.
+// accept it, all in one stream, 5 ms a key, twelve in a row. The list is accepted with its search
+// text, not before the text reaches it: the line is saved with the supplier's account.
 TEST_F(TecleoEnX, AListAcceptedByItsShortcutAfterKeysTypedAheadTakesTheirSearch) {
     const QDate vence = QDate::currentDate().addDays(-14);
-    for (int i = 1; i <= 8; ++i) {
+    for (int i = 1; i <= 12; ++i) {
         SCOPED_TRACE(i);
         const QString concepto = "atajo" + QString::number(i);
         const QString cheque = QString::number(300 + i);
