@@ -69,6 +69,7 @@ public:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::ShortcutOverride) return AplazarAtajo(o, e);
         if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
         if (!e->spontaneous() || !(o->isWindowType() || o->isWidgetType())) return false;
         auto* k = static_cast<QKeyEvent*>(e);
@@ -83,6 +84,18 @@ protected:
     }
 
 private:
+    // A shortcut (Alt and a button's letter) is answered as its key is read, before the key
+    // reaches any window: typed after keys still kept here, it would click its button before
+    // they are handed out (a list accepted before its search text reaches it). While keys are
+    // kept, or a dialog's answer is being left behind, the shortcut is taken as the focused
+    // control's own key, so that it comes here as a key press and waits its turn; handed out, it
+    // is answered as a shortcut then (its check, sent by us, is not spontaneous).
+    bool AplazarAtajo(QObject* o, QEvent* e) {
+        if (cola_.empty() && apartando_ == 0) return false;
+        if (!e->spontaneous() || !(o->isWindowType() || o->isWidgetType())) return false;
+        e->accept();
+        return true;
+    }
     void Poner() {
         if (puesto_) return;
         qApp->installEventFilter(this);

@@ -37,6 +37,38 @@ public:
     }
 };
 
+// The windows that had the keyboard, the last one last, each once: where a key read for a window
+// gone goes while no window has the keyboard.
+class ConTeclado final {
+public:
+    ConTeclado() {
+        QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, qGuiApp, [this](QWindow* w) {
+            if (!w) return;
+            std::erase_if(ventanas_, [w](const QPointer<QWindow>& v) { return !v || v == w; });
+            ventanas_.emplace_back(w);
+        });
+    }
+    // The window with the keyboard; else the modal window; else the last window that had the
+    // keyboard and still shows (a dialog over the main window is the dialog, not the main window
+    // that had the keyboard first).
+    QWindow* Destino() const {
+        if (QWindow* w = QGuiApplication::focusWindow(); w && w->handle()) return w;
+        if (QWindow* w = QGuiApplication::modalWindow(); w && w->handle()) return w;
+        for (auto v = ventanas_.rbegin(); v != ventanas_.rend(); ++v)
+            if (*v && (*v)->isVisible() && (*v)->handle()) return *v;
+        return nullptr;
+    }
+
+private:
+    std::vector<QPointer<QWindow>> ventanas_;
+};
+
+// One for the program, made on first use (once the application is).
+ConTeclado& ConTecladoDelPrograma() {
+    static ConTeclado c;
+    return c;
+}
+
 // Under X a key names the X window that had the keyboard when it was typed, and is dropped when
 // that window no longer exists. Keys typed on after the one that answers a dialog are still the
 // dialog's; while the program waits for the window behind to take the keyboard back it leaves
@@ -47,13 +79,8 @@ public:
 // keyboard and still shows: the window behind.
 class TeclasDeVentanaIda final : public QAbstractNativeEventFilter {
 public:
-    TeclasDeVentanaIda() {
+    explicit TeclasDeVentanaIda(const ConTeclado& conTeclado) : conTeclado_(conTeclado) {
         QCoreApplication::instance()->installNativeEventFilter(this);
-        QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, qGuiApp, [this](QWindow* w) {
-            if (!w) return;
-            std::erase_if(conTeclado_, [w](const QPointer<QWindow>& v) { return !v || v == w; });
-            conTeclado_.emplace_back(w);
-        });
     }
 
     bool nativeEventFilter(const QByteArray& tipo, void* mensaje, qintptr*) override {
@@ -63,7 +90,7 @@ public:
         if (clase != XCB_KEY_PRESS && clase != XCB_KEY_RELEASE) return false;
         auto* k = reinterpret_cast<xcb_key_press_event_t*>(e);  // a release has the same layout
         if (EsDelPrograma(k->event)) return false;
-        if (QWindow* w = Destino()) k->event = xcb_window_t(w->winId());
+        if (QWindow* w = conTeclado_.Destino()) k->event = xcb_window_t(w->winId());
         return false;
     }
 
@@ -73,16 +100,8 @@ private:
             if (w->handle() && xcb_window_t(w->winId()) == x) return true;
         return false;
     }
-    QWindow* Destino() const {
-        if (QWindow* w = QGuiApplication::focusWindow(); w && w->handle()) return w;
-        if (QWindow* w = QGuiApplication::modalWindow(); w && w->handle()) return w;
-        for (auto v = conTeclado_.rbegin(); v != conTeclado_.rend(); ++v)
-            if (*v && (*v)->isVisible() && (*v)->handle()) return *v;
-        return nullptr;
-    }
 
-    // The windows that had the keyboard, the last one last; each once.
-    std::vector<QPointer<QWindow>> conTeclado_;
+    const ConTeclado& conTeclado_;
 };
 
 }  // namespace
@@ -90,10 +109,16 @@ private:
 void CuidarTeclasAdelantadas() {
     static const bool hecho = [] {
         static TeclasDelBloqueado bloqueado;
+        ConTecladoDelPrograma();
         if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-            static TeclasDeVentanaIda ida;
+            static TeclasDeVentanaIda ida(ConTecladoDelPrograma());
         }
         return true;
     }();
     (void)hecho;
+}
+
+QWindow* DestinoDeTeclaDeVentanaIda() {
+    CuidarTeclasAdelantadas();
+    return ConTecladoDelPrograma().Destino();
 }

@@ -5,3 +5,9 @@
 // instead: the dialog that blocks the window they were read for, or, when the window they were
 // read for is gone, the window with the keyboard. Installed once, on the application's thread.
 void CuidarTeclasAdelantadas();
+
+class QWindow;
+// The window that takes a key read for a window gone (under X): the one with the keyboard, else
+// the modal one, else the last window that had the keyboard and still shows; none when none
+// shows. Installs the care above if it was not.
+QWindow* DestinoDeTeclaDeVentanaIda();

@@ -405,3 +405,32 @@ TEST_F(Recorrido, DepositoTecleadoPorAdelantado) {
     EXPECT_EQ(FilasComoTexto("SELECT IMPORTE FROM main.V_ChequesEnCartera WHERE NroComprobanteBancario = 'A-00012345'"),
               QStringList({"250"}));
 }
+
+// A header control disabled while it has the focus (the date as the header closes, the tree as
+// a kind is picked) leaves the focus on no header field, whatever follows it in the tab order:
+// moved on to the next field, that field's validation would run as the code moves the focus on.
+TEST_F(Recorrido, UnControlDeLaCabeceraDeshabilitadoConElFocoNoLoPasaAOtroCampo) {
+    Abrir();
+    struct Caso {
+        const char* nombre;
+        QWidget* control;
+        bool arbolHabilitado;  // the tree comes next in the tab order
+    };
+    const Caso casos[] = {
+        {"fecha", f->Campo("Fecha"), true},
+        {"fecha sin el arbol detras", f->Campo("Fecha"), false},
+        {"arbol", f->TreeView1, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        f->DetalleOn(false);
+        for (int i = 1; i <= 5; ++i) f->txtFields(i)->setEnabled(true);
+        c.control->setFocus();
+        f->TreeView1->setEnabled(c.arbolHabilitado);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), c.control);
+        f->DetalleOn(true);
+        QApplication::processEvents();
+        for (int i = 0; i <= 5; ++i) EXPECT_NE(QApplication::focusWidget(), f->txtFields(i)) << i;
+    }
+}

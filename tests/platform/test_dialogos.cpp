@@ -4,6 +4,7 @@
 #include "platform/Dialogos.h"
 #include "platform/Reloj.h"
 #include "platform/Salida.h"
+#include "platform/TeclasAdelantadas.h"
 
 #include "support/CarpetaTemporal.h"
 #include "support/ColaTeclado.h"
@@ -21,6 +22,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -602,4 +604,103 @@ TEST(DialogosQt, TheReleaseOfTheKeyThatAnswersABoxStaysWithIt) {
         EXPECT_EQ(detras.primera->text(), "25");
         EXPECT_EQ(sueltas, QList<int>({Qt::Key_2, Qt::Key_5}));
     }
+}
+
+// Alt and a button's letter typed after keys still kept after a box waits its turn behind them:
+// F5 on the field behind opens a list, "proveedor" is typed into its search, and Alt+A, read
+// while the search's letters are still kept, accepts the list with the whole text, as Enter
+// does, and none of it strays to the window behind.
+TEST(DialogosQt, AShortcutTypedAfterKeptKeysWaitsItsTurnBehindThem) {
+    for (const TeclaEnCola& acepta : {TeclaEnCola{Qt::Key_A, "a", Qt::AltModifier}, TeclaEnCola{Qt::Key_Return, "\r"}}) {
+        SCOPED_TRACE(acepta.tecla);
+        VentanaDetras detras;
+        QDialog lista;
+        auto* buscar = new QLineEdit(&lista);
+        auto* aceptar = new QPushButton(QStringLiteral("&Aceptar"), &lista);
+        auto* cancelar = new QPushButton(QStringLiteral("&Cancelar"), &lista);
+        aceptar->move(0, 40);
+        cancelar->move(0, 80);
+        aceptar->setDefault(true);
+        QObject::connect(aceptar, &QPushButton::clicked, &lista, &QDialog::accept);
+        QObject::connect(cancelar, &QPushButton::clicked, &lista, &QDialog::reject);
+        QString aceptada;
+        QObject::connect(&lista, &QDialog::accepted, [&] { aceptada = buscar->text(); });
+        // Typed as the search's first letter reaches it: the rest of the word is still kept.
+        QObject::connect(buscar, &QLineEdit::textChanged, [&, enviada = false]() mutable {
+            if (!std::exchange(enviada, true)) Encolar(acepta, lista.windowHandle());
+        });
+        int resultado = -1;
+        struct AlF5 : QObject {
+            std::function<void()> abrir;
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(e)->key() != Qt::Key_F5) return false;
+                abrir();
+                return true;
+            }
+        } alF5;
+        alF5.abrir = [&] { resultado = MostrarModal(lista); };
+        detras.primera->installEventFilter(&alF5);
+        const Rescate rescate;
+        QWindow* ventana = detras.ventana.windowHandle();
+        Encolar(Qt::Key_Return, ventana);
+        Encolar(Qt::Key_F5, ventana);
+        Encolar("proveedor", ventana);
+        EXPECT_EQ(MsgBox("Aviso: La Fecha Ingresada en Menor a la Fecha Actual", vbInformation | vbOKOnly, "Aviso!"), vbOK);
+        AtenderCola();
+        EXPECT_FALSE(rescate.Usado());
+        EXPECT_EQ(resultado, QDialog::Accepted);
+        EXPECT_EQ(aceptada, "proveedor");
+        EXPECT_EQ(detras.primera->text(), "");
+    }
+}
+
+// Two buttons with the same letter: Alt and the letter clicks neither (it only moves the focus
+// between them), and the Esc typed on closes the form with nothing chosen.
+TEST(DialogosQt, AnAmbiguousShortcutClicksNoButton) {
+    VentanaDetras detras;
+    QDialog forma;
+    QStringList pulsados;
+    int y = 0;
+    for (const QString& texto : {QStringLiteral("&Aceptar"), QStringLiteral("&Anular")}) {
+        auto* b = new QPushButton(texto, &forma);
+        b->move(0, y += 40);
+        QObject::connect(b, &QPushButton::clicked, &forma, [&, texto] {
+            pulsados << texto;
+            forma.accept();
+        });
+    }
+    const Rescate rescate;
+    QWindow* ventana = detras.ventana.windowHandle();
+    Encolar(TeclaEnCola{Qt::Key_A, "a", Qt::AltModifier}, ventana);
+    Encolar(Qt::Key_Escape, ventana);
+    EXPECT_EQ(MostrarModal(forma), QDialog::Rejected);
+    EXPECT_FALSE(rescate.Usado());
+    EXPECT_EQ(pulsados, QStringList());
+}
+
+// A key read for a window gone, while no window has the keyboard, goes to the last window that
+// had it and still shows: after a box over a dialog over the main window, the dialog, not the
+// main window that had it first; with the dialog hidden too, the main window. (The dialog is
+// not modal here: a modal one takes such a key as the modal window.)
+TEST(TeclasAdelantadas, AKeyForAWindowGoneGoesToTheLastWindowWithTheKeyboardThatStillShows) {
+    CuidarTeclasAdelantadas();
+    VentanaDetras detras;
+    QDialog dialogo;
+    new QLineEdit(&dialogo);
+    dialogo.show();
+    QApplication::setActiveWindow(&dialogo);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialogo));
+    const Rescate rescate;
+    Encolar(Qt::Key_Return);
+    EXPECT_EQ(MsgBox("Aviso: La Fecha Ingresada en Menor a la Fecha Actual", vbInformation | vbOKOnly, "Aviso!"), vbOK);
+    EXPECT_FALSE(rescate.Usado());
+    AtenderCola();
+    // The window system takes the keyboard from every window of the program.
+    QWindowSystemInterface::handleWindowActivated(nullptr);
+    QApplication::processEvents();
+    ASSERT_EQ(QGuiApplication::focusWindow(), nullptr);
+    EXPECT_EQ(DestinoDeTeclaDeVentanaIda(), dialogo.windowHandle());
+    dialogo.hide();
+    ASSERT_EQ(QGuiApplication::focusWindow(), nullptr);
+    EXPECT_EQ(DestinoDeTeclaDeVentanaIda(), detras.ventana.windowHandle());
 }

@@ -134,6 +134,28 @@ TEST_F(TecleoEnX, AnAmountTypedOnAfterTheNoticeIsSavedAsTyped) {
     }
 }
 
+// The same own cheque due two weeks ago, as the administrator: the notice's Enter typed ahead,
+// the line typed on, F5 on the counter account, "proveedor" into the list's search and Alt+A to
+// accept it, all in one stream, 5 ms a key, twelve in a row. The list is accepted with its search
+// text, not before the text reaches it: the line is saved with the supplier's account.
+TEST_F(TecleoEnX, AListAcceptedByItsShortcutAfterKeysTypedAheadTakesTheirSearch) {
+    const QDate vence = QDate::currentDate().addDays(-14);
+    for (int i = 1; i <= 12; ++i) {
+        SCOPED_TRACE(i);
+        const QString concepto = "atajo" + QString::number(i);
+        const QString cheque = QString::number(300 + i);
+        ASSERT_NO_FATAL_FAILURE(Arrancar(kAdministrador));
+        ElegirTipo(QString::fromUtf8("Emisión de Cheques"));
+        programa->Teclas(TeclasDe(concepto) + QStringList{"Return"} + TeclasDe("1102012") + QStringList{"Return", "A", "Return"} +
+                         TeclasDe(cheque) + QStringList{"Return"} + TeclasDe(vence.toString("ddMMyyyy")) +
+                         QStringList{"Return", "Return"} + TeclasDe("250") + QStringList{"Return"} + TeclasDe("48") +
+                         QStringList{"Return", "F5"} + TeclasDe("proveedor") + QStringList{"alt+a", "F2"});
+        ASSERT_EQ(EsperarLineas(concepto),
+                  ("CBFP|2101001|D|250; CBFP|1102012|H|250|A-" + cheque + "|" + vence.toString("yyyy-MM-dd")).toStdString())
+            << Estado();
+    }
+}
+
 // A cash income's cheque whose bank is picked from the code search's pop-up: the due date typed
 // next is saved whole.
 TEST_F(TecleoEnX, ADueDateTypedAfterABankPickedFromTheCodeSearchIsSavedWhole) {
