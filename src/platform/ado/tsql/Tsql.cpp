@@ -225,6 +225,11 @@ long TextoAjeno(const std::vector<Tok>& tk, QString& mensaje) {
     std::optional<Estructura> estructura;  // read once, at the first name that needs it
     for (size_t i = 0; i < tk.size(); ++i) {
         const Tok& x = tk[i];
+        if (x.k == K::Cadena && !CadenaCerrada(x.t)) {
+            const qsizetype q = x.t.indexOf(u'\'');
+            mensaje = QString("Unclosed quotation mark after the character string '%1'.").arg(x.t.mid(q + 1).toString());
+            return 105;
+        }
         if (x.k == K::Cadena) continue;
         for (const QChar c : x.t)
             if (c == u'`' ? x.k != K::Ident : c.unicode() < 0x20 || c.unicode() == 0x7f) {

@@ -129,6 +129,13 @@ struct Literal : ado::Literal {};
 // literals in order. Statements whose literals must stay in the text (definitions, EXEC,
 // ORDER BY n) give the text itself and no literals.
 QString Normaliza(const QString& texto, std::vector<Literal>& literales);
+// The marker of a number literal (its digits, sign apart) in that key: whole numbers share one;
+// one with decimals carries its precision and scale, which its type and so every result's scale
+// follow, so that a translation is reused only for literals of the same type.
+QString MarcaDeNumero(QStringView literal);
+// A number literal's precision and scale as the server types it (123.9994 is numeric(7,4));
+// false for a whole number or one with an exponent.
+bool PrecisionDeLiteral(QStringView literal, int& precision, int& escala);
 
 // A LIKE pattern literal (quotes included) that starts with a fixed prefix.
 bool PrefijoDeLike(QStringView literal);
