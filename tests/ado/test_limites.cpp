@@ -317,6 +317,12 @@ TEST_F(Limites, LosTextosLargosSeAcabanAlPlazo) {
         "#3930 The current transaction cannot be committed and cannot support operations that write to the log "
         "file. Roll back the transaction.";
     const QString kInserta = "INSERT INTO H (V) SELECT DISTINCT V FROM G";
+    const QString kTres = "INSERT INTO H (V) VALUES ('a'), ('b'), ('c')";
+    const QString kDistintas = "(SELECT COUNT(*) FROM (SELECT DISTINCT V FROM G) d) = 200";
+    const QString kActualiza = "UPDATE H SET V = 'x' WHERE " + kDistintas;
+    const QString kBorra = "DELETE FROM H WHERE " + kDistintas;
+    const QString kCuantasX = "SELECT COUNT(*) FROM H WHERE V = 'x'";
+    const QString kCuantas = "SELECT COUNT(*) FROM H";
     struct Escritura {
         QStringList sentencias;
         QStringList esperado;  // any of these
@@ -327,6 +333,17 @@ TEST_F(Limites, LosTextosLargosSeAcabanAlPlazo) {
         {{"DELETE FROM H", "BEGIN TRANSACTION", kInserta, "SELECT COUNT(*) FROM H", "ROLLBACK TRANSACTION",
           "SELECT COUNT(*) FROM H"},
          {"(nada)|(nada)|" + kTiempo + "|" + kCondenada + "|(nada)|0", "(nada)|(nada)|(nada)|200|(nada)|0"},
+         1},
+        // An UPDATE and a DELETE whose condition compares the long texts, read back: cut at the
+        // time-out they change nothing, inside a transaction or on their own (whose commit, refused
+        // for the comparisons cut short, says the time-out, never the marks file's 1205).
+        {{"DELETE FROM H", kTres, kActualiza, kCuantasX}, {"(nada)|(nada)|" + kTiempo + "|0", "(nada)|(nada)|(nada)|3"}, 1},
+        {{"DELETE FROM H", kTres, "BEGIN TRANSACTION", kActualiza, kCuantasX, "ROLLBACK TRANSACTION", kCuantasX},
+         {"(nada)|(nada)|(nada)|" + kTiempo + "|" + kCondenada + "|(nada)|0", "(nada)|(nada)|(nada)|(nada)|3|(nada)|0"},
+         1},
+        {{"DELETE FROM H", kTres, kBorra, kCuantas}, {"(nada)|(nada)|" + kTiempo + "|3", "(nada)|(nada)|(nada)|0"}, 1},
+        {{"DELETE FROM H", kTres, "BEGIN TRANSACTION", kBorra, kCuantas, "ROLLBACK TRANSACTION", kCuantas},
+         {"(nada)|(nada)|(nada)|" + kTiempo + "|" + kCondenada + "|(nada)|3", "(nada)|(nada)|(nada)|(nada)|0|(nada)|3"},
          1},
         {{"CREATE INDEX IX_G ON G (V)", "CREATE INDEX IX_G ON G (V)"},
          {kTiempo + "|" + kTiempo, kTiempo + "|(nada)", "(nada)|#2714 There is already an object named 'IX_G' in the database."},
