@@ -16,7 +16,7 @@ struct TipoConv { QString nombre; int n = -1; int s = -1; };
 
 TipoConv ParseaTipo(const QString& t) {
     TipoConv r;
-    static const QRegularExpression re(QStringLiteral("^\\s*([a-z]+)\\s*(?:\\(\\s*(\\d+|max)\\s*(?:,\\s*(\\d+)\\s*)?\\))?\\s*$"),
+    static const QRegularExpression re(QStringLiteral("^\\s*([a-z][a-z0-9_]*)\\s*(?:\\(\\s*(\\d+|max)\\s*(?:,\\s*(\\d+)\\s*)?\\))?\\s*$"),
                                        QRegularExpression::CaseInsensitiveOption);
     const auto m = re.match(t);
     if (!m.hasMatch()) { r.nombre = t.trimmed().toLower(); return r; }
