@@ -444,6 +444,25 @@ TEST_F(Tsql, IdentityConSemillaYPaso) {
 
 // How the INSERTs hand out a table's IDENTITY values is read from its definition's tokens: a
 // default's text that looks like the engine's own check is a text, and changes nothing.
+TEST_F(Tsql, UnValorExplicitoDeIdentityPideIdentityInsert) {
+    // Without SET IDENTITY_INSERT ... ON for the table the value is refused (544) and nothing is
+    // written; with it the value is taken and the next ones follow it; OFF refuses again.
+    const CasoError pasos[] = {
+        {"INSERT INTO TA_CONFIG_FORM (ID, FORMULARIO, USUARIO) VALUES (10, 'F', 'U')", {544}},
+        {"INSERT INTO dbo.TA_CONFIG_FORM ([id], FORMULARIO, USUARIO) SELECT 11, 'F', 'U'", {544}},
+        {"INSERT INTO TA_CONFIG_FORM (FORMULARIO, USUARIO) VALUES ('F', 'U')", {}},
+        {"SET IDENTITY_INSERT dbo.TA_CONFIG_FORM ON", {}},
+        {"INSERT INTO TA_CONFIG_FORM (ID, FORMULARIO, USUARIO) VALUES (10, 'F', 'V')", {}},
+        {"SET IDENTITY_INSERT TA_CONFIG_FORM OFF\nINSERT INTO TA_CONFIG_FORM (FORMULARIO, USUARIO) VALUES ('F', 'W')", {}},
+        {"INSERT INTO TA_CONFIG_FORM (ID, FORMULARIO, USUARIO) VALUES (20, 'F', 'U')", {544}},
+    };
+    for (const CasoError& c : pasos) EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
+    EXPECT_EQ(Filas("SELECT ID, USUARIO FROM TA_CONFIG_FORM WHERE ID > 3 ORDER BY ID"), "4,U|10,V|11,W");
+    EXPECT_EQ(Nativos("INSERT INTO TA_CONFIG_FORM (ID, FORMULARIO, USUARIO) VALUES (20, 'F', 'U')"), (std::vector<long>{544}));
+    EXPECT_EQ(cn.Errors()[0].Description,
+              "Cannot insert explicit value for identity column in table 'TA_CONFIG_FORM' when IDENTITY_INSERT is set to OFF.");
+}
+
 TEST_F(Tsql, UnTextoQueImitaLaMarcaDeIdentidadNoCuenta) {
     cn.Execute("CREATE TABLE T_IMITA (X varchar(60) NULL DEFAULT ('CONSTRAINT \"idn_bigint_100_10_ID\"'), "
                "ID bigint IDENTITY(1,1) NOT NULL)");

@@ -289,6 +289,13 @@ Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int
             else s.espera = (s.esperaNegativa ? -1 : 1) * tk[i].t.toString().toLong();
             return s;
         }
+        if (a + 3 < b && tk[a + 1].es("IDENTITY_INSERT") && (tk[b - 1].es("ON") || tk[b - 1].es("OFF"))) {
+            // The table's own name, the last of a qualified one.
+            s.tipo = Sentencia::Tipo::ValorIdentidad;
+            s.tabla = tk[b - 2].nombre();
+            s.negado = tk[b - 1].es("OFF");
+            return s;
+        }
         if (a + 1 < b && EsOpcionSesion(tk[a + 1])) { s.tipo = Sentencia::Tipo::Nada; return s; }
     }
     // SQLite's own statements (PRAGMA, VACUUM INTO, ATTACH...) would change the connection or
@@ -403,6 +410,7 @@ Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int
         s.mensaje = m;
     }
     s.esquema = t.es("CREATE") || t.es("DROP") || t.es("ALTER");
+    s.identidadDada = r.identidadDada();
     s.devuelveFilas = t.es("SELECT") || t.es("WITH") || t.k == K::Abre;
     if (t.es("SELECT")) {
         s.tiposSalida = r.tiposSalida();

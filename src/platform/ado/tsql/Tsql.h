@@ -25,6 +25,7 @@ struct Sentencia {
         Varias,         // CREATE TRIGGER: `partes`, run in order
         Error,          // a statement that fails when it runs (another database named)
         EsperaBloqueo,  // SET LOCK_TIMEOUT n: `espera`, or literal `literalEspera` when bound
+        ValorIdentidad, // SET IDENTITY_INSERT table ON|OFF: `tabla`, `negado` for OFF
     };
     Tipo tipo = Tipo::Sql;
     QString sql;
@@ -50,6 +51,9 @@ struct Sentencia {
     };
     std::vector<Entero> enteros;
     long nativo = 0;        // Tipo::Error
+    // An INSERT that gives the IDENTITY column of this table its value: refused (544) unless the
+    // connection has SET IDENTITY_INSERT ON for it.
+    QString identidadDada;
     // Tipo::EsperaBloqueo: milliseconds a lock is waited for (-1: up to the command time-out);
     // a bound literal is read when the statement runs, negated when a "-" stands before it.
     long espera = -1;
