@@ -225,6 +225,7 @@ TEST_F(Conexion, UnTiempoAgotadoEnUnaTransaccionNoDejaConfirmarNadaSuelto) {
 
 TEST_F(Conexion, DosEscritoresElSegundoEsperaSuTiempoYRecibe1222) {
     cn.Execute("CREATE TABLE T (A int NULL)");
+    EsperasDeBloqueo esperas;
     Connection otra;
     otra.Open(Texto());
     otra.CommandTimeout = 1;
@@ -233,8 +234,10 @@ TEST_F(Conexion, DosEscritoresElSegundoEsperaSuTiempoYRecibe1222) {
     QElapsedTimer t;
     t.start();
     EXPECT_EQ(NativoDe([&] { otra.BeginTrans(); }, otra), 1222);
+    // It waited its time, in the busy handler's few sleeps (however slowly a busy machine ran them).
     EXPECT_GE(t.elapsed(), 900);
-    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_GT(esperas.Veces(), 0);
+    EXPECT_LT(esperas.Veces(), 40);
     EXPECT_EQ(NativoDe([&] { otra.Execute("INSERT INTO T (A) VALUES (2)"); }, otra), 1222);
     cn.CommitTrans();
     otra.BeginTrans();

@@ -147,6 +147,41 @@ TEST_F(Fechas, ParametrosDeTextoYDeFechaDeUnComando) {
     EXPECT_EQ(Ids("SELECT COUNT(*) FROM T"), "4");
 }
 
+TEST_F(Fechas, DateYDatetime2LeenAnioMesDiaEnCualquierIdioma) {
+    // Only datetime and smalldatetime follow the language's order of day and month.
+    struct CasoTipo { const char* sql; const char* esperado; };
+    const CasoTipo casos[] = {
+        {"CONVERT(char(8), CAST('2024-03-05' AS date), 112)", "20240305"},
+        {"CONVERT(char(8), CAST('2024-03-15' AS date), 112)", "20240315"},
+        {"CONVERT(char(8), CONVERT(date, '2024-03-05'), 112)", "20240305"},
+        {"CONVERT(char(8), CAST('2024-03-05' AS datetime2), 112)", "20240305"},
+        {"CONVERT(char(8), CAST('2024-03-05 10:22:33' AS datetime2(3)), 112)", "20240305"},
+        {"CONVERT(char(8), CAST('05/03/2024' AS date), 112)", "20240305"},
+        {"CONVERT(char(8), CAST('2024-03-05' AS datetime), 112)", "20240503"},
+        {"CONVERT(char(8), CAST('2024-03-05' AS smalldatetime), 112)", "20240503"},
+        {"CONVERT(char(8), CAST('2024-03-15' AS datetime), 112)", "#242"},
+        {"CONVERT(char(8), CAST('2024-02-30' AS date), 112)", "#242"},
+    };
+    for (const CasoTipo& c : casos) {
+        const std::vector<long> n = Nativos(QString("SELECT %1").arg(c.sql));
+        const QString r = n.empty() ? Columna(QString("SELECT %1").arg(c.sql)).join("") : QString("#%1").arg(n[0]);
+        EXPECT_EQ(r, QString(c.esperado)) << c.sql;
+    }
+    // A column's text default, read as the column's type reads it.
+    cn.Execute("CREATE TABLE P (ID int NOT NULL, D date NULL DEFAULT '2024-03-05', E datetime NULL DEFAULT '2024-03-05')\n"
+               "INSERT INTO P (ID) VALUES (1)");
+    EXPECT_EQ(Columna("SELECT CONVERT(char(8), D, 112) + CONVERT(char(8), E, 112) FROM P").join(""), "2024030520240503");
+}
+
+TEST_F(Fechas, CurrentTimestampComoValorPorDefectoEsLaHoraLocal) {
+    cn.Execute("CREATE TABLE A (ID int NOT NULL, F datetime NOT NULL DEFAULT CURRENT_TIMESTAMP)\n"
+               "INSERT INTO A (ID) VALUES (1)");
+    Recordset rs;
+    rs.Open("SELECT F FROM A", cn);
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_LT(std::abs(rs["F"].Value().toDateTime().secsTo(QDateTime::currentDateTime())), 120);
+}
+
 TEST_F(Fechas, UnParametroQueNadieLigaEsUnError) {
     EXPECT_EQ(Nativos("SELECT ID FROM T WHERE D = @fecha"), std::vector<long>{137});
     EXPECT_EQ(Nativos("SELECT ID FROM T WHERE ID = ?"), std::vector<long>{102});

@@ -57,13 +57,25 @@ double SegundosDeProcesador() {
 
 QString Anidado(int niveles) { return "SELECT " + QString(niveles, '(') + "1" + QString(niveles, ')'); }
 
+// Seconds of processor a child process has used so far, its own code's and the kernel's for it.
+double ProcesadorDe(pid_t pid) {
+    QFile f(QString("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray l = f.readAll();
+    // After the command's name in parentheses: state is the 3rd field, utime the 14th, stime the 15th.
+    const QList<QByteArray> campos = l.mid(l.lastIndexOf(')') + 2).split(' ');
+    if (campos.size() < 13) return 0;
+    return double(campos[11].toLongLong() + campos[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
 // The answers of statements run in turn by a connection of its own in a child process under a
-// 2 s command time-out, joined by "|": each one's first value, or "#n <text>" for its first
-// error. A child silent for 30 s is killed and the answer is "(hang)": the guard against a call
-// that never ends, far past the time-out so that a busy machine never trips it. `segundos`, when
-// given, gets the processor time the engine's own code spent on them: never more than the
-// time-out's clock each, however busy the machine.
-QString EnHijoConPlazo(const QString& texto, const QStringList& sentencias, double* segundos = nullptr) {
+// command time-out of `plazo` seconds, joined by "|": each one's first value, or "#n <text>" for
+// its first error. A child that has used a minute of processor is killed and the answer is
+// "(hang)": the guard against a call that never ends, counted in the child's processor time so
+// that a busy machine, which only stretches the wall clock, never trips it (a child that sleeps
+// ten minutes is killed too). `segundos`, when given, gets the processor time the engine's own
+// code spent on them.
+QString EnHijoConPlazo(const QString& texto, const QStringList& sentencias, double* segundos = nullptr, int plazo = 2) {
     int tubo[2];
     if (pipe(tubo) != 0) return "(no pipe)";
     const pid_t pid = fork();
@@ -74,7 +86,7 @@ QString EnHijoConPlazo(const QString& texto, const QStringList& sentencias, doub
         try {
             Connection cn;
             cn.Open(texto);
-            cn.CommandTimeout = 2;
+            cn.CommandTimeout = plazo;
             const double antes = SegundosDeProcesador();
             QByteArrayList respuestas;
             for (const QString& sql : sentencias) {
@@ -108,10 +120,16 @@ QString EnHijoConPlazo(const QString& texto, const QStringList& sentencias, doub
     }
     close(tubo[1]);
     QByteArray r;
-    int k = 0;
-    do k = LeeDelHijo(tubo[0], 30000, r);
-    while (k > 0);
-    const bool colgado = k == 0;
+    bool colgado = false;
+    for (int silencio = 0;;) {
+        const int k = LeeDelHijo(tubo[0], 1000, r);
+        if (k < 0) break;
+        silencio = k == 0 ? silencio + 1 : 0;
+        if (k == 0 && (ProcesadorDe(pid) > 60 || silencio > 600)) {
+            colgado = true;
+            break;
+        }
+    }
     if (colgado) kill(pid, SIGKILL);
     close(tubo[0]);
     int estado = 0;
@@ -123,9 +141,18 @@ QString EnHijoConPlazo(const QString& texto, const QStringList& sentencias, doub
     return QString::fromUtf8(r.mid(fin + 1));
 }
 
-QString EnHijoConPlazo(const QString& texto, const QString& sql, double* segundos = nullptr) {
-    return EnHijoConPlazo(texto, QStringList{sql}, segundos);
+QString EnHijoConPlazo(const QString& texto, const QString& sql, double* segundos = nullptr, int plazo = 2) {
+    return EnHijoConPlazo(texto, QStringList{sql}, segundos, plazo);
 }
+
+// The processor time a statement cut at the 2 s time-out may take in all: SQLite's own work once
+// interrupted (the last merge of a sort) still runs, several times slower under the sanitizers.
+// Without the mends each of these statements took longer (5 s of processor time at the least).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kTopeConPlazo = 3.5 * 2.5;
+#else
+constexpr double kTopeConPlazo = 3.5;
+#endif
 
 TEST_F(Limites, LasLlamadasLargasTerminanAlPlazoOSeRechazanAntes) {
     // Work that grows with the product of two lengths, or a value past the limit: each call counts
@@ -138,23 +165,43 @@ TEST_F(Limites, LasLlamadasLargasTerminanAlPlazoOSeRechazanAntes) {
     const QString kProfundo = QString("#191 ") + tsql::kAnidadoEnExceso;
     const QString a100k(100000, 'a'), a1m(1000000, 'a'), abre1m(1000000, '[');
     auto lista = [](const QString& inicio, int n) { return inicio + QString("1, ").repeated(n) + "1)"; };
+    // A statement whose point is its answer runs under a time-out far past its work, so that
+    // how busy the machine is never decides it; one whose point is the time-out runs under 2 s.
+    // Either way its processor time is bounded: a call that still takes the product of two
+    // lengths passes the bound, or reaches the time-out instead of the answer.
+    constexpr int kSinPrisa = 120;
     struct Caso {
         QString sql;
         QStringList esperado;  // any of these
+        int plazo = 2;
     };
+    const QString a144k = "REPLACE(REPLICATE('a', 8000) + 'a', 'a', REPLICATE('a', 18))";
+    const QString b144k = "REPLACE(REPLICATE('b', 8000) + 'b', 'b', REPLICATE('b', 18))";
     const Caso casos[] = {
         // a bracket set of a million characters read again at each start of the %
         {"SELECT CASE WHEN '" + a100k + "' LIKE '%[" + QString(1000000, 'b') + "]' THEN 1 ELSE 0 END", {kTiempo}},
         // a [ without its ] is a plain character, found so without looking for its end each time
-        {"SELECT CASE WHEN '" + abre1m + "' LIKE '" + abre1m + "' THEN 1 ELSE 0 END", {"1"}},
-        {"SELECT CASE WHEN '" + abre1m + "' LIKE '%" + abre1m + "a' THEN 1 ELSE 0 END", {"0"}},
+        {"SELECT CASE WHEN '" + abre1m + "' LIKE '" + abre1m + "' THEN 1 ELSE 0 END", {"1"}, kSinPrisa},
+        {"SELECT CASE WHEN '" + abre1m + "' LIKE '%" + abre1m + "a' THEN 1 ELSE 0 END", {"0"}, kSinPrisa},
         // a needle of 8,000 characters in millions, which trying each start costs their product
-        {"SELECT CHARINDEX('b' + REPLICATE('a', 7999), '" + a1m + "')", {"0"}},
-        {"SELECT CHARINDEX('b' + REPLICATE('a', 7999), REPLACE(REPLICATE('a', 8000) + 'a', 'a', REPLICATE('a', 500)))", {"0"}},
-        {"SELECT CHARINDEX('b' + REPLICATE('A', 7999), '" + a1m + "b" + QString(7999, 'a') + "')", {"1000001"}},
-        {"SELECT REPLACE('" + a1m + "', 'b' + REPLICATE('a', 7999), 'x')", {a1m}},
+        {"SELECT CHARINDEX('b' + REPLICATE('a', 7999), '" + a1m + "')", {"0"}, kSinPrisa},
+        {"SELECT CHARINDEX('b' + REPLICATE('a', 7999), REPLACE(REPLICATE('a', 8000) + 'a', 'a', REPLICATE('a', 500)))", {"0"}, kSinPrisa},
+        {"SELECT CHARINDEX('b' + REPLICATE('A', 7999), '" + a1m + "b" + QString(7999, 'a') + "')", {"1000001"}, kSinPrisa},
+        {"SELECT REPLACE('" + a1m + "', 'b' + REPLICATE('a', 7999), 'x')", {a1m}, kSinPrisa},
+        // a trim's set of 144,018 characters whose one that matches comes last, tried at each of
+        // the text's 144,018 characters; the set with characters repeated, and empty
+        {"SELECT LEN(LTRIM(" + a144k + ", " + b144k + " + 'a'))", {"0"}, kSinPrisa},
+        {"SELECT LEN(RTRIM(" + a144k + ", " + b144k + " + 'a'))", {"0"}, kSinPrisa},
+        {"SELECT LEN(RTRIM(" + a144k + " + 'c', " + b144k + " + 'a'))", {"144019"}, kSinPrisa},
+        {"SELECT LEN(LTRIM(" + a144k + ", ''))", {"144018"}, kSinPrisa},
         // a max text's REPLACE nested twice: 72 GB asked, refused before anything of it is built
-        {"SELECT LEN(REPLACE(REPLACE(TEXTO, 'a', REPLICATE('a', 1000)), 'a', REPLICATE('a', 8000))) FROM NOTAS", {kValor}},
+        {"SELECT LEN(REPLACE(REPLACE(TEXTO, 'a', REPLICATE('a', 1000)), 'a', REPLICATE('a', 8000))) FROM NOTAS", {kValor}, kSinPrisa},
+        // a type's scale or size past the server's bounds: refused as the type is read, never a
+        // text of two thousand million digits or a row padded to a thousand million blanks
+        {"SELECT CAST(CAST(1 AS decimal(38, 2000000000)) AS varchar(10))", {"#183 The scale (2000000000) for column '' must be within the range 0 to 38."}},
+        {"SELECT CAST(CAST('x' AS char(1000000000)) AS varchar(10))", {"#131 The size (1000000000) given to the type 'char' exceeds the maximum allowed for any data type (8000)."}},
+        {"CREATE TABLE GRANDE (D decimal(10, 50000000) NULL)", {"#183 The scale (50000000) for column 'D' must be within the range 0 to 10."}},
+        {"CREATE TABLE GRANDE (C char(40000000) NULL)", {"#131 The size (40000000) given to the column 'C' exceeds the maximum allowed for any data type (8000)."}},
         // a text doubled by a recursive query, few of SQLite's steps for hundreds of megabytes
         {"SELECT * FROM (WITH r (n, s) AS (SELECT 1, 'a' UNION ALL SELECT n + 1, s + s FROM r WHERE n < 40) "
          "SELECT MAX(LEN(s)) AS m FROM r) x",
@@ -166,15 +213,17 @@ TEST_F(Limites, LasLlamadasLargasTerminanAlPlazoOSeRechazanAntes) {
         {lista("SELECT COALESCE(", 100000), {kProfundo}},
         {"SELECT CASE" + QString(" WHEN 1 = 2 THEN 1").repeated(100000) + " ELSE 3 END", {kProfundo}},
         // at the bound and past it, also after another statement of the batch
-        {lista("SELECT 1 WHERE 1 IN (", 7903), {"1"}},
+        {lista("SELECT 1 WHERE 1 IN (", 7903), {"1"}, kSinPrisa},
         {lista("SELECT 1 WHERE 1 IN (", 7904), {kProfundo}},
         {lista("SELECT 1\nSELECT 1 WHERE 1 IN (", 7904), {kProfundo}},
         // the engine's names as tables with hints: each read once, not once per name
         {"SELECT * FROM NOTAS (NOLOCK)" + QString(", tsql_t (NOLOCK)").repeated(200000), {kProfundo}},
     };
     for (const Caso& c : casos) {
-        const QString r = EnHijoConPlazo(Texto(), c.sql);
+        double segundos = -1;
+        const QString r = EnHijoConPlazo(Texto(), c.sql, &segundos, c.plazo);
         EXPECT_TRUE(c.esperado.contains(r)) << r.left(200).toStdString() << "\n  for " << c.sql.left(120).toStdString();
+        EXPECT_LT(segundos, kTopeConPlazo) << c.sql.left(120).toStdString();
     }
 }
 
@@ -218,15 +267,6 @@ TEST_F(Limites, UnaCadenaDeOperacionesSeTraduceDeUnaPasada) {
         EXPECT_LT(segundos, 1.0) << c.sql.left(60).toStdString();
     }
 }
-
-// The processor time a statement cut at the 2 s time-out may take in all: SQLite's own work once
-// interrupted (the last merge of a sort) still runs, several times slower under the sanitizers.
-// Without the mends each of these statements took longer (5 s of processor time at the least).
-#if defined(__SANITIZE_ADDRESS__)
-constexpr double kTopeConPlazo = 3.5 * 2.5;
-#else
-constexpr double kTopeConPlazo = 3.5;
-#endif
 
 TEST_F(Limites, LosTextosLargosSeAcabanAlPlazo) {
     // Few of SQLite's steps over long texts (which the progress handler counts): the collation,
@@ -277,6 +317,12 @@ TEST_F(Limites, LosTextosLargosSeAcabanAlPlazo) {
         "#3930 The current transaction cannot be committed and cannot support operations that write to the log "
         "file. Roll back the transaction.";
     const QString kInserta = "INSERT INTO H (V) SELECT DISTINCT V FROM G";
+    const QString kTres = "INSERT INTO H (V) VALUES ('a'), ('b'), ('c')";
+    const QString kDistintas = "(SELECT COUNT(*) FROM (SELECT DISTINCT V FROM G) d) = 200";
+    const QString kActualiza = "UPDATE H SET V = 'x' WHERE " + kDistintas;
+    const QString kBorra = "DELETE FROM H WHERE " + kDistintas;
+    const QString kCuantasX = "SELECT COUNT(*) FROM H WHERE V = 'x'";
+    const QString kCuantas = "SELECT COUNT(*) FROM H";
     struct Escritura {
         QStringList sentencias;
         QStringList esperado;  // any of these
@@ -287,6 +333,17 @@ TEST_F(Limites, LosTextosLargosSeAcabanAlPlazo) {
         {{"DELETE FROM H", "BEGIN TRANSACTION", kInserta, "SELECT COUNT(*) FROM H", "ROLLBACK TRANSACTION",
           "SELECT COUNT(*) FROM H"},
          {"(nada)|(nada)|" + kTiempo + "|" + kCondenada + "|(nada)|0", "(nada)|(nada)|(nada)|200|(nada)|0"},
+         1},
+        // An UPDATE and a DELETE whose condition compares the long texts, read back: cut at the
+        // time-out they change nothing, inside a transaction or on their own (whose commit, refused
+        // for the comparisons cut short, says the time-out, never the marks file's 1205).
+        {{"DELETE FROM H", kTres, kActualiza, kCuantasX}, {"(nada)|(nada)|" + kTiempo + "|0", "(nada)|(nada)|(nada)|3"}, 1},
+        {{"DELETE FROM H", kTres, "BEGIN TRANSACTION", kActualiza, kCuantasX, "ROLLBACK TRANSACTION", kCuantasX},
+         {"(nada)|(nada)|(nada)|" + kTiempo + "|" + kCondenada + "|(nada)|0", "(nada)|(nada)|(nada)|(nada)|3|(nada)|0"},
+         1},
+        {{"DELETE FROM H", kTres, kBorra, kCuantas}, {"(nada)|(nada)|" + kTiempo + "|3", "(nada)|(nada)|(nada)|0"}, 1},
+        {{"DELETE FROM H", kTres, "BEGIN TRANSACTION", kBorra, kCuantas, "ROLLBACK TRANSACTION", kCuantas},
+         {"(nada)|(nada)|(nada)|" + kTiempo + "|" + kCondenada + "|(nada)|3", "(nada)|(nada)|(nada)|(nada)|0|(nada)|3"},
          1},
         {{"CREATE INDEX IX_G ON G (V)", "CREATE INDEX IX_G ON G (V)"},
          {kTiempo + "|" + kTiempo, kTiempo + "|(nada)", "(nada)|#2714 There is already an object named 'IX_G' in the database."},

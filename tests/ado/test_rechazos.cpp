@@ -608,6 +608,42 @@ TEST_F(Rechazos, ConversionesAEnteroDentroDeSuRango) {
     EXPECT_EQ(Filas("SELECT ID, TI, SI, I, BI FROM E"), "7,255,-32768,2147483647,9223372036854775807");
 }
 
+TEST_F(Rechazos, TamanosYEscalasFueraDeLosLimitesDelTipo) {
+    // At each bound and past it, in CAST and CONVERT and in a table's column: refused before
+    // anything runs, with the server's numbers.
+    const Caso casos[] = {
+        {"SELECT CAST(0.5 AS decimal(38, 38))", {}},
+        {"SELECT CAST(1 AS decimal(39, 2))", {2750}},
+        {"SELECT CAST(1 AS numeric(38, 39))", {183}},
+        {"SELECT CAST(1 AS decimal(10, 10))", {8115}},
+        {"SELECT CAST(1 AS decimal(10, 11))", {183}},
+        {"SELECT CAST(1 AS dec(0, 0))", {1001}},
+        {"SELECT CAST('a' AS varchar(8000)), CAST('a' AS binary(8000)), CONVERT(nvarchar(4000), 'a')", {}},
+        {"SELECT CAST('a' AS varchar(8001))", {131}},
+        {"SELECT CONVERT(char(8001), 'a')", {131}},
+        {"SELECT CAST('a' AS varbinary(8001))", {131}},
+        {"SELECT CAST('a' AS nchar(4001))", {131}},
+        {"SELECT CONVERT(nvarchar(4001), 'a')", {131}},
+        {"SELECT CAST('a' AS varchar(0))", {1001}},
+        {"CREATE TABLE L1 (D decimal(38, 38) NULL, C char(8000) NULL, N nvarchar(4000) NULL)", {}},
+        {"CREATE TABLE L2 (D decimal(39, 0) NULL)", {2750}},
+        {"CREATE TABLE L3 (D numeric(10, 11) NULL)", {183}},
+        {"CREATE TABLE L4 (C char(8001) NULL)", {131}},
+        {"CREATE TABLE L5 (C nchar(4001) NULL)", {131}},
+        {"CREATE TABLE L6 (C character(0) NULL)", {1001}},
+        {"ALTER TABLE L1 ADD E varchar(8001) NULL", {131}},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM L1"), "0");
+    EXPECT_EQ(Nativos("SELECT * FROM L4"), (std::vector<long>{208}));
+    EXPECT_EQ(Nativos("SELECT CAST(1 AS decimal(39, 2))"), (std::vector<long>{2750}));
+    EXPECT_EQ(cn.Errors()[0].Description,
+              "Column or parameter #0: Specified column precision 39 is greater than the maximum precision of 38.");
+    EXPECT_EQ(Nativos("SELECT CONVERT(nvarchar(4001), 'a')"), (std::vector<long>{131}));
+    EXPECT_EQ(cn.Errors()[0].Description,
+              "The size (4001) given to the type 'nvarchar' exceeds the maximum allowed for any data type (4000).");
+}
+
 // money, smallmoney and decimal(p,s) past their range: 8115, in a conversion as in a column, at
 // the bound where rounding to the scale would pass it; decimal(20,2) holds what money cannot.
 TEST_F(Rechazos, DineroYDecimalEnSuRango) {

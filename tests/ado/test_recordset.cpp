@@ -107,7 +107,7 @@ TEST_F(Registros, FormaActualizable) {
 }
 
 TEST_F(Registros, ListaDeErroresSoloDelUltimoComando) {
-    EXPECT_THROW(cn.Execute("INSERT INTO AUX_ERR (ID) VALUES (1)"), AdoError);
+    EXPECT_THROW(cn.Execute("SET IDENTITY_INSERT AUX_ERR ON\nINSERT INTO AUX_ERR (ID) VALUES (1)"), AdoError);
     EXPECT_EQ(cn.Errors().Count(), 2);
     EXPECT_EQ(cn.Errors()[0].Number, long(0x80040E2F));
     cn.Execute("UPDATE AUX_ERR SET Proceso = 'x' WHERE ID = 99");
@@ -138,6 +138,9 @@ TEST_F(Registros, TransaccionesAnidadas) {
 TEST_F(Registros, DosConexionesAlMismoArchivo) {
     Connection otra;
     otra.Open(Texto());
+    // The rows below choose their IDENTITY values, on each connection.
+    cn.Execute("SET IDENTITY_INSERT AUX_ERR ON");
+    otra.Execute("SET IDENTITY_INSERT AUX_ERR ON");
     cn.Execute("INSERT INTO AUX_ERR (ID, Proceso) VALUES (10, 'primera')");
     EXPECT_EQ(Nativos("INSERT INTO AUX_ERR (ID, Proceso) VALUES (10, 'segunda')", &otra), (std::vector<long>{2627, 3621}));
     EXPECT_EQ(Columna("SELECT Proceso FROM AUX_ERR WHERE ID = 10", &otra), QStringList{"primera"});

@@ -182,6 +182,31 @@ TEST_F(Tsql, LaMismaFormaConOtrosLiteralesDaSusPropiosResultados) {
     }
 }
 
+TEST_F(Tsql, UnDecimalConvertidoATextoTieneLaEscalaDelServidor) {
+    // The scale the server gives each result: a literal's own (123.9994 is a numeric(7,4), kept
+    // by ROUND), and the rules of * / + - and AVG. A literal's scale is part of the statement's
+    // shape: the second of a pair that differs only there is typed anew.
+    const CasoConsulta casos[] = {
+        {"SELECT CAST(ROUND(123.9994, 3) AS varchar(20))", "123.9990"},
+        {"SELECT CAST(ROUND(2.5, 0) AS varchar(20))", "3.0"},
+        {"SELECT CAST(1.0 / 3 AS varchar(60))", "0.333333333333"},
+        {"SELECT CAST(1.00 / 3 AS varchar(60))", "0.3333333333333"},
+        {"SELECT CAST(1.5 * 2 AS varchar(20)) + ' ' + CAST(1.25 + 1 AS varchar(20)) + ' ' + CAST(1.5 - 0.25 AS varchar(20))",
+         "3.0 2.25 1.25"},
+        {"SELECT CAST(CANTIDAD AS varchar(20)) FROM V_MA_ARTICULOS WHERE IDARTICULO = 'A1'", "2.000"},
+        // an average has six decimals at least, also inside an expression
+        {"SELECT CAST(AVG(CANTIDAD) + 0 AS varchar(40)) FROM V_MA_ARTICULOS", "2.728000"},
+        {"SELECT CAST(AVG(CANTIDAD) * 2 AS varchar(40)) FROM V_MA_ARTICULOS", "5.456000"},
+    };
+    for (const CasoConsulta& c : casos) {
+        try {
+            EXPECT_EQ(Filas(QString::fromUtf8(c.sql)), QString::fromUtf8(c.filas)) << c.sql;
+        } catch (const AdoError& e) {
+            ADD_FAILURE() << c.sql << "\n  -> " << e.what();
+        }
+    }
+}
+
 struct CasoError { const char* sql; std::vector<long> nativos; };
 
 TEST_F(Tsql, ErroresConSusNumerosNativos) {
@@ -208,6 +233,13 @@ TEST_F(Tsql, ErroresConSusNumerosNativos) {
         // an alias that is also a column of two joined tables: the name is ambiguous, not missing
         {"SELECT c.CODIGO AS Descripcion FROM MA_CUENTAS c JOIN V_TA_FAMILIAS f ON 1 = 1 WHERE Descripcion = 'x'", {209}},
         {"SELECT FROM WHERE", {102}},
+        // a text literal cut by the end of the batch, also after its closed twin ran (whose shape
+        // is the same up to the quote)
+        {"SELECT 'abc AS v'", {}},
+        {"SELECT 'abc AS v", {105}},
+        {"SELECT 'it''s' + 'abc''", {105}},
+        {"SELECT N'abc", {105}},
+        {"SELECT 'it''s', ''''", {}},
         {"COMMIT TRANSACTION", {3902}},
         {"ROLLBACK TRANSACTION", {3903}},
         {"SELECT * FROM [otra].DBO.MA_CUENTAS", {208}},
@@ -412,6 +444,25 @@ TEST_F(Tsql, IdentityConSemillaYPaso) {
 
 // How the INSERTs hand out a table's IDENTITY values is read from its definition's tokens: a
 // default's text that looks like the engine's own check is a text, and changes nothing.
+TEST_F(Tsql, UnValorExplicitoDeIdentityPideIdentityInsert) {
+    // Without SET IDENTITY_INSERT ... ON for the table the value is refused (544) and nothing is
+    // written; with it the value is taken and the next ones follow it; OFF refuses again.
+    const CasoError pasos[] = {
+        {"INSERT INTO TA_CONFIG_FORM (ID, FORMULARIO, USUARIO) VALUES (10, 'F', 'U')", {544}},
+        {"INSERT INTO dbo.TA_CONFIG_FORM ([id], FORMULARIO, USUARIO) SELECT 11, 'F', 'U'", {544}},
+        {"INSERT INTO TA_CONFIG_FORM (FORMULARIO, USUARIO) VALUES ('F', 'U')", {}},
+        {"SET IDENTITY_INSERT dbo.TA_CONFIG_FORM ON", {}},
+        {"INSERT INTO TA_CONFIG_FORM (ID, FORMULARIO, USUARIO) VALUES (10, 'F', 'V')", {}},
+        {"SET IDENTITY_INSERT TA_CONFIG_FORM OFF\nINSERT INTO TA_CONFIG_FORM (FORMULARIO, USUARIO) VALUES ('F', 'W')", {}},
+        {"INSERT INTO TA_CONFIG_FORM (ID, FORMULARIO, USUARIO) VALUES (20, 'F', 'U')", {544}},
+    };
+    for (const CasoError& c : pasos) EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
+    EXPECT_EQ(Filas("SELECT ID, USUARIO FROM TA_CONFIG_FORM WHERE ID > 3 ORDER BY ID"), "4,U|10,V|11,W");
+    EXPECT_EQ(Nativos("INSERT INTO TA_CONFIG_FORM (ID, FORMULARIO, USUARIO) VALUES (20, 'F', 'U')"), (std::vector<long>{544}));
+    EXPECT_EQ(cn.Errors()[0].Description,
+              "Cannot insert explicit value for identity column in table 'TA_CONFIG_FORM' when IDENTITY_INSERT is set to OFF.");
+}
+
 TEST_F(Tsql, UnTextoQueImitaLaMarcaDeIdentidadNoCuenta) {
     cn.Execute("CREATE TABLE T_IMITA (X varchar(60) NULL DEFAULT ('CONSTRAINT \"idn_bigint_100_10_ID\"'), "
                "ID bigint IDENTITY(1,1) NOT NULL)");

@@ -601,7 +601,9 @@ TEST_F(Grabar, EndToEnd) {
     const int maximo = Valor("SELECT MAX(Id) FROM V_MA_ARTICULOS").toInt();
     for (const char* base : {BaseDemo::kPuntoDeVenta, BaseDemo::kGrupo})
         for (int i = 1; i <= 3; ++i)
-            EnEjecutar(base, QStringLiteral("INSERT INTO V_MA_ARTICULOS (Id, IDARTICULO, DESCRIPCION) VALUES (%1, 'OCUPA%2', 'X')")
+            EnEjecutar(base, QStringLiteral("SET IDENTITY_INSERT V_MA_ARTICULOS ON\n"
+                                            "INSERT INTO V_MA_ARTICULOS (Id, IDARTICULO, DESCRIPCION) VALUES (%1, 'OCUPA%2', 'X')\n"
+                                            "SET IDENTITY_INSERT V_MA_ARTICULOS OFF")
                                  .arg(maximo + i)
                                  .arg(i));
     for (const char* base : {BaseDemo::kPuntoDeVenta, BaseDemo::kGrupo})

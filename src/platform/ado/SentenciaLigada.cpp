@@ -1,4 +1,5 @@
 #include "platform/ado/SentenciaLigada.h"
+#include "platform/ado/tsql/Tsql.h"
 
 #include <charconv>
 #include <limits>
@@ -8,7 +9,6 @@ namespace ado {
 namespace {
 // The engine's markers of a literal's place in a statement's shape (see tsql::Normaliza).
 constexpr QStringView kMarcaTexto(u"'\x01'");
-constexpr QStringView kMarcaNumero(u"\x02");
 }  // namespace
 
 bool operator==(const Literal& a, const Literal& b) {
@@ -73,7 +73,7 @@ void SentenciaLigada::Signo(QStringView& literal) {
         forma_ += u'-';
         literal = literal.mid(1);
     }
-    forma_ += kMarcaNumero;
+    forma_ += tsql::MarcaDeNumero(literal);
 }
 
 void SentenciaLigada::Entero(QStringView literal, qint64 valor) {

@@ -16,14 +16,14 @@ struct TipoConv { QString nombre; int n = -1; int s = -1; };
 
 TipoConv ParseaTipo(const QString& t) {
     TipoConv r;
-    static const QRegularExpression re(QStringLiteral("^\\s*([a-z]+)\\s*(?:\\(\\s*(\\d+|max)\\s*(?:,\\s*(\\d+)\\s*)?\\))?\\s*$"),
+    static const QRegularExpression re(QStringLiteral("^\\s*([a-z][a-z0-9_]*)\\s*(?:\\(\\s*(\\d+|max)\\s*(?:,\\s*(\\d+)\\s*)?\\))?\\s*$"),
                                        QRegularExpression::CaseInsensitiveOption);
     const auto m = re.match(t);
     if (!m.hasMatch()) { r.nombre = t.trimmed().toLower(); return r; }
     r.nombre = m.captured(1).toLower();
     if (m.capturedLength(2))
         r.n = m.captured(2).compare("max", Qt::CaseInsensitive) == 0 ? 0 : int(std::min(m.captured(2).toLongLong(), qlonglong(INT_MAX)));
-    if (m.capturedLength(3)) r.s = m.captured(3).toInt();
+    if (m.capturedLength(3)) r.s = int(std::min(m.captured(3).toLongLong(), qlonglong(INT_MAX)));
     return r;
 }
 
@@ -90,13 +90,9 @@ QString ComoTexto(sqlite3_value* v, int estilo, const TipoConv& origen) {
         return QString::number(d, 'f', 2);
     }
     if (decimal) {
-        // At the type's scale, or with the further decimals the value has (an expression's type
-        // was worked out with its bound literals taken for whole numbers).
-        const QString corto = QString::number(d, 'g', 15);
-        const qsizetype punto = corto.indexOf(u'.');
-        const int escala = origen.s < 0 ? 0 : origen.s;
-        const int propias = punto < 0 || corto.contains(u'e') ? 0 : int(corto.size() - punto - 1);
-        return QString::number(d, 'f', std::max(escala, propias));
+        // At the type's scale: a column's, or an expression's as the server types it (its
+        // literals' precision and scale are part of the statement's shape).
+        return QString::number(d, 'f', std::clamp(origen.s, 0, 38));
     }
     if (t == SQLITE_INTEGER) return QString::number(sqlite3_value_int64(v));
     if (origen.nombre == "float" || origen.nombre == "real") return QString::number(d, 'g', 6);
@@ -266,7 +262,17 @@ void FnConvert(sqlite3_context* c, int n, sqlite3_value** a) {
             if (!ok) return DaError(c, 8114, "Error converting data type varchar to numeric.");
         }
         int escala = -1;
-        if (nom == "decimal" || nom == "numeric") escala = tipo.s < 0 ? 0 : tipo.s;
+        if (nom == "decimal" || nom == "numeric") {
+            // The translation refuses these before the statement runs; a type given here by other
+            // means is refused as well, before a text of its scale's digits is made.
+            if (tipo.n == 0 || tipo.n > 38)
+                return DaError(c, 2750, QString("Column or parameter #0: Specified column precision %1 is greater than the "
+                                                "maximum precision of 38.").arg(tipo.n));
+            if (tipo.s > (tipo.n < 0 ? 18 : tipo.n))
+                return DaError(c, 183, QString("The scale (%1) for column '' must be within the range 0 to %2.")
+                                           .arg(tipo.s).arg(tipo.n < 0 ? 18 : tipo.n));
+            escala = tipo.s < 0 ? 0 : tipo.s;
+        }
         if (nom == "money" || nom == "smallmoney") escala = 4;
         if (escala >= 0 && !EnRango(nom, tipo.n, escala, d))
             return DaError(c, 8115, QString("Arithmetic overflow error converting expression to data type %1.")
@@ -277,7 +283,8 @@ void FnConvert(sqlite3_context* c, int n, sqlite3_value** a) {
     if (EsTipoFecha(nom)) {
         if (t != SQLITE_TEXT) return DaError(c, 241, "Conversion failed when converting date and/or time from character string.");
         FechaTsql p;
-        const int r = LeeFechaTsql(Texto(v), p, estilo == 101 || estilo == 1);
+        const bool anioMesDia = nom == "date" || nom == "datetime2" || nom == "datetimeoffset";
+        const int r = LeeFechaTsql(Texto(v), p, estilo == 101 || estilo == 1, anioMesDia);
         if (r != 0) return DaError(c, r, MensajeFecha(r));
         return DaTexto(c, TextoFecha(p));
     }

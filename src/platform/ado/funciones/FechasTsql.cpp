@@ -80,7 +80,7 @@ int Redondea(FechaTsql& p) {
 
 }  // namespace
 
-int LeeFechaTsql(QStringView texto, FechaTsql& p, bool mesPrimero) {
+int LeeFechaTsql(QStringView texto, FechaTsql& p, bool mesPrimero, bool anioMesDia) {
     p = FechaTsql();
     const QStringView s = texto.trimmed();
     qsizetype i = 0;
@@ -117,7 +117,7 @@ int LeeFechaTsql(QStringView texto, FechaTsql& p, bool mesPrimero) {
                 if (const int r = LeeHora(s, i, p)) return r;
             } else {
                 // A year first without the T follows the language's order of day and month.
-                if (mesPrimero) { p.mo = b; p.d = c; } else { p.d = b; p.mo = c; }
+                if (mesPrimero || (anioMesDia && sep == QLatin1Char('-'))) { p.mo = b; p.d = c; } else { p.d = b; p.mo = c; }
                 Blancos(s, i);
                 if (i < s.size())
                     if (const int r = LeeHora(s, i, p)) return r;

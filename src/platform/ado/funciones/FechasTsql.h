@@ -14,7 +14,9 @@ namespace ado {
 // server's three-hundredths of a second.
 struct FechaTsql { int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0; };
 // 0, or the server's error: 241 (no date), 242 (a date that does not exist or out of range).
-int LeeFechaTsql(QStringView texto, FechaTsql& p, bool mesPrimero = false);
+// `anioMesDia` reads 'YYYY-MM-DD [time]' as year, month, day, as the server's date and datetime2
+// read it in every language (only datetime and smalldatetime follow DATEFORMAT).
+int LeeFechaTsql(QStringView texto, FechaTsql& p, bool mesPrimero = false, bool anioMesDia = false);
 // The stored form: 'YYYY-MM-DDTHH:MM:SS', '.mmm' added when the milliseconds are not 0.
 QString TextoFecha(const FechaTsql& p);
 // A date value in the stored form, its milliseconds kept as the server's datetime keeps them (a

@@ -137,6 +137,12 @@ void LimitaFunciones(sqlite3* db, PlazoComando* plazo) {
         {"tsql_left", 2, Contada<FnLeft>, det}, {"tsql_right", 2, Contada<FnRight>, det},
         {"substring", 3, Contada<FnSubstring>, det},
         {"upper", 1, Contada<FnUpper>, det}, {"lower", 1, Contada<FnLower>, det},
+        // SQLite's own under their names, answering as they do
+        {"length", 1, Contada<FnLength>, det | SQLITE_INNOCUOUS},
+        {"substr", 2, Contada<FnSubstr>, det | SQLITE_INNOCUOUS}, {"substr", 3, Contada<FnSubstr>, det | SQLITE_INNOCUOUS},
+        {"trim", 1, Contada<FnTrim>, det | SQLITE_INNOCUOUS}, {"trim", 2, Contada<FnTrim>, det | SQLITE_INNOCUOUS},
+        {"ltrim", 1, Contada<FnLtrim>, det | SQLITE_INNOCUOUS}, {"ltrim", 2, Contada<FnLtrim>, det | SQLITE_INNOCUOUS},
+        {"rtrim", 1, Contada<FnRtrim>, det | SQLITE_INNOCUOUS}, {"rtrim", 2, Contada<FnRtrim>, det | SQLITE_INNOCUOUS},
         {"tsql_convert", 2, Contada<FnConvert>, det}, {"tsql_convert", 3, Contada<FnConvert>, det},
         {"tsql_convert", 4, Contada<FnConvert>, det},
         {"tsql_dateadd", 3, Contada<FnDateadd>, det | SQLITE_INNOCUOUS},

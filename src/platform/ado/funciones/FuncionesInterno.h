@@ -66,6 +66,11 @@ void FnRight(sqlite3_context* c, int, sqlite3_value** a);
 void FnSubstring(sqlite3_context* c, int, sqlite3_value** a);
 void FnUpper(sqlite3_context* c, int, sqlite3_value** a);
 void FnLower(sqlite3_context* c, int, sqlite3_value** a);
+void FnLength(sqlite3_context* c, int, sqlite3_value** a);
+void FnSubstr(sqlite3_context* c, int n, sqlite3_value** a);
+void FnTrim(sqlite3_context* c, int n, sqlite3_value** a);
+void FnLtrim(sqlite3_context* c, int n, sqlite3_value** a);
+void FnRtrim(sqlite3_context* c, int n, sqlite3_value** a);
 
 // Convierte.cpp
 void FnGetdate(sqlite3_context* c, int, sqlite3_value**);

@@ -1,9 +1,12 @@
 // The text functions: LEN, DATALENGTH, CHARINDEX, REPLICATE, SPACE, REPLACE, LEFT, RIGHT,
-// SUBSTRING, UPPER, LOWER; SQLite's printf refused.
+// SUBSTRING, UPPER, LOWER; SQLite's printf refused; SQLite's length, substr and trims counted.
 #include "platform/ado/funciones/FuncionesInterno.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace ado::fn {
 
@@ -195,5 +198,150 @@ void FnLower(sqlite3_context* c, int, sqlite3_value** a) {
     if (sqlite3_value_type(a[0]) == SQLITE_NULL) return sqlite3_result_null(c);
     DaTexto(c, Texto(a[0]).toLower());
 }
+
+
+// ---------------------------------------------------------------- SQLite's own, counted
+// SQLite's length, substr and trim functions, which a statement reaches as they are, answer here
+// as SQLite's do (the same characters, positions and bytes) while counting their work on the
+// connection's deadline: SQLite's own count nothing, and its trim with a set of characters tries
+// each of the set at each step.
+
+namespace {
+
+// SQLite's step over one UTF-8 character: a lead byte from 0xC0 takes the continuation bytes after it.
+const unsigned char* SaltaCaracter(const unsigned char* z) {
+    if (*z++ >= 0xC0)
+        while ((*z & 0xC0) == 0x80) ++z;
+    return z;
+}
+
+const PlazoComando* PlazoDe(sqlite3_context* c) { return static_cast<const PlazoComando*>(sqlite3_user_data(c)); }
+
+// trim, ltrim and rtrim: `lados` 1 the start, 2 the end, 3 both.
+void Recorta(sqlite3_context* c, int n, sqlite3_value** a, int lados) {
+    if (sqlite3_value_type(a[0]) == SQLITE_NULL) return;
+    const auto* z = sqlite3_value_text(a[0]);
+    if (!z) return;
+    qsizetype largo = sqlite3_value_bytes(a[0]);
+    // The set's characters, each with where it first stands (SQLite takes the first that matches).
+    std::unordered_map<std::string_view, int> conjunto;
+    std::vector<int> largos;  // the lengths of the set's characters, once each
+    if (n == 1) {
+        conjunto.emplace(" ", 0);
+        largos.push_back(1);
+    } else {
+        const auto* s = sqlite3_value_text(a[1]);
+        if (!s) return;
+        int orden = 0;
+        for (const unsigned char* p = s; *p;) {
+            const unsigned char* q = SaltaCaracter(p);
+            const std::string_view car(reinterpret_cast<const char*>(p), size_t(q - p));
+            if (conjunto.emplace(car, orden++).second && std::find(largos.begin(), largos.end(), int(car.size())) == largos.end())
+                largos.push_back(int(car.size()));
+            p = q;
+        }
+    }
+    const Vigia vigia{PlazoDe(c)};
+    const char* t = reinterpret_cast<const char*>(z);
+    // The length of the set's first character that stands at t[desde, ...) or ends at t[..., hasta); 0: none.
+    auto quita = [&](bool alPrincipio) {
+        int mejor = -1, quitado = 0;
+        for (const int l : largos) {
+            if (l > largo) continue;
+            const auto it = conjunto.find(std::string_view(alPrincipio ? t : t + largo - l, size_t(l)));
+            if (it != conjunto.end() && (mejor < 0 || it->second < mejor)) mejor = it->second, quitado = l;
+        }
+        return quitado;
+    };
+    if (!conjunto.empty()) {
+        if (lados & 1)
+            while (largo > 0) {
+                if (vigia.vencido(long(largos.size()))) return FueraDeTiempo(c);
+                const int l = quita(true);
+                if (l == 0) break;
+                t += l;
+                largo -= l;
+            }
+        if (lados & 2)
+            while (largo > 0) {
+                if (vigia.vencido(long(largos.size()))) return FueraDeTiempo(c);
+                const int l = quita(false);
+                if (l == 0) break;
+                largo -= l;
+            }
+    }
+    sqlite3_result_text64(c, t, sqlite3_uint64(largo), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+}  // namespace
+
+void FnLength(sqlite3_context* c, int, sqlite3_value** a) {
+    switch (sqlite3_value_type(a[0])) {
+    case SQLITE_NULL: return;
+    case SQLITE_TEXT: {
+        // Characters before the first NUL, as SQLite counts them.
+        const unsigned char* z = sqlite3_value_text(a[0]);
+        if (!z) return;
+        sqlite3_int64 r = 0;
+        while (*z) z = SaltaCaracter(z), ++r;
+        return sqlite3_result_int64(c, r);
+    }
+    default: return sqlite3_result_int(c, sqlite3_value_bytes(a[0]));
+    }
+}
+
+void FnSubstr(sqlite3_context* c, int n, sqlite3_value** a) {
+    if (sqlite3_value_type(a[1]) == SQLITE_NULL || (n == 3 && sqlite3_value_type(a[2]) == SQLITE_NULL)) return;
+    const int tipo = sqlite3_value_type(a[0]);
+    sqlite3_int64 p1 = sqlite3_value_int64(a[1]);
+    sqlite3_int64 len = 0;
+    const unsigned char* z = nullptr;
+    if (tipo == SQLITE_BLOB) {
+        len = sqlite3_value_bytes(a[0]);
+        z = static_cast<const unsigned char*>(sqlite3_value_blob(a[0]));
+        if (!z) return;
+    } else {
+        z = sqlite3_value_text(a[0]);
+        if (!z) return;
+        if (p1 < 0)
+            for (const unsigned char* y = z; *y; ++len) y = SaltaCaracter(y);
+    }
+    sqlite3_int64 p2 = 0;
+    bool negativo = false;
+    if (n == 3) {
+        p2 = sqlite3_value_int64(a[2]);
+        if (p2 < 0) p2 = -p2, negativo = true;
+    } else {
+        p2 = sqlite3_limit(sqlite3_context_db_handle(c), SQLITE_LIMIT_LENGTH, -1);
+    }
+    if (p1 < 0) {
+        p1 += len;
+        if (p1 < 0) {
+            p2 = p2 < 0 ? 0 : p2 + p1;
+            p1 = 0;
+        }
+    } else if (p1 > 0) {
+        --p1;
+    } else if (p2 > 0) {
+        --p2;
+    }
+    if (negativo) {
+        p1 -= p2;
+        if (p1 < 0) p2 += p1, p1 = 0;
+    }
+    if (tipo != SQLITE_BLOB) {
+        while (*z && p1) z = SaltaCaracter(z), --p1;
+        const unsigned char* y = z;
+        for (; *y && p2 > 0; --p2) y = SaltaCaracter(y);
+        return sqlite3_result_text64(c, reinterpret_cast<const char*>(z), sqlite3_uint64(y - z), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    if (p1 >= len) p1 = p2 = 0;
+    else if (p2 > len - p1) p2 = len - p1;
+    sqlite3_result_blob64(c, z + p1, sqlite3_uint64(p2), SQLITE_TRANSIENT);
+}
+
+void FnTrim(sqlite3_context* c, int n, sqlite3_value** a) { Recorta(c, n, a, 3); }
+void FnLtrim(sqlite3_context* c, int n, sqlite3_value** a) { Recorta(c, n, a, 1); }
+void FnRtrim(sqlite3_context* c, int n, sqlite3_value** a) { Recorta(c, n, a, 2); }
 
 }  // namespace ado::fn

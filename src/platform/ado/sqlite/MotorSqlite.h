@@ -144,6 +144,8 @@ private:
     // SET LOCK_TIMEOUT: milliseconds another program's lock is waited for, within the command
     // time-out; -1 leaves the command time-out alone.
     long esperaBloqueo_ = -1;
+    // The table SET IDENTITY_INSERT ... ON names on this connection ("" when none).
+    QString valorIdentidad_;
     int nivel_ = 0;
     bool condenada_ = false;  // SQLite ended the caller's transaction: refuse all but a rollback
     int enDisparador_ = 0;  // T-SQL triggers' bodies running (CuentaDisparadores)

@@ -160,7 +160,17 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
         tiempoComando(tiempoComando_);
         return Clase::Ninguna;
     }
+    case T::ValorIdentidad:
+        if (!s.negado) valorIdentidad_ = s.tabla;
+        else if (valorIdentidad_.compare(s.tabla, Qt::CaseInsensitive) == 0) valorIdentidad_.clear();
+        return Clase::Ninguna;
     case T::Sql: {
+        if (!s.identidadDada.isEmpty() && valorIdentidad_.compare(s.identidadDada, Qt::CaseInsensitive) != 0) {
+            err.Append(Entrada(kComando, 544, "23000",
+                               QString("Cannot insert explicit value for identity column in table '%1' when "
+                                       "IDENTITY_INSERT is set to OFF.").arg(s.identidadDada)));
+            return Clase::Termina;
+        }
         salida.enteros = s.enteros.empty() ? nullptr : &s.enteros;
         const Clase c = correSql(trigramas::Elige(db_, s, salida.literales), err, salida,
                                  s.tiposSalida.isEmpty() ? nullptr : &s.tiposSalida, s.baseParametro);

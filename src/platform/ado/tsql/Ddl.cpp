@@ -41,6 +41,7 @@
 #include "platform/ado/tsql/TsqlLexico.h"
 #include "platform/ado/tsql/TsqlPalabras.h"
 #include "platform/ado/tsql/TsqlReescritura.h"
+#include "platform/ado/tsql/TsqlTipos.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -232,7 +233,9 @@ Columna TraduceColumna(const std::vector<Tok>& v, int a, int b, const Contexto& 
         const int tipo = TipoDeclarado(c.tipo).tipo;
         while (y - x > 2 && v[x].k == K::Abre && Cierre(v, x) == y - 1) ++x, --y;
         FechaTsql f;
-        if ((tipo != 135 && tipo != 133) || y - x != 1 || v[x].k != K::Cadena || LeeFechaTsql(SinComillas(v[x].t), f) != 0)
+        const bool anioMesDia = c.tipo == u"date" || c.tipo.startsWith(u"datetime2");
+        if ((tipo != 135 && tipo != 133) || y - x != 1 || v[x].k != K::Cadena ||
+            LeeFechaTsql(SinComillas(v[x].t), f, false, anioMesDia) != 0)
             return QString();
         return "('" + TextoFecha(f) + "')";
     };
@@ -259,6 +262,16 @@ Columna TraduceColumna(const std::vector<Tok>& v, int a, int b, const Contexto& 
     if (i < b && v[i].k == K::Abre) {
         const int f = Cierre(v, i);
         if (!deTsql(i, f + 1)) return c;
+        // Sizes past the type's bounds are refused here, before any row is padded to them.
+        if (f > i + 1 && v[i + 1].k == K::Numero) {
+            const QString es = c.tipo == u"dec" ? QStringLiteral("decimal") : c.tipo == u"character" ? QStringLiteral("char") : c.tipo;
+            const bool escala = f > i + 3 && v[i + 2].k == K::Coma && v[i + 3].k == K::Numero;
+            auto numero = [](const Tok& t) { bool ok = false; const qint64 x = t.t.toLongLong(&ok); return ok ? x : qint64(INT_MAX); };
+            if (const long r = FueraDeLimites(es, numero(v[i + 1]), escala ? numero(v[i + 3]) : 0, c.nombre, 1, error)) {
+                nativo = r;
+                return c;
+            }
+        }
         // SQLite's type names take numbers only: (max) is kept as (-1).
         c.tipo += Une(v, i, f + 1).remove(' ').replace("(max)", "(-1)", Qt::CaseInsensitive);
         i = f + 1;
@@ -305,6 +318,10 @@ Columna TraduceColumna(const std::vector<Tok>& v, int a, int b, const Contexto& 
                 if (!error.isEmpty()) return c;
                 resto += " DEFAULT (" + e + ")";
                 i = f;
+            } else if (v[i + 1].es("CURRENT_TIMESTAMP")) {
+                // The server's GETDATE() under its standard name (SQLite's own is UTC, in another form).
+                resto += " DEFAULT (getdate())";
+                ++i;
             } else if (v[i + 1].esOp('-') && i + 2 < b && v[i + 2].k == K::Numero) {
                 resto += " DEFAULT (-" + v[i + 2].t.toString() + ")";
                 i += 2;

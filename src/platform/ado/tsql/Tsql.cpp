@@ -229,6 +229,11 @@ long TextoAjeno(const std::vector<Tok>& tk, QString& mensaje) {
     std::optional<Estructura> estructura;  // read once, at the first name that needs it
     for (size_t i = 0; i < tk.size(); ++i) {
         const Tok& x = tk[i];
+        if (x.k == K::Cadena && !CadenaCerrada(x.t)) {
+            const qsizetype q = x.t.indexOf(u'\'');
+            mensaje = QString("Unclosed quotation mark after the character string '%1'.").arg(x.t.mid(q + 1).toString());
+            return 105;
+        }
         if (x.k == K::Cadena) continue;
         for (const QChar c : x.t)
             if (c == u'`' ? x.k != K::Ident : c.unicode() < 0x20 || c.unicode() == 0x7f) {
@@ -286,6 +291,13 @@ Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int
             s.tipo = Sentencia::Tipo::EsperaBloqueo;
             if (tk[i].param >= 0) s.literalEspera = tk[i].param;
             else s.espera = (s.esperaNegativa ? -1 : 1) * tk[i].t.toString().toLong();
+            return s;
+        }
+        if (a + 3 < b && tk[a + 1].es("IDENTITY_INSERT") && (tk[b - 1].es("ON") || tk[b - 1].es("OFF"))) {
+            // The table's own name, the last of a qualified one.
+            s.tipo = Sentencia::Tipo::ValorIdentidad;
+            s.tabla = tk[b - 2].nombre();
+            s.negado = tk[b - 1].es("OFF");
             return s;
         }
         if (a + 1 < b && EsOpcionSesion(tk[a + 1])) { s.tipo = Sentencia::Tipo::Nada; return s; }
@@ -402,6 +414,7 @@ Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int
         s.mensaje = m;
     }
     s.esquema = t.es("CREATE") || t.es("DROP") || t.es("ALTER");
+    s.identidadDada = r.identidadDada();
     s.devuelveFilas = t.es("SELECT") || t.es("WITH") || t.k == K::Abre;
     if (t.es("SELECT")) {
         s.tiposSalida = r.tiposSalida();

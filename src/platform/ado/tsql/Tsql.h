@@ -25,6 +25,7 @@ struct Sentencia {
         Varias,         // CREATE TRIGGER: `partes`, run in order
         Error,          // a statement that fails when it runs (another database named)
         EsperaBloqueo,  // SET LOCK_TIMEOUT n: `espera`, or literal `literalEspera` when bound
+        ValorIdentidad, // SET IDENTITY_INSERT table ON|OFF: `tabla`, `negado` for OFF
     };
     Tipo tipo = Tipo::Sql;
     QString sql;
@@ -50,6 +51,9 @@ struct Sentencia {
     };
     std::vector<Entero> enteros;
     long nativo = 0;        // Tipo::Error
+    // An INSERT that gives the IDENTITY column of this table its value: refused (544) unless the
+    // connection has SET IDENTITY_INSERT ON for it.
+    QString identidadDada;
     // Tipo::EsperaBloqueo: milliseconds a lock is waited for (-1: up to the command time-out);
     // a bound literal is read when the statement runs, negated when a "-" stands before it.
     long espera = -1;
@@ -134,6 +138,13 @@ struct Literal : ado::Literal {};
 // literals in order. Statements whose literals must stay in the text (definitions, EXEC,
 // ORDER BY n) give the text itself and no literals.
 QString Normaliza(const QString& texto, std::vector<Literal>& literales);
+// The marker of a number literal (its digits, sign apart) in that key: whole numbers share one;
+// one with decimals carries its precision and scale, which its type and so every result's scale
+// follow, so that a translation is reused only for literals of the same type.
+QString MarcaDeNumero(QStringView literal);
+// A number literal's precision and scale as the server types it (123.9994 is numeric(7,4));
+// false for a whole number or one with an exponent.
+bool PrecisionDeLiteral(QStringView literal, int& precision, int& escala);
 
 // A LIKE pattern literal (quotes included) that starts with a fixed prefix.
 bool PrefijoDeLike(QStringView literal);

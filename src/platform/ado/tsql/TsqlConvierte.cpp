@@ -211,7 +211,11 @@ ConvertYCast::Escala ConvertYCast::escalaDe(int a, int b, int hondo) const {
         } else if (y - x == 1 && t.k == K::Numero) {
             // A bound literal may bring decimals of its own the next time the shape runs; one
             // left in the text has the scale it is written with (2.50 is a numeric(3,2)).
-            if (t.param >= 0) {
+            int p = 0, s = 0;
+            if (PrecisionDeLiteral(t.t, p, s)) {
+                // Its precision and scale are part of the shape's key even when it is bound.
+                e = {s, 'd', false, p};
+            } else if (t.param >= 0) {
                 e = {0, 'e', true};
             } else if (t.t.contains(u'e') || t.t.contains(u'E')) {
                 return {};

@@ -143,6 +143,19 @@ inline void Tokeniza(QStringView s, std::vector<Tok>& v) {
     }
 }
 
+// Whether a text literal's token ('...' or N'...') ends with its closing quote: one cut by the
+// end of the batch runs to it, and is the server's 105.
+inline bool CadenaCerrada(QStringView t) {
+    qsizetype j = t.indexOf(QLatin1Char('\'')) + 1;
+    if (j <= 0) return false;
+    for (; j < t.size(); ++j) {
+        if (t[j] != QLatin1Char('\'')) continue;
+        if (j + 1 < t.size() && t[j + 1] == QLatin1Char('\'')) { ++j; continue; }
+        return j + 1 == t.size();
+    }
+    return false;
+}
+
 inline std::vector<Tok> Tokeniza(QStringView s) {
     std::vector<Tok> v;
     Tokeniza(s, v);

@@ -6,6 +6,8 @@
 #include "platform/ado/tsql/TsqlReescritura.h"
 #include "platform/ado/tsql/TsqlTipos.h"
 
+#include <algorithm>
+
 namespace ado::tsql {
 
 // Marks the literals that can travel as bound parameters; false when none may.
@@ -58,12 +60,32 @@ bool MarcaParametros(std::vector<Tok>& tk) {
     return true;
 }
 
+bool PrecisionDeLiteral(QStringView literal, int& precision, int& escala) {
+    const qsizetype punto = literal.indexOf(u'.');
+    if (punto < 0 || literal.contains(u'e') || literal.contains(u'E')) return false;
+    escala = int(literal.size() - punto - 1);
+    int digitos = 0;
+    for (qsizetype k = 0; k < punto; ++k)
+        if (digitos > 0 || literal[k] != u'0') ++digitos;
+    precision = std::max(1, digitos + escala);
+    return true;
+}
+
+QString MarcaDeNumero(QStringView literal) {
+    int p = 0, s = 0;
+    if (!PrecisionDeLiteral(literal, p, s)) return QStringLiteral("\x02");
+    return QStringLiteral("\x02%1,%2\x04").arg(p).arg(s);
+}
+
 QString Normaliza(const QString& texto, std::vector<Literal>& literales) {
     literales.clear();
     // Every statement passes here: one token buffer per thread serves them all.
     thread_local std::vector<Tok> tk;
     Tokeniza(texto, tk);
     if (!MarcaParametros(tk)) return texto;
+    // A literal cut by the end of the batch is refused whole: its shape is no closed literal's.
+    for (const Tok& t : tk)
+        if (t.param >= 0 && t.k == K::Cadena && !CadenaCerrada(t.t)) return texto;
     size_t cuantos = 0;
     for (const Tok& t : tk) cuantos += t.param >= 0;
     literales.reserve(cuantos);
@@ -81,7 +103,7 @@ QString Normaliza(const QString& texto, std::vector<Literal>& literales) {
                                                                                    : QLatin1String("'\x01'");
             l.texto = SinComillas(t.t);
         } else {
-            clave += QLatin1String("\x02");
+            clave += MarcaDeNumero(t.t);
             if (LeeEnteroLiteral(t.t, l.entero)) {
                 l.tipo = Literal::Tipo::Entero;
             } else {

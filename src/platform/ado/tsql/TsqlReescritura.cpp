@@ -122,6 +122,21 @@ QString Reescritura::texto(long& nativo, QString& mensaje, long& compila, QStrin
     return s;
 }
 
+QString Reescritura::identidadDada() const {
+    const int n = int(v_.size());
+    if (n < 4 || !v_[0].es("INSERT") || !ctx_.identidad) return {};
+    int i = v_[1].es("INTO") ? 2 : 1;
+    while (i + 2 < n && v_[i + 1].k == K::Punto) i += 2;
+    if (i + 1 >= n || !(v_[i].k == K::Palabra || v_[i].k == K::Ident) || v_[i + 1].k != K::Abre) return {};
+    const QString tabla = v_[i].nombre();
+    const QString columna = ctx_.identidad(tabla).section(u' ', 3);
+    if (columna.isEmpty()) return {};
+    for (int k = i + 2, fin = cierreDe(i + 1); k < fin; ++k)
+        if ((v_[k].k == K::Palabra || v_[k].k == K::Ident) && v_[k].nombre().compare(columna, Qt::CaseInsensitive) == 0)
+            return tabla;
+    return {};
+}
+
 void Reescritura::identidadDelInsert() {
     const int n = int(v_.size());
     if (n < 4 || !v_[0].es("INSERT") || !ctx_.identidad) return;

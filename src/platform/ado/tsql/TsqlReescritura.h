@@ -35,6 +35,9 @@ public:
 
     const std::vector<Tok>& tokens() const { return v_; }
 
+    // The table of an INSERT whose column list names its IDENTITY column; "" otherwise.
+    QString identidadDada() const;
+
 private:
     // An INSERT into a table whose IDENTITY has a seed or step of its own names the column, its
     // value given by tsql_identidad (a column list followed by VALUES or a SELECT).

@@ -88,6 +88,36 @@ bool Tamano(const Tok& x, qint64& n) {
 
 }  // namespace
 
+long FueraDeLimites(const QString& es, qint64 n, qint64 s, const QString& columna, int numero, QString& mensaje) {
+    const bool decimal = es == u"decimal" || es == u"numeric";
+    const bool texto = es == u"char" || es == u"varchar" || es == u"binary" || es == u"varbinary";
+    const bool ancho = es == u"nchar" || es == u"nvarchar";
+    if (!decimal && !texto && !ancho) return 0;
+    if (n == 0) {
+        mensaje = QStringLiteral("Line 1: Length or precision specification 0 is invalid.");
+        return 1001;
+    }
+    if (decimal && n > 38) {
+        mensaje = QString("Column or parameter #%1: Specified column precision %2 is greater than the maximum precision "
+                          "of 38.").arg(numero).arg(n);
+        return 2750;
+    }
+    if (decimal && s > (n < 0 ? 18 : n)) {
+        mensaje = QString("The scale (%1) for column '%2' must be within the range 0 to %3.").arg(s).arg(columna).arg(n < 0 ? 18 : n);
+        return 183;
+    }
+    const qint64 tope = ancho ? 4000 : 8000;
+    if (!decimal && n > tope) {
+        mensaje = (columna.isEmpty() ? QString("The size (%1) given to the type '%2' exceeds the maximum allowed for any "
+                                               "data type (%3).").arg(n).arg(es)
+                                     : QString("The size (%1) given to the column '%2' exceeds the maximum allowed for any "
+                                               "data type (%3).").arg(n).arg(columna))
+                      .arg(tope);
+        return 131;
+    }
+    return 0;
+}
+
 long LeeTipo(const std::vector<Tok>& v, int a, int b, QString& tipo, QString& mensaje) {
     tipo.clear();
     if (a >= b) return Cerca(v[size_t(b < int(v.size()) ? b : b - 1)], mensaje);
@@ -155,6 +185,8 @@ long LeeTipo(const std::vector<Tok>& v, int a, int b, QString& tipo, QString& me
         mensaje = QString("CAST or CONVERT: invalid attributes specified for type '%1'.").arg(nombre);
         return 291;
     }
+    if (!max && !numeros.empty())
+        if (const long r = FueraDeLimites(es, numeros[0], numeros.size() > 1 ? numeros[1] : 0, QString(), 0, mensaje)) return r;
     tipo = es;
     if (!conTamanos) return 0;
     tipo += u'(';
