@@ -457,9 +457,8 @@ TEST_F(Bitacora, UnIndiceHechoAlAbrirQuedaEnLaBitacora) {
 
 // Renamed while a program has it open with commits in its log, opened and written under the new
 // name, every program ended, put back: the old name's log would overwrite the commits made under
-// the new name. When nothing was written under the new name, the log is the file's own and its
-// commits are kept. (The first commit on a file at rest is copied into it at once, with its seal:
-// the second stays in the log.)
+// the new name. When the file was only read under the new name (by SQLite alone: a program of ours
+// marks the file it opens), the log is the file's own and its commits are kept.
 TEST_F(Bitacora, UnArchivoDevueltoASuNombreNoRecibeLaBitacoraVieja) {
     for (const bool escritaConOtroNombre : {true, false}) {
         SCOPED_TRACE(escritaConOtroNombre);
@@ -470,18 +469,18 @@ TEST_F(Bitacora, UnArchivoDevueltoASuNombreNoRecibeLaBitacoraVieja) {
         Connection b;
         ASSERT_TRUE(EscribeYMuere(base, 2, [&] {
             ASSERT_TRUE(Mueve(base, nueva));
-            b.Open(TextoDe(nueva));
             if (escritaConOtroNombre) {
+                b.Open(TextoDe(nueva));
                 for (int i = 0; i < 4; ++i) b.Execute("INSERT INTO T (C) VALUES ('b')");
+            } else {
+                EXPECT_EQ(SqliteDirecto(nueva, "SELECT COUNT(*) FROM T"), "2");
             }
         }));
-        EXPECT_EQ(b.ExecuteRecordset("SELECT COUNT(*) FROM T")->Fields()[0].Value().toString(),
-                  escritaConOtroNombre ? "7" : "3");
-        b.Close();
+        if (escritaConOtroNombre) b.Close();
         ASSERT_TRUE(QFileInfo(base + "-wal").size() > 0);
         ASSERT_TRUE(Mueve(nueva, base));
         if (escritaConOtroNombre) {
-            RehusadaYLuegoComoQuedo(base, "7");
+            RehusadaYLuegoComoQuedo(base, "6");
         } else {
             EXPECT_EQ(Filas(base), "4");
             EXPECT_EQ(SqliteDirecto(base, "PRAGMA integrity_check"), "ok");
