@@ -202,6 +202,8 @@ void Bitacora::Instala(sqlite3* db, const QByteArray& real, int esperaMs) {
     marcada_ = marcando_ = false;
     std::memset(sales_, 0, sizeof sales_);
     if (!db_) return;
+    // A first read opens the log and its shared memory (a file just turned to WAL has neither).
+    sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     memoria_ = open((real_ + "-shm").constData(), O_RDONLY | O_CLOEXEC);
     sqlite3_wal_hook(db_, &Bitacora::AlConfirmar, this);
     unsigned char h[32];
