@@ -1,7 +1,7 @@
-// A write-ahead log is applied only to the file it was written for: a program killed with
-// commits in its log, then another file put under the name (another database, a backup, the
-// same file written under another name), is refused at opening with the files to move aside
-// named, and nothing is damaged; a file left as the killed program left it opens with its commits,
+// A write-ahead log is applied only to the file state it continues: a program killed with
+// commits in its log, then another file put under the name (another database, a backup, a copy
+// written elsewhere and put back, the same file written under another name), is refused at
+// opening with the files to move aside named, and the file put there is not touched; a file left as the killed program left it opens with its commits,
 // also once copied, mounted under another device, or written by the sqlite3 shell, and after the
 // record was left stale. The killed programs are this test program again, run as a child and
 // killed with SIGKILL, and Debian's sqlite3 shell.
