@@ -221,10 +221,14 @@ bool MotorSqlite::nombreVigente(bool sola) {
     // One stat per write transaction: SQLite itself writes on through a name that is gone.
     struct stat st {};
     if (::stat(rutaArchivo_.constData(), &st) == 0 && quint64(st.st_dev) == dispositivo_ && quint64(st.st_ino) == nodo_) {
-        // A write on its own that would begin a new log: the log opens with the mark first.
+        // A write on its own that would begin a new log: the log opens with the mark first. Not
+        // waited for: a program writing now begins the log itself, and the write's own wait is
+        // the one its time-out allows.
         if (sola && !soloLectura_ && bitacora_.Fresca()) {
+            sqlite3_busy_timeout(db_, 0);
             Errors descarte;
             if (exec("BEGIN IMMEDIATE", descarte) && !exec("COMMIT", descarte)) exec("ROLLBACK", descarte);
+            tiempoComando(tiempoComando_);
         }
         return true;
     }
