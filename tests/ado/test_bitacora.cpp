@@ -488,6 +488,59 @@ TEST_F(Bitacora, UnArchivoDevueltoASuNombreNoRecibeLaBitacoraVieja) {
     }
 }
 
+// A log beside the file whose only frame, its first page, is no database page (its header broken)
+// but carries the file's mark: nothing tells it apart before SQLite reads it, and SQLite's open then
+// fails. That failed open copies nothing into the file.
+TEST_F(Bitacora, UnaAperturaFallidaNoEscribeEnElArchivo) {
+    const QString base = carpeta_.Archivo("base.sqlite");
+    BaseConFilas(base, 3);
+    QFile bd(base);
+    ASSERT_TRUE(bd.open(QIODevice::ReadOnly));
+    const QByteArray antes = bd.readAll();
+    bd.close();
+    const auto pon32 = [](QByteArray& b, qsizetype d, quint32 v) {
+        for (int i = 0; i < 4; ++i) b[d + i] = char(v >> (24 - 8 * i));
+    };
+    const quint32 tam = quint32(uchar(antes[16])) << 8 | uchar(antes[17]);
+    QByteArray pagina = antes.left(tam);
+    pagina[0] = 'X';
+    // SQLite's log: a header and one committing frame, check sums over little-endian words.
+    QByteArray log(32, '\0'), marco(24, '\0');
+    pon32(log, 0, 0x377f0682u);
+    pon32(log, 4, 3007000);
+    pon32(log, 8, tam);
+    pon32(log, 16, 0x12345678u);
+    pon32(log, 20, 0x9abcdef0u);
+    quint32 s1 = 0, s2 = 0;
+    const auto suma = [&](const QByteArray& b, qsizetype n) {
+        for (qsizetype i = 0; i + 8 <= n; i += 8) {
+            quint32 x = 0, y = 0;
+            std::memcpy(&x, b.constData() + i, 4);
+            std::memcpy(&y, b.constData() + i + 4, 4);
+            s1 += x + s2;
+            s2 += y + s1;
+        }
+    };
+    suma(log, 24);
+    pon32(log, 24, s1);
+    pon32(log, 28, s2);
+    pon32(marco, 0, 1);
+    pon32(marco, 4, quint32(antes.size() / tam));
+    marco.replace(8, 8, log.mid(16, 8));
+    suma(marco, 8);
+    suma(pagina, pagina.size());
+    pon32(marco, 16, s1);
+    pon32(marco, 20, s2);
+    QFile wal(base + "-wal");
+    ASSERT_TRUE(wal.open(QIODevice::WriteOnly));
+    wal.write(log + marco + pagina);
+    wal.close();
+    Connection c;
+    EXPECT_THROW(c.Open(TextoDe(base)), AdoError);
+    ASSERT_TRUE(bd.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(bd.readAll() == antes) << "the failed open wrote into the file";
+}
+
 // The record held locked by another program (hung while writing it): a program's open and its
 // commits that begin a log answer all the same, past the connection time-out at most, and commit.
 TEST_F(Bitacora, UnRegistroBloqueadoNoDetieneNiLaAperturaNiLaConfirmacion) {
