@@ -5,6 +5,7 @@
 // Each figure is the median of several rounds; in each round the contestants run in rotated
 // order, so that the disk's moods weigh on all alike. Run on disk and in memory (/dev/shm),
 // where fsync costs nothing and only the CPU work remains.
+// Last, the cost of opening a file at rest and its first commit, against SQLite opening it.
 //   bench_ado [transactions per round] [selects per round] [rounds]
 #include "platform/ado/Ado.h"
 #include "platform/ado/Motores.h"
@@ -289,6 +290,48 @@ void Mide(const QString& donde, const char* etiqueta, int transacciones, int con
     std::printf("    layer / prepared SQLite: %.2f (goal at most 1.30); layer / plain schema: %.2f\n", lc / lp, lc / lq);
 }
 
+// A file at rest (every program closed) opened, given its first commit (one INSERT) and closed,
+// `veces` times: through the layer and as prepared SQLite with the same pragmas, alternated. Of
+// the layer, the open and the first commit apart.
+void MideApertura(const QString& donde, int veces, int rondas) {
+    QTemporaryDir dir(donde + "/fondero-bench-XXXXXX");
+    const QString capa = Base(dir.path(), "apertura.sqlite", false), cruda = Base(dir.path(), "apertura-cruda.sqlite", false);
+    std::vector<double> abre, primera, todo, crudo;
+    for (int r = 0; r < rondas; ++r) {
+        double a = 0, p = 0, t = 0, c = 0;
+        for (int i = 0; i < veces; ++i) {
+            for (int j = 0; j < 2; ++j) {
+                QElapsedTimer reloj;
+                reloj.start();
+                if ((i + j + r) % 2 == 0) {
+                    ado::Connection cn;
+                    cn.Open("PROVIDER=SQLOLEDB;Server=sqlite;Database =" + capa + ";");
+                    const double abierta = double(reloj.nsecsElapsed()) / 1e9;
+                    cn.Execute(Insercion(r * veces + i, 0));
+                    a += abierta;
+                    p += double(reloj.nsecsElapsed()) / 1e9 - abierta;
+                    cn.Close();
+                    t += double(reloj.nsecsElapsed()) / 1e9;
+                } else {
+                    Crudo sqlite(cruda, true);
+                    sqlite.unaFila(r * veces + i, r * veces + i + 1);
+                    // Closed as the layer closes it: with its log copied into the file.
+                    c += double(reloj.nsecsElapsed()) / 1e9;
+                }
+            }
+        }
+        abre.push_back(a / veces);
+        primera.push_back(p / veces);
+        todo.push_back(t / veces);
+        crudo.push_back(c / veces);
+    }
+    std::printf("  a file at rest opened, one commit, closed (%d, %s): layer %.2f ms (open %.2f ms, first commit %.2f ms), "
+                "prepared SQLite %.2f ms\n",
+                veces, donde.toUtf8().constData(), Mediana(todo) * 1e3, Mediana(abre) * 1e3, Mediana(primera) * 1e3,
+                Mediana(crudo) * 1e3);
+    std::printf("    open and first commit / prepared SQLite: %.2f\n", Mediana(todo) / Mediana(crudo));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -298,5 +341,6 @@ int main(int argc, char** argv) {
     const int rondas = argc > 3 ? std::atoi(argv[3]) : 5;
     Mide(QDir::tempPath(), "on disk", transacciones, consultas, rondas);
     if (QDir("/dev/shm").exists()) Mide("/dev/shm", "in memory", transacciones, consultas, rondas);
+    MideApertura(QDir::tempPath(), std::max(2, transacciones / 4), rondas);
     return 0;
 }

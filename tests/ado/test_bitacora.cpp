@@ -1,7 +1,7 @@
-// A write-ahead log is applied only to the file it was written for: a program killed with
-// commits in its log, then another file put under the name (another database, a backup, the
-// same file written under another name), is refused at opening with the files to move aside
-// named, and nothing is damaged; a file left as the killed program left it opens with its commits,
+// A write-ahead log is applied only to the file state it continues: a program killed with
+// commits in its log, then another file put under the name (another database, a backup, a copy
+// written elsewhere and put back, the same file written under another name), is refused at
+// opening with the files to move aside named, and the file put there is not touched; a file left as the killed program left it opens with its commits,
 // also once copied, mounted under another device, or written by the sqlite3 shell, and after the
 // record was left stale. The killed programs are this test program again, run as a child and
 // killed with SIGKILL, and Debian's sqlite3 shell.
@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <map>
 #include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
@@ -52,6 +53,7 @@ bool HijoYMuere(const char* hijo, const QString& archivo, int filas, const std::
     env.insert(kArchivo, archivo);
     env.insert("FONDERO_PRUEBA_FILAS", QString::number(filas));
     env.insert("FONDERO_PRUEBA_LARGO", QString::number(largo));
+    env.insert("FONDERO_PRUEBA_ESPERA", "1");
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QCoreApplication::applicationFilePath(),
@@ -217,6 +219,15 @@ private:
     bool hay_ = false;
 };
 
+// `sql` run on `archivo` (made when missing) by SQLite alone.
+bool Sqlite(const QString& archivo, const char* sql) {
+    sqlite3* db = nullptr;
+    const bool bien = sqlite3_open(QFile::encodeName(archivo).constData(), &db) == SQLITE_OK &&
+                      sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return bien;
+}
+
 // A database of `filas` rows in T, made and closed by this program.
 void BaseConFilas(const QString& archivo, int filas) {
     ASSERT_TRUE(CreaBaseVacia(archivo));
@@ -248,6 +259,11 @@ protected:
     // Opening is refused naming the database, its log and its shared memory, and the file was
     // not touched; with those two moved aside it opens as it was put there.
     void RehusadaYLuegoComoQuedo(const QString& base, const QString& filas) {
+        const auto bytes = [&] {
+            QFile f(base);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray antes = bytes();
         Connection c;
         long nativo = 0;
         try {
@@ -256,6 +272,7 @@ protected:
             nativo = c.Errors().Count() ? c.Errors()[0].NativeError : -1;
         }
         ASSERT_EQ(nativo, 4060);
+        EXPECT_TRUE(bytes() == antes) << "the refused open wrote into the file";
         const QString texto = c.Errors()[0].Description;
         for (const QString& parte : {"\"" + base + "\"", base + "-wal", base + "-shm", QString("every program closed")})
             EXPECT_TRUE(texto.contains(parte)) << texto.toStdString();
@@ -267,50 +284,157 @@ protected:
     CarpetaTemporal carpeta_;
 };
 
-TEST_F(Bitacora, UnaBitacoraSoloSeAplicaAlArchivoParaElQueSeEscribio) {
-    enum class Cambio { Ninguno, OtraMovida, OtraCopiada, CopiaDeSeguridadMovida, CopiaDeSeguridadCopiada, OtraTrasElShell };
+// After a program was killed with commits in its log, a file put on the name that the log does not
+// continue (a copy of it written elsewhere and put back, a backup, another database with its own
+// record or none): opening is refused and the file put there is left byte for byte as it was; with
+// the log and shared memory moved aside it opens as it was put there.
+TEST_F(Bitacora, UnaBitacoraSoloSeAplicaAlEstadoQueContinua) {
+    if (QStandardPaths::findExecutable("sqlite3").isEmpty()) GTEST_FAIL() << "sqlite3 is missing (scripts/deps installs it)";
     struct Caso {
         const char* nombre;
-        Cambio cambio;
-        const char* filas;  // what the file opened shows
-        bool rehusada;
+        // Before and after the office program is killed with 5 commits in its log.
+        std::function<void(const QString& carpeta, const QString& base)> antes, despues;
+        const char* filas;  // what the file put there shows once the log is moved aside
+        int largo = 1;      // the killed program's rows
     };
+    const auto nada = [](const QString&, const QString&) {};
+    const auto copiaCarpeta = [](const QString& nombre) {
+        return [=](const QString& carpeta, const QString&) {
+            ASSERT_EQ(QProcess::execute("cp", {"-a", carpeta, carpeta + nombre}), 0);
+        };
+    };
+    const auto devuelveCarpeta = [](const QString& nombre) {
+        return [=](const QString& carpeta, const QString&) {
+            ASSERT_EQ(QProcess::execute("cp", {"-a", carpeta + nombre + "/.", carpeta + "/"}), 0);
+        };
+    };
+    const auto escribe = [](const QString& archivo, int filas, int largo) {
+        Connection c;
+        c.Open(TextoDe(archivo));
+        for (int i = 0; i < filas; ++i) c.Execute("INSERT INTO T (C) VALUES ('" + QString(largo, 'e') + "')");
+    };
+    const auto otraMovida = [](const QString& carpeta, const QString& base) { ASSERT_TRUE(Mueve(carpeta + "/otra.sqlite", base)); };
     const Caso casos[] = {
-        {"as the killed program left it", Cambio::Ninguno, "55", false},
-        {"another database moved onto the name", Cambio::OtraMovida, "3", true},
-        {"another database copied onto the name", Cambio::OtraCopiada, "3", true},
-        {"its backup moved onto the name", Cambio::CopiaDeSeguridadMovida, "50", true},
-        {"its backup copied onto the name", Cambio::CopiaDeSeguridadCopiada, "50", true},
-        // The shell began the log anew past the recorded one: the file's id still tells.
-        {"another database moved onto the name after the shell's checkpoint", Cambio::OtraTrasElShell, "3", true},
+        {"a stick's copy, written there, its folder copied back", copiaCarpeta("-usb"),
+         [&](const QString& carpeta, const QString& base) {
+             escribe(carpeta + "-usb/base.sqlite", 3, 1);
+             devuelveCarpeta("-usb")(carpeta, base);
+         },
+         "53"},
+        {"a stick's copy, written there, its file alone copied back", copiaCarpeta("-usb"),
+         [&](const QString& carpeta, const QString& base) {
+             escribe(carpeta + "-usb/base.sqlite", 3, 1);
+             ASSERT_TRUE(CopiaEncima(carpeta + "-usb/base.sqlite", base));
+         },
+         "53"},
+        {"a stick's copy grown there, its folder copied back", copiaCarpeta("-usb"),
+         [&](const QString& carpeta, const QString& base) {
+             escribe(carpeta + "-usb/base.sqlite", 30, 3000);
+             devuelveCarpeta("-usb")(carpeta, base);
+         },
+         "80"},
+        {"a backup folder copied back after a day's work",
+         [&](const QString& carpeta, const QString& base) {
+             copiaCarpeta("-copia")(carpeta, base);
+             escribe(base, 10, 1);
+             escribe(base, 30, 3000);
+         },
+         devuelveCarpeta("-copia"), "50"},
+        {"a backup's file after the shell checkpointed the log, wrote and was killed", copiaCarpeta("-copia"),
+         [&](const QString& carpeta, const QString& base) {
+             ASSERT_TRUE(Shell(base, {"PRAGMA wal_checkpoint", "INSERT INTO T (C) VALUES ('shell')"}, false, SIGKILL));
+             ASSERT_TRUE(CopiaEncima(carpeta + "-copia/base.sqlite", base));
+         },
+         "50"},
+        {"its backup moved onto the name", copiaCarpeta("-copia"),
+         [](const QString& carpeta, const QString& base) { ASSERT_TRUE(Mueve(carpeta + "-copia/base.sqlite", base)); }, "50"},
+        {"another database moved onto the name", nada, otraMovida, "3"},
+        {"another database copied onto the name", nada,
+         [](const QString& carpeta, const QString& base) { ASSERT_TRUE(CopiaEncima(carpeta + "/otra.sqlite", base)); }, "3"},
+        {"another database moved onto the name with its own record", nada,
+         [](const QString& carpeta, const QString& base) {
+             ASSERT_TRUE(Mueve(carpeta + "/otra.sqlite", base));
+             ASSERT_TRUE(QFile::remove(base + "-bitacora"));
+             ASSERT_TRUE(Mueve(carpeta + "/otra.sqlite-bitacora", base + "-bitacora"));
+         },
+         "3"},
+        {"a sibling copy of the same base, written, moved on with its record", copiaCarpeta("-hermana"),
+         [&](const QString& carpeta, const QString& base) {
+             escribe(carpeta + "-hermana/base.sqlite", 2, 1);
+             ASSERT_TRUE(Mueve(carpeta + "-hermana/base.sqlite", base));
+             ASSERT_TRUE(Mueve(carpeta + "-hermana/base.sqlite-bitacora", base + "-bitacora"));
+         },
+         "52"},
+        {"another database that never had an id, the record removed", nada,
+         [](const QString& carpeta, const QString& base) {
+             const QString cruda = carpeta + "/cruda.sqlite";
+             ASSERT_TRUE(Sqlite(cruda, "PRAGMA journal_mode=WAL; CREATE TABLE T (ID INTEGER PRIMARY KEY, C TEXT); "
+                                       "INSERT INTO T (C) VALUES ('a'), ('b'), ('c')"));
+             ASSERT_TRUE(Mueve(cruda, base));
+             ASSERT_TRUE(QFile::remove(base + "-bitacora"));
+         },
+         "3"},
+        {"another database moved on, the record garbage", nada,
+         [&](const QString& carpeta, const QString& base) {
+             otraMovida(carpeta, base);
+             QFile r(base + "-bitacora");
+             ASSERT_TRUE(r.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             r.write(QByteArray(40, 'g'));
+         },
+         "3"},
+        {"another, smaller database moved onto a grown file's name", nada, otraMovida, "3", 3000},
+        {"another database moved on after the shell's checkpoint", nada,
+         [&](const QString& carpeta, const QString& base) {
+             ASSERT_TRUE(Shell(base, kPasadoSuPuntoDeControl, true, SIGKILL));
+             otraMovida(carpeta, base);
+         },
+         "3"},
+        // The shell began the log after emptying it; the record is gone: only the id its first-page
+        // frames carry tells.
+        {"a log of the shell's alone, no record, another database moved on", nada,
+         [&](const QString& carpeta, const QString& base) {
+             ASSERT_TRUE(Shell(base,
+                               {"PRAGMA wal_checkpoint(TRUNCATE)",
+                                "INSERT INTO T (C) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                                "SELECT hex(randomblob(1500)) FROM n"},
+                               false, SIGKILL));
+             ASSERT_TRUE(QFile::remove(base + "-bitacora"));
+             otraMovida(carpeta, base);
+         },
+         "3"},
+        // A frame's bytes where a first page keeps its id are only an id on page 1.
+        {"another database whose id is in the log on another page", nada,
+         [&](const QString& carpeta, const QString& base) {
+             QFile wal(base + "-wal");
+             ASSERT_TRUE(wal.open(QIODevice::ReadOnly));
+             const QByteArray log = wal.readAll();
+             const auto grande32 = [&](qsizetype d) {
+                 return quint32(uchar(log[d])) << 24 | quint32(uchar(log[d + 1])) << 16 | quint32(uchar(log[d + 2])) << 8 |
+                        uchar(log[d + 3]);
+             };
+             const qsizetype marco = 24 + grande32(8);
+             qint32 id = 0;
+             for (qsizetype d = 32; id == 0 && d + marco <= log.size(); d += marco)
+                 if (log.mid(d + 8, 8) == log.mid(16, 8) && grande32(d) != 1) id = qint32(grande32(d + 24 + 68));
+             ASSERT_NE(id, 0);
+             const QString otra = carpeta + "/otra.sqlite";
+             ASSERT_TRUE(Sqlite(otra, QByteArray("PRAGMA application_id = " + QByteArray::number(id)).constData()));
+             otraMovida(carpeta, base);
+         },
+         "3"},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
-        const QString carpeta = carpeta_.Archivo(QString::number(int(k.cambio)));
+        const QString carpeta = carpeta_.Archivo(QString::number(&k - casos));
         ASSERT_TRUE(QDir().mkpath(carpeta));
-        const QString base = carpeta + "/base.sqlite", otra = carpeta + "/otra.sqlite", copia = carpeta + "/copia.sqlite";
+        const QString base = carpeta + "/base.sqlite";
         BaseConFilas(base, 50);
-        ASSERT_TRUE(QFile::copy(base, copia));
-        BaseConFilas(otra, 3);
-        ASSERT_TRUE(EscribeYMuere(base, 5));
+        BaseConFilas(carpeta + "/otra.sqlite", 3);
+        k.antes(carpeta, base);
+        ASSERT_TRUE(HijoYMuere("EscribeYEspera", base, 5, [] {}, k.largo));
         ASSERT_TRUE(QFileInfo(base + "-wal").size() > 0);
-        switch (k.cambio) {
-        case Cambio::Ninguno: break;
-        case Cambio::OtraMovida: ASSERT_TRUE(Mueve(otra, base)); break;
-        case Cambio::OtraCopiada: ASSERT_TRUE(CopiaEncima(otra, base)); break;
-        case Cambio::CopiaDeSeguridadMovida: ASSERT_TRUE(Mueve(copia, base)); break;
-        case Cambio::CopiaDeSeguridadCopiada: ASSERT_TRUE(CopiaEncima(copia, base)); break;
-        case Cambio::OtraTrasElShell:
-            ASSERT_TRUE(Shell(base, kPasadoSuPuntoDeControl, true, SIGKILL));
-            ASSERT_TRUE(Mueve(otra, base));
-            break;
-        }
-        if (k.rehusada) {
-            RehusadaYLuegoComoQuedo(base, k.filas);
-        } else {
-            EXPECT_EQ(Filas(base), k.filas);
-            EXPECT_EQ(SqliteDirecto(base, "PRAGMA integrity_check"), "ok");
-        }
+        k.despues(carpeta, base);
+        RehusadaYLuegoComoQuedo(base, k.filas);
     }
 }
 
@@ -333,9 +457,8 @@ TEST_F(Bitacora, UnIndiceHechoAlAbrirQuedaEnLaBitacora) {
 
 // Renamed while a program has it open with commits in its log, opened and written under the new
 // name, every program ended, put back: the old name's log would overwrite the commits made under
-// the new name. When nothing was written under the new name, the log is the file's own and its
-// commits are kept. (The first commit on a file at rest is copied into it at once, with its seal:
-// the second stays in the log.)
+// the new name. When the file was only read under the new name (by SQLite alone: a program of ours
+// marks the file it opens), the log is the file's own and its commits are kept.
 TEST_F(Bitacora, UnArchivoDevueltoASuNombreNoRecibeLaBitacoraVieja) {
     for (const bool escritaConOtroNombre : {true, false}) {
         SCOPED_TRACE(escritaConOtroNombre);
@@ -346,23 +469,90 @@ TEST_F(Bitacora, UnArchivoDevueltoASuNombreNoRecibeLaBitacoraVieja) {
         Connection b;
         ASSERT_TRUE(EscribeYMuere(base, 2, [&] {
             ASSERT_TRUE(Mueve(base, nueva));
-            b.Open(TextoDe(nueva));
             if (escritaConOtroNombre) {
+                b.Open(TextoDe(nueva));
                 for (int i = 0; i < 4; ++i) b.Execute("INSERT INTO T (C) VALUES ('b')");
+            } else {
+                EXPECT_EQ(SqliteDirecto(nueva, "SELECT COUNT(*) FROM T"), "2");
             }
         }));
-        EXPECT_EQ(b.ExecuteRecordset("SELECT COUNT(*) FROM T")->Fields()[0].Value().toString(),
-                  escritaConOtroNombre ? "7" : "3");
-        b.Close();
+        if (escritaConOtroNombre) b.Close();
         ASSERT_TRUE(QFileInfo(base + "-wal").size() > 0);
         ASSERT_TRUE(Mueve(nueva, base));
         if (escritaConOtroNombre) {
-            RehusadaYLuegoComoQuedo(base, "7");
+            RehusadaYLuegoComoQuedo(base, "6");
         } else {
             EXPECT_EQ(Filas(base), "4");
             EXPECT_EQ(SqliteDirecto(base, "PRAGMA integrity_check"), "ok");
         }
     }
+}
+
+// A log beside the file whose only frame, its first page, is no database page (its header broken)
+// but carries the file's mark: nothing tells it apart before SQLite reads it, and SQLite's open then
+// fails. That failed open copies nothing into the file.
+TEST_F(Bitacora, UnaAperturaFallidaNoEscribeEnElArchivo) {
+    const QString base = carpeta_.Archivo("base.sqlite");
+    BaseConFilas(base, 3);
+    QFile bd(base);
+    ASSERT_TRUE(bd.open(QIODevice::ReadOnly));
+    const QByteArray antes = bd.readAll();
+    bd.close();
+    const auto pon32 = [](QByteArray& b, qsizetype d, quint32 v) {
+        for (int i = 0; i < 4; ++i) b[d + i] = char(v >> (24 - 8 * i));
+    };
+    const quint32 tam = quint32(uchar(antes[16])) << 8 | uchar(antes[17]);
+    QByteArray pagina = antes.left(tam);
+    pagina[0] = 'X';
+    // SQLite's log: a header and one committing frame, check sums over little-endian words.
+    QByteArray log(32, '\0'), marco(24, '\0');
+    pon32(log, 0, 0x377f0682u);
+    pon32(log, 4, 3007000);
+    pon32(log, 8, tam);
+    pon32(log, 16, 0x12345678u);
+    pon32(log, 20, 0x9abcdef0u);
+    quint32 s1 = 0, s2 = 0;
+    const auto suma = [&](const QByteArray& b, qsizetype n) {
+        for (qsizetype i = 0; i + 8 <= n; i += 8) {
+            quint32 x = 0, y = 0;
+            std::memcpy(&x, b.constData() + i, 4);
+            std::memcpy(&y, b.constData() + i + 4, 4);
+            s1 += x + s2;
+            s2 += y + s1;
+        }
+    };
+    suma(log, 24);
+    pon32(log, 24, s1);
+    pon32(log, 28, s2);
+    pon32(marco, 0, 1);
+    pon32(marco, 4, quint32(antes.size() / tam));
+    marco.replace(8, 8, log.mid(16, 8));
+    suma(marco, 8);
+    suma(pagina, pagina.size());
+    pon32(marco, 16, s1);
+    pon32(marco, 20, s2);
+    QFile wal(base + "-wal");
+    ASSERT_TRUE(wal.open(QIODevice::WriteOnly));
+    wal.write(log + marco + pagina);
+    wal.close();
+    Connection c;
+    EXPECT_THROW(c.Open(TextoDe(base)), AdoError);
+    ASSERT_TRUE(bd.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(bd.readAll() == antes) << "the failed open wrote into the file";
+}
+
+// The record held locked by another program (hung while writing it): a program's open and its
+// commits that begin a log answer all the same, past the connection time-out at most, and commit.
+TEST_F(Bitacora, UnRegistroBloqueadoNoDetieneNiLaAperturaNiLaConfirmacion) {
+    const QString base = carpeta_.Archivo("base.sqlite");
+    BaseConFilas(base, 3);
+    const int candado = open(QFile::encodeName(base + "-bitacora").constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(candado, 0);
+    ASSERT_EQ(flock(candado, LOCK_EX), 0);
+    // The child's connection time-out is a second; without a bound it would never say it is done.
+    ASSERT_TRUE(EscribeYMuere(base, 2));
+    close(candado);
+    AbreConTodo(base, 5);
 }
 
 // Programs killed at any moment of their work, checkpoints among it (a commit copies the log into
@@ -669,6 +859,7 @@ TEST(BitacoraHijo, DISABLED_EscribeYEspera) {
     const int filas = qEnvironmentVariableIntValue("FONDERO_PRUEBA_FILAS");
     const QString fila = "INSERT INTO T (C) VALUES ('" + QString(std::max(1, qEnvironmentVariableIntValue("FONDERO_PRUEBA_LARGO")), 'm') + "')";
     Connection cn;
+    if (qEnvironmentVariableIsSet("FONDERO_PRUEBA_ESPERA")) cn.ConnectionTimeout = qEnvironmentVariableIntValue("FONDERO_PRUEBA_ESPERA");
     cn.Open(TextoDe(archivo));
     for (int i = 0; i < filas; ++i) cn.Execute(fila);
     std::printf("LISTO\n");

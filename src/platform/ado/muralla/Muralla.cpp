@@ -61,8 +61,9 @@ bool FuncionPermitida(const char* f) {
     return EmpiezaPor(f, "tsql_") || EmpiezaPor(f, "sqlite_rename_") || Igual(f, "sqlite_drop_column") || FuncionDeLista(f);
 }
 
-// Tables of the engine's trigram index and of SQLite itself, which no statement of the caller's writes.
-bool TablaDelMotor(const char* t) { return EmpiezaPor(t, "sqlite_") || EmpiezaPor(t, "tsql_tri_"); }
+// Tables of the engine's trigram index, of its log marks and of SQLite itself, which no statement
+// of the caller's writes.
+bool TablaDelMotor(const char* t) { return EmpiezaPor(t, "sqlite_") || EmpiezaPor(t, "tsql_tri_") || Igual(t, "tsql_bitacora"); }
 
 // The index's full-text tables keep their data in shadow tables that defensive mode already keeps
 // from the caller's statements; their own writes pass.
@@ -138,7 +139,9 @@ int Autoriza(void*, int accion, const char* a3, const char* a4, const char*, con
         // SQLite makes its own tables (sqlite_sequence) and refuses such names to the caller. A
         // table or view named like a pragma's table (pragma_table_info) would stand where the
         // engine reads its catalogue: those names are the engine's too.
-        return EmpiezaPor(a3, "tsql_tri_") || EmpiezaPor(a3, "pragma_") ? Niega(2714, "object", a3) : SQLITE_OK;
+        return EmpiezaPor(a3, "tsql_tri_") || EmpiezaPor(a3, "pragma_") || Igual(a3, "tsql_bitacora")
+                   ? Niega(2714, "object", a3)
+                   : SQLITE_OK;
     case SQLITE_CREATE_INDEX:
         if (EmpiezaPor(a3, "tsql_tri_")) return Niega(2714, "object", a3);
         return TablaDelMotor(a4) ? Niega(4902, "object", a4) : SQLITE_OK;

@@ -3,13 +3,16 @@
 #include "platform/ado/muralla/Muralla.h"
 #include "platform/ado/sqlite/ArchivoEntero.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <random>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -20,32 +23,24 @@ namespace {
 // Frames in the log past which a commit copies it into the file (SQLite's own default).
 constexpr int kPuntoDeControl = 1000;
 
-// The record: "tsql bitacora 2", the file's id (u32) at 16, the log's checkpoint count (u32) at 20
-// and salts at 24 (as in its header; all zero: no log, the file at rest), the check sum of the
-// first page that log was begun on at 32, the state at 40 (1: sealed, 2: to be sealed), the
-// record's check sum at 48.
-constexpr size_t kTam = 56;
-constexpr char kMagia[] = "tsql bitacora 2";
-constexpr unsigned char kSellado = 1, kPorSellar = 2;
+// The record: "tsql bitacora 3", the log's salts at 16 and checkpoint count (u32) at 24 (as in
+// its header), the mark the file reaches with that log (u32) at 28, the record's check sum at 32.
+// Records of earlier forms are not read: they add nothing.
+constexpr size_t kTam = 40;
+constexpr char kMagia[] = "tsql bitacora 3";
 
-// The log's header and its first frame's header.
-constexpr size_t kCabeceras = 32 + 24;
+// The mark row's value: "tsqlmrc1", the new mark and the one it replaces (big-endian), and the
+// check sum of those 16 bytes. Of a fixed size, so that SQLite rewrites the row in its place.
+constexpr unsigned char kMagiaMarca[8] = {'t', 's', 'q', 'l', 'm', 'r', 'c', '1'};
+constexpr size_t kTamMarca = 24;
 
 unsigned Grande32(const unsigned char* p) { return unsigned(p[0]) << 24 | unsigned(p[1]) << 16 | unsigned(p[2]) << 8 | p[3]; }
-
-// The first `n` bytes of the log beside `real`; false when there is no log or it is shorter.
-bool LeeLog(const QByteArray& real, unsigned char* p, size_t n) {
-    const int wal = open((real + "-wal").constData(), O_RDONLY | O_CLOEXEC);
-    if (wal < 0) return false;
-    const bool leido = LeeTodo(wal, p, n, 0);
-    close(wal);
-    return leido;
-}
-
-// A log with frames: SQLite applies nothing of a log whose first frame's salts are not its header's.
-bool ConMarcos(const unsigned char* h) {
-    const unsigned magia = Grande32(h);
-    return (magia == 0x377f0682u || magia == 0x377f0683u) && std::memcmp(h + 16, h + 32 + 8, 8) == 0;
+unsigned Pequeno32(const unsigned char* p) { return unsigned(p[3]) << 24 | unsigned(p[2]) << 16 | unsigned(p[1]) << 8 | p[0]; }
+void PonGrande32(unsigned char* p, unsigned v) {
+    p[0] = static_cast<unsigned char>(v >> 24);
+    p[1] = static_cast<unsigned char>(v >> 16);
+    p[2] = static_cast<unsigned char>(v >> 8);
+    p[3] = static_cast<unsigned char>(v);
 }
 
 // The size of a database's pages as its header gives it (0: not a database header).
@@ -55,152 +50,224 @@ size_t TamPagina(const unsigned char* c) {
     return t >= 512 && t <= 65536 && (t & (t - 1)) == 0 ? t : 0;
 }
 
-bool PrimeraPagina(int fd, std::vector<unsigned char>& p) {
-    unsigned char c[100];
-    if (fd < 0 || !LeeTodo(fd, c, sizeof c, 0)) return false;
-    const size_t t = TamPagina(c);
-    if (t == 0) return false;
-    p.resize(t);
-    return LeeTodo(fd, p.data(), t, 0);
+// The state mark in a first page (SQLite's application id).
+unsigned MarcaDe(const unsigned char* pagina) { return Grande32(pagina + 68); }
+
+// SQLite's check sum of a log, over 8 bytes at a time, in the byte order its magic gives.
+void Suma(bool grande, const unsigned char* p, size_t n, unsigned& s1, unsigned& s2) {
+    for (size_t i = 0; i + 8 <= n; i += 8) {
+        s1 += (grande ? Grande32(p + i) : Pequeno32(p + i)) + s2;
+        s2 += (grande ? Grande32(p + i + 4) : Pequeno32(p + i + 4)) + s1;
+    }
 }
 
-// The id in a first page (SQLite's application id).
-unsigned IdDe(const unsigned char* pagina) { return Grande32(pagina + 68); }
+size_t Varint(const unsigned char* p, const unsigned char* fin, unsigned long long& v) {
+    v = 0;
+    for (size_t i = 0; i < 9 && p + i < fin; ++i) {
+        if (i == 8) {
+            v = v << 8 | p[i];
+            return 9;
+        }
+        v = v << 7 | (p[i] & 0x7f);
+        if (!(p[i] & 0x80)) return i + 1;
+    }
+    return 0;
+}
 
-// Whether a frame of the log beside `real` (header `h`) holds `pagina` as its first page; in `id`,
-// when given, the id of the log's last first page (0: none). A checkpoint copies the last of them
-// into the file before any other page.
-bool EnSusMarcos(const QByteArray& real, const unsigned char* h, const std::vector<unsigned char>& pagina, unsigned* id) {
+// The marks a leaf page of a table holds in a live row (freed space may keep old values).
+void MarcasDeLaPagina(const unsigned char* p, size_t tam, std::vector<unsigned>& estados) {
+    if (p[0] != 13) return;
+    const size_t celdas = size_t(p[3]) << 8 | p[4];
+    const unsigned char* fin = p + tam;
+    for (size_t i = 0; i < celdas && 8 + 2 * i + 2 <= tam; ++i) {
+        const size_t donde = size_t(p[8 + 2 * i]) << 8 | p[9 + 2 * i];
+        if (donde >= tam) continue;
+        unsigned long long largo = 0, clave = 0;
+        const unsigned char* q = p + donde;
+        size_t n = Varint(q, fin, largo);
+        if (n == 0) continue;
+        q += n;
+        n = Varint(q, fin, clave);
+        if (n == 0) continue;
+        q += n;
+        if (largo > size_t(fin - q)) continue;  // on overflow pages: no mark row is that long
+        const unsigned char* fila = q + largo;
+        for (const unsigned char* m = q; fila - m >= ptrdiff_t(kTamMarca); ++m) {
+            m = static_cast<const unsigned char*>(std::memchr(m, kMagiaMarca[0], size_t(fila - m) - kTamMarca + 1));
+            if (!m) break;
+            if (std::memcmp(m, kMagiaMarca, 8) == 0 && TomaEntero(m + 16, 8) == SumaDeControl(m, 16)) {
+                estados.push_back(Grande32(m + 12));  // the state the log went on from
+                estados.push_back(Grande32(m + 8));
+            }
+        }
+    }
+}
+
+// The states the log beside `real` names, from its frames that SQLite would apply (its salts,
+// an unbroken check sum, up to the last commit): the marks of its first-page frames and of its
+// mark rows. `h`: its header. False: no frame SQLite would apply.
+bool EstadosDelLog(const QByteArray& real, unsigned char h[32], std::vector<unsigned>& estados) {
     const int wal = open((real + "-wal").constData(), O_RDONLY | O_CLOEXEC);
     if (wal < 0) return false;
-    struct stat st {};
+    bool hay = false;
+    const unsigned magia = LeeTodo(wal, h, 32, 0) ? Grande32(h) : 0;
     const size_t tam = Grande32(h + 8);
-    bool hallada = false;
-    if (fstat(wal, &st) == 0 && tam >= 512 && tam <= 65536) {
-        std::vector<unsigned char> p(tam);
-        const off_t marco = off_t(24 + tam);
-        for (off_t donde = 32; donde + marco <= st.st_size && !(hallada && !id); donde += marco) {
-            unsigned char m[24];
-            // Frames of this log only: others are left over from an earlier one.
-            if (!LeeTodo(wal, m, sizeof m, donde) || std::memcmp(m + 8, h + 16, 8) != 0 || Grande32(m) != 1) continue;
-            if (!LeeTodo(wal, p.data(), tam, donde + 24)) break;
-            if (id) *id = IdDe(p.data());
-            hallada = hallada || (tam == pagina.size() && std::memcmp(p.data(), pagina.data(), tam) == 0);
+    struct stat st {};
+    if ((magia == 0x377f0682u || magia == 0x377f0683u) && tam >= 512 && tam <= 65536 && (tam & (tam - 1)) == 0 &&
+        fstat(wal, &st) == 0) {
+        const bool grande = magia & 1;
+        unsigned s1 = 0, s2 = 0;
+        Suma(grande, h, 24, s1, s2);
+        if (s1 == Grande32(h + 24) && s2 == Grande32(h + 28)) {
+            std::vector<unsigned char> marco(24 + tam);
+            std::vector<unsigned> pendientes;
+            for (off_t donde = 32; donde + off_t(marco.size()) <= st.st_size; donde += off_t(marco.size())) {
+                const unsigned char* m = marco.data();
+                if (!LeeTodo(wal, marco.data(), marco.size(), donde) || std::memcmp(m + 8, h + 16, 8) != 0) break;
+                Suma(grande, m, 8, s1, s2);
+                Suma(grande, m + 24, tam, s1, s2);
+                if (s1 != Grande32(m + 16) || s2 != Grande32(m + 20)) break;
+                // A frame's page number tells its first page, never its bytes.
+                if (Grande32(m) == 1) pendientes.push_back(MarcaDe(m + 24));
+                else MarcasDeLaPagina(m + 24, tam, pendientes);
+                if (Grande32(m + 4) != 0) {  // a commit: its frames count
+                    hay = true;
+                    estados.insert(estados.end(), pendientes.begin(), pendientes.end());
+                    pendientes.clear();
+                }
+            }
         }
     }
     close(wal);
-    return hallada;
+    return hay;
 }
 
 }  // namespace
 
 struct Bitacora::Registro {
-    unsigned id = 0;
-    unsigned punto = 0;
     unsigned char sales[8] = {};
-    unsigned long long base = 0;
-    unsigned char estado = 0;
+    unsigned punto = 0;
+    unsigned marca = 0;
 
-    bool EnReposo() const {
-        static const unsigned char cero[8] = {};
-        return std::memcmp(sales, cero, 8) == 0;
-    }
     // The log whose header is `h` is this one.
-    bool Es(const unsigned char* h) const { return !EnReposo() && std::memcmp(sales, h + 16, 8) == 0 && punto == Grande32(h + 12); }
+    bool Es(const unsigned char* h) const { return std::memcmp(sales, h + 16, 8) == 0 && punto == Grande32(h + 12); }
     // The log whose header is `h` was begun right after this one was copied whole into the file
     // (SQLite counts the checkpoint and steps the first salt).
     bool Sigue(const unsigned char* h) const {
-        return !EnReposo() && Grande32(h + 12) == punto + 1 && Grande32(h + 16) == Grande32(sales) + 1;
-    }
-    void Vuelca(unsigned char* p) const {
-        std::memset(p, 0, kTam);
-        std::memcpy(p, kMagia, 16);
-        PonEntero(p + 16, id, 4);
-        PonEntero(p + 20, punto, 4);
-        std::memcpy(p + 24, sales, 8);
-        PonEntero(p + 32, base, 8);
-        p[40] = estado;
-        PonEntero(p + 48, SumaDeControl(p, 48), 8);
+        return Grande32(h + 12) == punto + 1 && Grande32(h + 16) == Grande32(sales) + 1;
     }
     bool Lee(int fd) {
         unsigned char p[kTam];
-        if (!LeeTodo(fd, p, kTam, 0) || std::memcmp(p, kMagia, 16) != 0 || TomaEntero(p + 48, 8) != SumaDeControl(p, 48))
+        if (!LeeTodo(fd, p, kTam, 0) || std::memcmp(p, kMagia, 16) != 0 || TomaEntero(p + 32, 8) != SumaDeControl(p, 32))
             return false;
-        id = unsigned(TomaEntero(p + 16, 4));
-        punto = unsigned(TomaEntero(p + 20, 4));
-        std::memcpy(sales, p + 24, 8);
-        base = TomaEntero(p + 32, 8);
-        estado = p[40];
+        std::memcpy(sales, p + 16, 8);
+        punto = unsigned(TomaEntero(p + 24, 4));
+        marca = unsigned(TomaEntero(p + 28, 4));
         return true;
     }
     // As lasting as the log: a record lost with the power would leave less to tell a file by.
     bool Escribe(int fd) const {
-        unsigned char p[kTam];
-        Vuelca(p);
+        unsigned char p[kTam] = {};
+        std::memcpy(p, kMagia, 16);
+        std::memcpy(p + 16, sales, 8);
+        PonEntero(p + 24, punto, 4);
+        PonEntero(p + 28, marca, 4);
+        PonEntero(p + 32, SumaDeControl(p, 32), 8);
         return EscribeTodo(fd, p, kTam, 0) && fdatasync(fd) == 0;
     }
 };
 
 bool Bitacora::Ajena(const QByteArray& real) {
-    unsigned char h[kCabeceras];
-    if (!LeeLog(real, h, sizeof h) || !ConMarcos(h)) return false;
-    std::vector<unsigned char> primera;
+    unsigned char h[32];
+    std::vector<unsigned> estados;
+    if (!EstadosDelLog(real, h, estados)) return false;
+    unsigned char c[100];
     const int bd = open(real.constData(), O_RDONLY | O_CLOEXEC);
-    const bool leida = PrimeraPagina(bd, primera);
+    const bool leida = bd >= 0 && LeeTodo(bd, c, sizeof c, 0) && TamPagina(c) != 0;
     if (bd >= 0) close(bd);
     if (!leida) return false;
-    const unsigned id = IdDe(primera.data());
     Registro r;
     const int fd = open((real + "-bitacora").constData(), O_RDONLY | O_CLOEXEC);
-    const bool hay = fd >= 0 && r.Lee(fd);
+    // The record only adds the state a log names nowhere itself: the one the recorded log reached.
+    if (fd >= 0 && r.Lee(fd) && (r.Es(h) || r.Sigue(h))) estados.push_back(r.marca);
     if (fd >= 0) close(fd);
-    if (hay && (r.Es(h) || r.Sigue(h))) {
-        // A log of the recorded file's line: written for the file with the recorded id.
-        if (r.id != 0 && id != 0 && r.id != id) return true;
-        if (r.Sigue(h)) return false;  // begun on a state the record does not hold
-        // The recorded log: on the file it was begun on, or on that file with some of its frames
-        // copied in (a checkpoint, whole or cut short, writes the log's last first page first).
-        if (!(r.estado & kSellado) && SumaDeControl(primera.data(), primera.size()) == r.base) return false;
-        return !EnSusMarcos(real, h, primera, nullptr);
-    }
-    // A log the record does not know: only the id its own first page carries can tell.
-    unsigned suyo = 0;
-    EnSusMarcos(real, h, primera, &suyo);
-    return suyo != 0 && id != 0 && suyo != id;
+    return !estados.empty() && std::find(estados.begin(), estados.end(), MarcaDe(c)) == estados.end();
 }
 
-void Bitacora::Instala(sqlite3* db, const QByteArray& real) {
+void Bitacora::Instala(sqlite3* db, const QByteArray& real, int esperaMs) {
+    Cierra();
     db_ = db;
     real_ = real;
+    espera_ = esperaMs;
+    marcada_ = marcando_ = false;
     std::memset(sales_, 0, sizeof sales_);
-    sellando_ = false;
     if (!db_) return;
-    const int fd = Bloquea();
-    unsigned long long suma = 0;
-    unsigned id = 0;
-    if (fd >= 0 && PrimeraAbierta(suma, id)) {
-        unsigned char h[kCabeceras];
-        const bool conLog = LeeLog(real_, h, sizeof h) && ConMarcos(h);
-        Registro r;
-        if (conLog && r.Lee(fd) && r.Es(h)) {
-            std::memcpy(sales_, h + 16, 8);  // as recorded
-        } else {
-            // The file as it stands: at rest (anything may have copied it), or with a log the
-            // record did not know, opened with it.
-            Registro n;
-            n.id = id;
-            n.base = suma;
-            if (conLog) {
-                std::memcpy(n.sales, h + 16, 8);
-                n.punto = Grande32(h + 12);
-            } else {
-                n.estado = kPorSellar;
-            }
-            if (n.Escribe(fd)) std::memcpy(sales_, n.sales, 8);
-        }
-    }
-    if (fd >= 0) close(fd);
+    // A first read opens the log and its shared memory (a file just turned to WAL has neither).
+    sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    memoria_ = open((real_ + "-shm").constData(), O_RDONLY | O_CLOEXEC);
     sqlite3_wal_hook(db_, &Bitacora::AlConfirmar, this);
+    unsigned char h[32];
+    if (CabeceraAbierta(h)) std::memcpy(sales_, h + 16, 8);
+    // The engine's own writes at opening (the search index, the marks) begin no log unmarked: a
+    // log about to begin opens with the mark now, unless another program is writing (its own
+    // commit then begins it). The mark is copied into the file at once: a copy of the file taken
+    // before (a backup, with every program closed) is then no state a later log was begun on.
+    if (Fresca()) {
+        sqlite3_busy_timeout(db_, 0);
+        const muralla::Propias propias;
+        if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+            if (Marca() && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+                sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            else
+                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        sqlite3_busy_timeout(db_, espera_);
+    }
+}
+
+bool Bitacora::Fresca() const {
+    // The wal-index header (its first copy) and the checkpoint's count of frames copied, in the
+    // machine's byte order, as SQLite keeps them in the `-shm`.
+    unsigned char m[100];
+    if (memoria_ < 0 || !LeeTodo(memoria_, m, sizeof m, 0) || m[12] == 0) return false;
+    unsigned marcos = 0, copiados = 0;
+    std::memcpy(&marcos, m + 16, 4);
+    std::memcpy(&copiados, m + 96, 4);
+    return marcos == copiados;
+}
+
+bool Bitacora::Marca() {
+    // SQLite begins a new log at the first frame a writer appends when its snapshot saw the whole
+    // log copied into the file; with the write lock held, nothing appends meanwhile. (Should the
+    // log not be begun anew after all, the mark is one more state in it.)
+    if (!db_ || marcando_ || !Fresca()) return true;
+    marcando_ = true;
+    const muralla::Propias propias;
+    unsigned antes = 0;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "PRAGMA application_id", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        antes = unsigned(sqlite3_column_int(st, 0));
+    sqlite3_finalize(st);
+    std::random_device azar;
+    unsigned nueva = 0;
+    while (nueva == 0 || nueva == antes) nueva = unsigned(azar());
+    unsigned char v[kTamMarca];
+    std::memcpy(v, kMagiaMarca, 8);
+    PonGrande32(v + 8, nueva);
+    PonGrande32(v + 12, antes);
+    PonEntero(v + 16, SumaDeControl(v, 16), 8);
+    bool bien = sqlite3_exec(db_, "CREATE TABLE IF NOT EXISTS tsql_bitacora (id INTEGER PRIMARY KEY, marca BLOB NOT NULL)",
+                             nullptr, nullptr, nullptr) == SQLITE_OK &&
+                sqlite3_prepare_v2(db_, "INSERT INTO tsql_bitacora (id, marca) VALUES (1, ?1) "
+                                        "ON CONFLICT (id) DO UPDATE SET marca = excluded.marca",
+                                   -1, &st, nullptr) == SQLITE_OK &&
+                sqlite3_bind_blob(st, 1, v, int(kTamMarca), SQLITE_TRANSIENT) == SQLITE_OK && sqlite3_step(st) == SQLITE_DONE;
+    sqlite3_finalize(st);
+    const QByteArray sql = "PRAGMA application_id = " + QByteArray::number(int(nueva));
+    bien = bien && sqlite3_exec(db_, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    marcando_ = false;
+    marcada_ = bien;
+    return bien;
 }
 
 int Bitacora::AlConfirmar(void* yo, sqlite3*, const char* base, int marcos) noexcept {
@@ -214,20 +281,6 @@ bool Bitacora::CabeceraAbierta(unsigned char h[32]) const {
            f->pMethods->xRead(f, h, 32, 0) == SQLITE_OK;
 }
 
-bool Bitacora::PrimeraAbierta(unsigned long long& suma, unsigned& id) const {
-    sqlite3_file* f = nullptr;
-    unsigned char c[100];
-    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods ||
-        f->pMethods->xRead(f, c, sizeof c, 0) != SQLITE_OK)
-        return false;
-    const size_t t = TamPagina(c);
-    std::vector<unsigned char> p(t);
-    if (t == 0 || f->pMethods->xRead(f, p.data(), int(t), 0) != SQLITE_OK) return false;
-    suma = SumaDeControl(p.data(), t);
-    id = IdDe(p.data());
-    return true;
-}
-
 int Bitacora::Bloquea() const {
     struct stat b {};
     if (::stat(real_.constData(), &b) != 0) return -1;
@@ -237,96 +290,48 @@ int Bitacora::Bloquea() const {
     struct stat m {};
     if (fstat(fd, &m) == 0 && m.st_size == 0 && geteuid() == 0 && (m.st_uid != b.st_uid || m.st_gid != b.st_gid))
         (void)!fchown(fd, b.st_uid, b.st_gid);
-    int rc = 0;
-    while ((rc = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
-    }
-    if (rc != 0) {
-        close(fd);
-        return -1;
+    // Within the connection's time-out: the record is worth no wait past it (it only adds).
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(espera_);
+    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= limite) {
+            close(fd);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return fd;
 }
 
-bool Bitacora::Sella(unsigned& id) {
-    unsigned nuevo = id;
-    std::random_device azar;
-    while (nuevo == 0) nuevo = unsigned(azar());
-    sellando_ = true;
-    int rc = SQLITE_ERROR;
+void Bitacora::Anota() {
+    unsigned char h[32];
+    if (!CabeceraAbierta(h)) return;
+    Registro n;
+    std::memcpy(n.sales, h + 16, 8);
+    n.punto = Grande32(h + 12);
+    sqlite3_stmt* st = nullptr;
     {
         const muralla::Propias propias;
-        const QByteArray sql = "PRAGMA application_id = " + QByteArray::number(int(nuevo));
-        rc = sqlite3_exec(db_, sql.constData(), nullptr, nullptr, nullptr);
+        if (sqlite3_prepare_v2(db_, "PRAGMA application_id", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            n.marca = unsigned(sqlite3_column_int(st, 0));
+        sqlite3_finalize(st);
     }
-    sellando_ = false;
-    int enLog = 0, copiados = 0;
-    unsigned char h[32];
-    // Copied whole into the file, and still in the log just recorded (not in one begun after it).
-    if (rc != SQLITE_OK ||
-        sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, &enLog, &copiados) != SQLITE_OK ||
-        enLog <= 0 || copiados != enLog || !CabeceraAbierta(h) || std::memcmp(h + 16, sales_, 8) != 0)
-        return false;
-    id = nuevo;
-    return true;
+    const int fd = Bloquea();
+    if (fd < 0) return;
+    if (n.Escribe(fd)) std::memcpy(sales_, n.sales, 8);
+    close(fd);
 }
 
 void Bitacora::Confirmada(int marcos) {
-    if (sellando_) return;
     unsigned char h[32];
-    if (!CabeceraAbierta(h)) return;
-    if (std::memcmp(h + 16, sales_, 8) != 0) {
-        const int fd = Bloquea();
-        if (fd < 0) return;
-        Registro r;
-        const bool leido = r.Lee(fd);
-        unsigned long long suma = 0;
-        unsigned id = 0;
-        if (leido && std::memcmp(r.sales, h + 16, 8) == 0) {
-            std::memcpy(sales_, h + 16, 8);  // recorded by another program
-        } else if (PrimeraAbierta(suma, id)) {
-            // A log begun anew applies to the file as it stands (the last one was copied into it whole).
-            Registro n;
-            n.id = id;
-            std::memcpy(n.sales, h + 16, 8);
-            n.punto = Grande32(h + 12);
-            n.base = suma;
-            n.estado = !leido || (r.estado & kPorSellar) ? kPorSellar : 0;
-            if (n.Escribe(fd)) {
-                std::memcpy(sales_, h + 16, 8);
-                if ((n.estado & kPorSellar) && Sella(n.id)) {
-                    n.estado = kSellado;
-                    n.Escribe(fd);
-                }
-            }
-        }
-        close(fd);
-    }
+    if (marcada_ || (CabeceraAbierta(h) && std::memcmp(h + 16, sales_, 8) != 0)) Anota();
+    marcada_ = false;
     if (marcos >= kPuntoDeControl) sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
-void Bitacora::AntesDeCerrar() {
-    candado_ = db_ ? Bloquea() : -1;
-}
-
-void Bitacora::TrasCerrar() {
+void Bitacora::Cierra() {
+    if (memoria_ >= 0) close(memoria_);
+    memoria_ = -1;
     db_ = nullptr;
-    if (candado_ < 0) return;
-    // The log copied in and removed: the file is at rest. Else another program still has it.
-    unsigned char h[kCabeceras];
-    if (!(LeeLog(real_, h, sizeof h) && ConMarcos(h))) {
-        std::vector<unsigned char> primera;
-        const int bd = open(real_.constData(), O_RDONLY | O_CLOEXEC);
-        if (PrimeraPagina(bd, primera)) {
-            Registro n;
-            n.id = IdDe(primera.data());
-            n.base = SumaDeControl(primera.data(), primera.size());
-            n.estado = kPorSellar;
-            n.Escribe(candado_);
-        }
-        if (bd >= 0) close(bd);
-    }
-    close(candado_);
-    candado_ = -1;
 }
 
 }  // namespace ado

@@ -1,20 +1,18 @@
 #pragma once
-// Which database file a write-ahead log was written for. SQLite applies a `-wal` to whatever file
-// now has its name: another database, a backup, or the file put back under its name after it was
-// written under another one would get pages of another state and be damaged. What tells them
-// apart travels with the file and its log, never the file system's identity (a copy, a restore or
-// another mount keeps none of it, and another client's checkpoint changes size and time):
-// - the file's id, a random number written once into its header (SQLite's application id);
-// - the record beside it (`<file>-bitacora`): the log begun last (its salts and checkpoint count,
-//   as in the log's header), the id, and the file's first page that log was begun on;
-// - the log's own frames: a checkpoint copies them into the file as they are, the first page first.
-// A log is refused only when it provably was not written for the file as it stands: it is the
-// recorded log (or one begun right after it) and the file has another id, or it is the recorded
-// log and the file's first page is neither the one it was begun on nor one of its frames, or its
-// own first page names another id. When that cannot be told, the file opens with its log.
-// A file at rest (every program closed) may have been copied by anyone: the first log begun on it
-// seals it (its first page written anew and copied into the file at once), so that a copy taken
-// before is no longer the state that log was begun on.
+// Which database file state a write-ahead log continues. SQLite applies a `-wal` to whatever file
+// now has its name: another database, a backup, a copy written elsewhere and put back, would get
+// pages of another state and be damaged. What tells them apart travels with the file and its log,
+// never the file system's identity (a copy, a restore or another mount keeps none of it):
+// - the file's state mark, a random number in its header (SQLite's application id, offset 68);
+// - every log a program of ours begins opens with a commit that gives the file a new mark and
+//   writes, in the same commit, the mark it replaces into the row of `tsql_bitacora`: the log
+//   names the state it was begun on, and its first-page frames name the states it leads to (a
+//   checkpoint, whole or cut short, copies the first page first);
+// - the record beside it (`<file>-bitacora`): the log seen last and the mark the file reaches
+//   with it. A copy carries it along or leaves it behind, so it only ever adds a state the file
+//   may be in, for a log begun right after the recorded one that names none itself.
+// A log is refused only when it names states and the file's mark is none of them. A log that
+// names nothing (one no program of ours began, with no first page) opens as SQLite would.
 #include <QByteArray>
 
 struct sqlite3;
@@ -24,16 +22,18 @@ namespace ado {
 class Bitacora {
 public:
     // Before SQLite opens `real` (the database's real path): true when a `-wal` beside it holds
-    // frames provably not written for the file as it stands.
+    // frames that continue a state other than the file's.
     static bool Ajena(const QByteArray& real);
-    // After SQLite opened `db` on `real` for writing, before anything writes: the record says
-    // what the file is and which log it opened with; then every log this connection begins is
-    // recorded, and SQLite's automatic checkpoints are taken over.
-    void Instala(sqlite3* db, const QByteArray& real);
-    // Around sqlite3_close: the last program to close copies the log into the file, and the
-    // record then says the file is at rest.
-    void AntesDeCerrar();
-    void TrasCerrar();
+    // After SQLite opened `db` on `real` for writing and the open was accepted: a log begun from
+    // now on is marked and recorded; `esperaMs` bounds the waits on the record.
+    void Instala(sqlite3* db, const QByteArray& real, int esperaMs);
+    // Right after this connection took the write lock (BEGIN IMMEDIATE), before anything else
+    // writes: when this transaction begins a new log, the mark is written in it. False: it could
+    // not be written (the transaction must not go on).
+    bool Marca();
+    // Without a lock: whether the next write transaction would begin a new log.
+    bool Fresca() const;
+    void Cierra();
 
 private:
     struct Registro;
@@ -41,19 +41,18 @@ private:
     void Confirmada(int marcos);
     // The log's header as this connection sees it (salts at 16).
     bool CabeceraAbierta(unsigned char h[32]) const;
-    // The file's first page through SQLite's own handle: its check sum and id.
-    bool PrimeraAbierta(unsigned long long& suma, unsigned& id) const;
-    // The record locked against the other programs' writes of it (-1: not).
+    // The record locked against the other programs' writes of it, within the wait (-1: not).
     int Bloquea() const;
-    // The first page written anew, with the file's id (a new one when it has none), and copied
-    // into the file; true when it is there.
-    bool Sella(unsigned& id);
+    void Anota();
 
     sqlite3* db_ = nullptr;
     QByteArray real_;
-    unsigned char sales_[8] = {};  // the log's salts last seen recorded
-    bool sellando_ = false;
-    int candado_ = -1;  // held from AntesDeCerrar to TrasCerrar
+    int espera_ = 15000;
+    int memoria_ = -1;          // the `-shm` file, read for the log's frames and checkpointed frames
+    unsigned char sales_[8] = {};  // the log's salts last recorded
+    unsigned marca_ = 0;        // the mark the file reaches with this connection's view
+    bool marcada_ = false;      // a mark written in the transaction now committing
+    bool marcando_ = false;
 };
 
 }  // namespace ado

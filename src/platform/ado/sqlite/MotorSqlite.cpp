@@ -104,6 +104,9 @@ bool MotorSqlite::abreArchivo(const QString& archivo, bool local, Errors& err) {
         sqlite3_close(db);
         db = nullptr;
         const int rc = sqlite3_open_v2(nombre.constData(), &db, banderas | SQLITE_OPEN_NOMUTEX, nullptr);
+        // Until the open is accepted, closing copies nothing into the file: a failed open (a log
+        // it cannot read, a file it finds damaged, a name changed meanwhile) writes nothing.
+        if (db) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         if (db) sqlite3_busy_timeout(db, espera);
         return rc;
     };
@@ -155,9 +158,12 @@ bool MotorSqlite::abreArchivo(const QString& archivo, bool local, Errors& err) {
     nodo_ = quint64(abierto.st_ino);
     nombreCambiado_ = false;
     soloLectura_ = soloLectura;
-    // Before anything writes (the trigram index, the marks): every log this connection begins is
-    // recorded, and SQLite's own checkpoints never run unrecorded.
-    if (!soloLectura_) bitacora_.Instala(db_, QFile::encodeName(real));
+    // Accepted: the last program to close copies the log into the file. Before anything writes
+    // (the trigram index, the marks): every log this connection begins opens with a mark.
+    if (!soloLectura_) {
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        bitacora_.Instala(db_, QFile::encodeName(real), espera);
+    }
     RegistraFuncionesTsql(db_);
     CuentaDisparadores(db_, &enDisparador_);
     LimitaFunciones(db_, &plazo_);
@@ -187,9 +193,8 @@ void MotorSqlite::cerrar() {
     sueltas_.clear();
     lotes_.clear();
     columnas_.clear();
-    bitacora_.AntesDeCerrar();
     sqlite3_close_v2(db_);
-    bitacora_.TrasCerrar();
+    bitacora_.Cierra();
     db_ = nullptr;
     identidades_.Instala(nullptr);
     nivel_ = 0;
@@ -214,11 +219,21 @@ bool MotorSqlite::cambiaBaseDatos(const QString& nombre, Errors& err) {
     return false;
 }
 
-bool MotorSqlite::nombreVigente() {
+bool MotorSqlite::nombreVigente(bool sola) {
     // One stat per write transaction: SQLite itself writes on through a name that is gone.
     struct stat st {};
-    if (::stat(rutaArchivo_.constData(), &st) == 0 && quint64(st.st_dev) == dispositivo_ && quint64(st.st_ino) == nodo_)
+    if (::stat(rutaArchivo_.constData(), &st) == 0 && quint64(st.st_dev) == dispositivo_ && quint64(st.st_ino) == nodo_) {
+        // A write on its own that would begin a new log: the log opens with the mark first. Not
+        // waited for: a program writing now begins the log itself, and the write's own wait is
+        // the one its time-out allows.
+        if (sola && !soloLectura_ && bitacora_.Fresca()) {
+            sqlite3_busy_timeout(db_, 0);
+            Errors descarte;
+            if (exec("BEGIN IMMEDIATE", descarte) && !exec("COMMIT", descarte)) exec("ROLLBACK", descarte);
+            tiempoComando(tiempoComando_);
+        }
         return true;
+    }
     nombreCambiado_ = true;
     return false;
 }

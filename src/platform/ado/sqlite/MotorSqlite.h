@@ -130,8 +130,8 @@ private:
     // Steps a statement that writes and reads nothing; see MotorSqliteTransacciones.cpp.
     int pasoEscritura(sqlite3_stmt* st);
     // Before a write transaction begins: the name opened still names the open file (false:
-    // nombreCambiado_ is set for fallo).
-    bool nombreVigente();
+    // nombreCambiado_ is set for fallo). `sola`: a write on its own follows (see Bitacora::Marca).
+    bool nombreVigente(bool sola = true);
 
     sqlite3* db_ = nullptr;
     QString archivo_;

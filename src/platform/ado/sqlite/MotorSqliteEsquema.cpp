@@ -141,7 +141,7 @@ std::unique_ptr<Recordset::Datos> MotorSqlite::esquema(SchemaEnum s, const QStri
         if (s == adSchemaViews) ColumnaEsquema(*d, "VIEW_DEFINITION", adLongVarWChar, INT_MAX);
         if (!prepara2("SELECT name, type, sql FROM sqlite_master WHERE type IN ('table','view') "
                       "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND name NOT LIKE 'tsql\\_tri\\_%' ESCAPE '\\' "
-                      "ORDER BY type, name"))
+                      "AND name <> 'tsql_bitacora' ORDER BY type, name"))
             return nullptr;
         const QString tipoBuscado = criterio(3);
         while (sqlite3_step(st) == SQLITE_ROW) {
@@ -167,12 +167,12 @@ std::unique_ptr<Recordset::Datos> MotorSqlite::esquema(SchemaEnum s, const QStri
                                  "FROM sqlite_master m, temp.pragma_table_info(m.name, 'main') p "
                                  "WHERE m.type IN ('table','view') AND m.name = ?1 COLLATE NOCASE "
                                  "AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
-                                 "AND m.name NOT LIKE 'tsql\\_tri\\_%' ESCAPE '\\' "
+                                 "AND m.name NOT LIKE 'tsql\\_tri\\_%' ESCAPE '\\' AND m.name <> 'tsql_bitacora' "
                                  "ORDER BY m.name, p.cid"
                                : "SELECT m.name, p.name, p.cid, p.dflt_value, p.\"notnull\", p.type, p.pk "
                                  "FROM sqlite_master m, temp.pragma_table_info(m.name, 'main') p "
                                  "WHERE m.type IN ('table','view') AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
-                                 "AND m.name NOT LIKE 'tsql\\_tri\\_%' ESCAPE '\\' "
+                                 "AND m.name NOT LIKE 'tsql\\_tri\\_%' ESCAPE '\\' AND m.name <> 'tsql_bitacora' "
                                  "ORDER BY m.name, p.cid"))
             return nullptr;
         const QByteArray nombreTabla = tablaBuscada.toUtf8();

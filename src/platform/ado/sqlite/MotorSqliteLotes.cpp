@@ -226,7 +226,7 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
             sincronizaNivel();
             if (!sqlite3_get_autocommit(db_)) {
                 nivel_ = 1;
-            } else if (!nombreVigente()) {
+            } else if (!nombreVigente(false)) {
                 fallo(SQLITE_IOERR, err);
                 return Clase::AbortaAmbito;
             } else if (!exec("BEGIN IMMEDIATE", err)) {

@@ -42,7 +42,12 @@ bool MotorSqlite::exec(const char* sql, Errors& err) {
     int rc = sqlite3_step(st);
     if (rc == SQLITE_DONE || rc == SQLITE_ROW) {
         sqlite3_reset(st);
-        return true;
+        // The write lock taken: a transaction that begins a new log writes its mark first.
+        if (std::strcmp(sql, "BEGIN IMMEDIATE") != 0 || bitacora_.Marca()) return true;
+        rc = sqlite3_extended_errcode(db_);
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        fallo(rc == SQLITE_OK ? SQLITE_IOERR : rc, err);
+        return false;
     }
     rc = sqlite3_reset(st);
     fallo(rc, err);
