@@ -118,6 +118,13 @@ bool LeeValores(const char* u, const char* e, std::vector<Valor>& valores) {
                     }
                     v.texto += *e++;
                 }
+            } else if (*e == 'x' && e[1] == '\'') {
+                // A blob, as x'hex' (the engine's own rows carry some).
+                v.tipo = 'b';
+                const char* ini = e += 2;
+                while (*e && *e != '\'') ++e;
+                v.texto = QByteArray::fromHex(QByteArray(ini, int(e - ini)));
+                if (*e) ++e;
             } else if (qstrncmp(e, "NULL", 4) == 0) {
                 v.tipo = 'n';
                 e += 4;
@@ -289,6 +296,7 @@ struct Crudo {
                 case 'i': sqlite3_bind_int64(st, v.numero, v.entero); break;
                 case 'r': sqlite3_bind_double(st, v.numero, v.real); break;
                 case 't': sqlite3_bind_text(st, v.numero, v.texto.constData(), int(v.texto.size()), SQLITE_STATIC); break;
+                case 'b': sqlite3_bind_blob(st, v.numero, v.texto.constData(), int(v.texto.size()), SQLITE_STATIC); break;
                 default: sqlite3_bind_null(st, v.numero); break;
                 }
             }

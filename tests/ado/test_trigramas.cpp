@@ -104,7 +104,7 @@ protected:
         ctx.columnas = [&](const QString& t) -> const QHash<QString, QString>& {
             auto& h = columnas[t.toLower()];
             sqlite3_stmt* st = nullptr;
-            sqlite3_prepare_v2(db, "SELECT name, type FROM pragma_table_info(?1)", -1, &st, nullptr);
+            sqlite3_prepare_v2(db, "SELECT name, type FROM temp.pragma_table_info(?1, 'main')", -1, &st, nullptr);
             const QByteArray u = t.toUtf8();
             sqlite3_bind_text(st, 1, u.constData(), -1, SQLITE_TRANSIENT);
             while (sqlite3_step(st) == SQLITE_ROW)
