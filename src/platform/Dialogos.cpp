@@ -59,7 +59,13 @@ public:
     }
     // From a dialog's answer on; the window behind takes what is kept.
     void Empezar(QWidget* ventana) {
-        if (apartando_++ == 0) pulsadas_.clear();
+        if (apartando_++ == 0) {
+            // A press still kept here has reached no window yet: its release goes with it, not
+            // with the answer (a key typed ahead of a box answered by a kept key before it).
+            pulsadas_.clear();
+            for (const auto& k : cola_)
+                if (k->type() == QEvent::KeyPress) pulsadas_.insert(k->key());
+        }
         if (ventana) ventana_ = ventana;
         Poner();
     }

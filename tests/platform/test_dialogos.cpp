@@ -606,6 +606,46 @@ TEST(DialogosQt, TheReleaseOfTheKeyThatAnswersABoxStaysWithIt) {
     }
 }
 
+// A letter answers a question, and the code behind shows a notice at once, which the Enter kept
+// after the letter answers. The digit typed ahead after that Enter is still kept when the notice
+// is answered, and its release, read only then, goes with it: the control behind takes the digit
+// and its release (the release is what a cell's code search opens on).
+TEST(DialogosQt, AKeptKeysReleaseReadAfterTheNextBoxIsAnsweredStaysWithIt) {
+    VentanaDetras detras;
+    QList<int> sueltas;
+    struct Vigia : QObject {
+        QList<int>& sueltas;
+        QWindow* ventana;
+        Vigia(QList<int>& s, QWindow* v) : sueltas(s), ventana(v) {}
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::KeyRelease && o->objectName() == "primera")
+                sueltas << static_cast<QKeyEvent*>(e)->key();
+            // The digit's release is read once the notice has been answered.
+            if (auto* box = qobject_cast<QMessageBox*>(o); box && e->type() == QEvent::Show && box->text() == "aviso")
+                QObject::connect(box, &QDialog::finished, box, [this] {
+                    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+                        ventana, QEvent::KeyRelease, Qt::Key_7, Qt::NoModifier, "7");
+                });
+            return false;
+        }
+    } vigia(sueltas, detras.ventana.windowHandle());
+    detras.primera->setObjectName("primera");
+    qApp->installEventFilter(&vigia);
+    const Rescate rescate;
+    QWindow* ventana = detras.ventana.windowHandle();
+    Encolar(Qt::Key_N, ventana);
+    Encolar(Qt::Key_Return, ventana);
+    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(ventana, QEvent::KeyPress, Qt::Key_7,
+                                                                                        Qt::NoModifier, "7");
+    EXPECT_EQ(MsgBox("pregunta", vbYesNo, "t"), vbNo);
+    EXPECT_EQ(MsgBox("aviso", vbOKOnly, "t"), vbOK);
+    EXPECT_FALSE(rescate.Usado());
+    AtenderCola();
+    qApp->removeEventFilter(&vigia);
+    EXPECT_EQ(detras.primera->text(), "7");
+    EXPECT_TRUE(sueltas.contains(Qt::Key_7)) << sueltas.size();
+}
+
 // Alt and a button's letter typed after keys still kept after a box waits its turn behind them:
 // F5 on the field behind opens a list, "proveedor" is typed into its search, and Alt+A, read
 // while the search's letters are still kept, accepts the list with the whole text, as Enter

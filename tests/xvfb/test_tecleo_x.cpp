@@ -174,8 +174,10 @@ TEST_F(TecleoEnX, ADueDateTypedAfterABankPickedFromTheCodeSearchIsSavedWhole) {
 
 // A bank the code search does not find: the cashier answers the quick-add question with "n" and
 // Enter, typed ahead with the rest, 5 ms a key. The letter answers No at once (the Enter does
-// not click the default Yes): nothing is added, the text stays in the cell, and the Enter typed
-// on asks again; "n" alone answers No again, and the bank then picked from the list is saved.
+// not click the default Yes): nothing is added, the text goes to the cell, whose check says the
+// bank does not exist, and the Enter typed on answers that notice. The "n" typed on goes to the
+// cell (its release, read only after the notice's answer, opens the code search), Ctrl+A takes
+// the search's text, and the bank then picked from the list is saved.
 TEST_F(TecleoEnX, NAndEnterAtTheQuickAddQuestionAddNothing) {
     const QDate vence = QDate::currentDate().addDays(40);
     const QString bancos = FilaDe("SELECT COUNT(*) FROM V_TA_BANCOS");
