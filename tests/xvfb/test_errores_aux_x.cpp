@@ -57,7 +57,7 @@ protected:
         ASSERT_TRUE(AbrirDemo());
         // A short command time-out: the shell holds the lock well past it.
         QProcess p;
-        p.start(QStringLiteral("sqlite3"), {demo.Carpeta() + "/DEMO_STATS.sqlite",
+        p.start(QStringLiteral("sqlite3"), {"-cmd", ".load " FONDERO_EXTENSION_TSQL, demo.Carpeta() + "/DEMO_STATS.sqlite",
                                              "UPDATE TA_CONFIGURACION SET VALOR = '2' WHERE CLAVE = 'TimeOut'"});
         ASSERT_TRUE(p.waitForFinished(kPlazoMs) && p.exitCode() == 0) << p.readAllStandardError().toStdString();
     }
@@ -101,6 +101,13 @@ protected:
     static int FilasAux(const QString& concepto) {
         return FilaDe("SELECT COUNT(*) FROM AUX_ERR WHERE Error = 1222 AND sql LIKE '%" + concepto + "%'").toInt();
     }
+    // The program ended (its end is seen only when this process's events run).
+    bool Terminado() const {
+        return Esperar([&] {
+            QCoreApplication::processEvents();
+            return !programa->Vivo();
+        });
+    }
     QString Registro() const {
         QFile f(QDir(temporal.Ruta()).filePath(QString("fondero-%1/VLERR.LOG").arg(::getuid())));
         return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
@@ -138,8 +145,13 @@ TEST_P(ErroresAuxEnX, TheRowIsToldInTheLogWhenTheProgramEndsUnderTheLock) {
     ShellConElCandado shell(demo.Carpeta() + "/DEMO.sqlite", Extension());
     ASSERT_TRUE(shell.Tomado());
     ASSERT_NO_FATAL_FAILURE(GrabarMovimiento("alcerrar"));
+    // Esc leaves the unsaved movement (its question answered Yes), the next one closes the program.
     programa->Teclas({"Escape"});
-    ASSERT_TRUE(Esperar([&] { return !programa->Vivo(); })) << Estado();
+    ASSERT_FALSE(programa->EsperarVentana(QStringLiteral("Aviso al Operador")).isEmpty()) << Estado();
+    programa->Teclas({"s"});
+    ASSERT_TRUE(programa->EsperarCierre(QStringLiteral("Aviso al Operador"))) << Estado();
+    programa->Teclas({"Escape"});
+    ASSERT_TRUE(Terminado()) << Estado();
     const QString log = Registro();
     EXPECT_TRUE(log.contains("AUX_ERR") && log.contains("1222") && log.contains("alcerrar")) << log.toStdString();
     ASSERT_TRUE(shell.Soltar());
