@@ -158,6 +158,21 @@ TEST_P(ErroresAuxEnX, TheRowIsToldInTheLogWhenTheProgramEndsUnderTheLock) {
     EXPECT_EQ(FilasAux("alcerrar"), 0);
 }
 
+// The lock still held when the program loses its display (a session ending, its window's client
+// killed): the toolkit ends the program itself, and the row is told in VLERR.LOG all the same.
+TEST_P(ErroresAuxEnX, TheRowIsToldInTheLogWhenTheDisplayGoesUnderTheLock) {
+    ASSERT_NO_FATAL_FAILURE(Arrancar(Usuario()));
+    ShellConElCandado shell(demo.Carpeta() + "/DEMO.sqlite", Extension());
+    ASSERT_TRUE(shell.Tomado());
+    ASSERT_NO_FATAL_FAILURE(GrabarMovimiento("sinpantalla"));
+    programa->Xdotool({"windowkill", ventana});
+    ASSERT_TRUE(Terminado()) << Estado();
+    const QString log = Registro();
+    EXPECT_TRUE(log.contains("AUX_ERR") && log.contains("1222") && log.contains("sinpantalla")) << log.toStdString();
+    ASSERT_TRUE(shell.Soltar());
+    EXPECT_EQ(FilasAux("sinpantalla"), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(UsuariosYShell, ErroresAuxEnX,
                          ::testing::Combine(::testing::Values("@Usuario=CAJERO; @Password=cajero; @Caja=2;",
                                                               "@Usuario=ADMIN; @Password=admin; @Caja=1;"),
