@@ -65,8 +65,10 @@ void DesarmarReintentoErroresAux() {
 }
 
 // At the end of the program a row the lock still keeps out is told in the error log instead.
+// An end that did not come through the program's own (the display lost) tells them at once: the
+// database layer would run events or show a box there, and the toolkit would end it again.
 void ErroresAuxAlTerminar() {
-    if (EscribirErroresAuxPendientes() == 0) return;
+    if (!Salida::FinAjeno() && EscribirErroresAuxPendientes() == 0) return;
     DesarmarReintentoErroresAux();
     for (const ErrorAuxPendiente& e : ErroresAuxPendientes())
         ErrorAuxAlRegistro(e.sentencia, e.programa, e.nativo, e.descripcion, e.momento);
@@ -93,6 +95,11 @@ void RegistrarGrabaErrorAux(GrabaErrorAuxFn fn) {
 void AnotarErrorAux(const QString& sentencia, const QString& programa, long errorNativo, const QString& descripcion,
                     const QDateTime& momento) {
     if (!GrabaErrorAux()) return;
+    // What the clean-up at the end reads exists before it is registered: it may run at the
+    // process's exit, after the objects made later are gone.
+    ErroresAuxPendientes();
+    TemporizadorErroresAux();
+    gDbPrincipal();
     static const bool alTerminar = (Salida::AlTerminar(ErroresAuxAlTerminar), true);
     (void)alTerminar;
     ErroresAuxPendientes().push_back(

@@ -1,5 +1,7 @@
 #include "platform/Reloj.h"
 
+#include "platform/Salida.h"
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -78,10 +80,10 @@ void InstalarDormir(std::function<void(int)> f) { FDormir() = std::move(f); }
 }  // namespace Reloj
 
 void DoEvents() {
-    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+    if (QCoreApplication::instance() && !Salida::Terminando()) QCoreApplication::processEvents();
 }
 void DoEventsSinEntrada() {
-    if (!QCoreApplication::instance()) return;
+    if (!QCoreApplication::instance() || Salida::Terminando()) return;
     // Commands that follow each other closely need not each ask the system for events: a pass
     // a moment ago did, and its wake-up is still pending for whatever it held back.
     static QElapsedTimer ultimaPasada;

@@ -28,6 +28,25 @@ void AlRecibirSenal(int senal) {
     (void)!::write(g_tubo[1], &b, 1);
     errno = e;
 }
+// Each clean-up once, the last registered first; a clean-up that ends the program again goes
+// straight out instead of starting over.
+bool g_terminando = false;
+bool g_finAjeno = false;
+void Limpiar() {
+    if (g_terminando) return;
+    g_terminando = true;
+    for (auto it = Limpiezas().rbegin(); it != Limpiezas().rend(); ++it) {
+        try {
+            (*it)();
+        } catch (...) {  // the next clean-ups still run
+        }
+    }
+}
+// At the process's exit: reached without Terminar when something else ended the program.
+void LimpiarAlSalir() {
+    if (!g_terminando) g_finAjeno = true;
+    Limpiar();
+}
 }  // namespace
 
 namespace Salida {
@@ -36,16 +55,21 @@ void Terminar(int codigo) {
         Manejador()(codigo);
         throw FinDelPrograma(codigo);  // a handler that returns still leaves the caller
     }
-    // A clean-up that ends the program again goes straight out instead of starting over.
-    static bool terminando = false;
-    if (!terminando) {
-        terminando = true;
-        for (auto it = Limpiezas().rbegin(); it != Limpiezas().rend(); ++it) (*it)();
-    }
+    Limpiar();
     std::exit(codigo);
 }
+bool Terminando() { return g_terminando; }
+bool FinAjeno() { return g_finAjeno; }
 void InstalarManejador(std::function<void(int)> manejador) { Manejador() = std::move(manejador); }
-void AlTerminar(std::function<void()> limpieza) { Limpiezas().push_back(std::move(limpieza)); }
+void AlTerminar(std::function<void()> limpieza) {
+    // An exit that does not come through Terminar runs them too: the toolkit's own when the
+    // display goes away (a session ending, the window's client killed), or a library's. Set up
+    // with the first clean-up, so that it runs before the objects made earlier are destroyed.
+    // What a clean-up uses must be made before this: statics made later are gone when it runs.
+    Limpiezas().push_back(std::move(limpieza));
+    static const bool alSalir = (std::atexit(LimpiarAlSalir), true);
+    (void)alSalir;
+}
 void TerminarConSenales() {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || g_tubo[0] >= 0 || ::pipe2(g_tubo, O_CLOEXEC | O_NONBLOCK) != 0) return;

@@ -15,6 +15,12 @@ namespace Salida {
 void InstalarManejador(std::function<void(int)> manejador);
 // Called before the process exits (close connections, flush logs).
 void AlTerminar(std::function<void()> limpieza);
+// True once the clean-ups run: no event is processed any more (the toolkit that ended the program
+// for a lost display would end it again from inside them).
+bool Terminando();
+// True when they run at an exit that did not come through Terminar (the toolkit's, on a lost
+// display): only what needs no event, box or database may be done.
+bool FinAjeno();
 // SIGTERM, SIGHUP and SIGINT (a session ending, a kill, Ctrl+C) end the program through Terminar,
 // with its clean-ups, once the application's event loop reads them; the exit code is 128 plus the
 // signal's number. Called once the application exists.

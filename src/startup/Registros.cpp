@@ -21,8 +21,10 @@ QString Ejecutable() { return QFileInfo(Sistema::NombreEjecutable()).completeBas
 
 QString Texto(const QString& v) { return gDbPrincipal().SQLValue(Variant(v), QStringLiteral("'")); }
 
-// The server's "Lock request time out period exceeded".
-constexpr long kBloqueoOcupado = 1222;
+// Refusals that pass by waiting: the server's "Lock request time out period exceeded", and a
+// deadlock's victim (the embedded engine's too, when other programs kept taking the blocks of
+// the identity marks file).
+bool Pasajero(long nativo) { return nativo == 1222 || nativo == 1205; }
 
 }  // namespace
 
@@ -105,14 +107,14 @@ bool GrabaErrorAux(const QString& Sentencia, const QString& Proceso, long ErrorN
             rs.Update();
             grabada = true;
         } catch (const ado::AdoError& e) {
-            bloqueada = e.error().NativeError == kBloqueoOcupado;
+            bloqueada = Pasajero(e.error().NativeError);
         } catch (...) {
         }
         rs.Close();
     } catch (const FinDelPrograma&) {
         throw;
     } catch (const ado::AdoError& e) {
-        bloqueada = bloqueada || e.error().NativeError == kBloqueoOcupado;
+        bloqueada = bloqueada || Pasajero(e.error().NativeError);
     } catch (...) {
     }
     if (sinEspera) ejecuta(QStringLiteral("SET LOCK_TIMEOUT -1"));

@@ -12,8 +12,8 @@ void RegistraAccionCpte(const QString& TC, const QString& IdComprobante, QString
 
 // One AUX_ERR row for a batch that the database refused, dated when it failed (`Momento`; invalid:
 // now); an empty process name stands for this program. Another program's lock is not waited for:
-// false when it kept the row out (or an open transaction would hold it, or the connection is
-// closed), to be written later (AnotarErrorAux). A row kept out for any other reason goes to
+// false when it kept the row out or chose this program as a deadlock's victim (or an open
+// transaction would hold it, or the connection is closed), to be written later (AnotarErrorAux). A row kept out for any other reason goes to
 // VLERR.LOG instead (ErrorAuxAlRegistro).
 bool GrabaErrorAux(const QString& Sentencia, const QString& Proceso, long ErrorNativo, const QString& Descripcion,
                    const QDateTime& Momento = QDateTime());
