@@ -94,7 +94,7 @@ long FueraDeLimites(const QString& es, qint64 n, qint64 s, const QString& column
     const bool ancho = es == u"nchar" || es == u"nvarchar";
     if (!decimal && !texto && !ancho) return 0;
     if (n == 0) {
-        mensaje = QStringLiteral("Line 1: Length or precision specification 0 is invalid.");
+        mensaje = QStringLiteral("Line 1: A length or precision of 0 is invalid.");
         return 1001;
     }
     if (decimal && n > 38) {
