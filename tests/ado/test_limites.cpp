@@ -368,6 +368,30 @@ TEST_F(Limites, LosTextosLargosSeAcabanAlPlazo) {
     }
 }
 
+TEST_F(Limites, LosOperadoresSobreUnValorLargoSeAcabanAlPlazo) {
+    // One value of 64 MB read again for each row of a join: a read of it, and whatever SQLite's
+    // own operators and functions do with it, costs many steps' worth of work in one step. The
+    // statement ends at the first row past the time-out, whatever it calls. A thousand reads of
+    // it (64 GB) take far longer than the second allowed on any machine: the answer is the time-out.
+    cn.CommandTimeout = 0;
+    cn.Execute("CREATE TABLE BIGV (V varchar(max) NULL)");
+    cn.Execute("INSERT INTO BIGV VALUES (REPLACE(REPLICATE('1', 8000) + '1', '1', REPLICATE('1', 8000)))");
+    cn.Execute("CREATE TABLE N10 (N int NOT NULL PRIMARY KEY)");
+    cn.Execute("INSERT INTO N10 VALUES (0), (1), (2), (3), (4), (5), (6), (7), (8), (9)");
+    cn.Close();
+    const QString kTiempo = "#0 Query timeout expired";
+    const char* const expresiones[] = {
+        "V + 'x'", "NULLIF(V, 'x')", "V * 1", "COALESCE(V, 'x')", "ISNULL(V, 'x')", "IIF(V = 'x', 1, 0)",
+        "UNICODE(V)", "CHAR(V)", "ABS(V)", "V",
+    };
+    for (const char* e : expresiones) {
+        const QString sql = QString("SELECT COUNT(%1) FROM BIGV, N10 a, N10 b, N10 c").arg(QLatin1String(e));
+        double segundos = -1;
+        EXPECT_EQ(EnHijoConPlazo(Texto(), {sql}, &segundos, 1), kTiempo) << sql.toStdString();
+        std::printf("%-60s %.2f s\n", qPrintable(sql), segundos);
+    }
+}
+
 TEST(PlazoDeLasFunciones, UnTextoLargoSeHaceSoloAntesDelPlazo) {
     // Few of SQLite's steps can read or build megabytes (a text doubled row after row): the
     // functions and the collation count the bytes they read and build, across their calls, and
@@ -423,6 +447,31 @@ TEST(PlazoDeLasFunciones, UnTextoLargoSeHaceSoloAntesDelPlazo) {
         plazo.limite = std::chrono::steady_clock::now() - std::chrono::seconds(1);
         EXPECT_EQ(corre(c.sql), c.pasado) << c.sql;
     }
+    // SQLite's own operators and functions, which count nothing: one of its steps can read or copy
+    // a whole value, so a caller's statement ends at SQLite's first check past the end. The
+    // engine's own statements compare on past it: they read the clock once per 20,000 of SQLite's
+    // checks, so short ones end as usual and long ones at the time-out.
+    const std::string propias[] = {
+        "SELECT count(x || 'a') FROM " + filas(3), "SELECT count(nullif(x, 'a')) FROM " + filas(3),
+        "SELECT count(x * 1) FROM " + filas(3), "SELECT count(coalesce(x, 'a')) FROM " + filas(3),
+        "SELECT count(ifnull(x, 'a')) FROM " + filas(3), "SELECT count(iif(x = 'a', 1, 0)) FROM " + filas(3),
+        "SELECT count(unicode(x)) FROM " + filas(3), "SELECT count(char(x)) FROM " + filas(3),
+        "SELECT count(abs(x)) FROM " + filas(3), "SELECT count(x) FROM " + filas(3),
+        "SELECT x || x FROM " + filas(1),
+    };
+    for (const std::string& sql : propias) {
+        plazo.trabajo = plazo.pasos = 0;
+        plazo.pasado = false;
+        plazo.hay = false;
+        plazo.cortable = true;  // as the engine runs a caller's statement
+        EXPECT_EQ(corre(sql), SQLITE_ROW) << sql;
+        plazo.hay = true;
+        EXPECT_EQ(corre(sql), SQLITE_INTERRUPT) << sql;
+        plazo.cortable = false;
+        EXPECT_EQ(corre(sql), SQLITE_ROW) << sql;
+    }
+    EXPECT_EQ(corre("WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 100000) SELECT count(*) FROM n"),
+              SQLITE_INTERRUPT);
     sqlite3_close(db);
 }
 
