@@ -79,19 +79,22 @@ void Contada(sqlite3_context* c, int n, sqlite3_value** a) noexcept {
     Protege(F, c, n, a);
 }
 
+// SQLite's progress handler runs once per this many of its steps, at its checks (the end of each
+// row's loop, each jump back, the statement's end): a row's loop is a few steps, so a caller's
+// statement is checked every row or two, and the posting's short statements hardly call it.
+constexpr int kPasosPorLlamada = 8;
 // The engine's own statements (its schema reads, its marks), which compare on past the end, read
-// the clock once per this many of SQLite's checks, as SQLite's own steps are cheap.
-constexpr long kPasosPropios = 20000;
+// the clock once per 20,000 steps, as SQLite's own steps are cheap.
+constexpr long kLlamadasPropias = 20000 / kPasosPorLlamada;
 
-// SQLite's progress handler, called at each of its checks (the end of each row's loop, each jump
-// back). One step of a caller's statement can read or copy a value of up to 100 MB (a column read,
-// ||, COALESCE, a text read as a number), so a count of steps is no measure of its work: each
-// check reads the coarse clock, a few nanoseconds, and the statement ends at the first check past
-// the end, a row's work at most after it.
+// One step of a caller's statement can read or copy a value of up to 100 MB (a column read, ||,
+// COALESCE, a text read as a number), so a count of steps is no measure of its work: each call
+// reads the coarse clock, a few nanoseconds, and the statement ends at the first check past the
+// end, a row or two's work at most after it.
 int ProgresoDelPlazo(void* p) noexcept {
     const auto* plazo = static_cast<const PlazoComando*>(p);
     if (!plazo->hay) return 0;
-    if (!plazo->cortable && ++plazo->pasos < kPasosPropios) return 0;
+    if (!plazo->cortable && ++plazo->pasos < kLlamadasPropias) return 0;
     plazo->pasos = 0;
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
@@ -174,7 +177,7 @@ void LimitaFunciones(sqlite3* db, PlazoComando* plazo) {
         {"tsql_likehasta", 1, Contada<FnLikeHasta>, det | SQLITE_INNOCUOUS},
     };
     for (const F& f : fs) sqlite3_create_function(db, f.n, f.args, f.banderas, plazo, f.f, nullptr, nullptr);
-    if (plazo) sqlite3_progress_handler(db, 1, &ProgresoDelPlazo, plazo);
+    if (plazo) sqlite3_progress_handler(db, kPasosPorLlamada, &ProgresoDelPlazo, plazo);
 }
 
 void CuentaDisparadores(sqlite3* db, int* cuenta) {
