@@ -279,10 +279,13 @@ TEST_F(Limites, UnaCadenaDeOperacionesSeTraduceDeUnaPasada) {
 }
 
 TEST_F(Limites, LosTextosLargosSeAcabanAlPlazo) {
-    // Few of SQLite's steps over long texts (which the progress handler counts): the collation,
-    // the text functions and the conversions count the bytes they read, across their calls, and
-    // end the statement at the time-out. Each answer comes within it, counted in processor time
-    // (which a busy machine never raises), or is the whole answer.
+    // Few of SQLite's steps over long texts: the collation, the text functions and the
+    // conversions count the bytes they read, across their calls, and end the statement at the
+    // time-out. Each row decides by what the statement did: its answer is the time-out's or the
+    // whole answer, and what a statement cut short wrote is undone; how far past the end each
+    // kind of work may go is PlazoDeLasFunciones's, with the end already past, so that how busy
+    // the machine is (which stretches both the time-out's work and the processor time) decides
+    // nothing. A statement that never ends is the child's hang, a minute of processor.
     // 200 texts of a million characters that differ at their end only.
     cn.Execute("CREATE TABLE G (ID int NOT NULL PRIMARY KEY, V varchar(max) NULL)");
     cn.Execute("CREATE TABLE D (ID int NOT NULL PRIMARY KEY, W varchar(max) NULL)");
@@ -314,11 +317,8 @@ TEST_F(Limites, LosTextosLargosSeAcabanAlPlazo) {
         {"SELECT CASE WHEN SUM(CAST('0.' + LEFT(W, 900000) AS decimal(38,10))) > 11.11 THEN 1 ELSE 0 END FROM D", "1"},
     };
     for (const Caso& c : casos) {
-        double segundos = -1;
-        const QString r = EnHijoBajoElTope(Texto(), {c.sql}, kTopeConPlazo, &segundos);
+        const QString r = EnHijoConPlazo(Texto(), {c.sql});
         EXPECT_TRUE(r == c.esperado || r == kTiempo) << r.left(200).toStdString() << "\n  for " << c.sql.toStdString();
-        EXPECT_GE(segundos, 0.0);
-        EXPECT_LT(segundos, kTopeConPlazo) << c.sql.toStdString();
     }
     // What a statement cut short at the time-out wrote is undone: on its own (its commit refused,
     // or undone by SQLite), or with its transaction, which can then only be rolled back. One
@@ -336,35 +336,27 @@ TEST_F(Limites, LosTextosLargosSeAcabanAlPlazo) {
     struct Escritura {
         QStringList sentencias;
         QStringList esperado;  // any of these
-        int plazos;            // of its statements, those that may reach the time-out
     };
     const Escritura escrituras[] = {
-        {{"DELETE FROM H", kInserta, "SELECT COUNT(*) FROM H"}, {"(nada)|" + kTiempo + "|0", "(nada)|(nada)|200"}, 1},
+        {{"DELETE FROM H", kInserta, "SELECT COUNT(*) FROM H"}, {"(nada)|" + kTiempo + "|0", "(nada)|(nada)|200"}},
         {{"DELETE FROM H", "BEGIN TRANSACTION", kInserta, "SELECT COUNT(*) FROM H", "ROLLBACK TRANSACTION",
           "SELECT COUNT(*) FROM H"},
-         {"(nada)|(nada)|" + kTiempo + "|" + kCondenada + "|(nada)|0", "(nada)|(nada)|(nada)|200|(nada)|0"},
-         1},
+         {"(nada)|(nada)|" + kTiempo + "|" + kCondenada + "|(nada)|0", "(nada)|(nada)|(nada)|200|(nada)|0"}},
         // An UPDATE and a DELETE whose condition compares the long texts, read back: cut at the
         // time-out they change nothing, inside a transaction or on their own (whose commit, refused
         // for the comparisons cut short, says the time-out, never the marks file's 1205).
-        {{"DELETE FROM H", kTres, kActualiza, kCuantasX}, {"(nada)|(nada)|" + kTiempo + "|0", "(nada)|(nada)|(nada)|3"}, 1},
+        {{"DELETE FROM H", kTres, kActualiza, kCuantasX}, {"(nada)|(nada)|" + kTiempo + "|0", "(nada)|(nada)|(nada)|3"}},
         {{"DELETE FROM H", kTres, "BEGIN TRANSACTION", kActualiza, kCuantasX, "ROLLBACK TRANSACTION", kCuantasX},
-         {"(nada)|(nada)|(nada)|" + kTiempo + "|" + kCondenada + "|(nada)|0", "(nada)|(nada)|(nada)|(nada)|3|(nada)|0"},
-         1},
-        {{"DELETE FROM H", kTres, kBorra, kCuantas}, {"(nada)|(nada)|" + kTiempo + "|3", "(nada)|(nada)|(nada)|0"}, 1},
+         {"(nada)|(nada)|(nada)|" + kTiempo + "|" + kCondenada + "|(nada)|0", "(nada)|(nada)|(nada)|(nada)|3|(nada)|0"}},
+        {{"DELETE FROM H", kTres, kBorra, kCuantas}, {"(nada)|(nada)|" + kTiempo + "|3", "(nada)|(nada)|(nada)|0"}},
         {{"DELETE FROM H", kTres, "BEGIN TRANSACTION", kBorra, kCuantas, "ROLLBACK TRANSACTION", kCuantas},
-         {"(nada)|(nada)|(nada)|" + kTiempo + "|" + kCondenada + "|(nada)|3", "(nada)|(nada)|(nada)|(nada)|0|(nada)|3"},
-         1},
+         {"(nada)|(nada)|(nada)|" + kTiempo + "|" + kCondenada + "|(nada)|3", "(nada)|(nada)|(nada)|(nada)|0|(nada)|3"}},
         {{"CREATE INDEX IX_G ON G (V)", "CREATE INDEX IX_G ON G (V)"},
-         {kTiempo + "|" + kTiempo, kTiempo + "|(nada)", "(nada)|#2714 There is already an object named 'IX_G' in the database."},
-         2},
+         {kTiempo + "|" + kTiempo, kTiempo + "|(nada)", "(nada)|#2714 There is already an object named 'IX_G' in the database."}},
     };
     for (const Escritura& e : escrituras) {
-        double segundos = -1;
-        const QString r = EnHijoBajoElTope(Texto(), e.sentencias, kTopeConPlazo * e.plazos, &segundos);
+        const QString r = EnHijoConPlazo(Texto(), e.sentencias);
         EXPECT_TRUE(e.esperado.contains(r)) << r.toStdString() << "\n  for " << e.sentencias.join(" | ").toStdString();
-        EXPECT_GE(segundos, 0.0);
-        EXPECT_LT(segundos, kTopeConPlazo * e.plazos) << e.sentencias.join(" | ").toStdString();
     }
 }
 
@@ -386,9 +378,7 @@ TEST_F(Limites, LosOperadoresSobreUnValorLargoSeAcabanAlPlazo) {
     };
     for (const char* e : expresiones) {
         const QString sql = QString("SELECT COUNT(%1) FROM BIGV, N10 a, N10 b, N10 c").arg(QLatin1String(e));
-        double segundos = -1;
-        EXPECT_EQ(EnHijoConPlazo(Texto(), {sql}, &segundos, 1), kTiempo) << sql.toStdString();
-        std::printf("%-60s %.2f s\n", qPrintable(sql), segundos);
+        EXPECT_EQ(EnHijoConPlazo(Texto(), {sql}, nullptr, 1), kTiempo) << sql.toStdString();
     }
 }
 
