@@ -422,6 +422,8 @@ TEST(PlazoDeLasFunciones, UnTextoLargoSeHaceSoloAntesDelPlazo) {
         // the collation: a comparison reads the texts; past the end the statement is interrupted
         {"SELECT count(*) FROM (SELECT DISTINCT x COLLATE TSQL_CI_AS FROM " + filas(2) + ")", SQLITE_ROW},
         {"SELECT count(*) FROM (SELECT DISTINCT x COLLATE TSQL_CI_AS FROM " + filas(4) + ")", SQLITE_INTERRUPT},
+        {"SELECT count(*) FROM (SELECT x FROM " + filas(4) + " GROUP BY x COLLATE TSQL_CI_AS)", SQLITE_INTERRUPT},
+        {"SELECT count(*) FROM " + filas(4) + " a JOIN " + filas(4) + " b ON a.x = b.x COLLATE TSQL_CI_AS", SQLITE_INTERRUPT},
         {"SELECT tsql_mas(hex(zeroblob(200000)), hex(zeroblob(200000)))", SQLITE_ROW},
         {"SELECT tsql_mas(hex(zeroblob(300000)), hex(zeroblob(300000)))", SQLITE_INTERRUPT},
         {"SELECT replace(hex(zeroblob(200000)), '0', '1')", SQLITE_ROW},
