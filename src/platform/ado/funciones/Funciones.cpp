@@ -82,7 +82,7 @@ void Contada(sqlite3_context* c, int n, sqlite3_value** a) noexcept {
 // SQLite's progress handler runs once per this many of its steps, at its checks (the end of each
 // row's loop, each jump back, the statement's end): a row's loop is a few steps, so a caller's
 // statement is checked every row or two, and the posting's short statements hardly call it.
-constexpr int kPasosPorLlamada = 8;
+constexpr int kPasosPorLlamada = 4;
 // The engine's own statements (its schema reads, its marks), which compare on past the end, read
 // the clock once per 20,000 steps, as SQLite's own steps are cheap.
 constexpr long kLlamadasPropias = 20000 / kPasosPorLlamada;
