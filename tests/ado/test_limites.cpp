@@ -363,7 +363,7 @@ TEST_F(Limites, LosTextosLargosSeAcabanAlPlazo) {
 TEST_F(Limites, LosOperadoresSobreUnValorLargoSeAcabanAlPlazo) {
     // One value of 64 MB read again for each row of a join: a read of it, and whatever SQLite's
     // own operators and functions do with it, costs many steps' worth of work in one step. The
-    // statement ends at the first row past the time-out, whatever it calls. A thousand reads of
+    // statement ends a row or two past the time-out, whatever it calls. A thousand reads of
     // it (64 GB) take far longer than the second allowed on any machine: the answer is the time-out.
     cn.CommandTimeout = 0;
     cn.Execute("CREATE TABLE BIGV (V varchar(max) NULL)");
@@ -442,7 +442,7 @@ TEST(PlazoDeLasFunciones, UnTextoLargoSeHaceSoloAntesDelPlazo) {
     // SQLite's own operators and functions, which count nothing: one of its steps can read or copy
     // a whole value, so a caller's statement ends at SQLite's first check past the end. The
     // engine's own statements compare on past it: they read the clock once per 20,000 of SQLite's
-    // checks, so short ones end as usual and long ones at the time-out.
+    // steps, so short ones end as usual and long ones at the time-out.
     const std::string propias[] = {
         "SELECT count(x || 'a') FROM " + filas(3), "SELECT count(nullif(x, 'a')) FROM " + filas(3),
         "SELECT count(x * 1) FROM " + filas(3), "SELECT count(coalesce(x, 'a')) FROM " + filas(3),

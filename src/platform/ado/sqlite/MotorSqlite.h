@@ -44,7 +44,7 @@ struct PlazoComando {
 // The functions that read texts (LIKE, CHARINDEX, REPLACE, UPPER, CONVERT...) and the collation
 // count their work against *plazo: past its end, a function ends the statement with the time-out
 // and the collation interrupts it (nullptr: never). With a PlazoComando, SQLite's own steps are
-// checked against it too (its progress handler), each one in a caller's statement.
+// checked against it too (its progress handler), every few steps in a caller's statement.
 void LimitaFunciones(sqlite3* db, PlazoComando* plazo);
 // The collation's comparison, for tests and the engine's own use.
 int ComparaTsql(const QString& a, const QString& b);
