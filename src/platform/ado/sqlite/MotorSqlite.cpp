@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
+#include <algorithm>
 #include <climits>
+#include <iterator>
 #include <sys/stat.h>
 
 namespace ado {
@@ -30,17 +32,33 @@ bool CreaBaseVacia(const QString& archivo, QString* error) {
 // The longest value a connection holds, in bytes: far past what any column of the suite holds.
 constexpr int kLargoMaximoValor = 100 * 1000 * 1000;
 
-int ProgresoSqlite(void* p) {
-    auto* m = static_cast<MotorSqlite*>(p);
-    return m->plazo_.hay && std::chrono::steady_clock::now() > m->plazo_.limite ? 1 : 0;
-}
-
 // A statement whose comparisons were cut short past the time-out never commits (SQLite undoes
 // it); the IDENTITY counters' own check follows.
 int ConfirmaSqlite(void* p) noexcept {
     auto* m = static_cast<MotorSqlite*>(p);
     if (m->plazo_.sinComparar) return 1;
     return ContadorIdentidad::AlConfirmar(&m->identidades_);
+}
+
+// SQLite's own busy time-out, with one thing more: a wait given up ends its statement with the
+// lock's error, which SQLite's check of the command's end as the statement stops (each check of
+// a caller's statement reads the clock) would otherwise turn into the time-out's whenever the
+// wait ran to the end of the command's time. The rest of that statement is checked as the
+// engine's own are.
+int EsperaBloqueoSqlite(void* p, int veces) noexcept {
+    auto* m = static_cast<MotorSqlite*>(p);
+    static constexpr int kEsperas[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    static constexpr int kPrevias[] = {0, 1, 3, 8, 18, 33, 53, 78, 103, 128, 178, 228};
+    constexpr int n = int(std::size(kEsperas));
+    long espera = kEsperas[std::min(veces, n - 1)];
+    const long previa = veces < n ? kPrevias[veces] : kPrevias[n - 1] + espera * (veces - (n - 1));
+    if (previa + espera > m->esperaActual_) espera = m->esperaActual_ - previa;
+    if (espera <= 0) {
+        m->plazo_.cortable = false;
+        return 0;
+    }
+    sqlite3_sleep(int(espera));
+    return 1;
 }
 
 // @@TRANCOUNT: the depth of the transaction this connection has open (0 outside one).
@@ -174,7 +192,6 @@ bool MotorSqlite::abreArchivo(const QString& archivo, bool local, Errors& err) {
     sqlite3_extended_result_codes(db_, 1);
     identidades_.Instala(db_, soloLectura_ ? QString() : archivo);
     sqlite3_commit_hook(db_, &ConfirmaSqlite, this);
-    sqlite3_progress_handler(db_, 20000, &ProgresoSqlite, this);
     sqlite3_create_function(db_, "tsql_trancount", 0, SQLITE_UTF8, this, &Protegida<TrancountSqlite>, nullptr, nullptr);
     muralla::Instala(db_);
     tiempoComando(tiempoComando_);
@@ -243,11 +260,12 @@ void MotorSqlite::tiempoComando(int segundos) {
     int espera = segundos <= 0 ? INT_MAX : segundos * 1000;
     if (esperaBloqueo_ >= 0 && esperaBloqueo_ < espera) espera = int(esperaBloqueo_);
     // 0 takes the busy handler away: a held lock is reported at once.
-    if (db_) sqlite3_busy_timeout(db_, espera);
+    esperaActual_ = espera;
+    if (db_) sqlite3_busy_handler(db_, espera > 0 ? &EsperaBloqueoSqlite : nullptr, this);
 }
 
 void MotorSqlite::empiezaComando() {
-    plazo_.trabajo = 0;
+    plazo_.trabajo = plazo_.pasos = 0;
     plazo_.pasado = plazo_.sinComparar = plazo_.cortable = false;
     plazo_.hay = tiempoComando_ > 0;
     if (plazo_.hay) plazo_.limite = std::chrono::steady_clock::now() + std::chrono::seconds(tiempoComando_);

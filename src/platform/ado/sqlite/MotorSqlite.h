@@ -32,6 +32,7 @@ struct PlazoComando {
     // The work done (bytes read, steps) since the clock was last read: it is read once per
     // million, so a call costs nothing more however often it is made.
     mutable long trabajo = 0;
+    mutable long pasos = 0;  // SQLite's checks in the engine's own statements, likewise
     mutable bool pasado = false;  // the end was found past
     // The running statement is a caller's, whose end the engine checks: past the time, the
     // collation may answer it without comparing, and says so in `sinComparar`. The statement is
@@ -42,7 +43,8 @@ struct PlazoComando {
 };
 // The functions that read texts (LIKE, CHARINDEX, REPLACE, UPPER, CONVERT...) and the collation
 // count their work against *plazo: past its end, a function ends the statement with the time-out
-// and the collation interrupts it (nullptr: never).
+// and the collation interrupts it (nullptr: never). With a PlazoComando, SQLite's own steps are
+// checked against it too (its progress handler), every few steps in a caller's statement.
 void LimitaFunciones(sqlite3* db, PlazoComando* plazo);
 // The collation's comparison, for tests and the engine's own use.
 int ComparaTsql(const QString& a, const QString& b);
@@ -144,6 +146,7 @@ private:
     // SET LOCK_TIMEOUT: milliseconds another program's lock is waited for, within the command
     // time-out; -1 leaves the command time-out alone.
     long esperaBloqueo_ = -1;
+    int esperaActual_ = 0;  // milliseconds a held lock is waited for now
     // The table SET IDENTITY_INSERT ... ON names on this connection ("" when none).
     QString valorIdentidad_;
     int nivel_ = 0;
@@ -177,8 +180,8 @@ private:
     Bitacora bitacora_;
     bool puntoIdentidad_ = false;  // the transaction opened with a savepoint to undo back to
 
-    friend int ProgresoSqlite(void*);
     friend int ConfirmaSqlite(void*) noexcept;
+    friend int EsperaBloqueoSqlite(void*, int) noexcept;
 };
 
 }  // namespace ado
