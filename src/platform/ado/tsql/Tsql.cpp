@@ -263,7 +263,8 @@ bool ColacionDelServidor(const QString& nombre) {
 
 // What T-SQL text cannot hold, as the server answers it: a backtick or a control character
 // outside a string (SQLite would read the one as a quote and the engine keeps the others for its
-// own marks) is 102, and so are SQLite's operators (->, ->>, ==, IS between values); SQLite's
+// own marks) is 102, and so are SQLite's == and IS between values (its -> never reaches it: see
+// Pega); SQLite's
 // CURRENT_TIME and CURRENT_DATE are 156 and a collation of SQLite's or unknown 448; a call of the
 // translation's own functions (tsql_...), of SQLite's that T-SQL lacks (typeof, ifnull...) or of
 // RAISE, anywhere in the batch, is 195, as for a function the server does not have, and a call of
@@ -288,8 +289,7 @@ long TextoAjeno(const std::vector<Tok>& tk, QString& mensaje) {
                 mensaje = QString("Incorrect syntax near '%1'.").arg(c);
                 return 102;
             }
-        if (sig && sig->k == K::Op && ((x.esOp('-') && sig->t.startsWith(u'>')) || (x.esOp('=') && sig->esOp('='))))
-            return cerca(*sig);
+        if (x.esOp('=') && sig && sig->esOp('=')) return cerca(*sig);
         if (x.es("IS") && sig && !EnLista(*sig, {"NULL", "NOT", "DISTINCT"})) return cerca(*sig);
         if (x.es("NOT") && i > 0 && tk[i - 1].es("IS") && sig && !EnLista(*sig, {"NULL", "DISTINCT"})) return cerca(*sig);
         if (x.es("CURRENT_TIME") || x.es("CURRENT_DATE")) return CercaDe(x, mensaje);
