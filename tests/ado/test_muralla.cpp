@@ -413,6 +413,8 @@ TEST_F(Muralla, ElTipoDeConvertYCastSeLeeDeSusPalabras) {
         {"CREATE TABLE XB (A int NULL, B int NULL DEFAULT (CONVERT(sqlite_version(), 1)))", {102}},
         {"SELECT CAST(1 AS int(4))", {291}},
         {"SELECT CAST('a' AS varchar(10, 2))", {291}},
+        {"SELECT CAST('a' AS char(10, 2))", {291}},
+        {"SELECT CONVERT(char(3, 1), 'a')", {291}},
         {"SELECT CAST('a' AS char(max))", {131}},
         {"SELECT CAST('a' AS varchar(-1))", {102}},
         {"SELECT CAST('a' AS varchar(1.5))", {102}},
