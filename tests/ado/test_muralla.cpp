@@ -298,8 +298,8 @@ TEST_F(Muralla, LosCaminosAlrededorSeCierran) {
 
 // SQLite's row id is read under _rowid_, which no column takes: columns named rowid and oid are
 // the caller's, as on the server. A table with IDENTITY(100, 10) hands out its series past rows
-// whose rowid column holds more, and its checks of written values go on (money kept at four
-// decimals, a bit 1), also after reopening.
+// whose rowid column holds more, never again a value of a row undone, and its checks of written
+// values go on (money kept at four decimals, a bit 1), also after reopening.
 TEST_F(Muralla, LasColumnasRowidYOidSonDelCaller) {
     cn.Execute("CREATE TABLE P (ID int IDENTITY(100,10) NOT NULL PRIMARY KEY, rowid int NULL, M money NULL, B bit NULL)");
     cn.Execute("INSERT INTO P (rowid, M, B) VALUES (5000, 1.234567, 5)");
@@ -310,8 +310,11 @@ TEST_F(Muralla, LasColumnasRowidYOidSonDelCaller) {
     EXPECT_EQ(Filas("SELECT ID, rowid, oid, M, B FROM P ORDER BY ID", ',', '|'), filas);
     cn.Close();
     cn.Open(Texto());
+    cn.BeginTrans();
+    cn.Execute("INSERT INTO P (rowid) VALUES (2)");
+    cn.RollbackTrans();
     cn.Execute("INSERT INTO P (rowid, oid, M) VALUES (1, 1, 0.00001)");
-    EXPECT_EQ(Filas("SELECT ID, rowid, oid, M, B FROM P ORDER BY ID", ',', '|'), filas + "|120,1,1,0,");
+    EXPECT_EQ(Filas("SELECT ID, rowid, oid, M, B FROM P ORDER BY ID", ',', '|'), filas + "|130,1,1,0,");
 }
 
 // The refusal reads the statement's tokens: a call of the engine's functions or of RAISE is 195
