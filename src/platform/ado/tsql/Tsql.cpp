@@ -455,7 +455,7 @@ Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int
         for (int k = j + 1; k + 1 < b; ++k) {
             if (!tk[k].es("REFERENCES")) continue;
             int r = k + 1;
-            if (r + 2 < b && tk[r + 1].k == K::Punto) r += 2;
+            while (r + 2 < b && tk[r + 1].k == K::Punto) r += 2;
             if (!muralla::NombreDelMotor(tk[r].nombre())) continue;
             const QString clave = j + 3 < b && tk[j + 2].es("CONSTRAINT") ? tk[j + 3].nombre() : "FK__" + tk[j].nombre();
             compila(1767, QString("Foreign key '%1' references invalid table '%2'.").arg(clave, tk[r].nombre()));
