@@ -253,6 +253,8 @@ TEST_F(Muralla, LosCaminosAlrededorSeCierran) {
         {"ALTER TABLE T ADD F bigint NULL REFERENCES tsql_tri_v_ma_articulos_hueco (id)", {1767}},
         {"ALTER TABLE T ADD CONSTRAINT FK_T FOREIGN KEY (N) REFERENCES tsql_tri_v_ma_articulos_orden (k)", {1767}},
         {"CREATE TABLE FKS (K int NULL REFERENCES sqlite_sequence (seq))", {1767}},
+        {"CREATE TABLE sqlite_x (A int NULL)", {2714}},
+        {"CREATE VIEW SQLITE_v AS SELECT ID FROM T", {2714}},
         {"CREATE TABLE FKP (K int NULL CONSTRAINT FK_P REFERENCES [pragma_table_info])", {1767}},
         {"CREATE TABLE FKL (K int NULL REFERENCES TSQL_BITACORA (id))", {1767}},
         {"CREATE TABLE XR (A int NULL, _rowid_ int NULL)", {2705}},
