@@ -264,17 +264,12 @@ bool ColacionDelServidor(const QString& nombre) {
 // What T-SQL text cannot hold, as the server answers it: a backtick or a control character
 // outside a string (SQLite would read the one as a quote and the engine keeps the others for its
 // own marks) is 102, and so are SQLite's == and IS between values (its -> never reaches it: see
-// Pega); SQLite's
-// CURRENT_TIME and CURRENT_DATE are 156 and a collation of SQLite's or unknown 448; a call of the
-// translation's own functions (tsql_...), of SQLite's that T-SQL lacks (typeof, ifnull...) or of
-// RAISE, anywhere in the batch, is 195, as for a function the server does not have, and a call of
-// T-SQL's with another number of arguments 174. 0 when the batch has none of them.
+// Pega); SQLite's CURRENT_TIME and CURRENT_DATE are 156 and a collation of SQLite's or unknown
+// 448; a call of the translation's own functions (tsql_...), of SQLite's that T-SQL lacks (typeof,
+// ifnull...) or of RAISE, anywhere in the batch, is 195, as for a function the server does not
+// have, and a call of T-SQL's with another number of arguments 174. 0 when the batch has none.
 long TextoAjeno(const std::vector<Tok>& tk, QString& mensaje) {
     std::optional<Estructura> estructura;  // read once, at the first name that needs it
-    auto cerca = [&](const Tok& x) {
-        mensaje = QString("Incorrect syntax near '%1'.").arg(x.t.toString());
-        return 102L;
-    };
     for (size_t i = 0; i < tk.size(); ++i) {
         const Tok& x = tk[i];
         const Tok* sig = i + 1 < tk.size() ? &tk[i + 1] : nullptr;
@@ -289,9 +284,9 @@ long TextoAjeno(const std::vector<Tok>& tk, QString& mensaje) {
                 mensaje = QString("Incorrect syntax near '%1'.").arg(c);
                 return 102;
             }
-        if (x.esOp('=') && sig && sig->esOp('=')) return cerca(*sig);
-        if (x.es("IS") && sig && !EnLista(*sig, {"NULL", "NOT", "DISTINCT"})) return cerca(*sig);
-        if (x.es("NOT") && i > 0 && tk[i - 1].es("IS") && sig && !EnLista(*sig, {"NULL", "DISTINCT"})) return cerca(*sig);
+        if (x.esOp('=') && sig && sig->esOp('=')) return CercaDe(*sig, mensaje);
+        if (x.es("IS") && sig && !EnLista(*sig, {"NULL", "NOT", "DISTINCT"})) return CercaDe(*sig, mensaje);
+        if (x.es("NOT") && i > 0 && tk[i - 1].es("IS") && sig && !EnLista(*sig, {"NULL", "DISTINCT"})) return CercaDe(*sig, mensaje);
         if (x.es("CURRENT_TIME") || x.es("CURRENT_DATE")) return CercaDe(x, mensaje);
         if (x.es("COLLATE") && sig && (sig->k == K::Palabra || sig->k == K::Ident) && !ColacionDelServidor(sig->nombre())) {
             mensaje = QString("Invalid collation '%1'.").arg(sig->nombre());
