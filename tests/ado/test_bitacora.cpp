@@ -816,6 +816,53 @@ TEST_F(Bitacora, UnaTormentaConElShellNoRehusaSuPropiaBitacora) {
     EXPECT_EQ(rehusadas, 0);
 }
 
+// Whether a process other than this one holds a lock on `archivo` that a write lock over `largo`
+// bytes at `desde` would meet (SQLite's shared lock on a database, its hold on the shared memory).
+bool OtroLoTiene(const QString& archivo, off_t desde, off_t largo) {
+    const int fd = open(QFile::encodeName(archivo).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = desde;
+    fl.l_len = largo;
+    const bool tiene = fcntl(fd, F_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+    close(fd);
+    return tiene;
+}
+
+// A program with a second connection to its file (as a grid's search opens one, and closes it
+// again) keeps SQLite's locks on the file and its shared memory: another process cannot take the
+// file for its own, the sqlite3 shell's open and close leaves its log in place, and a row the
+// program saves afterwards is in the file once both have ended.
+TEST_F(Bitacora, UnaSegundaConexionNoSueltaLosBloqueosDelPrograma) {
+    if (QStandardPaths::findExecutable("sqlite3").isEmpty()) GTEST_FAIL() << "sqlite3 is missing (scripts/deps installs it)";
+    const QString base = carpeta_.Archivo("base.sqlite");
+    BaseConFilas(base, 3);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kArchivo, base);
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QCoreApplication::applicationFilePath(),
+            {"--gtest_filter=BitacoraHijo.DISABLED_DosConexionesYGuarda", "--gtest_also_run_disabled_tests"});
+    QByteArray salida;
+    while (!salida.contains("LISTO\n") && p.waitForReadyRead(60000)) salida += p.readAll();
+    ASSERT_TRUE(salida.contains("LISTO\n")) << salida.toStdString();
+    // SQLite's shared-lock bytes of the file; the shared memory's byte that says a process uses it.
+    EXPECT_TRUE(OtroLoTiene(base, 0x40000002, 510)) << "the program holds no lock on its file";
+    EXPECT_TRUE(OtroLoTiene(base + "-shm", 128, 1)) << "the program holds no lock on its shared memory";
+    ASSERT_TRUE(Shell(base, {"SELECT count(*) FROM T"}, false));
+    EXPECT_TRUE(QFileInfo::exists(base + "-wal")) << "another program's close took the log for nobody's";
+    p.write("\n");
+    p.closeWriteChannel();
+    ASSERT_TRUE(p.waitForFinished(60000));
+    salida += p.readAll();
+    EXPECT_TRUE(salida.contains("GUARDADA")) << salida.toStdString();
+    EXPECT_EQ(SqliteDirecto(base, "SELECT count(*) FROM T"), "5");
+    EXPECT_EQ(SqliteDirecto(base, "PRAGMA integrity_check"), "ok");
+}
+
 // Commits of 40 rows of 4000 characters until killed, printing the rows of T after each.
 TEST(BitacoraHijo, DISABLED_EscribeSinFin) {
     const QString archivo = QString::fromLocal8Bit(qgetenv(kArchivo));
@@ -865,6 +912,28 @@ TEST(BitacoraHijo, DISABLED_EscribeYEspera) {
     std::printf("LISTO\n");
     std::fflush(stdout);
     for (;;) pause();
+}
+
+// Opens the file, saves a row, opens a second connection and closes it, opens a third and keeps
+// it; says so, and once a line comes saves another row and ends as a program does.
+TEST(BitacoraHijo, DISABLED_DosConexionesYGuarda) {
+    const QString archivo = QString::fromLocal8Bit(qgetenv(kArchivo));
+    if (archivo.isEmpty()) GTEST_SKIP();
+    Connection cn, busqueda, otra;
+    cn.Open(TextoDe(archivo));
+    cn.Execute("INSERT INTO T (C) VALUES ('antes')");
+    busqueda.Open(TextoDe(archivo));
+    busqueda.ExecuteRecordset("SELECT COUNT(*) FROM T");
+    busqueda.Close();
+    otra.Open(TextoDe(archivo));
+    otra.ExecuteRecordset("SELECT COUNT(*) FROM T");
+    std::printf("LISTO\n");
+    std::fflush(stdout);
+    char linea[8];
+    if (!std::fgets(linea, sizeof linea, stdin)) return;
+    cn.Execute("INSERT INTO T (C) VALUES ('despues')");
+    std::printf("GUARDADA\n");
+    std::fflush(stdout);
 }
 
 }  // namespace

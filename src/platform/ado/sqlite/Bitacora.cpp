@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <fcntl.h>
 #include <random>
 #include <sqlite3.h>
@@ -142,7 +144,40 @@ bool EstadosDelLog(const QByteArray& real, unsigned char h[32], std::vector<unsi
     return hay;
 }
 
+// The files this process holds, by real path, and how many connections hold each.
+std::mutex& GuardiaDeTenencias() {
+    static std::mutex m;
+    return m;
+}
+std::map<QByteArray, int>& Tenencias() {
+    static std::map<QByteArray, int> t;
+    return t;
+}
+
 }  // namespace
+
+Bitacora::Tenencia::Tenencia(const QByteArray& real) : real_(real) {
+    const std::lock_guard<std::mutex> guardia(GuardiaDeTenencias());
+    // Checked under the guard: no other connection of this process opens the file meanwhile.
+    if (Tenencias()[real_]++ == 0) ajena_ = Bitacora::Ajena(real_);
+}
+
+Bitacora::Tenencia& Bitacora::Tenencia::operator=(Tenencia&& o) noexcept {
+    if (this != &o) {
+        Suelta();
+        real_ = std::exchange(o.real_, QByteArray());
+        ajena_ = std::exchange(o.ajena_, false);
+    }
+    return *this;
+}
+
+void Bitacora::Tenencia::Suelta() {
+    if (real_.isNull()) return;
+    const std::lock_guard<std::mutex> guardia(GuardiaDeTenencias());
+    auto t = Tenencias().find(real_);
+    if (t != Tenencias().end() && --t->second <= 0) Tenencias().erase(t);
+    real_ = QByteArray();
+}
 
 struct Bitacora::Registro {
     unsigned char sales[8] = {};
@@ -204,7 +239,6 @@ void Bitacora::Instala(sqlite3* db, const QByteArray& real, int esperaMs) {
     if (!db_) return;
     // A first read opens the log and its shared memory (a file just turned to WAL has neither).
     sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-    memoria_ = open((real_ + "-shm").constData(), O_RDONLY | O_CLOEXEC);
     sqlite3_wal_hook(db_, &Bitacora::AlConfirmar, this);
     unsigned char h[32];
     if (CabeceraAbierta(h)) std::memcpy(sales_, h + 16, 8);
@@ -225,14 +259,31 @@ void Bitacora::Instala(sqlite3* db, const QByteArray& real, int esperaMs) {
     }
 }
 
+sqlite3_file* Bitacora::Archivo() const {
+    sqlite3_file* f = nullptr;
+    return db_ && sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &f) == SQLITE_OK && f && f->pMethods ? f
+                                                                                                             : nullptr;
+}
+
 bool Bitacora::Fresca() const {
     // The wal-index header (its first copy) and the checkpoint's count of frames copied, in the
-    // machine's byte order, as SQLite keeps them in the `-shm`.
-    unsigned char m[100];
-    if (memoria_ < 0 || !LeeTodo(memoria_, m, sizeof m, 0) || m[12] == 0) return false;
+    // machine's byte order, read in the shared memory as SQLite maps it for this connection (a
+    // descriptor of our own on the `-shm` would drop SQLite's locks on it when closed).
+    sqlite3_file* f = Archivo();
+    volatile void* region = nullptr;
+    if (!f || f->pMethods->iVersion < 2 || !f->pMethods->xShmMap || f->pMethods->xShmMap(f, 0, 32768, 0, &region) != SQLITE_OK ||
+        !region)
+        return false;
+    const volatile unsigned char* m = static_cast<const volatile unsigned char*>(region);
+    if (m[12] == 0) return false;
+    unsigned char c[4], b[4];
+    for (int i = 0; i < 4; ++i) {
+        c[i] = m[16 + i];
+        b[i] = m[96 + i];
+    }
     unsigned marcos = 0, copiados = 0;
-    std::memcpy(&marcos, m + 16, 4);
-    std::memcpy(&copiados, m + 96, 4);
+    std::memcpy(&marcos, c, 4);
+    std::memcpy(&copiados, b, 4);
     return marcos == copiados;
 }
 
@@ -328,10 +379,6 @@ void Bitacora::Confirmada(int marcos) {
     if (marcos >= kPuntoDeControl) sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
-void Bitacora::Cierra() {
-    if (memoria_ >= 0) close(memoria_);
-    memoria_ = -1;
-    db_ = nullptr;
-}
+void Bitacora::Cierra() { db_ = nullptr; }
 
 }  // namespace ado

@@ -14,15 +14,40 @@
 // A log is refused only when it names states and the file's mark is none of them. A log that
 // names nothing (one no program of ours began, with no first page) opens as SQLite would.
 #include <QByteArray>
+#include <utility>
 
 struct sqlite3;
+struct sqlite3_file;
 
 namespace ado {
 
 class Bitacora {
 public:
-    // Before SQLite opens `real` (the database's real path): true when a `-wal` beside it holds
-    // frames that continue a state other than the file's.
+    // This process's hold on a database file, from before SQLite opens it until SQLite has closed
+    // it. SQLite's locks on a file belong to the process, and closing any other descriptor of that
+    // file drops them all: another program's close would then take the log for nobody's and delete
+    // it. So the file and its log are read with descriptors of our own only while no connection of
+    // this process holds the file; the first hold decides whether the log beside it is foreign (a
+    // file already held with its log cannot get a foreign log put under it unseen).
+    class Tenencia {
+    public:
+        Tenencia() = default;
+        explicit Tenencia(const QByteArray& real);
+        Tenencia(Tenencia&& o) noexcept { *this = std::move(o); }
+        Tenencia& operator=(Tenencia&& o) noexcept;
+        Tenencia(const Tenencia&) = delete;
+        Tenencia& operator=(const Tenencia&) = delete;
+        ~Tenencia() { Suelta(); }
+        // The log beside the file, checked when the hold was taken, continues another state.
+        bool Ajena() const { return ajena_; }
+        void Suelta();
+
+    private:
+        QByteArray real_;
+        bool ajena_ = false;
+    };
+    // With no connection of this process on `real` (the database's real path): true when a
+    // `-wal` beside it holds frames that continue a state other than the file's.
     static bool Ajena(const QByteArray& real);
     // After SQLite opened `db` on `real` for writing and the open was accepted: a log begun from
     // now on is marked and recorded; `esperaMs` bounds the waits on the record.
@@ -41,6 +66,8 @@ private:
     void Confirmada(int marcos);
     // The log's header as this connection sees it (salts at 16).
     bool CabeceraAbierta(unsigned char h[32]) const;
+    // SQLite's own handle of the database file (its shared memory is mapped through it).
+    sqlite3_file* Archivo() const;
     // The record locked against the other programs' writes of it, within the wait (-1: not).
     int Bloquea() const;
     void Anota();
@@ -48,7 +75,6 @@ private:
     sqlite3* db_ = nullptr;
     QByteArray real_;
     int espera_ = 15000;
-    int memoria_ = -1;          // the `-shm` file, read for the log's frames and checkpointed frames
     unsigned char sales_[8] = {};  // the log's salts last recorded
     unsigned marca_ = 0;        // the mark the file reaches with this connection's view
     bool marcada_ = false;      // a mark written in the transaction now committing

@@ -175,6 +175,7 @@ private:
     QSet<QString> vistasUnaVez_;  // texts this command prepared for one run: met again, they are kept
     ContadorIdentidad identidades_;
     Bitacora bitacora_;
+    Bitacora::Tenencia tenencia_;  // until SQLite has closed the file
     bool puntoIdentidad_ = false;  // the transaction opened with a savepoint to undo back to
 
     friend int ProgresoSqlite(void*);
