@@ -16,6 +16,7 @@
 #include <QStandardPaths>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <map>
@@ -816,6 +817,127 @@ TEST_F(Bitacora, UnaTormentaConElShellNoRehusaSuPropiaBitacora) {
     EXPECT_EQ(rehusadas, 0);
 }
 
+// A program of ours on `archivo` (this test program again, as a child) that writes rows when told
+// and is killed at the end.
+class Escritor {
+public:
+    explicit Escritor(const QString& archivo) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kArchivo, archivo);
+        p_.setProcessEnvironment(env);
+        p_.setProcessChannelMode(QProcess::MergedChannels);
+        p_.start(QCoreApplication::applicationFilePath(),
+                 {"--gtest_filter=BitacoraHijo.DISABLED_EscribeALaOrden", "--gtest_also_run_disabled_tests"});
+    }
+    ~Escritor() { Muere(); }
+    // `filas` rows, each its own commit (on its own, or in a transaction when `transaccion`),
+    // acknowledged when this returns true.
+    bool Escribe(int filas, bool transaccion = false) {
+        const QByteArray fin = "HECHO " + QByteArray::number(++ordenes_) + "\n";
+        p_.write(QByteArray::number(filas) + (transaccion ? " t\n" : "\n"));
+        while (!salida_.contains(fin)) {
+            if (!p_.waitForReadyRead(60000)) {
+                ADD_FAILURE() << salida_.toStdString();
+                return false;
+            }
+            salida_ += p_.readAll();
+        }
+        return true;
+    }
+    void Muere() {
+        if (p_.state() == QProcess::NotRunning) return;
+        p_.kill();
+        p_.waitForFinished();
+    }
+
+private:
+    QProcess p_;
+    QByteArray salida_;
+    int ordenes_ = 0;
+};
+
+// A copy of the file taken while a program works on it (the shell's live backup, VACUUM INTO, the
+// folder copied and worked on elsewhere) is one state among the many its log passes through: put
+// back under a later log, or under the same log once the copy was written on, it is refused and
+// left byte for byte as it was. Put back under the very log it was taken from, unwritten, it is a
+// state that log continues, and opens with every row acknowledged.
+TEST_F(Bitacora, UnaCopiaTomadaMientrasSeEscribeSoloContinuaSuPropiaBitacora) {
+    if (QStandardPaths::findExecutable("sqlite3").isEmpty()) GTEST_FAIL() << "sqlite3 is missing (scripts/deps installs it)";
+    const auto sqlite3 = [](const QString& base, const QString& orden) {
+        QProcess p;
+        PreparaShell(p);
+        p.start("sqlite3", {"-batch", "-cmd", QString(".load %1").arg(FONDERO_EXTENSION_TSQL), base, orden});
+        const bool bien = p.waitForFinished(60000) && p.exitCode() == 0;
+        const QByteArray error = p.readAllStandardError();
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        return bien && error.isEmpty();
+    };
+    struct Caso {
+        const char* nombre;
+        // With the program writing; what is put back onto the name once it is killed.
+        std::function<void(Escritor&, const QString& carpeta, const QString& base)> mientras;
+        const char* filas;  // what the file put back shows (refused) or holds (-1: opens with all)
+        bool transacciones = false;
+    };
+    const auto copiaCon = [&](const QString& orden, bool transacciones) {
+        return [=](Escritor& e, const QString& carpeta, const QString& base) {
+            ASSERT_TRUE(e.Escribe(3, transacciones));
+            ASSERT_TRUE(sqlite3(base, orden.arg(carpeta + "/copia.sqlite")));
+            ASSERT_TRUE(e.Escribe(2, transacciones));
+            ASSERT_TRUE(sqlite3(base, "PRAGMA wal_checkpoint"));
+            ASSERT_TRUE(e.Escribe(4, transacciones));
+            e.Muere();
+            ASSERT_TRUE(CopiaEncima(carpeta + "/copia.sqlite", base));
+        };
+    };
+    const auto enElPendrive = [](bool carpetaEntera) {
+        return [=](Escritor& e, const QString& carpeta, const QString& base) {
+            ASSERT_TRUE(e.Escribe(3));
+            ASSERT_EQ(QProcess::execute("cp", {"-a", carpeta, carpeta + "-usb"}), 0);
+            ASSERT_TRUE(e.Escribe(2));
+            {
+                Connection c;
+                c.Open(TextoDe(carpeta + "-usb/base.sqlite"));
+                for (int i = 0; i < 3; ++i) c.Execute("INSERT INTO T (C) VALUES ('usb')");
+            }
+            ASSERT_TRUE(e.Escribe(4));
+            e.Muere();
+            if (carpetaEntera) ASSERT_EQ(QProcess::execute("cp", {"-a", carpeta + "-usb/.", carpeta + "/"}), 0);
+            else ASSERT_TRUE(CopiaEncima(carpeta + "-usb/base.sqlite", base));
+        };
+    };
+    const Caso casos[] = {
+        {"the shell's live backup, a checkpoint and more work before the kill", copiaCon(".backup %1", false), "53"},
+        {"the shell's live backup of transactions, a checkpoint between", copiaCon(".backup %1", true), "53"},
+        {"VACUUM INTO while it writes, a checkpoint between", copiaCon("VACUUM INTO '%1'", false), "53"},
+        {"the folder copied while it writes, worked on elsewhere, its file copied back", enElPendrive(false), "56"},
+        {"the folder copied while it writes, worked on elsewhere, copied back", enElPendrive(true), "56"},
+        {"the shell's live backup put back under the log it was taken from",
+         [&](Escritor& e, const QString& carpeta, const QString& base) {
+             ASSERT_TRUE(e.Escribe(3));
+             ASSERT_TRUE(sqlite3(base, ".backup " + carpeta + "/copia.sqlite"));
+             ASSERT_TRUE(e.Escribe(2, true));
+             e.Muere();
+             ASSERT_TRUE(CopiaEncima(carpeta + "/copia.sqlite", base));
+         },
+         nullptr},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        const QString carpeta = carpeta_.Archivo("copia" + QString::number(&k - casos));
+        ASSERT_TRUE(QDir().mkpath(carpeta));
+        const QString base = carpeta + "/base.sqlite";
+        BaseConFilas(base, 50);
+        {
+            Escritor e(base);
+            k.mientras(e, carpeta, base);
+        }
+        ASSERT_TRUE(QFileInfo(base + "-wal").size() > 0);
+        if (k.filas) RehusadaYLuegoComoQuedo(base, k.filas);
+        else AbreConTodo(base, 55);
+    }
+}
+
 // Whether a process other than this one holds a lock on `archivo` that a write lock over `largo`
 // bytes at `desde` would meet (SQLite's shared lock on a database, its hold on the shared memory).
 bool OtroLoTiene(const QString& archivo, off_t desde, off_t largo) {
@@ -934,6 +1056,27 @@ TEST(BitacoraHijo, DISABLED_DosConexionesYGuarda) {
     cn.Execute("INSERT INTO T (C) VALUES ('despues')");
     std::printf("GUARDADA\n");
     std::fflush(stdout);
+}
+
+// Opens the file as this program does; for each line read ("N" or "N t") writes N rows, each its
+// own commit (in a transaction with "t"), and says so; waits to be killed.
+TEST(BitacoraHijo, DISABLED_EscribeALaOrden) {
+    const QString archivo = QString::fromLocal8Bit(qgetenv(kArchivo));
+    if (archivo.isEmpty()) GTEST_SKIP();
+    Connection cn;
+    cn.Open(TextoDe(archivo));
+    char linea[32];
+    for (int orden = 1; std::fgets(linea, sizeof linea, stdin); ++orden) {
+        const bool transaccion = std::strchr(linea, 't') != nullptr;
+        for (int i = 0, n = std::atoi(linea); i < n; ++i) {
+            if (transaccion) cn.BeginTrans();
+            cn.Execute("INSERT INTO T (C) VALUES ('orden')");
+            if (transaccion) cn.CommitTrans();
+        }
+        std::printf("HECHO %d\n", orden);
+        std::fflush(stdout);
+    }
+    for (;;) pause();
 }
 
 }  // namespace

@@ -56,6 +56,10 @@ public:
     // writes: when this transaction begins a new log, the mark is written in it. False: it could
     // not be written (the transaction must not go on).
     bool Marca();
+    // Right before this connection commits the transaction Marca saw begin: one that wrote gives
+    // the file a new mark in the same commit, so that every state the log passes through is named
+    // by its own first-page frame.
+    void Renueva();
     // Without a lock: whether the next write transaction would begin a new log.
     bool Fresca() const;
     void Cierra();
@@ -70,7 +74,8 @@ private:
     sqlite3_file* Archivo() const;
     // The record locked against the other programs' writes of it, within the wait (-1: not).
     int Bloquea() const;
-    void Anota();
+    void Anota(bool dura);
+    bool PonMarca(unsigned marca);
 
     sqlite3* db_ = nullptr;
     QByteArray real_;
@@ -79,6 +84,9 @@ private:
     unsigned marca_ = 0;        // the mark the file reaches with this connection's view
     bool marcada_ = false;      // a mark written in the transaction now committing
     bool marcando_ = false;
+    bool renovada_ = false;     // a new mark in the transaction now committing, the log going on
+    bool pendiente_ = false;    // a transaction under way whose commit renews the mark if it wrote
+    long long cambios_ = 0;     // the connection's count of rows changed when it began
 };
 
 }  // namespace ado
