@@ -158,14 +158,15 @@ bool EstadosDelLog(const QByteArray& real, unsigned char h[32], std::vector<unsi
     return hay;
 }
 
-// The files this process holds, by real path, and how many connections hold each.
+// The files this process holds, by real path, and how many connections hold each. Never
+// destroyed: a connection held by a static object lets go of its file after the exit began.
 std::mutex& GuardiaDeTenencias() {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex;
+    return *m;
 }
 std::map<QByteArray, int>& Tenencias() {
-    static std::map<QByteArray, int> t;
-    return t;
+    static auto* t = new std::map<QByteArray, int>;
+    return *t;
 }
 
 }  // namespace
