@@ -981,6 +981,8 @@ TEST_F(Bitacora, UnaSegundaConexionNoSueltaLosBloqueosDelPrograma) {
     ASSERT_TRUE(p.waitForFinished(60000));
     salida += p.readAll();
     EXPECT_TRUE(salida.contains("GUARDADA")) << salida.toStdString();
+    // The last program to close left the file whole: a plain copy of it alone has every row.
+    EXPECT_EQ(QFileInfo(base + "-wal").size(), 0);
     EXPECT_EQ(SqliteDirecto(base, "SELECT count(*) FROM T"), "5");
     EXPECT_EQ(SqliteDirecto(base, "PRAGMA integrity_check"), "ok");
 }
