@@ -48,13 +48,14 @@ bool CopiaEncima(const QString& de, const QString& a) {
 // Runs BitacoraHijo.DISABLED_<hijo> on `archivo` with `filas` rows (of `largo` characters), and
 // kills it once it says it has committed them and `mientras` has run.
 bool HijoYMuere(const char* hijo, const QString& archivo, int filas, const std::function<void()>& mientras = [] {},
-                int largo = 1) {
+                int largo = 1, bool segunda = false) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(kArchivo, archivo);
     env.insert("FONDERO_PRUEBA_FILAS", QString::number(filas));
     env.insert("FONDERO_PRUEBA_LARGO", QString::number(largo));
     env.insert("FONDERO_PRUEBA_ESPERA", "1");
+    if (segunda) env.insert("FONDERO_PRUEBA_SEGUNDA", "1");
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QCoreApplication::applicationFilePath(),
@@ -759,7 +760,8 @@ TEST_F(Bitacora, UnPuntoDeControlCortadoNoEsOtroArchivo) {
 
 // A storm of programs killed at any moment and of the sqlite3 shell's acts (a row, rows past its
 // checkpoint then killed or its terminal closed, a VACUUM), with touch, commits killed before their
-// record and copies of the folder among them: no log of the file's own is ever refused, and no
+// record, copies of the folder, and programs with a second connection killed while the shell reads
+// the file and takes its live backup among them: no log of the file's own is ever refused, and no
 // acknowledged row is lost. FONDERO_PRUEBA_TORMENTA sets the number of acts (a few by default).
 TEST_F(Bitacora, UnaTormentaConElShellNoRehusaSuPropiaBitacora) {
     if (QStandardPaths::findExecutable("sqlite3").isEmpty()) GTEST_FAIL() << "sqlite3 is missing (scripts/deps installs it)";
@@ -773,7 +775,7 @@ TEST_F(Bitacora, UnaTormentaConElShellNoRehusaSuPropiaBitacora) {
     int rehusadas = 0, copias = 0;
     std::map<int, int> hechos;
     for (int i = 0; i < actos; ++i) {
-        const int acto = i < 8 ? i : int(azar() % 8);
+        const int acto = i < 9 ? i : int(azar() % 9);
         ++hechos[acto];
         SCOPED_TRACE(testing::Message() << "act " << i << " (" << acto << ")");
         switch (acto) {
@@ -787,6 +789,20 @@ TEST_F(Bitacora, UnaTormentaConElShellNoRehusaSuPropiaBitacora) {
         case 4: ASSERT_EQ(utime(QFile::encodeName(base).constData(), nullptr), 0); break;
         case 5: ASSERT_TRUE(HijoYMuere("ConfirmaSinAnotarYEspera", base, 1)); ++filas; break;
         case 6: ASSERT_TRUE(EscribeYMuere(base, 1 + azar() % 5)); break;  // its rows counted at the next check
+        case 8: {
+            // A program with a second connection, killed while the shell reads the file and takes
+            // its live backup: every row it saw committed stays.
+            const int n = 1 + int(azar() % 5);
+            ASSERT_TRUE(HijoYMuere("EscribeYEspera", base, n, [&] {
+                ASSERT_TRUE(Shell(base, {"SELECT count(*) FROM T"}, false));
+                QProcess p;
+                PreparaShell(p);
+                p.start("sqlite3", {"-batch", base, ".backup " + carpeta + "/respaldo.sqlite"});
+                ASSERT_TRUE(p.waitForFinished(60000));
+            }, 1, true));
+            filas += n;
+            break;
+        }
         case 7: {
             // The folder copied with cp -a, and the work goes on in the copy.
             const QString copia = carpeta_.Archivo(QString::number(++copias));
@@ -1032,6 +1048,11 @@ TEST(BitacoraHijo, DISABLED_EscribeYEspera) {
     Connection cn;
     if (qEnvironmentVariableIsSet("FONDERO_PRUEBA_ESPERA")) cn.ConnectionTimeout = qEnvironmentVariableIntValue("FONDERO_PRUEBA_ESPERA");
     cn.Open(TextoDe(archivo));
+    if (qEnvironmentVariableIsSet("FONDERO_PRUEBA_SEGUNDA")) {
+        // A second connection opened and closed, as a grid's search does.
+        Connection segunda;
+        segunda.Open(TextoDe(archivo));
+    }
     for (int i = 0; i < filas; ++i) cn.Execute(fila);
     std::printf("LISTO\n");
     std::fflush(stdout);
