@@ -213,17 +213,18 @@ struct Bitacora::Registro {
         marca = unsigned(TomaEntero(p + 28, 4));
         return true;
     }
-    // A new log's record as lasting as the log: one lost with the power would leave less to tell
-    // a file by. The marks the log reaches afterwards replace it without a wait for the disk (lost
-    // with the power, the record names a state of the same log all the same).
-    bool Escribe(int fd, bool dura) const {
+    // Written at every commit of ours, so not waited to the disk: after a power loss it may name
+    // an earlier state of its log, and a log another program began right after, naming no state
+    // itself, is then refused though it is the file's own (with every program closed, its commits
+    // can be read from the `-wal` moved aside).
+    bool Escribe(int fd) const {
         unsigned char p[kTam] = {};
         std::memcpy(p, kMagia, 16);
         std::memcpy(p + 16, sales, 8);
         PonEntero(p + 24, punto, 4);
         PonEntero(p + 28, marca, 4);
         PonEntero(p + 32, SumaDeControl(p, 32), 8);
-        return EscribeTodo(fd, p, kTam, 0) && (!dura || fdatasync(fd) == 0);
+        return EscribeTodo(fd, p, kTam, 0);
     }
 };
 
@@ -389,7 +390,7 @@ int Bitacora::Bloquea() const {
     return fd;
 }
 
-void Bitacora::Anota(bool dura) {
+void Bitacora::Anota() {
     unsigned char h[32];
     if (!CabeceraAbierta(h)) return;
     Registro n;
@@ -404,7 +405,7 @@ void Bitacora::Anota(bool dura) {
     }
     const int fd = Bloquea();
     if (fd < 0) return;
-    if (n.Escribe(fd, dura)) std::memcpy(sales_, n.sales, 8);
+    if (n.Escribe(fd)) std::memcpy(sales_, n.sales, 8);
     close(fd);
 }
 
@@ -413,7 +414,7 @@ void Bitacora::Confirmada(int marcos) {
     // The record follows the log's last mark: a log another program begins right after this one
     // continues the state this one ends on.
     const bool nuevo = marcada_ || (CabeceraAbierta(h) && std::memcmp(h + 16, sales_, 8) != 0);
-    if (nuevo || renovada_) Anota(nuevo);
+    if (nuevo || renovada_) Anota();
     marcada_ = renovada_ = false;
     if (marcos >= kPuntoDeControl) sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }

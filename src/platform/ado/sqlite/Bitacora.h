@@ -4,13 +4,13 @@
 // pages of another state and be damaged. What tells them apart travels with the file and its log,
 // never the file system's identity (a copy, a restore or another mount keeps none of it):
 // - the file's state mark, a random number in its header (SQLite's application id, offset 68);
-// - every log a program of ours begins opens with a commit that gives the file a new mark and
-//   writes, in the same commit, the mark it replaces into the row of `tsql_bitacora`: the log
-//   names the state it was begun on, and its first-page frames name the states it leads to (a
-//   checkpoint, whole or cut short, copies the first page first);
-// - the record beside it (`<file>-bitacora`): the log seen last and the mark the file reaches
-//   with it. A copy carries it along or leaves it behind, so it only ever adds a state the file
-//   may be in, for a log begun right after the recorded one that names none itself.
+// - every commit of ours that writes gives the file a new mark (its first page is then in every
+//   such commit), and the first commit of a log also writes the mark it replaces into the row of
+//   `tsql_bitacora`: the log names the state it was begun on, and its first-page frames name each
+//   state it passes through (a checkpoint, whole or cut short, copies the first page first);
+// - the record beside it (`<file>-bitacora`): the log seen last and the mark it reached last. A
+//   copy carries it along or leaves it behind, so it only ever adds a state the file may be in,
+//   for a log another program began right after the recorded one that names none itself.
 // A log is refused only when it names states and the file's mark is none of them. A log that
 // names nothing (one no program of ours began, with no first page) opens as SQLite would.
 #include <QByteArray>
@@ -74,7 +74,7 @@ private:
     sqlite3_file* Archivo() const;
     // The record locked against the other programs' writes of it, within the wait (-1: not).
     int Bloquea() const;
-    void Anota(bool dura);
+    void Anota();
     bool PonMarca(unsigned marca);
 
     sqlite3* db_ = nullptr;
