@@ -45,21 +45,28 @@ bool CopiaEncima(const QString& de, const QString& a) {
     return destino.write(origen.readAll()) == origen.size();
 }
 
+// Starts BitacoraHijo.DISABLED_<hijo> on `archivo` (with `env` besides the system's), its output merged.
+void ArrancaHijo(QProcess& p, const char* hijo, const QString& archivo, const QProcessEnvironment& mas = {}) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kArchivo, archivo);
+    env.insert(mas);
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QCoreApplication::applicationFilePath(),
+            {QString("--gtest_filter=BitacoraHijo.DISABLED_%1").arg(hijo), "--gtest_also_run_disabled_tests"});
+}
+
 // Runs BitacoraHijo.DISABLED_<hijo> on `archivo` with `filas` rows (of `largo` characters), and
 // kills it once it says it has committed them and `mientras` has run.
 bool HijoYMuere(const char* hijo, const QString& archivo, int filas, const std::function<void()>& mientras = [] {},
                 int largo = 1, bool segunda = false) {
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kArchivo, archivo);
+    QProcessEnvironment env;
     env.insert("FONDERO_PRUEBA_FILAS", QString::number(filas));
     env.insert("FONDERO_PRUEBA_LARGO", QString::number(largo));
     env.insert("FONDERO_PRUEBA_ESPERA", "1");
     if (segunda) env.insert("FONDERO_PRUEBA_SEGUNDA", "1");
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QCoreApplication::applicationFilePath(),
-            {QString("--gtest_filter=BitacoraHijo.DISABLED_%1").arg(hijo), "--gtest_also_run_disabled_tests"});
+    ArrancaHijo(p, hijo, archivo, env);
     QByteArray salida;
     while (!salida.contains("LISTO\n")) {
         if (!p.waitForReadyRead(60000)) {
@@ -837,14 +844,7 @@ TEST_F(Bitacora, UnaTormentaConElShellNoRehusaSuPropiaBitacora) {
 // and is killed at the end.
 class Escritor {
 public:
-    explicit Escritor(const QString& archivo) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(kArchivo, archivo);
-        p_.setProcessEnvironment(env);
-        p_.setProcessChannelMode(QProcess::MergedChannels);
-        p_.start(QCoreApplication::applicationFilePath(),
-                 {"--gtest_filter=BitacoraHijo.DISABLED_EscribeALaOrden", "--gtest_also_run_disabled_tests"});
-    }
+    explicit Escritor(const QString& archivo) { ArrancaHijo(p_, "EscribeALaOrden", archivo); }
     ~Escritor() { Muere(); }
     // `filas` rows, each its own commit (on its own, or in a transaction when `transaccion`),
     // acknowledged when this returns true.
@@ -978,12 +978,7 @@ TEST_F(Bitacora, UnaSegundaConexionNoSueltaLosBloqueosDelPrograma) {
     const QString base = carpeta_.Archivo("base.sqlite");
     BaseConFilas(base, 3);
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kArchivo, base);
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QCoreApplication::applicationFilePath(),
-            {"--gtest_filter=BitacoraHijo.DISABLED_DosConexionesYGuarda", "--gtest_also_run_disabled_tests"});
+    ArrancaHijo(p, "DosConexionesYGuarda", base);
     QByteArray salida;
     while (!salida.contains("LISTO\n") && p.waitForReadyRead(60000)) salida += p.readAll();
     ASSERT_TRUE(salida.contains("LISTO\n")) << salida.toStdString();
