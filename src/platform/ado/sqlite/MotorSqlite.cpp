@@ -111,7 +111,8 @@ bool MotorSqlite::abreArchivo(const QString& archivo, bool local, Errors& err) {
     // A log left beside it that was provably written for another file, or for this one before it
     // was written otherwise, would damage it: refused before SQLite applies it.
     const QString real = fi.canonicalFilePath();
-    if (Bitacora::Ajena(QFile::encodeName(real)))
+    Bitacora::Tenencia tenencia(QFile::encodeName(real));
+    if (tenencia.Ajena())
         return falla("3051", 4060, QString("Cannot open database \"%1\": %2")
                                        .arg(local ? archivo : nombreBase_, ErrorDeBitacoraAjena(real).Description));
     const int espera = (tiempoConexion_ > 0 ? tiempoConexion_ : 15) * 1000;
@@ -170,6 +171,7 @@ bool MotorSqlite::abreArchivo(const QString& archivo, bool local, Errors& err) {
     // database that cannot be opened leaves the connection where it was.
     cerrar();
     db_ = db;
+    tenencia_ = std::move(tenencia);
     archivo_ = archivo;
     rutaArchivo_ = ruta;
     dispositivo_ = quint64(abierto.st_dev);
@@ -210,8 +212,9 @@ void MotorSqlite::cerrar() {
     sueltas_.clear();
     lotes_.clear();
     columnas_.clear();
-    sqlite3_close_v2(db_);
     bitacora_.Cierra();
+    sqlite3_close_v2(db_);
+    tenencia_.Suelta();
     db_ = nullptr;
     identidades_.Instala(nullptr);
     nivel_ = 0;

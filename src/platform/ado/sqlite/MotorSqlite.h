@@ -131,9 +131,17 @@ private:
     void deshace(Errors& err);
     // Steps a statement that writes and reads nothing; see MotorSqliteTransacciones.cpp.
     int pasoEscritura(sqlite3_stmt* st);
+    // Steps a write on its own to its end, in a transaction of the engine's where it can run in one.
+    int pasoSolo(sqlite3_stmt* st);
+    // Steps a row's UPDATE or DELETE to its end (on its own: as pasoSolo, once the name is checked).
+    int pasoFila(sqlite3_stmt* st);
+    // The code a failed write gives: its statement's own, or (a commit of the engine's that failed
+    // after the statement was done) `rc`.
+    static int CodigoDe(sqlite3_stmt* st, int rc);
     // Before a write transaction begins: the name opened still names the open file (false:
-    // nombreCambiado_ is set for fallo). `sola`: a write on its own follows (see Bitacora::Marca).
-    bool nombreVigente(bool sola = true);
+    // nombreCambiado_ is set for fallo). `sola`: a write on its own follows outside a transaction
+    // of the engine's (see Bitacora::Marca).
+    bool nombreVigente(bool sola);
 
     sqlite3* db_ = nullptr;
     QString archivo_;
@@ -178,6 +186,7 @@ private:
     QSet<QString> vistasUnaVez_;  // texts this command prepared for one run: met again, they are kept
     ContadorIdentidad identidades_;
     Bitacora bitacora_;
+    Bitacora::Tenencia tenencia_;  // until SQLite has closed the file
     bool puntoIdentidad_ = false;  // the transaction opened with a savepoint to undo back to
 
     friend int ConfirmaSqlite(void*) noexcept;
