@@ -14,7 +14,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QShortcutEvent>
 #include <QThread>
 #include <QWindow>
 
@@ -197,25 +196,6 @@ private:
     QPointer<QWidget> ventana_;
 };
 
-// A button's shortcut (Alt and its letter) clicks it at once. Qt clicks it with an animated click,
-// released a tenth of a second later, and an Enter typed on meanwhile would click the default
-// button first: the dialog would answer what the user did not pick, and the Enter meant for the
-// window behind would be spent on it.
-class AtajoInmediato final : public QObject {
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Shortcut)
-            if (auto* b = qobject_cast<QAbstractButton*>(o)) {
-                const auto* s = static_cast<QShortcutEvent*>(e);
-                if (!s->isAmbiguous() && s->key() == b->shortcut() && b->isEnabled()) {
-                    b->click();
-                    return true;
-                }
-            }
-        return false;
-    }
-};
-
 // A message box that a button's letter answers at once, typed alone (with Alt, the shortcut
 // answers it at once as in every modal dialog).
 class CajaMensaje final : public QMessageBox {
@@ -284,8 +264,6 @@ int EjecutarModal(QDialog& d) {
             if (respondida) TeclasTrasCierre::Una().Terminar();
         }
     } alSalir{alResponder, respondida};
-    AtajoInmediato atajos;
-    for (QAbstractButton* b : d.findChildren<QAbstractButton*>()) b->installEventFilter(&atajos);
     if (MostrarConTeclado(d)) d.exec();
     if (!ventana || !ventana->isVisible()) return d.result();
     ventana->activateWindow();

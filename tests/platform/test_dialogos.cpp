@@ -552,6 +552,23 @@ TEST(DialogosQt, AButtonsShortcutAnswersAModalFormAtOnce) {
     }
 }
 
+// In a window too, Alt and a button's letter click it at once: the keys typed on right after it
+// reach the control the click gives the focus to, not the one that had it.
+TEST(TeclasAdelantadas, AButtonsShortcutInAWindowClicksItAtOnce) {
+    CuidarTeclasAdelantadas();
+    VentanaDetras detras;
+    auto* cambiar = new QPushButton(QStringLiteral("&Cambiar"), &detras.ventana);
+    cambiar->move(0, 80);
+    cambiar->show();
+    QObject::connect(cambiar, &QPushButton::clicked, [&] { detras.segunda->setFocus(); });
+    QWindow* ventana = detras.ventana.windowHandle();
+    Encolar(TeclaEnCola{Qt::Key_C, "c", Qt::AltModifier}, ventana);
+    Encolar("25", ventana);
+    AtenderCola();
+    EXPECT_EQ(detras.segunda->text(), "25");
+    EXPECT_EQ(detras.primera->text(), "");
+}
+
 // Keys typed on after a box's answer wait, kept, while a command that runs next holds the user's
 // input (a web request, say), instead of being handed out and dropped by the hold; they reach the
 // window behind once the hold ends, with nothing else to wake them.

@@ -349,6 +349,39 @@ TEST_F(TecleoEnX, ANewSearchTypedAfterNuevaBusquedaFindsItsRow) {
         }
 }
 
+// A list accepted by Enter, then Alt+C ("Cambiar") and a line typed right after it: in one stream,
+// 5 ms and 1 ms a key, or after a pause before and after Alt+C. The keys go where the click
+// leaves the focus, whatever the pace: the administrator's business-unit panel takes them (the
+// entry keeps its one line); the cashier gets no panel, and the grid takes them (a second line).
+TEST_F(TecleoEnX, TheKeysTypedAfterCambiarGoWhereItsClickLeavesTheFocus) {
+    const QString lista = QStringLiteral("Consulta...");
+    const std::string una = "EC|5101001|D|10; EC|1101001|H|10";
+    int n = 0;
+    for (const QString& usuario : {kAdministrador, kCajero})
+        for (const int ms : {5, 1, 0}) {
+            const QString concepto = "cambiar" + QString::number(++n);
+            SCOPED_TRACE(usuario.toStdString() + (ms ? " " + std::to_string(ms) + " ms" : " pausado"));
+            ASSERT_NO_FATAL_FAILURE(Arrancar(usuario));
+            ElegirTipo("Credito Caja [S]");
+            const QStringList linea = TeclasDe(concepto) + QStringList{"Return"} + TeclasDe("CAJA") + QStringList{"Return"} +
+                                      TeclasDe("10") + QStringList{"Return", "F5"} + TeclasDe("gastos gen") +
+                                      QStringList{"Return"};
+            const QStringList otra = TeclasDe("CAJA") + QStringList{"Return"} + TeclasDe("10") + QStringList{"Return"} +
+                                     TeclasDe("5101001") + QStringList{"Return", "F2"};
+            if (ms) {
+                programa->Teclas(linea + QStringList{"alt+c"} + otra, ms);
+            } else {
+                programa->Teclas(linea);
+                ASSERT_TRUE(programa->EsperarCierre(lista)) << Estado();
+                QThread::msleep(1000);
+                programa->Teclas({"alt+c"});
+                QThread::msleep(1000);
+                programa->Teclas(otra);
+            }
+            ASSERT_EQ(EsperarLineas(concepto), usuario == kAdministrador ? una : una + "; " + una) << Estado();
+        }
+}
+
 // Under a file-size limit (ulimit -f) a write past it fails and the engine says so (1105, the
 // database named): the program does not end by the signal the system sends at that write.
 TEST_F(TecleoEnX, AWritePastTheFileSizeLimitDoesNotEndTheProgram) {
