@@ -271,32 +271,35 @@ TEST_F(TecleoEnX, TheConceptTypedOnAfterTwoBoxesInARowIsSavedWhole) {
 // any late event of it read well after the question is gone); the answer held down until the
 // question is gone and released a second later; or all in one stream, 5 ms and 1 ms a key. The key
 // that answered acts no more behind the question: the next line's account cell opens no code
-// search with the account of the line before, and both lines are saved. As the cashier and as the
-// administrator.
+// search with the account of the line before, and both lines are saved. F10's question answered
+// No the same way keeps the line too. As the cashier and as the administrator.
 TEST_F(TecleoEnX, TheKeyThatAnswersTheLeaveQuestionActsNoMoreWhateverThePause) {
     enum Ritmo { Pausa, Sostenida, Seguido };
     struct Caso {
+        const char* comando;
         const char* respuesta;
         Ritmo ritmo;
         int ms;
     };
     const Caso casos[] = {
-        {"n", Pausa, 5},     {"n", Sostenida, 5},     {"n", Seguido, 5},     {"n", Seguido, 1},
-        {"alt+n", Pausa, 5}, {"alt+n", Sostenida, 5}, {"alt+n", Seguido, 5}, {"alt+n", Seguido, 1},
-        {"Return", Pausa, 5}, {"Return", Seguido, 5},
+        {"Escape", "n", Pausa, 5},      {"Escape", "n", Sostenida, 5},     {"Escape", "n", Seguido, 5},
+        {"Escape", "n", Seguido, 1},    {"Escape", "alt+n", Pausa, 5},     {"Escape", "alt+n", Sostenida, 5},
+        {"Escape", "alt+n", Seguido, 5}, {"Escape", "alt+n", Seguido, 1},  {"Escape", "Return", Pausa, 5},
+        {"Escape", "Return", Seguido, 5}, {"F10", "n", Pausa, 5},          {"F10", "n", Seguido, 5},
+        {"F10", "Return", Pausa, 5},
     };
-    const QString pregunta = QStringLiteral("Aviso al Operador");
     int n = 0;
     for (const QString& usuario : {kCajero, kAdministrador})
         for (const Caso& c : casos) {
             const QString concepto = "abandono" + QString::number(++n);
-            SCOPED_TRACE(usuario.toStdString() + " " + c.respuesta + " ritmo " + std::to_string(c.ritmo) + " " +
-                         std::to_string(c.ms) + " ms");
+            SCOPED_TRACE(usuario.toStdString() + " " + c.comando + " " + c.respuesta + " ritmo " +
+                         std::to_string(c.ritmo) + " " + std::to_string(c.ms) + " ms");
+            const QString pregunta = QString::fromUtf8(c.comando == std::string("F10") ? "Atención!" : "Aviso al Operador");
             ASSERT_NO_FATAL_FAILURE(Arrancar(usuario));
             ElegirTipo("Credito Caja [S]");
             const QStringList linea = TeclasDe("CAJA") + QStringList{"Return"} + TeclasDe("10") + QStringList{"Return"} +
                                       TeclasDe("5101001") + QStringList{"Return"};
-            const QStringList primera = TeclasDe(concepto) + QStringList{"Return"} + linea + QStringList{"Escape"};
+            const QStringList primera = TeclasDe(concepto) + QStringList{"Return"} + linea + QStringList{c.comando};
             const QStringList resto = linea + QStringList{"F2"};
             if (c.ritmo == Seguido) {
                 programa->Teclas(primera + QStringList{c.respuesta} + resto, c.ms);
