@@ -146,7 +146,7 @@ void LimitaFunciones(sqlite3* db, PlazoComando* plazo) {
         {"tsql_convert", 2, Contada<FnConvert>, det}, {"tsql_convert", 3, Contada<FnConvert>, det},
         {"tsql_convert", 4, Contada<FnConvert>, det},
         {"tsql_dateadd", 3, Contada<FnDateadd>, det | SQLITE_INNOCUOUS},
-        {"tsql_fecha", 1, Contada<FnFecha>, det | SQLITE_INNOCUOUS},
+        {"tsql_fecha", 1, Contada<FnFecha>, det | SQLITE_INNOCUOUS}, {"tsql_fecha", 2, Contada<FnFecha>, det | SQLITE_INNOCUOUS},
         {"tsql_esfecha", 1, Contada<FnEsFecha>, det | SQLITE_INNOCUOUS},
         {"tsql_likedesde", 1, Contada<FnLikeDesde>, det | SQLITE_INNOCUOUS},
         {"tsql_likehasta", 1, Contada<FnLikeHasta>, det | SQLITE_INNOCUOUS},
