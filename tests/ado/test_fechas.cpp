@@ -204,6 +204,10 @@ TEST_F(Fechas, CurrentTimestampComoValorPorDefectoEsLaHoraLocal) {
     rs.Open("SELECT F, G, H, I, CURRENT_TIMESTAMP AS Y, CASE WHEN CURRENT_TIMESTAMP <= GETDATE() THEN 1 END AS N FROM A", cn);
     ASSERT_FALSE(rs.Eof());
     const QDateTime ahora = QDateTime::currentDateTime();
+    EXPECT_EQ(rs[4].Name(), "Y");
+    Recordset sinNombre;
+    sinNombre.Open("SELECT CURRENT_TIMESTAMP", cn);
+    EXPECT_EQ(sinNombre[0].Name(), "");
     for (const char* c : {"F", "G", "Y"}) {
         EXPECT_EQ(rs[c].Value().tipo(), Variant::Tipo::Fecha) << c;
         EXPECT_LT(std::abs(rs[c].Value().toDateTime().secsTo(ahora)), 120) << c;

@@ -197,6 +197,13 @@ TEST_F(Tsql, UnDecimalConvertidoATextoTieneLaEscalaDelServidor) {
         // an average has six decimals at least, also inside an expression
         {"SELECT CAST(AVG(CANTIDAD) + 0 AS varchar(40)) FROM V_MA_ARTICULOS", "2.728000"},
         {"SELECT CAST(AVG(CANTIDAD) * 2 AS varchar(40)) FROM V_MA_ARTICULOS", "5.456000"},
+        // money as text has two decimals, its average and sum are money
+        {"SELECT CAST(importe AS varchar(40)) FROM V_ChequesEnCartera", "1234.50"},
+        {"SELECT CAST(AVG(importe) AS varchar(40)) FROM V_ChequesEnCartera", "1234.50"},
+        {"SELECT CONVERT(varchar(40), AVG(importe)) + '|' + CONVERT(varchar(40), SUM(importe)) FROM V_ChequesEnCartera", "1234.50|1234.50"},
+        {"SELECT CAST(AVG(importe) AS varchar(40)) FROM V_ChequesEnCartera WHERE 1 = 0", ""},
+        {"SELECT CAST(importe * 2 AS varchar(40)) + ' ' + CAST(AVG(importe * 1.5) AS varchar(40)) FROM V_ChequesEnCartera GROUP BY importe",
+         "2469.00 1851.750000"},
     };
     for (const CasoConsulta& c : casos) {
         try {
@@ -577,6 +584,14 @@ TEST_F(Tsql, SentenciasDeEscritura) {
     Recordset x;
     x.Open("SELECT * FROM MV_X", cn);
     EXPECT_EQ(x[0].Name(), "NUMERO ASIENTO");
+    // An expression without a name has none, as on the server; a column keeps its own.
+    Recordset sinNombre;
+    sinNombre.Open("SELECT CONVERT(varchar(40), importe), importe, c.importe AS I, COUNT(*), 'x', c.IdBanco, "
+                   "(importe) FROM V_ChequesEnCartera c GROUP BY importe, c.IdBanco", cn);
+    QStringList nombres;
+    for (int i = 0; i < sinNombre.Fields().Count(); ++i) nombres << sinNombre[i].Name();
+    EXPECT_EQ(nombres.join(u'|'), "|importe|I|||IdBanco|importe");
+    EXPECT_EQ(sinNombre[0].Value().toString(), "1234.50");
     EXPECT_EQ(x["DEBE-HABER"].Value().toString(), "D");
     EXPECT_EQ(Nativos("UPDATE MV_X SET [FECHA DESDE] = 'enero'"), (std::vector<long>{241}));
     // numeric(p,s) and money keep their scale, rounded as the server stores them.

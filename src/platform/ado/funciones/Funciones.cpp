@@ -133,7 +133,7 @@ void LimitaFunciones(sqlite3* db, PlazoComando* plazo) {
         {"replace", 3, Protegida<FnReplace>, det | SQLITE_INNOCUOUS},  // counts what it reads and writes
         {"tsql_mas", 2, Contada<FnMas>, det | SQLITE_INNOCUOUS},
         {"len", 1, Contada<FnLen>, det}, {"datalength", 1, Contada<FnDatalength>, det},
-        {"replicate", 2, Contada<FnReplicate>, det},
+        {"replicate", 2, Contada<FnReplicate>, det}, {"tsql_replicate", 2, Contada<FnReplicateMax>, det},
         {"tsql_left", 2, Contada<FnLeft>, det}, {"tsql_right", 2, Contada<FnRight>, det},
         {"substring", 3, Contada<FnSubstring>, det},
         {"upper", 1, Contada<FnUpper>, det}, {"lower", 1, Contada<FnLower>, det},

@@ -42,6 +42,7 @@ QString Reescritura::texto(long& nativo, QString& mensaje, long& compila, QStrin
     despues_.assign(size_t(n), QString());
     mas_.assign(size_t(n), 0);
     const bool soloValores = n > 0 && v_[0].es("INSERT") && !tiene("SELECT");
+    columnasSinNombre();
     for (int i = 0; i < n; ++i) {
         const Tok& t = v_[i];
         if (t.k == K::Palabra) {
@@ -71,6 +72,11 @@ QString Reescritura::texto(long& nativo, QString& mensaje, long& compila, QStrin
                 mediaExacta(i);
             }
             else if (llamada && t.es("SUM")) sumaExacta(i);
+            else if (llamada && t.es("REPLICATE")) {
+                // Only a max type's text grows past 8000 characters.
+                const auto [a, b] = argumento(i + 1, 0);
+                if (esTextoMax(a, b)) pone(i, "tsql_replicate");
+            }
             // The server's GETDATE() under its standard name (SQLite's own is UTC, in another form).
             else if (!llamada && t.es("CURRENT_TIMESTAMP")) pone(i, "getdate()");
             else if (t.es("DELETE") && i == 0 && i + 1 < n && !v_[i + 1].es("FROM")) antes_[1] = "FROM ";
@@ -243,6 +249,68 @@ void Reescritura::identidadDelInsert(long& nativo, QString& mensaje) {
     }
     if (conLista) antes_[finLista] += ", " + Cita(columna);
     else antes_[cuerpo].prepend('(' + (otras << Cita(columna)).join(QLatin1String(", ")) + ") ");
+}
+
+void Reescritura::columnasSinNombre() {
+    const int n = int(v_.size());
+    if (n == 0 || !v_[0].es("SELECT")) return;
+    const int prof = v_[0].prof;  // a query inside IF EXISTS (...) keeps its depth
+    int i = 1;
+    if (i < n && (v_[i].es("DISTINCT") || v_[i].es("ALL"))) ++i;
+    if (i < n && v_[i].es("TOP")) {
+        ++i;
+        if (i < n && v_[i].k == K::Abre) i = cierreDe(i);
+        ++i;
+        if (i < n && v_[i].es("PERCENT")) ++i;
+        if (i + 1 < n && v_[i].es("WITH") && v_[i + 1].es("TIES")) i += 2;
+    }
+    auto nombre = [&](const Tok& t) {
+        return (t.k == K::Palabra || t.k == K::Ident) && !EsPalabraClave(t) && !t.es("CURRENT_TIMESTAMP");
+    };
+    // The item [a, b) of the list.
+    auto item = [&](int a, int b) {
+        // No item, all the columns, a variable or a name given (x = e, e AS x, e x): as it stands.
+        if (a >= b || v_[a].k == K::Variable || (b - a >= 2 && v_[a + 1].esOp('='))) return;
+        if (b - a >= 2 && (v_[b - 2].es("AS") || (nombre(v_[b - 1]) && v_[b - 2].k != K::Op && v_[b - 2].k != K::Punto)))
+            return;
+        bool estrella = false;
+        for (int k = a; k < b; ++k)
+            estrella = estrella || (v_[k].esOp('*') && v_[k].prof == prof && (k == a || v_[k - 1].k == K::Punto));
+        // A column, also in brackets, keeps its name.
+        int x = a, y = b;
+        while (y - x > 2 && v_[x].k == K::Abre && cierreDe(x) == y - 1) ++x, --y;
+        bool columna = (y - x) % 2 == 1;
+        for (int k = x; columna && k < y; ++k) columna = (k - x) % 2 == 0 ? nombre(v_[k]) : v_[k].k == K::Punto;
+        if (!estrella && !columna) despues_[size_t(b - 1)] += QStringLiteral(" AS \"\"");
+    };
+    for (int ini = i, j = i; j <= n; ++j) {
+        const bool fin = j == n || v_[j].prof < prof || (v_[j].prof == prof && EnLista(v_[j], {"FROM", "WHERE", "GROUP", "HAVING", "ORDER", "UNION",
+                                                                       "EXCEPT", "INTERSECT", "OPTION", "INTO", "FOR"}));
+        if (!fin && !(v_[j].k == K::Coma && v_[j].prof == prof)) continue;
+        item(ini, j);
+        ini = j + 1;
+        if (fin) break;
+    }
+}
+
+bool Reescritura::esTextoMax(int a, int b) const {
+    while (b - a > 2 && v_[a].k == K::Abre && cierreDe(a) == b - 1) ++a, --b;
+    if (a >= b) return false;
+    QString tipo = origen(a, b);
+    if (tipo.isEmpty() && b - a > 3 && v_[a + 1].k == K::Abre && cierreDe(a + 1) == b - 1) {
+        if (v_[a].es("CONVERT")) {
+            const auto [x, y] = argumento(a + 1, 0);
+            tipo = textoTipo(x, y);
+        } else if (v_[a].es("CAST")) {
+            for (int j = b - 2; j > a + 1; --j)
+                if (v_[j].es("AS") && v_[j].prof == v_[a + 1].prof + 1) {
+                    tipo = textoTipo(j + 1, b - 1);
+                    break;
+                }
+        }
+    }
+    tipo = tipo.toLower().remove(u' ');
+    return tipo.endsWith(u"(max)") || tipo.endsWith(u"(-1)") || tipo == u"text" || tipo == u"ntext";
 }
 
 void Reescritura::identidadActualizada(long& nativo, QString& mensaje) const {

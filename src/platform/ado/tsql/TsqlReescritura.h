@@ -45,6 +45,12 @@ private:
     void identidadDelInsert(long& nativo, QString& mensaje);
     // The values an INSERT's VALUES or SELECT at `cuerpo` gives per row; -1 when not known.
     int valoresPorFila(int cuerpo) const;
+    // The expression [a, b) is of a max type: a varchar(max), nvarchar(max), text or ntext column,
+    // or a CAST or CONVERT to one.
+    bool esTextoMax(int a, int b) const;
+    // A query's column that is an expression without a name has none, as on the server (SQLite
+    // would name it by its translated text).
+    void columnasSinNombre();
     // An UPDATE that sets a table's IDENTITY column: 8102.
     void identidadActualizada(long& nativo, QString& mensaje) const;
 };
