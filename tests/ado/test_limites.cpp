@@ -351,6 +351,13 @@ TEST_F(Limites, LosTextosLargosSeAcabanAlPlazo) {
         {{"DELETE FROM H", kTres, "BEGIN TRANSACTION", kActualiza, kCuantasX, "ROLLBACK TRANSACTION", kCuantasX},
          {"(nada)|(nada)|(nada)|" + kTiempo + "|" + kCondenada + "|(nada)|0", "(nada)|(nada)|(nada)|(nada)|3|(nada)|0"},
          1},
+        // kept with COMMIT: the cut UPDATE's answer is the time-out's, the COMMIT is refused, and
+        // nothing of it stays
+        {{"DELETE FROM H", kTres, "BEGIN TRANSACTION", kActualiza, "COMMIT TRANSACTION", "ROLLBACK TRANSACTION", kCuantasX},
+         {"(nada)|(nada)|(nada)|" + kTiempo + "|" + kCondenada + "|(nada)|0",
+          "(nada)|(nada)|(nada)|(nada)|(nada)|#3903 The ROLLBACK TRANSACTION request has no corresponding BEGIN "
+          "TRANSACTION.|3"},
+         1},
         {{"DELETE FROM H", kTres, kBorra, kCuantas}, {"(nada)|(nada)|" + kTiempo + "|3", "(nada)|(nada)|(nada)|0"}, 1},
         {{"DELETE FROM H", kTres, "BEGIN TRANSACTION", kBorra, kCuantas, "ROLLBACK TRANSACTION", kCuantas},
          {"(nada)|(nada)|(nada)|" + kTiempo + "|" + kCondenada + "|(nada)|3", "(nada)|(nada)|(nada)|(nada)|0|(nada)|3"},

@@ -641,6 +641,11 @@ TEST_F(Rechazos, TamanosYEscalasFueraDeLosLimitesDelTipo) {
         {"CREATE TABLE L4 (C char(8001) NULL)", {131}},
         {"CREATE TABLE L5 (C nchar(4001) NULL)", {131}},
         {"CREATE TABLE L6 (C character(0) NULL)", {1001}},
+        {"CREATE TABLE L7 (D dec(38, 38) NULL, E dec(1, 0) NULL, F dec NULL)", {}},
+        {"CREATE TABLE L8 (D dec(39, 0) NULL)", {2750}},
+        {"CREATE TABLE L9 (D dec(10, 11) NULL)", {183}},
+        {"CREATE TABLE L10 (D dec(0, 0) NULL)", {1001}},
+        {"ALTER TABLE L7 ADD G dec(39, 2) NULL", {2750}},
         {"ALTER TABLE L1 ADD E varchar(8001) NULL", {131}},
     };
     for (const Caso& c : casos) EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
