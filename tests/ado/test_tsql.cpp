@@ -481,11 +481,17 @@ TEST_F(Tsql, UnValorExplicitoDeIdentityPideIdentityInsert) {
         {"INSERT INTO T_OTRA (ID, C) VALUES (7, 'a')", {544}},
         {"SET IDENTITY_INSERT T_OTRA ON\nINSERT INTO T_OTRA (ID, C) VALUES (7, 'a')\nINSERT INTO T_OTRA (C) VALUES ('b')", {}},
         {"SET IDENTITY_INSERT T_OTRA OFF\nINSERT INTO T_OTRA VALUES ('c')", {}},
+        // So does a trigger's body, by the setting of the connection whose statement fires it.
+        {"CREATE TABLE T_ORIGEN (N int NULL)", {}},
+        {"CREATE TRIGGER TR_ORIGEN ON T_ORIGEN AFTER INSERT AS INSERT INTO T_OTRA (ID, C) VALUES (20, 'd')", {}},
+        {"INSERT INTO T_ORIGEN (N) VALUES (1)", {544}},
+        {"SET IDENTITY_INSERT t_otra ON\nINSERT INTO T_ORIGEN (N) VALUES (2)\nSET IDENTITY_INSERT T_OTRA OFF", {}},
     };
     for (const CasoError& c : pasos) EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
     EXPECT_EQ(Filas("SELECT ID, USUARIO FROM TA_CONFIG_FORM WHERE ID > 3 ORDER BY ID"), "4,U|10,V|11,W|30,X|31,Z|32,S");
     EXPECT_EQ(Filas("SELECT VALOR FROM TA_CONFIG_FORM WHERE ID = 30"), "x");
-    EXPECT_EQ(Filas("SELECT ID, C FROM T_OTRA ORDER BY ID"), "7,a|8,b|9,c");
+    EXPECT_EQ(Filas("SELECT ID, C FROM T_OTRA ORDER BY ID"), "7,a|8,b|9,c|20,d");
+    EXPECT_EQ(Filas("SELECT N FROM T_ORIGEN"), "2");
     EXPECT_EQ(Nativos("INSERT INTO TA_CONFIG_FORM (ID, FORMULARIO, USUARIO) VALUES (20, 'F', 'U')"), (std::vector<long>{544}));
     EXPECT_EQ(cn.Errors()[0].Description,
               "Cannot insert explicit value for identity column in table 'TA_CONFIG_FORM' when IDENTITY_INSERT is set to OFF.");

@@ -255,15 +255,7 @@ void Reescritura::columnasSinNombre() {
     const int n = int(v_.size());
     if (n == 0 || !v_[0].es("SELECT")) return;
     const int prof = v_[0].prof;  // a query inside IF EXISTS (...) keeps its depth
-    int i = 1;
-    if (i < n && (v_[i].es("DISTINCT") || v_[i].es("ALL"))) ++i;
-    if (i < n && v_[i].es("TOP")) {
-        ++i;
-        if (i < n && v_[i].k == K::Abre) i = cierreDe(i);
-        ++i;
-        if (i < n && v_[i].es("PERCENT")) ++i;
-        if (i + 1 < n && v_[i].es("WITH") && v_[i + 1].es("TIES")) i += 2;
-    }
+    const int i = inicioDeLista(0);
     auto nombre = [&](const Tok& t) {
         return (t.k == K::Palabra || t.k == K::Ident) && !EsPalabraClave(t) && !t.es("CURRENT_TIMESTAMP");
     };
