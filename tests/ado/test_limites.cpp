@@ -391,6 +391,25 @@ TEST_F(Limites, LosOperadoresSobreUnValorLargoSeAcabanAlPlazo) {
     }
 }
 
+TEST(PlazoDeLasFunciones, UnSubstrTomaLaLongitudMasPequena) {
+    // SQLite's substr counts a negative length backwards; the smallest 64-bit length is as long as
+    // the largest, never negated (the engine's own statements call it; no caller may).
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    RegistraFuncionesTsql(db);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "SELECT substr('abcdef', 2, -9223372036854775807 - 1) || ',' || "
+                                 "substr('abcdef', 2, -9223372036854775807) || ',' || "
+                                 "substr('abcdef', -9223372036854775807 - 1, 9223372036854775807)",
+                                 -1, &st, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "a,a,abcde");
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
 TEST(PlazoDeLasFunciones, UnTextoLargoSeHaceSoloAntesDelPlazo) {
     // Few of SQLite's steps can read or build megabytes (a text doubled row after row): the
     // functions and the collation count the bytes they read and build, across their calls, and

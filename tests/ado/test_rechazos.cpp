@@ -455,15 +455,12 @@ TEST_F(Rechazos, LaAritmeticaEnteraDesbordaComoEnElServidor) {
                     "'[' + SUBSTRING('abc', 2, 0) + ']'"),
               "abc,abc,0,2,bc,a,a,8000,8000,[]");
     // A max type's text is repeated past 8000 characters; a length of the smallest bigint is as
-    // long as the largest (substr is SQLite's own, which counts a negative length backwards).
+    // long as the largest (a row of UnSubstrTomaLaLongitudMasPequena: substr is the engine's own).
     cn.Execute("CREATE TABLE M (T varchar(max) NULL, N varchar(10) NULL)\nINSERT INTO M VALUES ('ab', 'ab')");
     EXPECT_EQ(Filas("SELECT DATALENGTH(REPLICATE(CAST('ab' AS varchar(max)), 5000)), "
                     "LEN(REPLICATE(CONVERT(nvarchar(max), 'x'), 8001)), DATALENGTH(REPLICATE(T, 4001)), "
                     "DATALENGTH(REPLICATE(N, 4001)), DATALENGTH(REPLICATE(CAST('ab' AS varchar(10)), 4001)) FROM M"),
               "10000,8001,8002,8000,8000");
-    EXPECT_EQ(Filas("SELECT substr('abcdef', 2, -9223372036854775807 - 1), substr('abcdef', 2, -9223372036854775807), "
-                    "substr('abcdef', -9223372036854775807 - 1, 9223372036854775807)"),
-              "a,a,abcde");
     EXPECT_EQ(NativosLeyendo("SELECT LEFT('abc', 4294967297)"), (std::vector<long>{8115}));
     EXPECT_EQ(cn.Errors()[0].Description, "Arithmetic overflow error converting expression to data type int.");
     EXPECT_EQ(NativosLeyendo("SELECT '9223372036854775807' + 1"), (std::vector<long>{248}));
