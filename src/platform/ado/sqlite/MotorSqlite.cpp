@@ -4,10 +4,12 @@
 
 #include "platform/ado/funciones/FuncionProtegida.h"
 #include "platform/ado/trigramas/Trigramas.h"
+#include "platform/Salida.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
+#include <algorithm>
 #include <climits>
 #include <sys/stat.h>
 
@@ -33,6 +35,22 @@ constexpr int kLargoMaximoValor = 100 * 1000 * 1000;
 int ProgresoSqlite(void* p) {
     auto* m = static_cast<MotorSqlite*>(p);
     return m->plazo_.hay && std::chrono::steady_clock::now() > m->plazo_.limite ? 1 : 0;
+}
+
+// Another program's lock is waited for in SQLite's own steps, up to the wait allowed; a signal
+// that is to end the program ends the wait at once, the write failing as at its time-out.
+int EsperaSqlite(void* p, int veces) {
+    static constexpr int kPasos[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    auto* m = static_cast<MotorSqlite*>(p);
+    const auto ahora = std::chrono::steady_clock::now();
+    if (veces == 0) m->esperaDesde_ = ahora;
+    if (Salida::SenalPendiente()) return 0;
+    const long long pasados =
+        std::chrono::duration_cast<std::chrono::milliseconds>(ahora - m->esperaDesde_).count();
+    if (pasados >= m->esperaMs_) return 0;
+    const int paso = kPasos[std::min<size_t>(size_t(veces), std::size(kPasos) - 1)];
+    sqlite3_sleep(int(std::min<long long>(paso, m->esperaMs_ - pasados)));
+    return 1;
 }
 
 // A statement whose comparisons were cut short past the time-out never commits (SQLite undoes
@@ -243,7 +261,8 @@ void MotorSqlite::tiempoComando(int segundos) {
     int espera = segundos <= 0 ? INT_MAX : segundos * 1000;
     if (esperaBloqueo_ >= 0 && esperaBloqueo_ < espera) espera = int(esperaBloqueo_);
     // 0 takes the busy handler away: a held lock is reported at once.
-    if (db_) sqlite3_busy_timeout(db_, espera);
+    esperaMs_ = espera;
+    if (db_) sqlite3_busy_handler(db_, espera > 0 ? &EsperaSqlite : nullptr, this);
 }
 
 void MotorSqlite::empiezaComando() {

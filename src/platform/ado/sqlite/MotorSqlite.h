@@ -144,6 +144,9 @@ private:
     // SET LOCK_TIMEOUT: milliseconds another program's lock is waited for, within the command
     // time-out; -1 leaves the command time-out alone.
     long esperaBloqueo_ = -1;
+    // The wait for a lock the busy handler allows (EsperaSqlite), and when the present one began.
+    int esperaMs_ = 0;
+    std::chrono::steady_clock::time_point esperaDesde_;
     // The table SET IDENTITY_INSERT ... ON names on this connection ("" when none).
     QString valorIdentidad_;
     int nivel_ = 0;
@@ -178,6 +181,7 @@ private:
     bool puntoIdentidad_ = false;  // the transaction opened with a savepoint to undo back to
 
     friend int ProgresoSqlite(void*);
+    friend int EsperaSqlite(void*, int);
     friend int ConfirmaSqlite(void*) noexcept;
 };
 
