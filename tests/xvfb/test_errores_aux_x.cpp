@@ -173,6 +173,25 @@ TEST_P(ErroresAuxEnX, TheRowIsToldInTheLogWhenTheDisplayGoesUnderTheLock) {
     EXPECT_EQ(FilasAux("sinpantalla"), 0);
 }
 
+// The display lost while a second save waits for the lock, the first save's row still kept: the
+// toolkit ends the program once the wait is over, and both rows are told in VLERR.LOG.
+TEST_P(ErroresAuxEnX, TheKeptRowsAreToldWhenTheDisplayGoesWhileASaveWaits) {
+    ASSERT_NO_FATAL_FAILURE(Arrancar(Usuario()));
+    ShellConElCandado shell(demo.Carpeta() + "/DEMO.sqlite", Extension());
+    ASSERT_TRUE(shell.Tomado());
+    ASSERT_NO_FATAL_FAILURE(GrabarMovimiento("esperando"));
+    programa->Teclas({"F2"});
+    programa->Xdotool({"windowkill", ventana});
+    ASSERT_TRUE(Terminado()) << Estado();
+    const QString log = Registro();
+    // A row's batch holds line breaks of its own: each row begins with its routine.
+    const QStringList filas = log.split(" Rutina: - AUX_ERR ").mid(1);
+    EXPECT_EQ(filas.size(), 2) << log.toStdString();
+    for (const QString& f : filas) EXPECT_TRUE(f.contains(" : 1222 : ") && f.contains("'esperando'")) << f.toStdString();
+    ASSERT_TRUE(shell.Soltar());
+    EXPECT_EQ(FilasAux("esperando"), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(UsuariosYShell, ErroresAuxEnX,
                          ::testing::Combine(::testing::Values("@Usuario=CAJERO; @Password=cajero; @Caja=2;",
                                                               "@Usuario=ADMIN; @Password=admin; @Caja=1;"),
