@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QTreeWidget>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -65,9 +66,14 @@ protected:
                  QString("UPDATE TA_CONFIGURACION SET VALOR = '%1' WHERE CLAVE = 'TimeOut'").arg(segundos)});
         ASSERT_TRUE(p.waitForFinished(kPlazoMs) && p.exitCode() == 0) << p.readAllStandardError().toStdString();
     }
-    // F2 on the movement on screen, until its save waits for the lock (a wait of a few seconds,
-    // long enough to be seen however busy the machine).
-    void GrabarHastaEsperar() {
+    // With a time-out of a few seconds (long enough to be seen however busy the machine), a first
+    // save of `concepto` kept out by the shell's lock, then F2 again until that save waits for it.
+    void SegundaGrabacionEsperando(const QString& concepto, std::unique_ptr<ShellConElCandado>& shell) {
+        ASSERT_NO_FATAL_FAILURE(TiempoDeComando(5));
+        ASSERT_NO_FATAL_FAILURE(Arrancar(Usuario()));
+        shell = std::make_unique<ShellConElCandado>(demo.Carpeta() + "/DEMO.sqlite", Extension());
+        ASSERT_TRUE(shell->Tomado());
+        ASSERT_NO_FATAL_FAILURE(GrabarMovimiento(concepto));
         programa->Teclas({"F2"});
         ASSERT_TRUE(Esperar([&] { return programa->Durmiendo(); })) << Estado();
     }
@@ -186,12 +192,8 @@ TEST_P(ErroresAuxEnX, TheRowIsToldInTheLogWhenTheDisplayGoesUnderTheLock) {
 // The display lost while a second save waits for the lock, the first save's row still kept: the
 // toolkit ends the program once the wait is over, and both rows are told in VLERR.LOG.
 TEST_P(ErroresAuxEnX, TheKeptRowsAreToldWhenTheDisplayGoesWhileASaveWaits) {
-    ASSERT_NO_FATAL_FAILURE(TiempoDeComando(5));
-    ASSERT_NO_FATAL_FAILURE(Arrancar(Usuario()));
-    ShellConElCandado shell(demo.Carpeta() + "/DEMO.sqlite", Extension());
-    ASSERT_TRUE(shell.Tomado());
-    ASSERT_NO_FATAL_FAILURE(GrabarMovimiento("esperando"));
-    ASSERT_NO_FATAL_FAILURE(GrabarHastaEsperar());
+    std::unique_ptr<ShellConElCandado> shell;
+    ASSERT_NO_FATAL_FAILURE(SegundaGrabacionEsperando("esperando", shell));
     programa->Xdotool({"windowkill", ventana});
     ASSERT_TRUE(Terminado()) << Estado();
     const QString log = Registro();
@@ -199,20 +201,16 @@ TEST_P(ErroresAuxEnX, TheKeptRowsAreToldWhenTheDisplayGoesWhileASaveWaits) {
     const QStringList filas = log.split(" Rutina: - AUX_ERR ").mid(1);
     EXPECT_EQ(filas.size(), 2) << log.toStdString();
     for (const QString& f : filas) EXPECT_TRUE(f.contains(" : 1222 : ") && f.contains("'esperando'")) << f.toStdString();
-    ASSERT_TRUE(shell.Soltar());
+    ASSERT_TRUE(shell->Soltar());
     EXPECT_EQ(FilasAux("esperando"), 0);
 }
 
 // The shell lets go while the second save waits, and the display goes right after: each of the two
 // saves is either in the movements or told (in AUX_ERR or VLERR.LOG), none lost and none twice.
 TEST_P(ErroresAuxEnX, NothingIsLostWhenTheShellLetsGoDuringTheWaitAndTheDisplayGoes) {
-    ASSERT_NO_FATAL_FAILURE(TiempoDeComando(5));
-    ASSERT_NO_FATAL_FAILURE(Arrancar(Usuario()));
-    ShellConElCandado shell(demo.Carpeta() + "/DEMO.sqlite", Extension());
-    ASSERT_TRUE(shell.Tomado());
-    ASSERT_NO_FATAL_FAILURE(GrabarMovimiento("soltado"));
-    ASSERT_NO_FATAL_FAILURE(GrabarHastaEsperar());
-    ASSERT_TRUE(shell.Soltar());
+    std::unique_ptr<ShellConElCandado> shell;
+    ASSERT_NO_FATAL_FAILURE(SegundaGrabacionEsperando("soltado", shell));
+    ASSERT_TRUE(shell->Soltar());
     programa->Xdotool({"windowkill", ventana});
     ASSERT_TRUE(Terminado()) << Estado();
     const int enRegistro = int(Registro().split(" Rutina: - AUX_ERR ").mid(1).filter("'soltado'").size());
