@@ -827,7 +827,10 @@ void Lib_FrmCons3::CmdNueva_Click() {
     try {
         sql = sqlInicial_;
         Form_Load();
+        // Its text selected, as a combo box taking the focus has it: what is typed next is a new
+        // search, not more of the one before.
         CmbSearch[0]->setFocus();
+        if (QLineEdit* texto = CmbSearch[0]->lineEdit()) texto->selectAll();
     } catch (const FinDelPrograma&) {
         throw;
     } catch (...) {

@@ -251,7 +251,11 @@ void FrmFdx::MuestraUneg() {
 
 void FrmFdx::cmdChange_Click() {
     MostrarCambioCaja(false);
-    IgnorandoErrores({[this] { cboUnegocio->setFocus(); }});
+    // A list that does not show (a user who is no central administrator) cannot take the focus:
+    // it stays where it was, and the keys typed on go there, not to a list nobody sees.
+    IgnorandoErrores({[this] {
+        if (cboUnegocio->isVisible()) cboUnegocio->setFocus();
+    }});
 }
 
 void FrmFdx::cboUnegocio_Click() { CargarCajas(true); }

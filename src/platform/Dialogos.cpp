@@ -14,12 +14,13 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QShortcutEvent>
 #include <QThread>
 #include <QWindow>
 
 #include <deque>
+#include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include <vector>
@@ -53,12 +54,21 @@ public:
             EsperaSinEntrada::AlTerminar([] {
                 if (!Una().cola_.empty()) Una().Programar();
             });
-            return new TeclasTrasCierre;  // lives as long as the program
+            auto* nueva = new TeclasTrasCierre;  // lives as long as the program
+            // For good: it follows which keys are down from before the first dialog shows.
+            qApp->installEventFilter(nueva);
+            return nueva;
         }();
         return *t;
     }
-    // From a dialog's answer on; the window behind takes what is kept.
-    void Empezar(QWidget* ventana) {
+    // Where the presses reached so far end: those after it were pressed while a dialog shown
+    // then was up.
+    quint64 Orden() const { return orden_; }
+    // From a dialog's answer on; the window behind takes what is kept. The keys pressed since
+    // `desde` and not released yet answered the dialog (Alt and the letter, a letter, Enter).
+    void Empezar(QWidget* ventana, quint64 desde) {
+        for (const auto& [tecla, orden] : abajo_)
+            if (orden > desde) debidas_.insert(tecla);
         if (apartando_++ == 0) {
             // A press still kept here has reached no window yet: its release goes with it, not
             // with the answer (a key typed ahead of a box answered by a kept key before it).
@@ -75,10 +85,23 @@ public:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::ShortcutOverride) return AplazarAtajo(o, e);
-        if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
-        if (!e->spontaneous() || !(o->isWindowType() || o->isWidgetType())) return false;
+        const QEvent::Type tipo = e->type();
+        if (tipo != QEvent::KeyPress && tipo != QEvent::KeyRelease && tipo != QEvent::ShortcutOverride) return false;
+        if (!(o->isWindowType() || o->isWidgetType())) return false;
         auto* k = static_cast<QKeyEvent*>(e);
+        if (DeLaRespuesta(*k)) {
+            e->accept();
+            return true;
+        }
+        if (tipo == QEvent::ShortcutOverride) {
+            if (AplazarAtajo(o, e)) return true;
+            Anotar(*k);  // a shortcut's key reaches no window as a press
+            return false;
+        }
+        if (!puesto_ || !e->spontaneous()) {
+            Anotar(*k);
+            return false;
+        }
         if (apartando_ > 0) {
             // The release of the key that answered the dialog goes with it.
             if (e->type() == QEvent::KeyPress) pulsadas_.insert(k->key());
@@ -90,6 +113,32 @@ protected:
     }
 
 private:
+    // A key that answered a dialog acts no more behind it, however late its release comes (a
+    // cashier's pace: the release read once the window behind has the keyboard back, where a
+    // field's KeyUp would open its code search), nor while it is held down: its repeats and its
+    // release are the dialog's. A repeat comes as a release and, next, a press of the same instant,
+    // and is not always marked as one (its press read after its release was handed out): so it is
+    // told by that. A fresh press of the key is a new key.
+    bool DeLaRespuesta(const QKeyEvent& k) {
+        const bool repite = soltada_ && soltada_->first == k.key() && soltada_->second == k.timestamp();
+        if (!repite) soltada_.reset();
+        if (!debidas_.contains(k.key())) return false;
+        if (k.isAutoRepeat()) return true;
+        if (k.type() == QEvent::KeyRelease) {
+            soltada_.emplace(k.key(), k.timestamp());
+            abajo_.erase(k.key());
+            return true;
+        }
+        if (repite) return true;
+        debidas_.erase(k.key());
+        return false;
+    }
+    // The keys down, each with the order of its press.
+    void Anotar(const QKeyEvent& k) {
+        if (k.isAutoRepeat()) return;
+        if (k.type() == QEvent::KeyRelease) abajo_.erase(k.key());
+        else abajo_[k.key()] = ++orden_;  // a press whose release never came is down again now
+    }
     // A shortcut (Alt and a button's letter) is answered as its key is read, before the key
     // reaches any window: typed after keys still kept here, it would click its button before
     // they are handed out (a list accepted before its search text reaches it). While keys are
@@ -102,6 +151,7 @@ private:
         e->accept();
         return true;
     }
+    // Keys are kept from here on; first among the application's filters again.
     void Poner() {
         if (puesto_) return;
         qApp->installEventFilter(this);
@@ -123,10 +173,7 @@ private:
     void Entregar() {
         programada_ = false;
         if (cola_.empty()) {
-            if (apartando_ == 0 && puesto_) {
-                qApp->removeEventFilter(this);
-                puesto_ = false;
-            }
+            if (apartando_ == 0) puesto_ = false;
             return;
         }
         if (apartando_ > 0) return;  // Terminar hands them out
@@ -142,26 +189,11 @@ private:
     bool programada_ = false;
     std::deque<std::unique_ptr<QKeyEvent>> cola_;
     std::set<int> pulsadas_;
+    std::map<int, quint64> abajo_;
+    quint64 orden_ = 0;
+    std::set<int> debidas_;
+    std::optional<std::pair<int, quint64>> soltada_;  // the key just released in them, and when
     QPointer<QWidget> ventana_;
-};
-
-// A button's shortcut (Alt and its letter) clicks it at once. Qt clicks it with an animated click,
-// released a tenth of a second later, and an Enter typed on meanwhile would click the default
-// button first: the dialog would answer what the user did not pick, and the Enter meant for the
-// window behind would be spent on it.
-class AtajoInmediato final : public QObject {
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Shortcut)
-            if (auto* b = qobject_cast<QAbstractButton*>(o)) {
-                const auto* s = static_cast<QShortcutEvent*>(e);
-                if (!s->isAmbiguous() && s->key() == b->shortcut() && b->isEnabled()) {
-                    b->click();
-                    return true;
-                }
-            }
-        return false;
-    }
 };
 
 // A message box that a button's letter answers at once, typed alone (with Alt, the shortcut
@@ -217,9 +249,10 @@ int EjecutarModal(QDialog& d) {
     const QPointer<QWidget> ventana = QApplication::activeWindow();
     const QPointer<QWidget> foco = QApplication::focusWidget();
     TeclasTrasCierre& teclas = TeclasTrasCierre::Una();
+    const quint64 desde = teclas.Orden();
     bool respondida = false;
     const QMetaObject::Connection alResponder = QObject::connect(&d, &QDialog::finished, &teclas, [&] {
-        if (!respondida) teclas.Empezar(ventana);
+        if (!respondida) teclas.Empezar(ventana, desde);
         respondida = true;
     });
     // Also when the program ends from inside the dialog.
@@ -231,8 +264,6 @@ int EjecutarModal(QDialog& d) {
             if (respondida) TeclasTrasCierre::Una().Terminar();
         }
     } alSalir{alResponder, respondida};
-    AtajoInmediato atajos;
-    for (QAbstractButton* b : d.findChildren<QAbstractButton*>()) b->installEventFilter(&atajos);
     if (MostrarConTeclado(d)) d.exec();
     if (!ventana || !ventana->isVisible()) return d.result();
     ventana->activateWindow();

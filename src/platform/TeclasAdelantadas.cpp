@@ -1,7 +1,10 @@
 #include "platform/TeclasAdelantadas.h"
 
+#include <QAbstractButton>
 #include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QShortcutEvent>
 #include <QPointer>
 #include <QWindow>
 #include <QtGui/private/qwindow_p.h>
@@ -104,11 +107,35 @@ private:
     const ConTeclado& conTeclado_;
 };
 
+// A button's shortcut (Alt and its letter) clicks it at once, in a dialog as in a window. Qt
+// clicks it with an animated click, released a tenth of a second later: an Enter typed on
+// meanwhile would click a dialog's default button first (the answer the user did not pick, and
+// the Enter meant for the window behind spent on it), and the keys typed on would reach the
+// control that had the focus, not the one the click gives it (Cambiar's business unit).
+class AtajoInmediato final : public QObject {
+public:
+    AtajoInmediato() { QCoreApplication::instance()->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Shortcut)
+            if (auto* b = qobject_cast<QAbstractButton*>(o)) {
+                const auto* s = static_cast<QShortcutEvent*>(e);
+                if (!s->isAmbiguous() && s->key() == b->shortcut() && b->isEnabled()) {
+                    b->click();
+                    return true;
+                }
+            }
+        return false;
+    }
+};
+
 }  // namespace
 
 void CuidarTeclasAdelantadas() {
     static const bool hecho = [] {
         static TeclasDelBloqueado bloqueado;
+        static AtajoInmediato atajos;
         ConTecladoDelPrograma();
         if (QGuiApplication::platformName() == QLatin1String("xcb")) {
             static TeclasDeVentanaIda ida(ConTecladoDelPrograma());

@@ -3,7 +3,9 @@
 // system chose when it read them: one a dialog now blocks, or the dialog's own, already gone.
 // Either would drop them unseen. Once installed, such keys reach the window that has the keyboard
 // instead: the dialog that blocks the window they were read for, or, when the window they were
-// read for is gone, the window with the keyboard. Installed once, on the application's thread.
+// read for is gone, the window with the keyboard. A button's shortcut clicks it at once, so that
+// the keys typed on go where the click leaves the focus. Installed once, on the application's
+// thread.
 void CuidarTeclasAdelantadas();
 
 class QWindow;

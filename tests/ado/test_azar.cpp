@@ -164,6 +164,39 @@ QString Indice(Generador& r, int n) {
     return QString(Una(r, kFormas)).arg(n);
 }
 
+// The names the engine relies on (its tables, SQLite's row id) and SQLite's syntax that T-SQL
+// lacks, where the caller writes them: keys, columns, operators, functions, keywords, collations.
+QString Reservados(Generador& r, int n) {
+    static const char* const kNombres[] = {"rowid", "_rowid_", "oid", "[_ROWID_]", "\"RowId\"", "OID"};
+    static const char* const kTablas[] = {"tsql_tri_v_ma_articulos_orden", "tsql_tri_v_ma_articulos", "tsql_bitacora",
+                                          "sqlite_sequence", "sqlite_master", "pragma_table_info", "dbo.tsql_tri_x", "T"};
+    static const char* const kExpresiones[] = {
+        "C ->> '$'", "'{\"a\":7}' -> '$.a'", "A -WITH(NOLOCK)> 1", "A == 1", "A IS 1", "CHAR(83, 81, 76)",
+        "max(1, 7, 3)", "min(A)", "typeof(A)", "ifnull(A, 0)", "substr(C, 2)", "length(C)", "SUBSTRING(C, 2)",
+        "CURRENT_TIME", "CURRENT_DATE", "C COLLATE NOCASE", "C COLLATE Latin1_General_CI_AS", "COUNT()",
+        "CAST(C AS char(3, 1))", "rowid", "_rowid_", "oid"};
+    const QString nombre = Una(r, kNombres), tabla = Una(r, kTablas), e = Una(r, kExpresiones);
+    const QString x = QString("R%1").arg(n);
+    switch (Entre(r, 0, 8)) {
+    case 0: return "CREATE TABLE " + x + " (K int NOT NULL PRIMARY KEY, F bigint NULL REFERENCES " + tabla + ")";
+    case 1:
+        return "CREATE TABLE " + x + " (K int NULL, CONSTRAINT FK_" + x + " FOREIGN KEY (K) REFERENCES " + tabla +
+               " (k) ON DELETE CASCADE)";
+    case 2: return "ALTER TABLE T ADD CONSTRAINT FK_" + x + " FOREIGN KEY (A) REFERENCES " + tabla + " (k)";
+    case 3: return "ALTER TABLE " + QString(Moneda(r, 50) ? "V_MA_ARTICULOS" : "T") + " ADD " + nombre + " int NULL";
+    case 4:
+        return "CREATE TABLE " + x + " (ID int IDENTITY(100,10) NOT NULL PRIMARY KEY, " + nombre +
+               " int NULL, M money NULL)\nINSERT INTO " + x + " (" + nombre + ", M) VALUES (5000, 1.23456)\nINSERT INTO " + x +
+               " (M) VALUES (2)\nSELECT ID, M FROM " + x;
+    case 5: return "SELECT " + e + " FROM T";
+    case 6: return "CREATE TABLE " + x + " (A int NULL, C varchar(20) NULL DEFAULT (" + e + "))";
+    case 7: return "ALTER TABLE V_MA_ARTICULOS ADD " + x + " AS (" + QString(e).replace("C ", "DESCRIPCION ") + ")";
+    default:
+        return "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('" + x +
+               "', 'tornillo rowid')\nSELECT IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%rnill%'";
+    }
+}
+
 QString Grandes(Generador& r) {
     static const char* const kFormas[] = {
         "SELECT REPLICATE('ab', 2147483647)", "SELECT LEN(REPLICATE('x', 100000000))",
@@ -272,7 +305,7 @@ std::vector<QString> Sentencias(uint64_t semilla, int cuantas) {
     Generador r(semilla);
     std::vector<QString> v;
     for (int n = 0; n < cuantas; ++n) {
-        switch (Entre(r, 0, 14)) {
+        switch (Entre(r, 0, 15)) {
         case 0: v.push_back(Anidado(r)); break;
         case 1: v.push_back(Like(r)); break;
         case 2: v.push_back(Trigramas(r)); break;
@@ -287,6 +320,7 @@ std::vector<QString> Sentencias(uint64_t semilla, int cuantas) {
         case 11: v.push_back(Inacabadas(r)); break;
         case 12: v.push_back(Alias(r)); break;
         case 13: v.push_back(Distinto(r)); break;
+        case 14: v.push_back(Reservados(r, n)); break;
         default: v.push_back(Sopa(r)); break;
         }
         // Now and then two statements in one batch.

@@ -16,6 +16,7 @@
 #include <QStandardPaths>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <map>
@@ -44,20 +45,28 @@ bool CopiaEncima(const QString& de, const QString& a) {
     return destino.write(origen.readAll()) == origen.size();
 }
 
-// Runs BitacoraHijo.DISABLED_<hijo> on `archivo` with `filas` rows (of `largo` characters), and
-// kills it once it says it has committed them and `mientras` has run.
-bool HijoYMuere(const char* hijo, const QString& archivo, int filas, const std::function<void()>& mientras = [] {},
-                int largo = 1) {
-    QProcess p;
+// Starts BitacoraHijo.DISABLED_<hijo> on `archivo` (with `env` besides the system's), its output merged.
+void ArrancaHijo(QProcess& p, const char* hijo, const QString& archivo, const QProcessEnvironment& mas = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(kArchivo, archivo);
-    env.insert("FONDERO_PRUEBA_FILAS", QString::number(filas));
-    env.insert("FONDERO_PRUEBA_LARGO", QString::number(largo));
-    env.insert("FONDERO_PRUEBA_ESPERA", "1");
+    env.insert(mas);
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QCoreApplication::applicationFilePath(),
             {QString("--gtest_filter=BitacoraHijo.DISABLED_%1").arg(hijo), "--gtest_also_run_disabled_tests"});
+}
+
+// Runs BitacoraHijo.DISABLED_<hijo> on `archivo` with `filas` rows (of `largo` characters), and
+// kills it once it says it has committed them and `mientras` has run.
+bool HijoYMuere(const char* hijo, const QString& archivo, int filas, const std::function<void()>& mientras = [] {},
+                int largo = 1, bool segunda = false) {
+    QProcess p;
+    QProcessEnvironment env;
+    env.insert("FONDERO_PRUEBA_FILAS", QString::number(filas));
+    env.insert("FONDERO_PRUEBA_LARGO", QString::number(largo));
+    env.insert("FONDERO_PRUEBA_ESPERA", "1");
+    if (segunda) env.insert("FONDERO_PRUEBA_SEGUNDA", "1");
+    ArrancaHijo(p, hijo, archivo, env);
     QByteArray salida;
     while (!salida.contains("LISTO\n")) {
         if (!p.waitForReadyRead(60000)) {
@@ -758,7 +767,8 @@ TEST_F(Bitacora, UnPuntoDeControlCortadoNoEsOtroArchivo) {
 
 // A storm of programs killed at any moment and of the sqlite3 shell's acts (a row, rows past its
 // checkpoint then killed or its terminal closed, a VACUUM), with touch, commits killed before their
-// record and copies of the folder among them: no log of the file's own is ever refused, and no
+// record, copies of the folder, and programs with a second connection killed while the shell reads
+// the file and takes its live backup among them: no log of the file's own is ever refused, and no
 // acknowledged row is lost. FONDERO_PRUEBA_TORMENTA sets the number of acts (a few by default).
 TEST_F(Bitacora, UnaTormentaConElShellNoRehusaSuPropiaBitacora) {
     if (QStandardPaths::findExecutable("sqlite3").isEmpty()) GTEST_FAIL() << "sqlite3 is missing (scripts/deps installs it)";
@@ -772,7 +782,7 @@ TEST_F(Bitacora, UnaTormentaConElShellNoRehusaSuPropiaBitacora) {
     int rehusadas = 0, copias = 0;
     std::map<int, int> hechos;
     for (int i = 0; i < actos; ++i) {
-        const int acto = i < 8 ? i : int(azar() % 8);
+        const int acto = i < 9 ? i : int(azar() % 9);
         ++hechos[acto];
         SCOPED_TRACE(testing::Message() << "act " << i << " (" << acto << ")");
         switch (acto) {
@@ -786,6 +796,20 @@ TEST_F(Bitacora, UnaTormentaConElShellNoRehusaSuPropiaBitacora) {
         case 4: ASSERT_EQ(utime(QFile::encodeName(base).constData(), nullptr), 0); break;
         case 5: ASSERT_TRUE(HijoYMuere("ConfirmaSinAnotarYEspera", base, 1)); ++filas; break;
         case 6: ASSERT_TRUE(EscribeYMuere(base, 1 + azar() % 5)); break;  // its rows counted at the next check
+        case 8: {
+            // A program with a second connection, killed while the shell reads the file and takes
+            // its live backup: every row it saw committed stays.
+            const int n = 1 + int(azar() % 5);
+            ASSERT_TRUE(HijoYMuere("EscribeYEspera", base, n, [&] {
+                ASSERT_TRUE(Shell(base, {"SELECT count(*) FROM T"}, false));
+                QProcess p;
+                PreparaShell(p);
+                p.start("sqlite3", {"-batch", base, ".backup " + carpeta + "/respaldo.sqlite"});
+                ASSERT_TRUE(p.waitForFinished(60000));
+            }, 1, true));
+            filas += n;
+            break;
+        }
         case 7: {
             // The folder copied with cp -a, and the work goes on in the copy.
             const QString copia = carpeta_.Archivo(QString::number(++copias));
@@ -814,6 +838,164 @@ TEST_F(Bitacora, UnaTormentaConElShellNoRehusaSuPropiaBitacora) {
     std::printf("storm: %d acts (%s), %d refusals of the file's own log, %lld rows\n", actos,
                 cuenta.join(' ').toUtf8().constData(), rehusadas, filas);
     EXPECT_EQ(rehusadas, 0);
+}
+
+// A program of ours on `archivo` (this test program again, as a child) that writes rows when told
+// and is killed at the end.
+class Escritor {
+public:
+    explicit Escritor(const QString& archivo) { ArrancaHijo(p_, "EscribeALaOrden", archivo); }
+    ~Escritor() { Muere(); }
+    // `filas` rows, each its own commit (on its own, or in a transaction when `transaccion`),
+    // acknowledged when this returns true.
+    bool Escribe(int filas, bool transaccion = false) {
+        const QByteArray fin = "HECHO " + QByteArray::number(++ordenes_) + "\n";
+        p_.write(QByteArray::number(filas) + (transaccion ? " t\n" : "\n"));
+        while (!salida_.contains(fin)) {
+            if (!p_.waitForReadyRead(60000)) {
+                ADD_FAILURE() << salida_.toStdString();
+                return false;
+            }
+            salida_ += p_.readAll();
+        }
+        return true;
+    }
+    void Muere() {
+        if (p_.state() == QProcess::NotRunning) return;
+        p_.kill();
+        p_.waitForFinished();
+    }
+
+private:
+    QProcess p_;
+    QByteArray salida_;
+    int ordenes_ = 0;
+};
+
+// A copy of the file taken while a program works on it (the shell's live backup, VACUUM INTO, the
+// folder copied and worked on elsewhere) is one state among the many its log passes through: put
+// back under a later log, or under the same log once the copy was written on, it is refused and
+// left byte for byte as it was. Put back under the very log it was taken from, unwritten, it is a
+// state that log continues, and opens with every row acknowledged.
+TEST_F(Bitacora, UnaCopiaTomadaMientrasSeEscribeSoloContinuaSuPropiaBitacora) {
+    if (QStandardPaths::findExecutable("sqlite3").isEmpty()) GTEST_FAIL() << "sqlite3 is missing (scripts/deps installs it)";
+    const auto sqlite3 = [](const QString& base, const QString& orden) {
+        QProcess p;
+        PreparaShell(p);
+        p.start("sqlite3", {"-batch", "-cmd", QString(".load %1").arg(FONDERO_EXTENSION_TSQL), base, orden});
+        const bool bien = p.waitForFinished(60000) && p.exitCode() == 0;
+        const QByteArray error = p.readAllStandardError();
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        return bien && error.isEmpty();
+    };
+    struct Caso {
+        const char* nombre;
+        // With the program writing; what is put back onto the name once it is killed.
+        std::function<void(Escritor&, const QString& carpeta, const QString& base)> mientras;
+        const char* filas;  // what the file put back shows (refused) or holds (-1: opens with all)
+        bool transacciones = false;
+    };
+    const auto copiaCon = [&](const QString& orden, bool transacciones) {
+        return [=](Escritor& e, const QString& carpeta, const QString& base) {
+            ASSERT_TRUE(e.Escribe(3, transacciones));
+            ASSERT_TRUE(sqlite3(base, orden.arg(carpeta + "/copia.sqlite")));
+            ASSERT_TRUE(e.Escribe(2, transacciones));
+            ASSERT_TRUE(sqlite3(base, "PRAGMA wal_checkpoint"));
+            ASSERT_TRUE(e.Escribe(4, transacciones));
+            e.Muere();
+            ASSERT_TRUE(CopiaEncima(carpeta + "/copia.sqlite", base));
+        };
+    };
+    const auto enElPendrive = [](bool carpetaEntera) {
+        return [=](Escritor& e, const QString& carpeta, const QString& base) {
+            ASSERT_TRUE(e.Escribe(3));
+            ASSERT_EQ(QProcess::execute("cp", {"-a", carpeta, carpeta + "-usb"}), 0);
+            ASSERT_TRUE(e.Escribe(2));
+            {
+                Connection c;
+                c.Open(TextoDe(carpeta + "-usb/base.sqlite"));
+                for (int i = 0; i < 3; ++i) c.Execute("INSERT INTO T (C) VALUES ('usb')");
+            }
+            ASSERT_TRUE(e.Escribe(4));
+            e.Muere();
+            if (carpetaEntera) ASSERT_EQ(QProcess::execute("cp", {"-a", carpeta + "-usb/.", carpeta + "/"}), 0);
+            else ASSERT_TRUE(CopiaEncima(carpeta + "-usb/base.sqlite", base));
+        };
+    };
+    const Caso casos[] = {
+        {"the shell's live backup, a checkpoint and more work before the kill", copiaCon(".backup %1", false), "53"},
+        {"the shell's live backup of transactions, a checkpoint between", copiaCon(".backup %1", true), "53"},
+        {"VACUUM INTO while it writes, a checkpoint between", copiaCon("VACUUM INTO '%1'", false), "53"},
+        {"the folder copied while it writes, worked on elsewhere, its file copied back", enElPendrive(false), "56"},
+        {"the folder copied while it writes, worked on elsewhere, copied back", enElPendrive(true), "56"},
+        {"the shell's live backup put back under the log it was taken from",
+         [&](Escritor& e, const QString& carpeta, const QString& base) {
+             ASSERT_TRUE(e.Escribe(3));
+             ASSERT_TRUE(sqlite3(base, ".backup " + carpeta + "/copia.sqlite"));
+             ASSERT_TRUE(e.Escribe(2, true));
+             e.Muere();
+             ASSERT_TRUE(CopiaEncima(carpeta + "/copia.sqlite", base));
+         },
+         nullptr},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        const QString carpeta = carpeta_.Archivo("copia" + QString::number(&k - casos));
+        ASSERT_TRUE(QDir().mkpath(carpeta));
+        const QString base = carpeta + "/base.sqlite";
+        BaseConFilas(base, 50);
+        {
+            Escritor e(base);
+            k.mientras(e, carpeta, base);
+        }
+        ASSERT_TRUE(QFileInfo(base + "-wal").size() > 0);
+        if (k.filas) RehusadaYLuegoComoQuedo(base, k.filas);
+        else AbreConTodo(base, 55);
+    }
+}
+
+// Whether a process other than this one holds a lock on `archivo` that a write lock over `largo`
+// bytes at `desde` would meet (SQLite's shared lock on a database, its hold on the shared memory).
+bool OtroLoTiene(const QString& archivo, off_t desde, off_t largo) {
+    const int fd = open(QFile::encodeName(archivo).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = desde;
+    fl.l_len = largo;
+    const bool tiene = fcntl(fd, F_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+    close(fd);
+    return tiene;
+}
+
+// A program with a second connection to its file (as a grid's search opens one, and closes it
+// again) keeps SQLite's locks on the file and its shared memory: another process cannot take the
+// file for its own, the sqlite3 shell's open and close leaves its log in place, and a row the
+// program saves afterwards is in the file once both have ended.
+TEST_F(Bitacora, UnaSegundaConexionNoSueltaLosBloqueosDelPrograma) {
+    if (QStandardPaths::findExecutable("sqlite3").isEmpty()) GTEST_FAIL() << "sqlite3 is missing (scripts/deps installs it)";
+    const QString base = carpeta_.Archivo("base.sqlite");
+    BaseConFilas(base, 3);
+    QProcess p;
+    ArrancaHijo(p, "DosConexionesYGuarda", base);
+    QByteArray salida;
+    while (!salida.contains("LISTO\n") && p.waitForReadyRead(60000)) salida += p.readAll();
+    ASSERT_TRUE(salida.contains("LISTO\n")) << salida.toStdString();
+    // SQLite's shared-lock bytes of the file; the shared memory's byte that says a process uses it.
+    EXPECT_TRUE(OtroLoTiene(base, 0x40000002, 510)) << "the program holds no lock on its file";
+    EXPECT_TRUE(OtroLoTiene(base + "-shm", 128, 1)) << "the program holds no lock on its shared memory";
+    ASSERT_TRUE(Shell(base, {"SELECT count(*) FROM T"}, false));
+    EXPECT_TRUE(QFileInfo::exists(base + "-wal")) << "another program's close took the log for nobody's";
+    p.write("\n");
+    p.closeWriteChannel();
+    ASSERT_TRUE(p.waitForFinished(60000));
+    salida += p.readAll();
+    EXPECT_TRUE(salida.contains("GUARDADA")) << salida.toStdString();
+    // The last program to close left the file whole: a plain copy of it alone has every row.
+    EXPECT_EQ(QFileInfo(base + "-wal").size(), 0);
+    EXPECT_EQ(SqliteDirecto(base, "SELECT count(*) FROM T"), "5");
+    EXPECT_EQ(SqliteDirecto(base, "PRAGMA integrity_check"), "ok");
 }
 
 // Commits of 40 rows of 4000 characters until killed, printing the rows of T after each.
@@ -861,9 +1043,57 @@ TEST(BitacoraHijo, DISABLED_EscribeYEspera) {
     Connection cn;
     if (qEnvironmentVariableIsSet("FONDERO_PRUEBA_ESPERA")) cn.ConnectionTimeout = qEnvironmentVariableIntValue("FONDERO_PRUEBA_ESPERA");
     cn.Open(TextoDe(archivo));
+    if (qEnvironmentVariableIsSet("FONDERO_PRUEBA_SEGUNDA")) {
+        // A second connection opened and closed, as a grid's search does.
+        Connection segunda;
+        segunda.Open(TextoDe(archivo));
+    }
     for (int i = 0; i < filas; ++i) cn.Execute(fila);
     std::printf("LISTO\n");
     std::fflush(stdout);
+    for (;;) pause();
+}
+
+// Opens the file, saves a row, opens a second connection and closes it, opens a third and keeps
+// it; says so, and once a line comes saves another row and ends as a program does.
+TEST(BitacoraHijo, DISABLED_DosConexionesYGuarda) {
+    const QString archivo = QString::fromLocal8Bit(qgetenv(kArchivo));
+    if (archivo.isEmpty()) GTEST_SKIP();
+    Connection cn, busqueda, otra;
+    cn.Open(TextoDe(archivo));
+    cn.Execute("INSERT INTO T (C) VALUES ('antes')");
+    busqueda.Open(TextoDe(archivo));
+    busqueda.ExecuteRecordset("SELECT COUNT(*) FROM T");
+    busqueda.Close();
+    otra.Open(TextoDe(archivo));
+    otra.ExecuteRecordset("SELECT COUNT(*) FROM T");
+    std::printf("LISTO\n");
+    std::fflush(stdout);
+    char linea[8];
+    if (!std::fgets(linea, sizeof linea, stdin)) return;
+    cn.Execute("INSERT INTO T (C) VALUES ('despues')");
+    std::printf("GUARDADA\n");
+    std::fflush(stdout);
+}
+
+// Opens the file as this program does; for each line read ("N" or "N t") writes N rows, each its
+// own commit (in a transaction with "t"), and says so; waits to be killed.
+TEST(BitacoraHijo, DISABLED_EscribeALaOrden) {
+    const QString archivo = QString::fromLocal8Bit(qgetenv(kArchivo));
+    if (archivo.isEmpty()) GTEST_SKIP();
+    Connection cn;
+    cn.Open(TextoDe(archivo));
+    char linea[32];
+    for (int orden = 1; std::fgets(linea, sizeof linea, stdin); ++orden) {
+        const bool transaccion = std::strchr(linea, 't') != nullptr;
+        for (int i = 0, n = std::atoi(linea); i < n; ++i) {
+            if (transaccion) cn.BeginTrans();
+            cn.Execute("INSERT INTO T (C) VALUES ('orden')");
+            if (transaccion) cn.CommitTrans();
+        }
+        std::printf("HECHO %d\n", orden);
+        std::fflush(stdout);
+    }
     for (;;) pause();
 }
 

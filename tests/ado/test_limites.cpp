@@ -279,10 +279,13 @@ TEST_F(Limites, UnaCadenaDeOperacionesSeTraduceDeUnaPasada) {
 }
 
 TEST_F(Limites, LosTextosLargosSeAcabanAlPlazo) {
-    // Few of SQLite's steps over long texts (which the progress handler counts): the collation,
-    // the text functions and the conversions count the bytes they read, across their calls, and
-    // end the statement at the time-out. Each answer comes within it, counted in processor time
-    // (which a busy machine never raises), or is the whole answer.
+    // Few of SQLite's steps over long texts: the collation, the text functions and the
+    // conversions count the bytes they read, across their calls, and end the statement at the
+    // time-out. Each row decides by what the statement did: its answer is the time-out's or the
+    // whole answer, and what a statement cut short wrote is undone; how far past the end each
+    // kind of work may go is PlazoDeLasFunciones's, with the end already past, so that how busy
+    // the machine is (which stretches both the time-out's work and the processor time) decides
+    // nothing. A statement that never ends is the child's hang, a minute of processor.
     // 200 texts of a million characters that differ at their end only.
     cn.Execute("CREATE TABLE G (ID int NOT NULL PRIMARY KEY, V varchar(max) NULL)");
     cn.Execute("CREATE TABLE D (ID int NOT NULL PRIMARY KEY, W varchar(max) NULL)");
@@ -314,11 +317,8 @@ TEST_F(Limites, LosTextosLargosSeAcabanAlPlazo) {
         {"SELECT CASE WHEN SUM(CAST('0.' + LEFT(W, 900000) AS decimal(38,10))) > 11.11 THEN 1 ELSE 0 END FROM D", "1"},
     };
     for (const Caso& c : casos) {
-        double segundos = -1;
-        const QString r = EnHijoBajoElTope(Texto(), {c.sql}, kTopeConPlazo, &segundos);
+        const QString r = EnHijoConPlazo(Texto(), {c.sql});
         EXPECT_TRUE(r == c.esperado || r == kTiempo) << r.left(200).toStdString() << "\n  for " << c.sql.toStdString();
-        EXPECT_GE(segundos, 0.0);
-        EXPECT_LT(segundos, kTopeConPlazo) << c.sql.toStdString();
     }
     // What a statement cut short at the time-out wrote is undone: on its own (its commit refused,
     // or undone by SQLite), or with its transaction, which can then only be rolled back. One
@@ -336,35 +336,49 @@ TEST_F(Limites, LosTextosLargosSeAcabanAlPlazo) {
     struct Escritura {
         QStringList sentencias;
         QStringList esperado;  // any of these
-        int plazos;            // of its statements, those that may reach the time-out
     };
     const Escritura escrituras[] = {
-        {{"DELETE FROM H", kInserta, "SELECT COUNT(*) FROM H"}, {"(nada)|" + kTiempo + "|0", "(nada)|(nada)|200"}, 1},
+        {{"DELETE FROM H", kInserta, "SELECT COUNT(*) FROM H"}, {"(nada)|" + kTiempo + "|0", "(nada)|(nada)|200"}},
         {{"DELETE FROM H", "BEGIN TRANSACTION", kInserta, "SELECT COUNT(*) FROM H", "ROLLBACK TRANSACTION",
           "SELECT COUNT(*) FROM H"},
-         {"(nada)|(nada)|" + kTiempo + "|" + kCondenada + "|(nada)|0", "(nada)|(nada)|(nada)|200|(nada)|0"},
-         1},
+         {"(nada)|(nada)|" + kTiempo + "|" + kCondenada + "|(nada)|0", "(nada)|(nada)|(nada)|200|(nada)|0"}},
         // An UPDATE and a DELETE whose condition compares the long texts, read back: cut at the
         // time-out they change nothing, inside a transaction or on their own (whose commit, refused
         // for the comparisons cut short, says the time-out, never the marks file's 1205).
-        {{"DELETE FROM H", kTres, kActualiza, kCuantasX}, {"(nada)|(nada)|" + kTiempo + "|0", "(nada)|(nada)|(nada)|3"}, 1},
+        {{"DELETE FROM H", kTres, kActualiza, kCuantasX}, {"(nada)|(nada)|" + kTiempo + "|0", "(nada)|(nada)|(nada)|3"}},
         {{"DELETE FROM H", kTres, "BEGIN TRANSACTION", kActualiza, kCuantasX, "ROLLBACK TRANSACTION", kCuantasX},
-         {"(nada)|(nada)|(nada)|" + kTiempo + "|" + kCondenada + "|(nada)|0", "(nada)|(nada)|(nada)|(nada)|3|(nada)|0"},
-         1},
-        {{"DELETE FROM H", kTres, kBorra, kCuantas}, {"(nada)|(nada)|" + kTiempo + "|3", "(nada)|(nada)|(nada)|0"}, 1},
+         {"(nada)|(nada)|(nada)|" + kTiempo + "|" + kCondenada + "|(nada)|0", "(nada)|(nada)|(nada)|(nada)|3|(nada)|0"}},
+        {{"DELETE FROM H", kTres, kBorra, kCuantas}, {"(nada)|(nada)|" + kTiempo + "|3", "(nada)|(nada)|(nada)|0"}},
         {{"DELETE FROM H", kTres, "BEGIN TRANSACTION", kBorra, kCuantas, "ROLLBACK TRANSACTION", kCuantas},
-         {"(nada)|(nada)|(nada)|" + kTiempo + "|" + kCondenada + "|(nada)|3", "(nada)|(nada)|(nada)|(nada)|0|(nada)|3"},
-         1},
+         {"(nada)|(nada)|(nada)|" + kTiempo + "|" + kCondenada + "|(nada)|3", "(nada)|(nada)|(nada)|(nada)|0|(nada)|3"}},
         {{"CREATE INDEX IX_G ON G (V)", "CREATE INDEX IX_G ON G (V)"},
-         {kTiempo + "|" + kTiempo, kTiempo + "|(nada)", "(nada)|#2714 There is already an object named 'IX_G' in the database."},
-         2},
+         {kTiempo + "|" + kTiempo, kTiempo + "|(nada)", "(nada)|#2714 There is already an object named 'IX_G' in the database."}},
     };
     for (const Escritura& e : escrituras) {
-        double segundos = -1;
-        const QString r = EnHijoBajoElTope(Texto(), e.sentencias, kTopeConPlazo * e.plazos, &segundos);
+        const QString r = EnHijoConPlazo(Texto(), e.sentencias);
         EXPECT_TRUE(e.esperado.contains(r)) << r.toStdString() << "\n  for " << e.sentencias.join(" | ").toStdString();
-        EXPECT_GE(segundos, 0.0);
-        EXPECT_LT(segundos, kTopeConPlazo * e.plazos) << e.sentencias.join(" | ").toStdString();
+    }
+}
+
+TEST_F(Limites, LosOperadoresSobreUnValorLargoSeAcabanAlPlazo) {
+    // One value of 64 MB read again for each row of a join: a read of it, and whatever SQLite's
+    // own operators and functions do with it, costs many steps' worth of work in one step. The
+    // statement ends a row or two past the time-out, whatever it calls. A thousand reads of
+    // it (64 GB) take far longer than the second allowed on any machine: the answer is the time-out.
+    cn.CommandTimeout = 0;
+    cn.Execute("CREATE TABLE BIGV (V varchar(max) NULL)");
+    cn.Execute("INSERT INTO BIGV VALUES (REPLACE(REPLICATE('1', 8000) + '1', '1', REPLICATE('1', 8000)))");
+    cn.Execute("CREATE TABLE N10 (N int NOT NULL PRIMARY KEY)");
+    cn.Execute("INSERT INTO N10 VALUES (0), (1), (2), (3), (4), (5), (6), (7), (8), (9)");
+    cn.Close();
+    const QString kTiempo = "#0 Query timeout expired";
+    const char* const expresiones[] = {
+        "V + 'x'", "NULLIF(V, 'x')", "V * 1", "COALESCE(V, 'x')", "ISNULL(V, 'x')", "IIF(V = 'x', 1, 0)",
+        "UNICODE(V)", "CHAR(V)", "ABS(V)", "V",
+    };
+    for (const char* e : expresiones) {
+        const QString sql = QString("SELECT COUNT(%1) FROM BIGV, N10 a, N10 b, N10 c").arg(QLatin1String(e));
+        EXPECT_EQ(EnHijoConPlazo(Texto(), {sql}, nullptr, 1), kTiempo) << sql.toStdString();
     }
 }
 
@@ -408,6 +422,8 @@ TEST(PlazoDeLasFunciones, UnTextoLargoSeHaceSoloAntesDelPlazo) {
         // the collation: a comparison reads the texts; past the end the statement is interrupted
         {"SELECT count(*) FROM (SELECT DISTINCT x COLLATE TSQL_CI_AS FROM " + filas(2) + ")", SQLITE_ROW},
         {"SELECT count(*) FROM (SELECT DISTINCT x COLLATE TSQL_CI_AS FROM " + filas(4) + ")", SQLITE_INTERRUPT},
+        {"SELECT count(*) FROM (SELECT x FROM " + filas(4) + " GROUP BY x COLLATE TSQL_CI_AS)", SQLITE_INTERRUPT},
+        {"SELECT count(*) FROM " + filas(4) + " a JOIN " + filas(4) + " b ON a.x = b.x COLLATE TSQL_CI_AS", SQLITE_INTERRUPT},
         {"SELECT tsql_mas(hex(zeroblob(200000)), hex(zeroblob(200000)))", SQLITE_ROW},
         {"SELECT tsql_mas(hex(zeroblob(300000)), hex(zeroblob(300000)))", SQLITE_INTERRUPT},
         {"SELECT replace(hex(zeroblob(200000)), '0', '1')", SQLITE_ROW},
@@ -423,6 +439,31 @@ TEST(PlazoDeLasFunciones, UnTextoLargoSeHaceSoloAntesDelPlazo) {
         plazo.limite = std::chrono::steady_clock::now() - std::chrono::seconds(1);
         EXPECT_EQ(corre(c.sql), c.pasado) << c.sql;
     }
+    // SQLite's own operators and functions, which count nothing: one of its steps can read or copy
+    // a whole value, so a caller's statement ends at SQLite's first check past the end. The
+    // engine's own statements compare on past it: they read the clock once per 20,000 of SQLite's
+    // steps, so short ones end as usual and long ones at the time-out.
+    const std::string propias[] = {
+        "SELECT count(x || 'a') FROM " + filas(3), "SELECT count(nullif(x, 'a')) FROM " + filas(3),
+        "SELECT count(x * 1) FROM " + filas(3), "SELECT count(coalesce(x, 'a')) FROM " + filas(3),
+        "SELECT count(ifnull(x, 'a')) FROM " + filas(3), "SELECT count(iif(x = 'a', 1, 0)) FROM " + filas(3),
+        "SELECT count(unicode(x)) FROM " + filas(3), "SELECT count(char(x)) FROM " + filas(3),
+        "SELECT count(abs(x)) FROM " + filas(3), "SELECT count(x) FROM " + filas(3),
+        "SELECT x || x FROM " + filas(1),
+    };
+    for (const std::string& sql : propias) {
+        plazo.trabajo = plazo.pasos = 0;
+        plazo.pasado = false;
+        plazo.hay = false;
+        plazo.cortable = true;  // as the engine runs a caller's statement
+        EXPECT_EQ(corre(sql), SQLITE_ROW) << sql;
+        plazo.hay = true;
+        EXPECT_EQ(corre(sql), SQLITE_INTERRUPT) << sql;
+        plazo.cortable = false;
+        EXPECT_EQ(corre(sql), SQLITE_ROW) << sql;
+    }
+    EXPECT_EQ(corre("WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 100000) SELECT count(*) FROM n"),
+              SQLITE_INTERRUPT);
     sqlite3_close(db);
 }
 

@@ -207,6 +207,60 @@ TEST_F(Muralla, LosCaminosAlrededorSeCierran) {
         // the engine's index names
         {"CREATE INDEX tsql_tri_v_ma_articulos_zz ON T (N)", {2714}},
         {"CREATE INDEX TSQL_TRI_x ON V_MA_ARTICULOS (DESCRIPCION)", {2714}},
+        // SQLite's operators that T-SQL lacks, wherever the caller writes them: a query, a view, a
+        // trigger, a default, a computed column (and none made by what the translation takes out)
+        {"SELECT '{\"a\":7}' ->> '$.a'", {102}},
+        {"SELECT DESCRIPCION -> '$' FROM V_MA_ARTICULOS", {102}},
+        {"SELECT 6 -WITH(NOLOCK)> 3", {102}},
+        {"CREATE VIEW VJ AS SELECT DESCRIPCION ->> '$' AS j FROM V_MA_ARTICULOS", {102}},
+        {"CREATE TRIGGER TJ ON T AFTER INSERT AS UPDATE T SET N = '{\"a\":7}' ->> '$.a' WHERE ID = 1", {102}},
+        {"CREATE TABLE XJ (A int NULL, B varchar(10) NULL DEFAULT ('{\"a\":7}' ->> '$.a'))", {102}},
+        {"ALTER TABLE V_MA_ARTICULOS ADD J AS (DESCRIPCION ->> '$')", {102}},
+        {"SELECT ID FROM T WHERE N == 1", {102}},
+        {"SELECT ID FROM T WHERE N IS 1", {102}},
+        {"SELECT ID FROM T WHERE N IS NOT 2", {102}},
+        // SQLite's functions under T-SQL's names with other arguments (174, 189 for a range), and
+        // those only the translation calls (195)
+        {"SELECT CHAR(83, 81, 76)", {174}},
+        {"SELECT max(1, 7, 3)", {174}},
+        {"SELECT min(N, 7) FROM T", {174}},
+        {"SELECT SUBSTRING('abc', 2)", {174}},
+        {"SELECT COUNT() FROM T", {174}},
+        {"SELECT ROUND(1.5)", {189}},
+        {"CREATE TABLE XM (A int NULL, B int NULL DEFAULT (max(1, 7, 3)))", {174}},
+        {"ALTER TABLE T ADD C AS (CHAR(83, 81, 76))", {174}},
+        {"SELECT typeof(N) FROM T", {195}},
+        {"SELECT ifnull(N, 0) FROM T", {195}},
+        {"SELECT substr(DESCRIPCION, 2) FROM V_MA_ARTICULOS", {195}},
+        {"SELECT length('abc')", {195}},
+        {"CREATE VIEW VC AS SELECT ifnull(N, 0) AS n FROM T", {195}},
+        {"CREATE TABLE XT (A int NULL, B varchar(10) NULL DEFAULT (typeof(1)))", {195}},
+        // SQLite's keywords and collations
+        {"SELECT CURRENT_TIME", {156}},
+        {"CREATE TABLE XD (A int NULL, B varchar(10) NULL DEFAULT CURRENT_TIME)", {156}},
+        {"CREATE TABLE XE (A int NULL, B varchar(10) NULL DEFAULT (CURRENT_DATE))", {156}},
+        {"CREATE TABLE XF (A int NULL, B bit NULL DEFAULT TRUE)", {128}},
+        {"CREATE TABLE XN (A int NULL, B varchar(10) COLLATE NOCASE NULL)", {448}},
+        {"ALTER TABLE T ADD X varchar(10) COLLATE BINARY NULL", {448}},
+        {"SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION = 'yerba mate' COLLATE NOCASE", {448}},
+        {"SELECT ID FROM T WHERE 'a' = 'A' COLLATE Latin1_General_CS_AS", {448}},
+        // the engine's tables and SQLite's are no key's (1767); SQLite's row id, which the engine
+        // reads under _rowid_, is no column's (2705)
+        {"CREATE TABLE FKB (K int NOT NULL PRIMARY KEY, F bigint NULL REFERENCES tsql_tri_v_ma_articulos_orden)", {1767}},
+        {"CREATE TABLE FKC (K int NOT NULL, F bigint NULL, CONSTRAINT FK_C FOREIGN KEY (F) "
+         "REFERENCES dbo.tsql_tri_v_ma_articulos_orden (k) ON DELETE CASCADE)",
+         {1767}},
+        {"ALTER TABLE T ADD F bigint NULL REFERENCES tsql_tri_v_ma_articulos_hueco (id)", {1767}},
+        {"ALTER TABLE T ADD CONSTRAINT FK_T FOREIGN KEY (N) REFERENCES tsql_tri_v_ma_articulos_orden (k)", {1767}},
+        {"CREATE TABLE FKS (K int NULL REFERENCES sqlite_sequence (seq))", {1767}},
+        {"CREATE TABLE sqlite_x (A int NULL)", {2714}},
+        {"CREATE VIEW SQLITE_v AS SELECT ID FROM T", {2714}},
+        {"CREATE TABLE FKP (K int NULL CONSTRAINT FK_P REFERENCES [pragma_table_info])", {1767}},
+        {"CREATE TABLE FKL (K int NULL REFERENCES TSQL_BITACORA (id))", {1767}},
+        {"CREATE TABLE XR (A int NULL, _rowid_ int NULL)", {2705}},
+        {"CREATE TABLE XS (ID int IDENTITY(100,10) NOT NULL PRIMARY KEY, [_ROWID_] int NULL, M money NULL)", {2705}},
+        {"ALTER TABLE T ADD _rowid_ int NULL", {2705}},
+        {"ALTER TABLE V_MA_ARTICULOS ADD _RowId_ AS (1)", {2705}},
     };
     const QString antes = Estado();
     for (const CasoTexto& c : casos) {
@@ -225,6 +279,44 @@ TEST_F(Muralla, LosCaminosAlrededorSeCierran) {
     EXPECT_EQ(Filas("SELECT A, S, CASE WHEN F IS NULL THEN 0 ELSE 1 END FROM X", ',', '|'), "-4,a" + rs + "b,1");
     EXPECT_EQ(Nativos("CREATE TABLE tsql_propia (A int NULL)"), std::vector<long>{});
     EXPECT_EQ(Nativos("INSERT INTO tsql_propia (A) VALUES (1)"), std::vector<long>{});
+    // Beside the refusals, T-SQL's own forms: CHAR, MAX and SUBSTRING with their arguments, a
+    // type's size, the server's collations (compared as the engine's), IS [NOT] NULL, a minus
+    // before a negative number.
+    EXPECT_EQ(Nativos("CREATE TABLE XO (A int NULL, C char(3) NULL, S varchar(10) COLLATE Modern_Spanish_CI_AS NULL "
+                      "DEFAULT (CHAR(65)), D varchar(5) COLLATE DATABASE_DEFAULT NULL)"),
+              std::vector<long>{});
+    EXPECT_EQ(Nativos("INSERT INTO XO (A, C) VALUES (6, 'x')"), std::vector<long>{});
+    struct Valor { const char* sql; const char* filas; };
+    const Valor valores[] = {
+        {"SELECT S + CHAR(66) + C + '|' + CONVERT(char(2), 'xyz') + CAST('ab' AS char(3)) + '|' FROM XO", "ABx  |xyab |"},
+        {"SELECT max(A), min(A - -3), count(*), SUBSTRING('abc', 2, 1), ROUND(1.55, 1) FROM XO", "6,9,1,b,1.6"},
+        {"SELECT count(*) FROM V_MA_ARTICULOS WHERE DESCRIPCION = 'YERBA MATE' COLLATE Latin1_General_CI_AS", "1"},
+        {"SELECT A FROM XO WHERE D IS NULL AND A IS NOT NULL AND A IS DISTINCT FROM 7 AND C = 'X' COLLATE "
+         "SQL_Latin1_General_CP1_CI_AS",
+         "6"},
+    };
+    for (const Valor& v : valores) EXPECT_EQ(Filas(v.sql, ',', '|'), v.filas) << v.sql;
+}
+
+// SQLite's row id is read under _rowid_, which no column takes: columns named rowid and oid are
+// the caller's, as on the server. A table with IDENTITY(100, 10) hands out its series past rows
+// whose rowid column holds more, never again a value of a row undone, and its checks of written
+// values go on (money kept at four decimals, a bit 1), also after reopening.
+TEST_F(Muralla, LasColumnasRowidYOidSonDelCaller) {
+    cn.Execute("CREATE TABLE P (ID int IDENTITY(100,10) NOT NULL PRIMARY KEY, rowid int NULL, M money NULL, B bit NULL)");
+    cn.Execute("INSERT INTO P (rowid, M, B) VALUES (5000, 1.234567, 5)");
+    cn.Execute("ALTER TABLE P ADD oid bigint NULL");
+    cn.Execute("INSERT INTO P (rowid, oid, M, B) VALUES (9000, 7000, 2.5, 0)");
+    cn.Execute("UPDATE P SET M = 3.141592, B = 9 WHERE rowid = 9000");
+    const QString filas = "100,5000,,1.2346,True|110,9000,7000,3.1416,True";
+    EXPECT_EQ(Filas("SELECT ID, rowid, oid, M, B FROM P ORDER BY ID", ',', '|'), filas);
+    cn.Close();
+    cn.Open(Texto());
+    cn.BeginTrans();
+    cn.Execute("INSERT INTO P (rowid) VALUES (2)");
+    cn.RollbackTrans();
+    cn.Execute("INSERT INTO P (rowid, oid, M) VALUES (1, 1, 0.00001)");
+    EXPECT_EQ(Filas("SELECT ID, rowid, oid, M, B FROM P ORDER BY ID", ',', '|'), filas + "|130,1,1,0,");
 }
 
 // The refusal reads the statement's tokens: a call of the engine's functions or of RAISE is 195
@@ -326,6 +418,8 @@ TEST_F(Muralla, ElTipoDeConvertYCastSeLeeDeSusPalabras) {
         {"CREATE TABLE XB (A int NULL, B int NULL DEFAULT (CONVERT(sqlite_version(), 1)))", {102}},
         {"SELECT CAST(1 AS int(4))", {291}},
         {"SELECT CAST('a' AS varchar(10, 2))", {291}},
+        {"SELECT CAST('a' AS char(10, 2))", {291}},
+        {"SELECT CONVERT(char(3, 1), 'a')", {291}},
         {"SELECT CAST('a' AS char(max))", {131}},
         {"SELECT CAST('a' AS varchar(-1))", {102}},
         {"SELECT CAST('a' AS varchar(1.5))", {102}},
@@ -629,7 +723,7 @@ TEST_F(Muralla, UnNombreDelMotorNoDaPermisos) {
         {"CREATE VIEW pad_ins_vs AS SELECT sqlite_version() AS v", {}},
         {"SELECT v FROM pad_ins_vs", {195}},
         {"CREATE VIEW tsql_tri_vs AS SELECT sqlite_version() AS v", {2714}},
-        {"CREATE TRIGGER tsql_tg ON T AFTER INSERT AS UPDATE T SET N = length(sqlite_version()) WHERE ID = 1", {}},
+        {"CREATE TRIGGER tsql_tg ON T AFTER INSERT AS UPDATE T SET N = len(sqlite_version()) WHERE ID = 1", {}},
         {"INSERT INTO T (B, N) VALUES (0, 5)", {195}},
         {"DROP TRIGGER tsql_tg", {}},
         {"CREATE TRIGGER pad_ins_tg ON T AFTER INSERT AS UPDATE T SET N = 0", {2714}},

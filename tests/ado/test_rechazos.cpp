@@ -557,7 +557,8 @@ TEST_F(Rechazos, UnRealEnUnaColumnaEnteraSeTrunca) {
     cmd.Parameters.push_back(cmd.CreateParameter("@i", adDouble, adParamInput, 8, -12.9));
     cmd.Execute();
     EXPECT_EQ(Filas("SELECT I FROM E WHERE ID = 6"), "-12");
-    EXPECT_EQ(Filas("SELECT COUNT(*) FROM E WHERE typeof(I) = 'real' OR typeof(SI) = 'real' OR typeof(BI) = 'real'"), "0");
+    EXPECT_EQ(SqliteDirecto(archivo_, "SELECT COUNT(*) FROM E WHERE typeof(I) = 'real' OR typeof(SI) = 'real' OR typeof(BI) = 'real'"),
+              "0");
 }
 
 // A conversion to a whole-number type past its range: 8115 (220 for smallint and tinyint from a

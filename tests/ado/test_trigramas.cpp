@@ -171,7 +171,7 @@ protected:
         return Columna("SELECT fila FROM tsql_tri_v_ma_articulos_orden ORDER BY k").join(u' ');
     }
     QString OrdenDeLaTabla() {
-        return Columna("SELECT rowid AS r FROM V_MA_ARTICULOS ORDER BY DESCRIPCION, IDARTICULO, rowid").join(u' ');
+        return Columna("SELECT _rowid_ AS r FROM V_MA_ARTICULOS ORDER BY DESCRIPCION, IDARTICULO, _rowid_").join(u' ');
     }
     static constexpr const char* kPatrones[] = {
         "%ARROZ%", "%arroz%fin%", "%ROZ F%", "%FINO%", "%fino", "%jamón%", "%JAMON%", "%ñand%", "%NAND%",
@@ -301,6 +301,64 @@ TEST_F(Trigramas, ElIndiceSigueLosCambiosDeLaTabla) {
     EXPECT_EQ(Filas("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%AZA%'"), "B1");
     EXPECT_EQ(Filas("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE IDARTICULO LIKE '%Z9%'"), "ZZ9");
     TodosIguales();
+}
+
+// Columns named rowid and oid are the caller's, as the server allows them: the index reads each
+// row's key under _rowid_ (which no column takes), so new, changed and deleted articles are found
+// as the table holds them, through the table and a view of it. An index of the form that read
+// rowid is made again when the file opens.
+TEST_F(Trigramas, LasColumnasRowidYOidSonDelCaller) {
+    auto cambia = [&](const QString& id, const QString& descripcion) {
+        Inserta(id, descripcion);
+        for (const char* t : {"V_MA_ARTICULOS", "V_COPIA"}) {
+            cn.Execute(QStringLiteral("UPDATE %1 SET DESCRIPCION = 'ARROZ ' + DESCRIPCION, rowid = 1 WHERE IDARTICULO = 'B6'")
+                           .arg(t));
+            cn.Execute(QStringLiteral("DELETE FROM %1 WHERE IDARTICULO = 'A1'").arg(t));
+        }
+        EXPECT_EQ(Orden(), OrdenDeLaTabla());
+        const QString vista = "SELECT TOP 3 v.IDARTICULO, v.rowid FROM VT_MA_ARTICULOS v WHERE v.DESCRIPCION LIKE '%arroz%'";
+        EXPECT_TRUE(PorTrigramas(vista));
+        EXPECT_EQ(Filas(vista), Filas(QString(vista).replace("VT_MA_ARTICULOS", "VT_COPIA")));
+        TodosIguales();
+    };
+    for (const char* t : {"V_MA_ARTICULOS", "V_COPIA"}) {
+        cn.Execute(QStringLiteral("ALTER TABLE %1 ADD rowid int NULL, oid bigint NULL").arg(t));
+        cn.Execute(QStringLiteral("UPDATE %1 SET rowid = 5000 - len(DESCRIPCION), oid = 7").arg(t));
+        cn.Execute(QStringLiteral("CREATE VIEW %1 AS SELECT a._rowid_ AS Id, a.* FROM %2 a")
+                       .arg(QString(t) == "V_COPIA" ? "VT_COPIA" : "VT_MA_ARTICULOS", t));
+    }
+    cambia("N1", "Arrozal nuevo");
+    cn.Close();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(archivo_).constData(), &db), SQLITE_OK);
+    for (const char* t : {"tsql_tri_v_ma_articulos_i", "tsql_tri_v_ma_articulos_d", "tsql_tri_v_ma_articulos_u"}) {
+        const QString sql = SqliteDirecto(archivo_, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = '%1'").arg(t).toUtf8());
+        ASSERT_FALSE(sql.isEmpty()) << t;
+        const QByteArray anterior = ("DROP TRIGGER " + QString(t) + ";" + QString(sql).replace("_rowid_", "rowid")).toUtf8();
+        EXPECT_EQ(sqlite3_exec(db, anterior.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    }
+    sqlite3_close(db);
+    cn.Open(Texto());
+    EXPECT_EQ(Columna("SELECT name FROM sqlite_master WHERE type = 'trigger' AND sql LIKE '%.rowid%'"), QStringList{});
+    cambia("N2", "arroz dulce");
+}
+
+// A column _rowid_ (which the engine refuses) made by another program would hide the row's key
+// from the index: the index goes when the file opens, and the searches read the table.
+TEST_F(Trigramas, UnaColumnaRowidDeOtroProgramaQuitaElIndice) {
+    cn.Close();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(archivo_).constData(), &db), SQLITE_OK);
+    RegistraFuncionesTsql(db);
+    EXPECT_EQ(sqlite3_exec(db, "ALTER TABLE V_MA_ARTICULOS ADD COLUMN _rowid_ int", nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    cn.Open(Texto());
+    EXPECT_EQ(Columna("SELECT name FROM sqlite_master WHERE name LIKE 'tsql[_]tri[_]%'"), QStringList{});
+    Inserta("N1", "Arrozal nuevo");
+    const QString sql = "SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%arroz%' ORDER BY DESCRIPCION";
+    EXPECT_FALSE(PorTrigramas(sql));
+    Igual(sql);
 }
 
 TEST_F(Trigramas, UnaBaseQueNoLoTeniaLoGanaAlAbrirse) {

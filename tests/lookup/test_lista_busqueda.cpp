@@ -4,10 +4,12 @@
 #include "lookup/Lib_ClsCons3.h"
 #include "lookup/Lib_FrmCons3.h"
 #include "lookup/MascarasConsulta.h"
+#include "platform/Dialogos.h"
 #include "platform/Procesos.h"
 #include "startup/Configuracion.h"
 #include "startup/ContextoUsuario.h"
 #include "support/CarpetaTemporal.h"
+#include "support/ColaTeclado.h"
 #include "support/DialogosGuion.h"
 #include "support/EstadoLimpio.h"
 #include "BaseConsultas.h"
@@ -20,6 +22,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -136,6 +139,44 @@ TEST_F(ListaBusqueda, SeTecleaEnLaBusqueda) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(f.ValorDevuelto.toString().trimmed(), "10");
+}
+
+// Nueva Busqueda after a search that found nothing, from the search box or from the list: the
+// search typed next replaces the one before, finds its row, and Enter accepts it, not the row the
+// search before left selected. Clicked; and by Alt+N typed ahead with the rest, the list run as
+// the program runs it.
+TEST_F(ListaBusqueda, LoTecleadoTrasNuevaBusquedaEsUnaBusquedaNueva) {
+    for (const bool desdeLista : {false, true})
+        for (const bool conAlt : {false, true}) {
+            SCOPED_TRACE(std::string(desdeLista ? "from the list" : "from the box") + (conAlt ? ", Alt+N" : ", click"));
+            Lib_FrmCons3 f;
+            f.CampoDevuelto = "Codigo";
+            f.sql = "SELECT Descripcion, Codigo FROM T_L";
+            f.Load();
+            if (conAlt) {
+                Encolar("zzz");
+                if (desdeLista) Encolar(Qt::Key_Down);
+                Encolar(TeclaEnCola{Qt::Key_N, "n", Qt::AltModifier});
+                Encolar("caja a");
+                Encolar(Qt::Key_Return);
+                QTimer::singleShot(10000, &f, &QDialog::reject);  // keys that never reached it
+                EXPECT_EQ(MostrarModal(f), QDialog::Accepted);
+            } else {
+                f.show();
+                QApplication::setActiveWindow(&f);
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+                Escribir("zzz");
+                EXPECT_EQ(Elegida(f), "Caja roja");
+                if (desdeLista) f.ListView1->setFocus();
+                f.CmdNueva->click();
+                EXPECT_EQ(QApplication::focusWidget(), f.CmbSearch[0]);
+                Escribir("caja a");
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            }
+            EXPECT_EQ(f.CmbSearch[0]->currentText(), "caja a");
+            EXPECT_FALSE(f.isVisible());
+            EXPECT_EQ(f.ValorDevuelto.toString().trimmed(), "10");
+        }
 }
 
 TEST_F(ListaBusqueda, F5FiltraEnElServidor) {

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 
 namespace {
 class PanelFdx : public FormaFdx {
@@ -27,7 +28,8 @@ protected:
 }  // namespace
 
 // Users whose central-administrator flag is empty or false never see the panel; its lists are
-// reloaded all the same.
+// reloaded all the same, and the focus stays where it was (the panel's unit list takes it only
+// when it shows).
 TEST_F(PanelFdx, SoloAdministradoresCentrales) {
     struct Caso {
         const char* usuario;
@@ -42,14 +44,17 @@ TEST_F(PanelFdx, SoloAdministradoresCentrales) {
         {"SUPERVISOR", nullptr, true, nullptr},
     };
     FrmFdx& f = Cargar();
+    f.show();
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.usuario + std::string(" ") + (c.admincentral ? c.admincentral : ""));
         if (c.admincentral)
             Sql(QStringLiteral("UPDATE TA_USUARIOS SET ADMINCENTRAL = %1 WHERE NOMBRE = 'ADMIN'").arg(c.admincentral));
         gUsuarioActual = c.usuario;
         f.FrmChange->hide();
+        f.TreeView1->setFocus();
         f.cmdChange->click();
         EXPECT_EQ(!f.FrmChange->isHidden(), c.visible);
+        EXPECT_EQ(f.focusWidget(), c.visible ? static_cast<QWidget*>(f.cboUnegocio) : f.TreeView1);
         EXPECT_TRUE(f.cmdChange->isEnabled());
         if (!c.visible) {
             EXPECT_EQ(Entradas(f.cboUnegocio), QStringList({c.unidad}));

@@ -552,6 +552,23 @@ TEST(DialogosQt, AButtonsShortcutAnswersAModalFormAtOnce) {
     }
 }
 
+// In a window too, Alt and a button's letter click it at once: the keys typed on right after it
+// reach the control the click gives the focus to, not the one that had it.
+TEST(TeclasAdelantadas, AButtonsShortcutInAWindowClicksItAtOnce) {
+    CuidarTeclasAdelantadas();
+    VentanaDetras detras;
+    auto* cambiar = new QPushButton(QStringLiteral("&Cambiar"), &detras.ventana);
+    cambiar->move(0, 80);
+    cambiar->show();
+    QObject::connect(cambiar, &QPushButton::clicked, [&] { detras.segunda->setFocus(); });
+    QWindow* ventana = detras.ventana.windowHandle();
+    Encolar(TeclaEnCola{Qt::Key_C, "c", Qt::AltModifier}, ventana);
+    Encolar("25", ventana);
+    AtenderCola();
+    EXPECT_EQ(detras.segunda->text(), "25");
+    EXPECT_EQ(detras.primera->text(), "");
+}
+
 // Keys typed on after a box's answer wait, kept, while a command that runs next holds the user's
 // input (a web request, say), instead of being handed out and dropped by the hold; they reach the
 // window behind once the hold ends, with nothing else to wake them.
@@ -603,6 +620,72 @@ TEST(DialogosQt, TheReleaseOfTheKeyThatAnswersABoxStaysWithIt) {
         AtenderCola();
         EXPECT_EQ(detras.primera->text(), "25");
         EXPECT_EQ(sueltas, QList<int>({Qt::Key_2, Qt::Key_5}));
+    }
+}
+
+// The key that answers a box, pressed ahead of it and released only once the box is gone and the
+// window behind has the keyboard back (a cashier's pace), or held down meanwhile (repeats marked
+// as such, and a release and a press of one instant not marked), acts no more behind it, Enter, a
+// letter and Alt with the letter alike: the control behind gets none of its presses or releases,
+// and the keys typed after it, and a fresh press of the same key, as typed.
+TEST(DialogosQt, TheKeyThatAnswersABoxActsNoMoreBehindItHoweverLateItsReleaseComes) {
+    struct Caso {
+        const char* nombre;
+        TeclaEnCola tecla;
+        int estilo;
+        int respuesta;
+        bool sostenida;
+    };
+    const Caso casos[] = {
+        {"enter", {Qt::Key_Return, "\r"}, vbOKOnly, vbOK, false},
+        {"n", {Qt::Key_N, "n"}, vbYesNo, vbNo, false},
+        {"alt+n", {Qt::Key_N, "n", Qt::AltModifier}, vbYesNo, vbNo, false},
+        {"n sostenida", {Qt::Key_N, "n"}, vbYesNo, vbNo, true},
+        {"alt+n sostenida", {Qt::Key_N, "n", Qt::AltModifier}, vbYesNo, vbNo, true},
+    };
+    using QWSI = QWindowSystemInterface;
+    ulong instante = 500000000;  // far from the queue's own instants
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        VentanaDetras detras;
+        QList<int> pulsadas, sueltas;
+        struct Vigia : QObject {
+            QList<int>& pulsadas;
+            QList<int>& sueltas;
+            Vigia(QList<int>& p, QList<int>& s) : pulsadas(p), sueltas(s) {}
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::KeyPress) pulsadas << static_cast<QKeyEvent*>(e)->key();
+                if (e->type() == QEvent::KeyRelease) sueltas << static_cast<QKeyEvent*>(e)->key();
+                return false;
+            }
+        } vigia(pulsadas, sueltas);
+        detras.primera->installEventFilter(&vigia);
+        const Rescate rescate;
+        QWindow* ventana = detras.ventana.windowHandle();
+        const auto tecla = [&](QEvent::Type tipo, ulong cuando, bool repite = false) {
+            QWSI::handleKeyEvent<QWSI::AsynchronousDelivery>(ventana, cuando, tipo, c.tecla.tecla, c.tecla.modificadores,
+                                                            c.tecla.texto, repite);
+        };
+        tecla(QEvent::KeyPress, ++instante);
+        EXPECT_EQ(MsgBox("x", c.estilo, "t"), c.respuesta);
+        EXPECT_FALSE(rescate.Usado());
+        AtenderCola();
+        if (c.sostenida) {
+            ++instante;
+            tecla(QEvent::KeyRelease, instante);
+            tecla(QEvent::KeyPress, instante);
+            ++instante;
+            tecla(QEvent::KeyRelease, instante, true);
+            tecla(QEvent::KeyPress, instante, true);
+            AtenderCola();
+        }
+        tecla(QEvent::KeyRelease, ++instante);
+        AtenderCola();
+        Encolar("25", ventana);
+        Encolar(TeclaEnCola{c.tecla.tecla, c.tecla.texto}, ventana);
+        AtenderCola();
+        EXPECT_EQ(pulsadas, QList<int>({Qt::Key_2, Qt::Key_5, c.tecla.tecla}));
+        EXPECT_EQ(sueltas, QList<int>({Qt::Key_2, Qt::Key_5, c.tecla.tecla}));
     }
 }
 

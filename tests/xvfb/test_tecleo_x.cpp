@@ -265,6 +265,126 @@ TEST_F(TecleoEnX, TheConceptTypedOnAfterTwoBoxesInARowIsSavedWhole) {
         }
 }
 
+// A cash line typed, Esc, and the question whether to leave the entry answered No: by its letter,
+// by Alt and the letter, or by Enter; then the next line and F2. Typed as a cashier types: the
+// answer alone once the question shows, a pause of a second, then the rest (the key's release and
+// any late event of it read well after the question is gone); the answer held down until the
+// question is gone and released a second later; or all in one stream, 5 ms and 1 ms a key. The key
+// that answered acts no more behind the question: the next line's account cell opens no code
+// search with the account of the line before, and both lines are saved. F10's question answered
+// No the same way keeps the line too. As the cashier and as the administrator.
+TEST_F(TecleoEnX, TheKeyThatAnswersTheLeaveQuestionActsNoMoreWhateverThePause) {
+    enum Ritmo { Pausa, Sostenida, Seguido };
+    struct Caso {
+        const char* comando;
+        const char* respuesta;
+        Ritmo ritmo;
+        int ms;
+    };
+    const Caso casos[] = {
+        {"Escape", "n", Pausa, 5},      {"Escape", "n", Sostenida, 5},     {"Escape", "n", Seguido, 5},
+        {"Escape", "n", Seguido, 1},    {"Escape", "alt+n", Pausa, 5},     {"Escape", "alt+n", Sostenida, 5},
+        {"Escape", "alt+n", Seguido, 5}, {"Escape", "alt+n", Seguido, 1},  {"Escape", "Return", Pausa, 5},
+        {"Escape", "Return", Seguido, 5}, {"F10", "n", Pausa, 5},          {"F10", "n", Seguido, 5},
+        {"F10", "Return", Pausa, 5},
+    };
+    int n = 0;
+    for (const QString& usuario : {kCajero, kAdministrador})
+        for (const Caso& c : casos) {
+            const QString concepto = "abandono" + QString::number(++n);
+            SCOPED_TRACE(usuario.toStdString() + " " + c.comando + " " + c.respuesta + " ritmo " +
+                         std::to_string(c.ritmo) + " " + std::to_string(c.ms) + " ms");
+            const QString pregunta = QString::fromUtf8(c.comando == std::string("F10") ? "Atención!" : "Aviso al Operador");
+            ASSERT_NO_FATAL_FAILURE(Arrancar(usuario));
+            ElegirTipo("Credito Caja [S]");
+            const QStringList linea = TeclasDe("CAJA") + QStringList{"Return"} + TeclasDe("10") + QStringList{"Return"} +
+                                      TeclasDe("5101001") + QStringList{"Return"};
+            const QStringList primera = TeclasDe(concepto) + QStringList{"Return"} + linea + QStringList{c.comando};
+            const QStringList resto = linea + QStringList{"F2"};
+            if (c.ritmo == Seguido) {
+                programa->Teclas(primera + QStringList{c.respuesta} + resto, c.ms);
+            } else {
+                programa->Teclas(primera, c.ms);
+                ASSERT_FALSE(programa->EsperarVentana(pregunta).isEmpty()) << Estado();
+                if (c.ritmo == Pausa) programa->Teclas({c.respuesta});
+                else programa->Xdotool({"keydown", c.respuesta});
+                ASSERT_TRUE(programa->EsperarCierre(pregunta)) << Estado();
+                QThread::msleep(1000);
+                if (c.ritmo == Sostenida) programa->Xdotool({"keyup", c.respuesta});
+                programa->Teclas(resto, c.ms);
+            }
+            ASSERT_EQ(EsperarLineas(concepto), "EC|5101001|D|10; EC|1101001|H|10; EC|5101001|D|10; EC|1101001|H|10")
+                << Estado();
+        }
+}
+
+// In an F5 list, a search that finds nothing, Alt+N ("Nueva Busqueda"), a new search and Enter:
+// the new search replaces the one before and Enter accepts the row it found, not the list's
+// first. Typed in one stream, and at a cashier's pace (each stretch once the one before is seen
+// done). As the administrator and as the cashier.
+TEST_F(TecleoEnX, ANewSearchTypedAfterNuevaBusquedaFindsItsRow) {
+    const QString lista = QStringLiteral("Consulta...");
+    int n = 0;
+    for (const QString& usuario : {kAdministrador, kCajero})
+        for (const bool pausado : {false, true}) {
+            const QString concepto = "nuevabusqueda" + QString::number(++n);
+            SCOPED_TRACE(usuario.toStdString() + (pausado ? " pausado" : " seguido"));
+            ASSERT_NO_FATAL_FAILURE(Arrancar(usuario));
+            ElegirTipo("Credito Caja [S]");
+            const QStringList linea = TeclasDe(concepto) + QStringList{"Return"} + TeclasDe("CAJA") +
+                                      QStringList{"Return"} + TeclasDe("10") + QStringList{"Return", "F5"};
+            const QStringList busqueda = TeclasDe("zzz");
+            const QStringList nueva = TeclasDe("gastos gen");
+            if (!pausado) {
+                programa->Teclas(linea + busqueda + QStringList{"alt+n"} + nueva + QStringList{"Return", "F2"});
+            } else {
+                programa->Teclas(linea);
+                ASSERT_FALSE(programa->EsperarVentana(lista).isEmpty()) << Estado();
+                for (const QStringList& tramo : {busqueda, QStringList{"alt+n"}, nueva}) {
+                    programa->Teclas(tramo);
+                    QThread::msleep(1000);
+                }
+                programa->Teclas({"Return"});
+                ASSERT_TRUE(programa->EsperarCierre(lista)) << Estado();
+                programa->Teclas({"F2"});
+            }
+            ASSERT_EQ(EsperarLineas(concepto), "EC|5101001|D|10; EC|1101001|H|10") << Estado();
+        }
+}
+
+// A list accepted by Enter, then Alt+C ("Cambiar") and a line typed right after it: in one stream,
+// 5 ms and 1 ms a key, or after a pause before and after Alt+C. The keys go where the click
+// leaves the focus, whatever the pace: the administrator's business-unit panel takes them (the
+// entry keeps its one line); the cashier gets no panel, and the grid takes them (a second line).
+TEST_F(TecleoEnX, TheKeysTypedAfterCambiarGoWhereItsClickLeavesTheFocus) {
+    const QString lista = QStringLiteral("Consulta...");
+    const std::string una = "EC|5101001|D|10; EC|1101001|H|10";
+    int n = 0;
+    for (const QString& usuario : {kAdministrador, kCajero})
+        for (const int ms : {5, 1, 0}) {
+            const QString concepto = "cambiar" + QString::number(++n);
+            SCOPED_TRACE(usuario.toStdString() + (ms ? " " + std::to_string(ms) + " ms" : " pausado"));
+            ASSERT_NO_FATAL_FAILURE(Arrancar(usuario));
+            ElegirTipo("Credito Caja [S]");
+            const QStringList linea = TeclasDe(concepto) + QStringList{"Return"} + TeclasDe("CAJA") + QStringList{"Return"} +
+                                      TeclasDe("10") + QStringList{"Return", "F5"} + TeclasDe("gastos gen") +
+                                      QStringList{"Return"};
+            const QStringList otra = TeclasDe("CAJA") + QStringList{"Return"} + TeclasDe("10") + QStringList{"Return"} +
+                                     TeclasDe("5101001") + QStringList{"Return", "F2"};
+            if (ms) {
+                programa->Teclas(linea + QStringList{"alt+c"} + otra, ms);
+            } else {
+                programa->Teclas(linea);
+                ASSERT_TRUE(programa->EsperarCierre(lista)) << Estado();
+                QThread::msleep(1000);
+                programa->Teclas({"alt+c"});
+                QThread::msleep(1000);
+                programa->Teclas(otra);
+            }
+            ASSERT_EQ(EsperarLineas(concepto), usuario == kAdministrador ? una : una + "; " + una) << Estado();
+        }
+}
+
 // Under a file-size limit (ulimit -f) a write past it fails and the engine says so (1105, the
 // database named): the program does not end by the signal the system sends at that write.
 TEST_F(TecleoEnX, AWritePastTheFileSizeLimitDoesNotEndTheProgram) {

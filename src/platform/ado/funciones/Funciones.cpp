@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
 namespace ado::fn {
 
@@ -76,6 +77,30 @@ void Contada(sqlite3_context* c, int n, sqlite3_value** a) noexcept {
     }
     if (Vigia{static_cast<const PlazoComando*>(sqlite3_user_data(c))}.vencido(bytes)) return FueraDeTiempo(c);
     Protege(F, c, n, a);
+}
+
+// SQLite's progress handler runs once per this many of its steps, at its checks (the end of each
+// row's loop, each jump back, the statement's end): a row's loop is a few steps, so a caller's
+// statement is checked every row or two, and the posting's short statements hardly call it.
+constexpr int kPasosPorLlamada = 4;
+// The engine's own statements (its schema reads, its marks), which compare on past the end, read
+// the clock once per 20,000 steps, as SQLite's own steps are cheap.
+constexpr long kLlamadasPropias = 20000 / kPasosPorLlamada;
+
+// One step of a caller's statement can read or copy a value of up to 100 MB (a column read, ||,
+// COALESCE, a text read as a number), so a count of steps is no measure of its work: each call
+// reads the coarse clock, a few nanoseconds, and the statement ends at the first check past the
+// end, a row or two's work at most after it.
+int ProgresoDelPlazo(void* p) noexcept {
+    const auto* plazo = static_cast<const PlazoComando*>(p);
+    if (!plazo->hay) return 0;
+    if (!plazo->cortable && ++plazo->pasos < kLlamadasPropias) return 0;
+    plazo->pasos = 0;
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+    // steady_clock counts CLOCK_MONOTONIC, which the coarse clock reads at its last tick.
+    const std::chrono::steady_clock::time_point ahora(std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec));
+    return ahora > plazo->limite ? 1 : 0;
 }
 
 }  // namespace
@@ -152,6 +177,7 @@ void LimitaFunciones(sqlite3* db, PlazoComando* plazo) {
         {"tsql_likehasta", 1, Contada<FnLikeHasta>, det | SQLITE_INNOCUOUS},
     };
     for (const F& f : fs) sqlite3_create_function(db, f.n, f.args, f.banderas, plazo, f.f, nullptr, nullptr);
+    if (plazo) sqlite3_progress_handler(db, kPasosPorLlamada, &ProgresoDelPlazo, plazo);
 }
 
 void CuentaDisparadores(sqlite3* db, int* cuenta) {

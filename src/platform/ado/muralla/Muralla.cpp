@@ -36,25 +36,32 @@ bool EmpiezaPor(const char* s, std::string_view prefijo) {
 
 bool Igual(const char* s, const char* t) { return s && sqlite3_stricmp(s, t) == 0; }
 
-// T-SQL's functions that SQLite has under the same name, the T-SQL names the engine registers,
-// and SQLite's that the translation calls.
-bool FuncionDeLista(const char* f) {
-    static constexpr std::string_view kLista[] = {
-        "abs", "acos", "asin", "atan", "avg", "ceiling", "char", "charindex", "coalesce", "cos", "count",
-        "cume_dist", "datalength", "degrees", "dense_rank", "exp", "first_value", "floor", "getdate", "ifnull", "iif",
-        "lag", "last_value", "lead", "len", "length", "like", "log", "log10", "lower", "ltrim", "match", "max", "min",
-        "ntile", "nullif", "percent_rank", "pi", "power", "printf", "radians", "rank", "replace", "replicate",
-        "round", "row_number", "rtrim", "sign", "sin", "space", "sqrt", "substr", "substring", "sum", "tan", "trim",
-        "typeof", "unicode", "upper"};
-    static_assert(std::is_sorted(std::begin(kLista), std::end(kLista)));
+template <size_t N>
+bool EnListaOrdenada(const std::string_view (&lista)[N], const char* f) {
     if (!f) return false;
     const auto menor = [](std::string_view a, std::string_view b) {
         const size_t n = std::min(a.size(), b.size());
         const int c = sqlite3_strnicmp(a.data(), b.data(), int(n));
         return c < 0 || (c == 0 && a.size() < b.size());
     };
-    return std::binary_search(std::begin(kLista), std::end(kLista), std::string_view(f), menor);
+    return std::binary_search(std::begin(lista), std::end(lista), std::string_view(f), menor);
 }
+
+// T-SQL's functions that SQLite has under the same name, and the T-SQL names the engine registers.
+constexpr std::string_view kDeTsql[] = {
+    "abs", "acos", "asin", "atan", "avg", "ceiling", "char", "charindex", "coalesce", "cos", "count",
+    "cume_dist", "datalength", "degrees", "dense_rank", "exp", "first_value", "floor", "getdate", "iif",
+    "lag", "last_value", "lead", "len", "log", "log10", "lower", "ltrim", "max", "min",
+    "ntile", "nullif", "percent_rank", "pi", "power", "radians", "rank", "replace", "replicate",
+    "round", "row_number", "rtrim", "sign", "sin", "space", "sqrt", "substring", "sum", "tan", "trim",
+    "unicode", "upper"};
+static_assert(std::is_sorted(std::begin(kDeTsql), std::end(kDeTsql)));
+
+// SQLite's own that the translation writes and T-SQL lacks: the caller's text never calls them.
+constexpr std::string_view kDeLaTraduccion[] = {"ifnull", "length", "like", "match", "printf", "substr", "typeof"};
+static_assert(std::is_sorted(std::begin(kDeLaTraduccion), std::end(kDeLaTraduccion)));
+
+bool FuncionDeLista(const char* f) { return EnListaOrdenada(kDeTsql, f) || EnListaOrdenada(kDeLaTraduccion, f); }
 
 // Those, the engine's own (tsql_) and those SQLite's own schema changes call.
 bool FuncionPermitida(const char* f) {
@@ -184,7 +191,17 @@ Ajenas::~Ajenas() { tPropias = previas_; }
 
 bool FuncionDeTsql(const QString& nombre) {
     const QByteArray f = nombre.toUtf8();
-    return FuncionDeLista(f.constData());
+    return EnListaOrdenada(kDeTsql, f.constData());
+}
+
+bool FuncionDeLaTraduccion(const QString& nombre) {
+    const QByteArray f = nombre.toUtf8();
+    return EnListaOrdenada(kDeLaTraduccion, f.constData());
+}
+
+bool NombreDelMotor(const QString& tabla) {
+    const QByteArray t = tabla.toUtf8();
+    return TablaDelMotor(t.constData()) || EmpiezaPor(t.constData(), "pragma_");
 }
 
 void Empieza() {

@@ -39,6 +39,14 @@ private:
 // the engine. The translation's own (tsql_...) and SQLite's are not.
 bool FuncionDeTsql(const QString& nombre);
 
+// SQLite's functions that only the translation calls (ifnull for ISNULL, typeof in the checks of
+// written values...): T-SQL has none of them, and a caller's call of one is 195.
+bool FuncionDeLaTraduccion(const QString& nombre);
+
+// Whether a table's name is the engine's or SQLite's (sqlite_..., pragma_..., the trigram index's
+// tsql_tri_..., tsql_bitacora): no table, view or foreign key of the caller's takes it.
+bool NombreDelMotor(const QString& tabla);
+
 // Called before a statement of the caller's is prepared: forgets what the last one left.
 void Empieza();
 

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <fcntl.h>
 #include <random>
 #include <sqlite3.h>
@@ -50,6 +52,14 @@ size_t TamPagina(const unsigned char* c) {
     return t >= 512 && t <= 65536 && (t & (t - 1)) == 0 ? t : 0;
 }
 
+// A new state mark: random, never 0 (a file that never had one) nor the one it replaces.
+unsigned NuevaMarca(unsigned antes) {
+    thread_local std::mt19937 azar(std::random_device{}());
+    unsigned nueva = 0;
+    while (nueva == 0 || nueva == antes) nueva = unsigned(azar());
+    return nueva;
+}
+
 // The state mark in a first page (SQLite's application id).
 unsigned MarcaDe(const unsigned char* pagina) { return Grande32(pagina + 68); }
 
@@ -75,8 +85,9 @@ size_t Varint(const unsigned char* p, const unsigned char* fin, unsigned long lo
 }
 
 // The marks a leaf page of a table holds in a live row (freed space may keep old values).
-void MarcasDeLaPagina(const unsigned char* p, size_t tam, std::vector<unsigned>& estados) {
-    if (p[0] != 13) return;
+int MarcasDeLaPagina(const unsigned char* p, size_t tam, std::vector<unsigned>& estados) {
+    if (p[0] != 13) return 0;
+    int filas = 0;
     const size_t celdas = size_t(p[3]) << 8 | p[4];
     const unsigned char* fin = p + tam;
     for (size_t i = 0; i < celdas && 8 + 2 * i + 2 <= tam; ++i) {
@@ -98,15 +109,17 @@ void MarcasDeLaPagina(const unsigned char* p, size_t tam, std::vector<unsigned>&
             if (std::memcmp(m, kMagiaMarca, 8) == 0 && TomaEntero(m + 16, 8) == SumaDeControl(m, 16)) {
                 estados.push_back(Grande32(m + 12));  // the state the log went on from
                 estados.push_back(Grande32(m + 8));
+                ++filas;
             }
         }
     }
+    return filas;
 }
 
 // The states the log beside `real` names, from its frames that SQLite would apply (its salts,
 // an unbroken check sum, up to the last commit): the marks of its first-page frames and of its
 // mark rows. `h`: its header. False: no frame SQLite would apply.
-bool EstadosDelLog(const QByteArray& real, unsigned char h[32], std::vector<unsigned>& estados) {
+bool EstadosDelLog(const QByteArray& real, unsigned char h[32], std::vector<unsigned>& estados, bool& propia) {
     const int wal = open((real + "-wal").constData(), O_RDONLY | O_CLOEXEC);
     if (wal < 0) return false;
     bool hay = false;
@@ -121,6 +134,7 @@ bool EstadosDelLog(const QByteArray& real, unsigned char h[32], std::vector<unsi
         if (s1 == Grande32(h + 24) && s2 == Grande32(h + 28)) {
             std::vector<unsigned char> marco(24 + tam);
             std::vector<unsigned> pendientes;
+            int filas = 0;  // mark rows in the frames since the last commit
             for (off_t donde = 32; donde + off_t(marco.size()) <= st.st_size; donde += off_t(marco.size())) {
                 const unsigned char* m = marco.data();
                 if (!LeeTodo(wal, marco.data(), marco.size(), donde) || std::memcmp(m + 8, h + 16, 8) != 0) break;
@@ -129,11 +143,13 @@ bool EstadosDelLog(const QByteArray& real, unsigned char h[32], std::vector<unsi
                 if (s1 != Grande32(m + 16) || s2 != Grande32(m + 20)) break;
                 // A frame's page number tells its first page, never its bytes.
                 if (Grande32(m) == 1) pendientes.push_back(MarcaDe(m + 24));
-                else MarcasDeLaPagina(m + 24, tam, pendientes);
+                else filas += MarcasDeLaPagina(m + 24, tam, pendientes);
                 if (Grande32(m + 4) != 0) {  // a commit: its frames count
                     hay = true;
+                    propia = propia || filas > 0;
                     estados.insert(estados.end(), pendientes.begin(), pendientes.end());
                     pendientes.clear();
+                    filas = 0;
                 }
             }
         }
@@ -142,15 +158,47 @@ bool EstadosDelLog(const QByteArray& real, unsigned char h[32], std::vector<unsi
     return hay;
 }
 
+// The files this process holds, by real path, and how many connections hold each. Never
+// destroyed: a connection held by a static object lets go of its file after the exit began.
+std::mutex& GuardiaDeTenencias() {
+    static auto* m = new std::mutex;
+    return *m;
+}
+std::map<QByteArray, int>& Tenencias() {
+    static auto* t = new std::map<QByteArray, int>;
+    return *t;
+}
+
 }  // namespace
+
+Bitacora::Tenencia::Tenencia(const QByteArray& real) : real_(real) {
+    const std::lock_guard<std::mutex> guardia(GuardiaDeTenencias());
+    // Checked under the guard: no other connection of this process opens the file meanwhile.
+    if (Tenencias()[real_]++ == 0) ajena_ = Bitacora::Ajena(real_);
+}
+
+Bitacora::Tenencia& Bitacora::Tenencia::operator=(Tenencia&& o) noexcept {
+    if (this != &o) {
+        Suelta();
+        real_ = std::exchange(o.real_, QByteArray());
+        ajena_ = std::exchange(o.ajena_, false);
+    }
+    return *this;
+}
+
+void Bitacora::Tenencia::Suelta() {
+    if (real_.isNull()) return;
+    const std::lock_guard<std::mutex> guardia(GuardiaDeTenencias());
+    auto t = Tenencias().find(real_);
+    if (t != Tenencias().end() && --t->second <= 0) Tenencias().erase(t);
+    real_ = QByteArray();
+}
 
 struct Bitacora::Registro {
     unsigned char sales[8] = {};
     unsigned punto = 0;
     unsigned marca = 0;
 
-    // The log whose header is `h` is this one.
-    bool Es(const unsigned char* h) const { return std::memcmp(sales, h + 16, 8) == 0 && punto == Grande32(h + 12); }
     // The log whose header is `h` was begun right after this one was copied whole into the file
     // (SQLite counts the checkpoint and steps the first salt).
     bool Sigue(const unsigned char* h) const {
@@ -165,7 +213,10 @@ struct Bitacora::Registro {
         marca = unsigned(TomaEntero(p + 28, 4));
         return true;
     }
-    // As lasting as the log: a record lost with the power would leave less to tell a file by.
+    // Written at every commit of ours, so not waited to the disk: after a power loss it may name
+    // an earlier state of its log, and a log another program began right after, naming no state
+    // itself, is then refused though it is the file's own (with every program closed, its commits
+    // can be read from the `-wal` moved aside).
     bool Escribe(int fd) const {
         unsigned char p[kTam] = {};
         std::memcpy(p, kMagia, 16);
@@ -173,14 +224,15 @@ struct Bitacora::Registro {
         PonEntero(p + 24, punto, 4);
         PonEntero(p + 28, marca, 4);
         PonEntero(p + 32, SumaDeControl(p, 32), 8);
-        return EscribeTodo(fd, p, kTam, 0) && fdatasync(fd) == 0;
+        return EscribeTodo(fd, p, kTam, 0);
     }
 };
 
 bool Bitacora::Ajena(const QByteArray& real) {
     unsigned char h[32];
     std::vector<unsigned> estados;
-    if (!EstadosDelLog(real, h, estados)) return false;
+    bool propia = false;
+    if (!EstadosDelLog(real, h, estados, propia)) return false;
     unsigned char c[100];
     const int bd = open(real.constData(), O_RDONLY | O_CLOEXEC);
     const bool leida = bd >= 0 && LeeTodo(bd, c, sizeof c, 0) && TamPagina(c) != 0;
@@ -188,8 +240,11 @@ bool Bitacora::Ajena(const QByteArray& real) {
     if (!leida) return false;
     Registro r;
     const int fd = open((real + "-bitacora").constData(), O_RDONLY | O_CLOEXEC);
-    // The record only adds the state a log names nowhere itself: the one the recorded log reached.
-    if (fd >= 0 && r.Lee(fd) && (r.Es(h) || r.Sigue(h))) estados.push_back(r.marca);
+    // The record only adds the state a log begun by another program names nowhere itself: the one
+    // the recorded log ended on, when this log was begun right after it. (A log of ours names the
+    // state it was begun on in its mark row; and two copies may both go on with one log, so the
+    // record of the log now beside the file may be the other copy's.)
+    if (!propia && fd >= 0 && r.Lee(fd) && r.Sigue(h)) estados.push_back(r.marca);
     if (fd >= 0) close(fd);
     return !estados.empty() && std::find(estados.begin(), estados.end(), MarcaDe(c)) == estados.end();
 }
@@ -204,7 +259,6 @@ void Bitacora::Instala(sqlite3* db, const QByteArray& real, int esperaMs) {
     if (!db_) return;
     // A first read opens the log and its shared memory (a file just turned to WAL has neither).
     sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-    memoria_ = open((real_ + "-shm").constData(), O_RDONLY | O_CLOEXEC);
     sqlite3_wal_hook(db_, &Bitacora::AlConfirmar, this);
     unsigned char h[32];
     if (CabeceraAbierta(h)) std::memcpy(sales_, h + 16, 8);
@@ -225,14 +279,31 @@ void Bitacora::Instala(sqlite3* db, const QByteArray& real, int esperaMs) {
     }
 }
 
+sqlite3_file* Bitacora::Archivo() const {
+    sqlite3_file* f = nullptr;
+    return db_ && sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &f) == SQLITE_OK && f && f->pMethods ? f
+                                                                                                             : nullptr;
+}
+
 bool Bitacora::Fresca() const {
     // The wal-index header (its first copy) and the checkpoint's count of frames copied, in the
-    // machine's byte order, as SQLite keeps them in the `-shm`.
-    unsigned char m[100];
-    if (memoria_ < 0 || !LeeTodo(memoria_, m, sizeof m, 0) || m[12] == 0) return false;
+    // machine's byte order, read in the shared memory as SQLite maps it for this connection (a
+    // descriptor of our own on the `-shm` would drop SQLite's locks on it when closed).
+    sqlite3_file* f = Archivo();
+    volatile void* region = nullptr;
+    if (!f || f->pMethods->iVersion < 2 || !f->pMethods->xShmMap || f->pMethods->xShmMap(f, 0, 32768, 0, &region) != SQLITE_OK ||
+        !region)
+        return false;
+    const volatile unsigned char* m = static_cast<const volatile unsigned char*>(region);
+    if (m[12] == 0) return false;
+    unsigned char c[4], b[4];
+    for (int i = 0; i < 4; ++i) {
+        c[i] = m[16 + i];
+        b[i] = m[96 + i];
+    }
     unsigned marcos = 0, copiados = 0;
-    std::memcpy(&marcos, m + 16, 4);
-    std::memcpy(&copiados, m + 96, 4);
+    std::memcpy(&marcos, c, 4);
+    std::memcpy(&copiados, b, 4);
     return marcos == copiados;
 }
 
@@ -240,7 +311,14 @@ bool Bitacora::Marca() {
     // SQLite begins a new log at the first frame a writer appends when its snapshot saw the whole
     // log copied into the file; with the write lock held, nothing appends meanwhile. (Should the
     // log not be begun anew after all, the mark is one more state in it.)
-    if (!db_ || marcando_ || !Fresca()) return true;
+    if (!db_ || marcando_) return true;
+    if (!Fresca()) {
+        // A log going on: the mark is renewed at the commit, if the transaction writes at all.
+        cambios_ = sqlite3_total_changes64(db_);
+        pendiente_ = true;
+        return true;
+    }
+    pendiente_ = false;
     marcando_ = true;
     const muralla::Propias propias;
     unsigned antes = 0;
@@ -248,9 +326,7 @@ bool Bitacora::Marca() {
     if (sqlite3_prepare_v2(db_, "PRAGMA application_id", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
         antes = unsigned(sqlite3_column_int(st, 0));
     sqlite3_finalize(st);
-    std::random_device azar;
-    unsigned nueva = 0;
-    while (nueva == 0 || nueva == antes) nueva = unsigned(azar());
+    const unsigned nueva = NuevaMarca(antes);
     unsigned char v[kTamMarca];
     std::memcpy(v, kMagiaMarca, 8);
     PonGrande32(v + 8, nueva);
@@ -263,11 +339,23 @@ bool Bitacora::Marca() {
                                    -1, &st, nullptr) == SQLITE_OK &&
                 sqlite3_bind_blob(st, 1, v, int(kTamMarca), SQLITE_TRANSIENT) == SQLITE_OK && sqlite3_step(st) == SQLITE_DONE;
     sqlite3_finalize(st);
-    const QByteArray sql = "PRAGMA application_id = " + QByteArray::number(int(nueva));
-    bien = bien && sqlite3_exec(db_, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    bien = bien && PonMarca(nueva);
     marcando_ = false;
     marcada_ = bien;
     return bien;
+}
+
+bool Bitacora::PonMarca(unsigned marca) {
+    const QByteArray sql = "PRAGMA application_id = " + QByteArray::number(int(marca));
+    return sqlite3_exec(db_, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+void Bitacora::Renueva() {
+    if (!db_ || !pendiente_) return;
+    pendiente_ = false;
+    if (sqlite3_total_changes64(db_) == cambios_) return;  // nothing written: no new state
+    const muralla::Propias propias;
+    renovada_ = PonMarca(NuevaMarca(0));
 }
 
 int Bitacora::AlConfirmar(void* yo, sqlite3*, const char* base, int marcos) noexcept {
@@ -323,15 +411,14 @@ void Bitacora::Anota() {
 
 void Bitacora::Confirmada(int marcos) {
     unsigned char h[32];
-    if (marcada_ || (CabeceraAbierta(h) && std::memcmp(h + 16, sales_, 8) != 0)) Anota();
-    marcada_ = false;
+    // The record follows the log's last mark: a log another program begins right after this one
+    // continues the state this one ends on.
+    const bool nuevo = marcada_ || (CabeceraAbierta(h) && std::memcmp(h + 16, sales_, 8) != 0);
+    if (nuevo || renovada_) Anota();
+    marcada_ = renovada_ = false;
     if (marcos >= kPuntoDeControl) sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
-void Bitacora::Cierra() {
-    if (memoria_ >= 0) close(memoria_);
-    memoria_ = -1;
-    db_ = nullptr;
-}
+void Bitacora::Cierra() { db_ = nullptr; }
 
 }  // namespace ado

@@ -4,25 +4,50 @@
 // pages of another state and be damaged. What tells them apart travels with the file and its log,
 // never the file system's identity (a copy, a restore or another mount keeps none of it):
 // - the file's state mark, a random number in its header (SQLite's application id, offset 68);
-// - every log a program of ours begins opens with a commit that gives the file a new mark and
-//   writes, in the same commit, the mark it replaces into the row of `tsql_bitacora`: the log
-//   names the state it was begun on, and its first-page frames name the states it leads to (a
-//   checkpoint, whole or cut short, copies the first page first);
-// - the record beside it (`<file>-bitacora`): the log seen last and the mark the file reaches
-//   with it. A copy carries it along or leaves it behind, so it only ever adds a state the file
-//   may be in, for a log begun right after the recorded one that names none itself.
+// - every commit of ours that writes gives the file a new mark (its first page is then in every
+//   such commit), and the first commit of a log also writes the mark it replaces into the row of
+//   `tsql_bitacora`: the log names the state it was begun on, and its first-page frames name each
+//   state it passes through (a checkpoint, whole or cut short, copies the first page first);
+// - the record beside it (`<file>-bitacora`): the log seen last and the mark it reached last. A
+//   copy carries it along or leaves it behind, so it only ever adds a state the file may be in,
+//   for a log another program began right after the recorded one that names none itself.
 // A log is refused only when it names states and the file's mark is none of them. A log that
 // names nothing (one no program of ours began, with no first page) opens as SQLite would.
 #include <QByteArray>
+#include <utility>
 
 struct sqlite3;
+struct sqlite3_file;
 
 namespace ado {
 
 class Bitacora {
 public:
-    // Before SQLite opens `real` (the database's real path): true when a `-wal` beside it holds
-    // frames that continue a state other than the file's.
+    // This process's hold on a database file, from before SQLite opens it until SQLite has closed
+    // it. SQLite's locks on a file belong to the process, and closing any other descriptor of that
+    // file drops them all: another program's close would then take the log for nobody's and delete
+    // it. So the file and its log are read with descriptors of our own only while no connection of
+    // this process holds the file; the first hold decides whether the log beside it is foreign (a
+    // file already held with its log cannot get a foreign log put under it unseen).
+    class Tenencia {
+    public:
+        Tenencia() = default;
+        explicit Tenencia(const QByteArray& real);
+        Tenencia(Tenencia&& o) noexcept { *this = std::move(o); }
+        Tenencia& operator=(Tenencia&& o) noexcept;
+        Tenencia(const Tenencia&) = delete;
+        Tenencia& operator=(const Tenencia&) = delete;
+        ~Tenencia() { Suelta(); }
+        // The log beside the file, checked when the hold was taken, continues another state.
+        bool Ajena() const { return ajena_; }
+        void Suelta();
+
+    private:
+        QByteArray real_;
+        bool ajena_ = false;
+    };
+    // With no connection of this process on `real` (the database's real path): true when a
+    // `-wal` beside it holds frames that continue a state other than the file's.
     static bool Ajena(const QByteArray& real);
     // After SQLite opened `db` on `real` for writing and the open was accepted: a log begun from
     // now on is marked and recorded; `esperaMs` bounds the waits on the record.
@@ -31,6 +56,10 @@ public:
     // writes: when this transaction begins a new log, the mark is written in it. False: it could
     // not be written (the transaction must not go on).
     bool Marca();
+    // Right before this connection commits the transaction Marca saw begin: one that wrote gives
+    // the file a new mark in the same commit, so that every state the log passes through is named
+    // by its own first-page frame.
+    void Renueva();
     // Without a lock: whether the next write transaction would begin a new log.
     bool Fresca() const;
     void Cierra();
@@ -41,18 +70,23 @@ private:
     void Confirmada(int marcos);
     // The log's header as this connection sees it (salts at 16).
     bool CabeceraAbierta(unsigned char h[32]) const;
+    // SQLite's own handle of the database file (its shared memory is mapped through it).
+    sqlite3_file* Archivo() const;
     // The record locked against the other programs' writes of it, within the wait (-1: not).
     int Bloquea() const;
     void Anota();
+    bool PonMarca(unsigned marca);
 
     sqlite3* db_ = nullptr;
     QByteArray real_;
     int espera_ = 15000;
-    int memoria_ = -1;          // the `-shm` file, read for the log's frames and checkpointed frames
     unsigned char sales_[8] = {};  // the log's salts last recorded
     unsigned marca_ = 0;        // the mark the file reaches with this connection's view
     bool marcada_ = false;      // a mark written in the transaction now committing
     bool marcando_ = false;
+    bool renovada_ = false;     // a new mark in the transaction now committing, the log going on
+    bool pendiente_ = false;    // a transaction under way whose commit renews the mark if it wrote
+    long long cambios_ = 0;     // the connection's count of rows changed when it began
 };
 
 }  // namespace ado

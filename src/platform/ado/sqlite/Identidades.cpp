@@ -42,10 +42,11 @@ bool Corre(sqlite3* db, const char* sql, const QList<QByteArray>& args, long lon
 }
 
 // Whether the table's rowid is an AUTOINCREMENT column, as SQLite itself read the definition: a
-// text of the caller's inside it (a default 'AUTOINCREMENT') says nothing.
+// text of the caller's inside it (a default 'AUTOINCREMENT') says nothing. Asked under _rowid_,
+// which no column of the caller's is named (a column rowid or oid would answer for itself).
 bool Autoincremento(sqlite3* db, const char* tabla) {
     int autoinc = 0;
-    return sqlite3_table_column_metadata(db, "main", tabla, "rowid", nullptr, nullptr, nullptr, nullptr, &autoinc) ==
+    return sqlite3_table_column_metadata(db, "main", tabla, "_rowid_", nullptr, nullptr, nullptr, nullptr, &autoinc) ==
                SQLITE_OK &&
            autoinc;
 }

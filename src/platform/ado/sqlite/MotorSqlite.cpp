@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <climits>
+#include <iterator>
 #include <sys/stat.h>
 
 namespace ado {
@@ -32,33 +33,33 @@ bool CreaBaseVacia(const QString& archivo, QString* error) {
 // The longest value a connection holds, in bytes: far past what any column of the suite holds.
 constexpr int kLargoMaximoValor = 100 * 1000 * 1000;
 
-int ProgresoSqlite(void* p) {
-    auto* m = static_cast<MotorSqlite*>(p);
-    return m->plazo_.hay && std::chrono::steady_clock::now() > m->plazo_.limite ? 1 : 0;
-}
-
-// Another program's lock is waited for in SQLite's own steps, up to the wait allowed; a signal
-// that is to end the program ends the wait at once, the write failing as at its time-out.
-int EsperaSqlite(void* p, int veces) {
-    static constexpr int kPasos[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
-    auto* m = static_cast<MotorSqlite*>(p);
-    const auto ahora = std::chrono::steady_clock::now();
-    if (veces == 0) m->esperaDesde_ = ahora;
-    if (Salida::SenalPendiente()) return 0;
-    const long long pasados =
-        std::chrono::duration_cast<std::chrono::milliseconds>(ahora - m->esperaDesde_).count();
-    if (pasados >= m->esperaMs_) return 0;
-    const int paso = kPasos[std::min<size_t>(size_t(veces), std::size(kPasos) - 1)];
-    sqlite3_sleep(int(std::min<long long>(paso, m->esperaMs_ - pasados)));
-    return 1;
-}
-
 // A statement whose comparisons were cut short past the time-out never commits (SQLite undoes
 // it); the IDENTITY counters' own check follows.
 int ConfirmaSqlite(void* p) noexcept {
     auto* m = static_cast<MotorSqlite*>(p);
     if (m->plazo_.sinComparar) return 1;
     return ContadorIdentidad::AlConfirmar(&m->identidades_);
+}
+
+// SQLite's own busy time-out, with one thing more: a wait given up ends its statement with the
+// lock's error, which SQLite's check of the command's end as the statement stops (each check of
+// a caller's statement reads the clock) would otherwise turn into the time-out's whenever the
+// wait ran to the end of the command's time. The rest of that statement is checked as the
+// engine's own are. A signal that is to end the program ends the wait at once, as the wait's end.
+int EsperaBloqueoSqlite(void* p, int veces) noexcept {
+    auto* m = static_cast<MotorSqlite*>(p);
+    static constexpr int kEsperas[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    static constexpr int kPrevias[] = {0, 1, 3, 8, 18, 33, 53, 78, 103, 128, 178, 228};
+    constexpr int n = int(std::size(kEsperas));
+    long espera = kEsperas[std::min(veces, n - 1)];
+    const long previa = veces < n ? kPrevias[veces] : kPrevias[n - 1] + espera * (veces - (n - 1));
+    if (previa + espera > m->esperaActual_) espera = m->esperaActual_ - previa;
+    if (espera <= 0 || Salida::SenalPendiente()) {
+        m->plazo_.cortable = false;
+        return 0;
+    }
+    sqlite3_sleep(int(espera));
+    return 1;
 }
 
 // @@TRANCOUNT: the depth of the transaction this connection has open (0 outside one).
@@ -111,7 +112,8 @@ bool MotorSqlite::abreArchivo(const QString& archivo, bool local, Errors& err) {
     // A log left beside it that was provably written for another file, or for this one before it
     // was written otherwise, would damage it: refused before SQLite applies it.
     const QString real = fi.canonicalFilePath();
-    if (Bitacora::Ajena(QFile::encodeName(real)))
+    Bitacora::Tenencia tenencia(QFile::encodeName(real));
+    if (tenencia.Ajena())
         return falla("3051", 4060, QString("Cannot open database \"%1\": %2")
                                        .arg(local ? archivo : nombreBase_, ErrorDeBitacoraAjena(real).Description));
     const int espera = (tiempoConexion_ > 0 ? tiempoConexion_ : 15) * 1000;
@@ -170,6 +172,7 @@ bool MotorSqlite::abreArchivo(const QString& archivo, bool local, Errors& err) {
     // database that cannot be opened leaves the connection where it was.
     cerrar();
     db_ = db;
+    tenencia_ = std::move(tenencia);
     archivo_ = archivo;
     rutaArchivo_ = ruta;
     dispositivo_ = quint64(abierto.st_dev);
@@ -192,7 +195,6 @@ bool MotorSqlite::abreArchivo(const QString& archivo, bool local, Errors& err) {
     sqlite3_extended_result_codes(db_, 1);
     identidades_.Instala(db_, soloLectura_ ? QString() : archivo);
     sqlite3_commit_hook(db_, &ConfirmaSqlite, this);
-    sqlite3_progress_handler(db_, 20000, &ProgresoSqlite, this);
     sqlite3_create_function(db_, "tsql_trancount", 0, SQLITE_UTF8, this, &Protegida<TrancountSqlite>, nullptr, nullptr);
     muralla::Instala(db_);
     tiempoComando(tiempoComando_);
@@ -211,8 +213,9 @@ void MotorSqlite::cerrar() {
     sueltas_.clear();
     lotes_.clear();
     columnas_.clear();
-    sqlite3_close_v2(db_);
     bitacora_.Cierra();
+    sqlite3_close_v2(db_);
+    tenencia_.Suelta();
     db_ = nullptr;
     identidades_.Instala(nullptr);
     nivel_ = 0;
@@ -261,12 +264,12 @@ void MotorSqlite::tiempoComando(int segundos) {
     int espera = segundos <= 0 ? INT_MAX : segundos * 1000;
     if (esperaBloqueo_ >= 0 && esperaBloqueo_ < espera) espera = int(esperaBloqueo_);
     // 0 takes the busy handler away: a held lock is reported at once.
-    esperaMs_ = espera;
-    if (db_) sqlite3_busy_handler(db_, espera > 0 ? &EsperaSqlite : nullptr, this);
+    esperaActual_ = espera;
+    if (db_) sqlite3_busy_handler(db_, espera > 0 ? &EsperaBloqueoSqlite : nullptr, this);
 }
 
 void MotorSqlite::empiezaComando() {
-    plazo_.trabajo = 0;
+    plazo_.trabajo = plazo_.pasos = 0;
     plazo_.pasado = plazo_.sinComparar = plazo_.cortable = false;
     plazo_.hay = tiempoComando_ > 0;
     if (plazo_.hay) plazo_.limite = std::chrono::steady_clock::now() + std::chrono::seconds(tiempoComando_);

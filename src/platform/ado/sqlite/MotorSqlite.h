@@ -32,6 +32,7 @@ struct PlazoComando {
     // The work done (bytes read, steps) since the clock was last read: it is read once per
     // million, so a call costs nothing more however often it is made.
     mutable long trabajo = 0;
+    mutable long pasos = 0;  // SQLite's checks in the engine's own statements, likewise
     mutable bool pasado = false;  // the end was found past
     // The running statement is a caller's, whose end the engine checks: past the time, the
     // collation may answer it without comparing, and says so in `sinComparar`. The statement is
@@ -42,7 +43,8 @@ struct PlazoComando {
 };
 // The functions that read texts (LIKE, CHARINDEX, REPLACE, UPPER, CONVERT...) and the collation
 // count their work against *plazo: past its end, a function ends the statement with the time-out
-// and the collation interrupts it (nullptr: never).
+// and the collation interrupts it (nullptr: never). With a PlazoComando, SQLite's own steps are
+// checked against it too (its progress handler), every few steps in a caller's statement.
 void LimitaFunciones(sqlite3* db, PlazoComando* plazo);
 // The collation's comparison, for tests and the engine's own use.
 int ComparaTsql(const QString& a, const QString& b);
@@ -129,9 +131,17 @@ private:
     void deshace(Errors& err);
     // Steps a statement that writes and reads nothing; see MotorSqliteTransacciones.cpp.
     int pasoEscritura(sqlite3_stmt* st);
+    // Steps a write on its own to its end, in a transaction of the engine's where it can run in one.
+    int pasoSolo(sqlite3_stmt* st);
+    // Steps a row's UPDATE or DELETE to its end (on its own: as pasoSolo, once the name is checked).
+    int pasoFila(sqlite3_stmt* st);
+    // The code a failed write gives: its statement's own, or (a commit of the engine's that failed
+    // after the statement was done) `rc`.
+    static int CodigoDe(sqlite3_stmt* st, int rc);
     // Before a write transaction begins: the name opened still names the open file (false:
-    // nombreCambiado_ is set for fallo). `sola`: a write on its own follows (see Bitacora::Marca).
-    bool nombreVigente(bool sola = true);
+    // nombreCambiado_ is set for fallo). `sola`: a write on its own follows outside a transaction
+    // of the engine's (see Bitacora::Marca).
+    bool nombreVigente(bool sola);
 
     sqlite3* db_ = nullptr;
     QString archivo_;
@@ -144,9 +154,7 @@ private:
     // SET LOCK_TIMEOUT: milliseconds another program's lock is waited for, within the command
     // time-out; -1 leaves the command time-out alone.
     long esperaBloqueo_ = -1;
-    // The wait for a lock the busy handler allows (EsperaSqlite), and when the present one began.
-    int esperaMs_ = 0;
-    std::chrono::steady_clock::time_point esperaDesde_;
+    int esperaActual_ = 0;  // milliseconds a held lock is waited for now
     // The table SET IDENTITY_INSERT ... ON names on this connection ("" when none).
     QString valorIdentidad_;
     int nivel_ = 0;
@@ -178,11 +186,11 @@ private:
     QSet<QString> vistasUnaVez_;  // texts this command prepared for one run: met again, they are kept
     ContadorIdentidad identidades_;
     Bitacora bitacora_;
+    Bitacora::Tenencia tenencia_;  // until SQLite has closed the file
     bool puntoIdentidad_ = false;  // the transaction opened with a savepoint to undo back to
 
-    friend int ProgresoSqlite(void*);
-    friend int EsperaSqlite(void*, int);
     friend int ConfirmaSqlite(void*) noexcept;
+    friend int EsperaBloqueoSqlite(void*, int) noexcept;
 };
 
 }  // namespace ado

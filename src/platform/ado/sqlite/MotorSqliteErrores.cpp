@@ -343,6 +343,12 @@ MotorSqlite::Clase MotorSqlite::fallo(int rc, Errors& err, bool escribe) {
         err.Append(Entrada(kComando, 102, "42000", QString("Incorrect syntax near '%1'.").arg(cerca)));
         return Clase::Compila;
     }
+    if (m.startsWith("object name reserved for internal use")) {
+        // SQLite's own names (sqlite_...) are taken, as the engine's are.
+        err.Append(Entrada(kComando, 2714, "42S01",
+                           QString("There is already an object named '%1' in the database.").arg(tras(":"))));
+        return Clase::AbortaAmbito;
+    }
     if (m.contains("already exists")) {
         err.Append(Entrada(kComando, 2714, "42S01", QString("There is already an object named %1 in the database.")
                                                          .arg(m.section(' ', 1, 1))));

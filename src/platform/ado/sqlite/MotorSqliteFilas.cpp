@@ -41,7 +41,7 @@ bool MotorSqlite::insertaFila(Recordset::Datos& d, const std::vector<Variant>& f
     for (size_t i = 0; i < valores.size(); ++i) Vincula(s.st, int(i + 1), *valores[i]);
     const int rc = pasoEscritura(s.st);
     if (rc != SQLITE_DONE) {
-        fallo(sqlite3_reset(s.st), err);
+        fallo(CodigoDe(s.st, rc), err);
         sincronizaNivel();
         return false;
     }
@@ -73,8 +73,8 @@ bool MotorSqlite::actualizaFila(Recordset::Datos& d, int64_t clave, const std::v
         }
         for (size_t i = 0; i < valores.size(); ++i) Vincula(s.st, int(i + 1), *valores[i]);
         sqlite3_bind_int64(s.st, int(valores.size() + 1), clave);
-        if ((sqlite3_get_autocommit(db_) && !nombreVigente()) || sqlite3_step(s.st) != SQLITE_DONE) {
-            fallo(sqlite3_reset(s.st), err);
+        if (const int rc = pasoFila(s.st); rc != SQLITE_DONE) {
+            fallo(CodigoDe(s.st, rc), err);
             sincronizaNivel();
             return false;
         }
@@ -116,8 +116,8 @@ bool MotorSqlite::borraFila(Recordset::Datos& d, int64_t clave, Errors& err) {
         return false;
     }
     sqlite3_bind_int64(s.st, 1, clave);
-    if ((sqlite3_get_autocommit(db_) && !nombreVigente()) || sqlite3_step(s.st) != SQLITE_DONE) {
-        fallo(sqlite3_reset(s.st), err);
+    if (const int rc = pasoFila(s.st); rc != SQLITE_DONE) {
+        fallo(CodigoDe(s.st, rc), err);
         sincronizaNivel();
         return false;
     }

@@ -104,7 +104,7 @@ MotorSqlite::Clase MotorSqlite::correSql(const QString& sql, Errors& err, Salida
         return Clase::AbortaLote;
     }
     if (rc != SQLITE_DONE) {
-        rc = sqlite3_reset(st);
+        rc = CodigoDe(st, rc);
         if (plazo_.sinComparar) rc = SQLITE_INTERRUPT;
         const bool escribe = !sqlite3_stmt_readonly(st);
         if ((rc & 0xff) == SQLITE_FULL && escribe && identidades_.Agotada(sql)) {

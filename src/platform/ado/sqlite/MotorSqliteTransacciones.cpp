@@ -39,6 +39,7 @@ bool MotorSqlite::exec(const char* sql, Errors& err) {
         }
         fijas_.emplace_back(sql, st);
     }
+    if (std::strcmp(sql, "COMMIT") == 0) bitacora_.Renueva();
     int rc = sqlite3_step(st);
     if (rc == SQLITE_DONE || rc == SQLITE_ROW) {
         sqlite3_reset(st);
@@ -82,15 +83,76 @@ bool MotorSqlite::deshaceTransaccion(Errors& err) {
 // write that commits on its own is checked at its commit against the blocks of such programs
 // and, refused, runs again past them; inside a transaction, the values a write handed out are
 // covered by a block in the marks file before the caller can read them.
+namespace {
+
+// The statements SQLite runs only outside a transaction (told by the engine's own SQL's first word).
+bool FueraDeTransaccion(sqlite3_stmt* st) {
+    const char* sql = sqlite3_sql(st);
+    if (!sql) return true;
+    while (*sql == ' ' || *sql == '\t' || *sql == '\r' || *sql == '\n') ++sql;
+    return sqlite3_strnicmp(sql, "VACUUM", 6) == 0 || sqlite3_strnicmp(sql, "PRAGMA", 6) == 0;
+}
+
+int HastaElFinal(sqlite3_stmt* st) {
+    int rc = sqlite3_step(st);
+    while (rc == SQLITE_ROW) rc = sqlite3_step(st);
+    return rc;
+}
+
+}  // namespace
+
+// A write on its own runs in a transaction of the engine's, so that its commit carries the file's
+// new mark as every commit of ours does (see Bitacora::Renueva). What fails is said as the
+// statement alone would say it: a lock that keeps the transaction out past the wait is met again
+// by the statement itself, at once; a commit that fails returns its own code.
+int MotorSqlite::pasoSolo(sqlite3_stmt* st) {
+    if (soloLectura_ || FueraDeTransaccion(st)) return HastaElFinal(st);
+    int rc = SQLITE_OK;
+    {
+        const muralla::Propias propias;
+        rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK || !bitacora_.Marca()) {
+        if (rc == SQLITE_OK) {
+            const muralla::Propias propias;
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        if ((rc & 0xff) == SQLITE_BUSY) sqlite3_busy_timeout(db_, 0);  // waited for once already
+        rc = HastaElFinal(st);
+        tiempoComando(tiempoComando_);
+        return rc;
+    }
+    rc = HastaElFinal(st);
+    const muralla::Propias propias;
+    if (rc == SQLITE_DONE) {
+        bitacora_.Renueva();
+        if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return SQLITE_DONE;
+        rc = sqlite3_extended_errcode(db_);
+    }
+    // The statement's own error stays with it (its reset gives it back); SQLite may have ended the
+    // transaction on its own already (a commit refused by the hook, an interrupted write).
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc;
+}
+
+int MotorSqlite::pasoFila(sqlite3_stmt* st) {
+    if (!sqlite3_get_autocommit(db_)) return HastaElFinal(st);
+    return nombreVigente(soloLectura_) ? pasoSolo(st) : SQLITE_IOERR;
+}
+
+int MotorSqlite::CodigoDe(sqlite3_stmt* st, int rc) {
+    const int propio = sqlite3_reset(st);
+    return propio != SQLITE_OK ? propio : rc;
+}
+
 int MotorSqlite::pasoEscritura(sqlite3_stmt* st) {
     const bool sola = sqlite3_get_autocommit(db_);
-    if (sola && !nombreVigente()) return SQLITE_IOERR;
+    if (sola && !nombreVigente(soloLectura_ || FueraDeTransaccion(st))) return SQLITE_IOERR;
     if (sola) {
         identidades_.Olvida();
         identidades_.SentenciaSola(true);
     }
-    int rc = sqlite3_step(st);
-    while (rc == SQLITE_ROW) rc = sqlite3_step(st);
+    int rc = sola ? pasoSolo(st) : HastaElFinal(st);
     // Refused again, another program took a block meanwhile (or the file cannot record what was
     // settled): a few more rounds, then said with the marks file named, never as a bare constraint.
     // (A commit refused for comparisons cut short at the time-out is no matter of the marks.)
@@ -126,8 +188,7 @@ int MotorSqlite::pasoEscritura(sqlite3_stmt* st) {
         }
         identidades_.Olvida();
         identidades_.SentenciaSola(true);
-        rc = sqlite3_step(st);
-        while (rc == SQLITE_ROW) rc = sqlite3_step(st);
+        rc = pasoSolo(st);
     }
     if (sola) identidades_.SentenciaSola(false);
     long nativo = 0;

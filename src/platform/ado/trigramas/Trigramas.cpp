@@ -240,12 +240,28 @@ QStringList Esperados(const Entrada& e) {
     return r;
 }
 
+// Complete, and its triggers on the table read the row's key as _rowid_, the one name of it that
+// no column of the caller's takes (an earlier form read rowid, which a column of that name, as the
+// server allows, stands for).
 bool Completo(sqlite3* db, const Entrada& e) {
     QStringList hay = Objetos(db, e, {"trigger", "virtual", "table", "index"});
     QStringList esperados = Esperados(e);
     hay.sort(Qt::CaseInsensitive);
     esperados.sort(Qt::CaseInsensitive);
-    return hay.join(u'|').compare(esperados.join(u'|'), Qt::CaseInsensitive) == 0;
+    if (hay.join(u'|').compare(esperados.join(u'|'), Qt::CaseInsensitive) != 0) return false;
+    sqlite3_stmt* st = nullptr;
+    bool clave = false;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name IN (?1, ?2, ?3) AND "
+                           "instr(sql, '._rowid_') > 0 AND instr(sql, '.rowid') = 0",
+                           -1, &st, nullptr) == SQLITE_OK) {
+        const QByteArray f = NombreDe(e).toUtf8();
+        const QByteArray nombres[] = {f + "_i", f + "_d", f + "_u"};
+        for (int k = 0; k < 3; ++k) sqlite3_bind_text(st, k + 1, nombres[k].constData(), -1, SQLITE_TRANSIENT);
+        clave = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == 3;
+    }
+    sqlite3_finalize(st);
+    return clave;
 }
 
 // The rows' keys lie in [1, kEspacio). The steps of a run of rows inserted one next to the other:
@@ -301,12 +317,12 @@ QString Construccion(const Entrada& e, const QString& colD, const QString& colC)
     };
     const QString previo =
         QStringLiteral("CASE WHEN new.$D IS NULL THEN %1 ELSE coalesce(%2, %3) END")
-            .arg(vecino("d IS NULL AND (c, fila) < (new.$C, new.rowid)", true),
-                 vecino("(d, c, fila) < (new.$D, new.$C, new.rowid)", true), vecino("d IS NULL", true));
+            .arg(vecino("d IS NULL AND (c, fila) < (new.$C, new._rowid_)", true),
+                 vecino("(d, c, fila) < (new.$D, new.$C, new._rowid_)", true), vecino("d IS NULL", true));
     const QString siguiente =
         QStringLiteral("CASE WHEN new.$D IS NULL THEN coalesce(%1, %2) ELSE %3 END")
-            .arg(vecino("d IS NULL AND (c, fila) > (new.$C, new.rowid)", false), vecino("d IS NOT NULL", false),
-                 vecino("(d, c, fila) > (new.$D, new.$C, new.rowid)", false));
+            .arg(vecino("d IS NULL AND (c, fila) > (new.$C, new._rowid_)", false), vecino("d IS NOT NULL", false),
+                 vecino("(d, c, fila) > (new.$D, new.$C, new._rowid_)", false));
     // The level of the range to spread: the first whose rows stay below its bound (its bound-th
     // row, read within the range, is not there). b is a neighbour's key (the one before, else the
     // one after).
@@ -334,10 +350,10 @@ QString Construccion(const Entrada& e, const QString& colD, const QString& colC)
     // run of the last two rows inserted (rowids just before its own, one next to the other), so
     // that rows added in order, in reverse order or under one description leave room for the
     // next ones. The step is larger past the first or last key.
-    const QString sube = QStringLiteral("x.fl = new.rowid - 1 AND (SELECT fila FROM $F_orden WHERE k < x.lo ORDER BY k DESC "
-                                        "LIMIT 1) = new.rowid - 2");
-    const QString baja = QStringLiteral("x.fh = new.rowid - 1 AND (SELECT fila FROM $F_orden WHERE k > x.hi ORDER BY k "
-                                        "LIMIT 1) = new.rowid - 2");
+    const QString sube = QStringLiteral("x.fl = new._rowid_ - 1 AND (SELECT fila FROM $F_orden WHERE k < x.lo ORDER BY k DESC "
+                                        "LIMIT 1) = new._rowid_ - 2");
+    const QString baja = QStringLiteral("x.fh = new._rowid_ - 1 AND (SELECT fila FROM $F_orden WHERE k > x.hi ORDER BY k "
+                                        "LIMIT 1) = new._rowid_ - 2");
     const QString paso =
         QStringLiteral("min(CASE WHEN x.lo IS NULL OR x.hi IS NULL THEN %1 ELSE %2 END, max(1, (x.h - x.l) / %3))")
             .arg(kPasoExtremo)
@@ -350,9 +366,9 @@ QString Construccion(const Entrada& e, const QString& colD, const QString& colC)
     // nothing else but the key, and none needs a temporary table.
     const QString coloca =
         QStringLiteral(
-            "DELETE FROM $F_orden WHERE fila = new.rowid;"
+            "DELETE FROM $F_orden WHERE fila = new._rowid_;"
             "UPDATE $F_hueco SET (lo, hi) = (SELECT x.lo, x.hi FROM %1) WHERE id = 1 AND (SELECT x.h - x.l < 2 FROM %1);"
-            "INSERT INTO $F_orden(k, fila, d, c) VALUES ((SELECT %2 FROM %1), new.rowid, new.$D, new.$C);")
+            "INSERT INTO $F_orden(k, fila, d, c) VALUES ((SELECT %2 FROM %1), new._rowid_, new.$D, new.$C);")
             .arg(vecinos, lugar);
     // Makes room between lo and hi: the keys of the range [a, z) of the level's size around b (lo,
     // else hi) are spread evenly over it, with a free place after the range's rows up to lo.
@@ -376,7 +392,7 @@ QString Construccion(const Entrada& e, const QString& colD, const QString& colC)
             "WHERE k < 0;"
             "DELETE FROM $F_mueve;")
             .arg(nivel);
-    const QString saca = QStringLiteral("DELETE FROM $F_orden WHERE fila = old.rowid;");
+    const QString saca = QStringLiteral("DELETE FROM $F_orden WHERE fila = old._rowid_;");
     // Two trigram indexes of the same values: $F keyed by the rows' keys, walked in key order by
     // the searches ordered by description; $F_fila keyed by the table's rowid, walked in the
     // table's order by those that read it so, and asked for the candidates of the others. Both
@@ -387,7 +403,7 @@ QString Construccion(const Entrada& e, const QString& colD, const QString& colC)
             "CREATE TABLE $F_orden (k INTEGER PRIMARY KEY, fila INTEGER NOT NULL, d COLLATE \"%1\", c COLLATE \"%2\");"
             // Built spread over the middle half of the space, with room before and after.
             "INSERT INTO $F_orden(k, fila, d, c) SELECT %3 + (%4 / (1 + (SELECT count(*) FROM $T))) * row_number() OVER "
-            "(ORDER BY $D, $C, rowid), rowid, $D, $C FROM $T;"
+            "(ORDER BY $D, $C, _rowid_), _rowid_, $D, $C FROM $T;"
             "CREATE UNIQUE INDEX $F_orden_fila ON $F_orden(fila);"
             "CREATE INDEX $F_orden_dc ON $F_orden(d, c, fila);"
             "CREATE TABLE $F_hueco (id INTEGER PRIMARY KEY, lo INTEGER, hi INTEGER, b INTEGER, nivel INTEGER, a INTEGER, "
@@ -419,7 +435,7 @@ QString Construccion(const Entrada& e, const QString& colD, const QString& colC)
             "CREATE TRIGGER $F_d AFTER DELETE ON $T BEGIN %10 END;"
             // Only a change of the indexed text (to the byte) or of the rowid moves the row.
             "CREATE TRIGGER $F_u AFTER UPDATE ON $T WHEN old.$D IS NOT new.$D COLLATE BINARY OR "
-            "old.$C IS NOT new.$C COLLATE BINARY OR old.rowid IS NOT new.rowid BEGIN %10 %9 END;")
+            "old.$C IS NOT new.$C COLLATE BINARY OR old._rowid_ IS NOT new._rowid_ BEGIN %10 %9 END;")
             .arg(colD, colC, QString::number(kEspacio / 4), QString::number(kEspacio / 2), copias.arg("o"),
                  copias.arg("new"), copias.arg("old"), reparte, coloca)
             .arg(saca);
@@ -477,7 +493,7 @@ QString Indice(const QString& tabla, const QString& columna) {
 
 QString ClaveFila(const QString& tabla) {
     const Vista* v = VistaDe(tabla);
-    return v ? QString::fromLatin1(v->clave) : QStringLiteral("rowid");
+    return v ? QString::fromLatin1(v->clave) : QStringLiteral("_rowid_");
 }
 
 QString ColumnaDeOrden(const QString& tabla, int posicion) {
@@ -497,10 +513,13 @@ void Asegura(sqlite3* db) {
         if (!Columna(db, e.tabla, e.orden) || !Columna(db, e.tabla, e.codigo, &codigoNoNulo) || !codigoNoNulo) continue;
         const auto colD = Colacion(db, e.tabla, e.orden), colC = Colacion(db, e.tabla, e.codigo);
         if (!colD || !colC) continue;
-        if (Completo(db, e)) continue;
-        // Made (or made again) as one step: a failure leaves the file as it was.
+        // A column named _rowid_ (made by another program: the engine refuses it) hides the row's
+        // key from the triggers: the searches go without an index.
+        const bool sinClave = Columna(db, e.tabla, "_rowid_");
+        if (!sinClave && Completo(db, e)) continue;
+        // Made (or made again, or dropped) as one step: a failure leaves the file as it was.
         bool ok = Ejecuta(db, QStringLiteral("SAVEPOINT tsql_tri;"));
-        ok = ok && QuitaDe(db, e) && Ejecuta(db, Construccion(e, *colD, *colC));
+        ok = ok && QuitaDe(db, e) && (sinClave || Ejecuta(db, Construccion(e, *colD, *colC)));
         Ejecuta(db, ok ? QStringLiteral("RELEASE tsql_tri;") : QStringLiteral("ROLLBACK TO tsql_tri; RELEASE tsql_tri;"));
     }
 }

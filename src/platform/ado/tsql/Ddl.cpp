@@ -159,8 +159,10 @@ int ListaDeNombres(const std::vector<Tok>& v, int abre, int b, QString& sql, QSt
 // of ON DELETE | ON UPDATE {NO ACTION | CASCADE | SET NULL | SET DEFAULT} and NOT FOR
 // REPLICATION. Each word is read and written again, each name quoted from its token: no text of
 // the caller's reaches the table's definition as written. The index of its last token; -1 with
-// the syntax error at the first token it does not take.
-int TraduceReferencia(const std::vector<Tok>& v, int i, int b, QString& sql, QString& error) {
+// the syntax error at the first token it does not take, or 1767 (`clave` the key's name) for a
+// table of the engine's.
+int TraduceReferencia(const std::vector<Tok>& v, int i, int b, const QString& clave, QString& sql, QString& error,
+                      long& nativo) {
     auto falla = [&](int j) {
         error = CercaDe(v[std::min(j, b - 1)]);
         return -1;
@@ -168,6 +170,13 @@ int TraduceReferencia(const std::vector<Tok>& v, int i, int b, QString& sql, QSt
     int j = i + 1;
     if (j + 2 < b && v[j + 1].k == K::Punto && v[j].nombre().compare("dbo", Qt::CaseInsensitive) == 0) j += 2;
     if (j >= b || !EsNombre(v[j])) return falla(j);
+    // The engine's tables and SQLite's are none of the caller's: a key to them would stop the
+    // engine's own writes there (or have them delete the caller's rows).
+    if (muralla::NombreDelMotor(v[j].nombre())) {
+        error = QString("Foreign key '%1' references invalid table '%2'.").arg(clave, v[j].nombre());
+        nativo = 1767;
+        return -1;
+    }
     sql += " REFERENCES " + Cita(v[j].nombre());
     if (j + 1 < b && v[j + 1].k == K::Abre) {
         sql += ' ';
@@ -240,6 +249,15 @@ Columna TraduceColumna(const std::vector<Tok>& v, int a, int b, const Contexto& 
         return "('" + TextoFecha(f) + "')";
     };
     c.nombre = v[a].nombre();
+    // Every table has SQLite's row id under this name, which the engine reads (its IDENTITY values,
+    // the checks of written values, the article search): a column of the caller's would stand
+    // in its place. The other names of the row id (rowid, oid) are the caller's.
+    if (c.nombre.compare(QLatin1String("_rowid_"), Qt::CaseInsensitive) == 0) {
+        error = QString("Column names in each table must be unique. Column name '%1' in table '%2' is specified more than once.")
+                    .arg(c.nombre, ctx.tablaPropia);
+        nativo = 2705;
+        return c;
+    }
     int i = a + 1;
     if (i >= b || v[i].k != K::Palabra) {
         error = QString("Incorrect syntax near '%1'.").arg(c.nombre);
@@ -277,6 +295,7 @@ Columna TraduceColumna(const std::vector<Tok>& v, int a, int b, const Contexto& 
         i = f + 1;
     }
     QString resto;
+    QString restriccion;  // the name of the column's last constraint
     bool noNulo = false;
     for (; i < b; ++i) {
         const Tok& t = v[i];
@@ -302,6 +321,7 @@ Columna TraduceColumna(const std::vector<Tok>& v, int a, int b, const Contexto& 
             // A key keeps its name (error messages show it); a default's name is not kept.
             if (i + 2 < b && (v[i + 2].es("PRIMARY") || v[i + 2].es("UNIQUE")) && !c.identidad)
                 resto += " CONSTRAINT " + Cita(v[i + 1].nombre());
+            if (i + 1 < b) restriccion = v[i + 1].nombre();
             ++i;
         } else if (t.es("DEFAULT")) {
             if (i + 1 >= b) break;
@@ -325,6 +345,13 @@ Columna TraduceColumna(const std::vector<Tok>& v, int a, int b, const Contexto& 
             } else if (v[i + 1].esOp('-') && i + 2 < b && v[i + 2].k == K::Numero) {
                 resto += " DEFAULT (-" + v[i + 2].t.toString() + ")";
                 i += 2;
+            } else if (v[i + 1].k == K::Palabra && !v[i + 1].es("NULL")) {
+                // A bare word is no constant (SQLite would read its own TRUE or FALSE).
+                error = QString("The name \"%1\" is not permitted in this context. Valid expressions are constants, "
+                                "constant expressions, and (in some contexts) variables. Column names are not permitted.")
+                            .arg(v[i + 1].t.toString());
+                nativo = 128;
+                return c;
             } else {
                 const QString e = comoFecha(i + 1, i + 2);
                 resto += " DEFAULT " + (e.isEmpty() ? v[i + 1].t.toString() : e);
@@ -342,7 +369,8 @@ Columna TraduceColumna(const std::vector<Tok>& v, int a, int b, const Contexto& 
             resto += " CHECK " + e;
             i = f;
         } else if (t.es("REFERENCES")) {
-            i = TraduceReferencia(v, i, b, resto, error);
+            const QString clave = restriccion.isEmpty() ? QString("FK__%1__%2").arg(ctx.tablaPropia, c.nombre) : restriccion;
+            i = TraduceReferencia(v, i, b, clave, resto, error, nativo);
             if (i < 0) return c;
         } else if (t.es("COLLATE")) {
             ++i;
@@ -580,7 +608,8 @@ QStringList TraduceCrearTabla(const QString& tsql, const Contexto& ctx, QString&
                             error = CercaDe(v[std::min(fin + 1, f - 1)]);
                             fin = -1;
                         }
-                        if (fin >= 0) fin = TraduceReferencia(v, fin + 1, f, cuerpo, error);
+                        const QString clave = nombre.isEmpty() ? QString("FK__%1").arg(tabla) : nombre;
+                        if (fin >= 0) fin = TraduceReferencia(v, fin + 1, f, clave, cuerpo, error, nativo);
                     } else {
                         error = CercaDe(v[std::min(a + 1, f - 1)]);
                     }
@@ -598,7 +627,7 @@ QStringList TraduceCrearTabla(const QString& tsql, const Contexto& ctx, QString&
                 }
                 if (error.isEmpty() && fin + 1 < f) error = CercaDe(v[fin + 1]);
                 if (!error.isEmpty()) {
-                    nativo = 102;
+                    if (nativo != 1767) nativo = 102;
                     return {};
                 }
                 restricciones << (nombre.isEmpty() ? QString() : "CONSTRAINT " + Cita(nombre) + ' ') + cuerpo;

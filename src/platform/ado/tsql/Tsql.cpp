@@ -25,6 +25,7 @@
 // (docs/architecture.md lists them).
 
 #include "platform/ado/tsql/Tsql.h"
+#include "platform/ado/muralla/Muralla.h"
 #include "platform/ado/tsql/TsqlDivide.h"
 #include "platform/ado/tsql/TsqlParametros.h"
 #include "platform/ado/tsql/TsqlReescritura.h"
@@ -220,15 +221,58 @@ bool NombreConLista(const std::vector<Tok>& tk, const Estructura& e, size_t i) {
     return false;
 }
 
+// T-SQL's functions that SQLite has under the same name with other numbers of arguments, and
+// those it keeps to fixed ones: CHAR and MAX of many values, SUBSTRING of two and COUNT of none
+// would run SQLite's own. Another number is the server's 174 (189 for a range).
+struct Aridad {
+    const char* nombre;
+    int minimo, maximo;
+};
+constexpr Aridad kAridades[] = {
+    {"abs", 1, 1},   {"avg", 1, 1},       {"char", 1, 1},    {"charindex", 2, 3}, {"count", 1, 1},
+    {"datalength", 1, 1}, {"iif", 3, 3},  {"len", 1, 1},     {"lower", 1, 1},     {"max", 1, 1},
+    {"min", 1, 1},   {"nullif", 2, 2},    {"replace", 3, 3}, {"replicate", 2, 2}, {"round", 2, 3},
+    {"space", 1, 1}, {"substring", 3, 3}, {"sum", 1, 1},     {"unicode", 1, 1},   {"upper", 1, 1}};
+
+// The arguments of the call whose "(" is at `abre`: commas at its own depth, none between "()".
+int Argumentos(const std::vector<Tok>& tk, size_t abre) {
+    int comas = 0;
+    size_t j = abre + 1;
+    for (; j < tk.size() && !(tk[j].k == K::Cierra && tk[j].prof == tk[abre].prof); ++j)
+        comas += tk[j].k == K::Coma && tk[j].prof == tk[abre].prof + 1;
+    return j == abre + 1 ? 0 : comas + 1;
+}
+
+// Whether the word at `i` is a type's name, its size in the parenthesis: after CAST's AS, first in
+// CONVERT, after a column's or a variable's name (CHAR(10) is a type there, CHAR(65) a call).
+bool EsTipo(const std::vector<Tok>& tk, size_t i) {
+    if (i == 0) return false;
+    const Tok& antes = tk[i - 1];
+    if (antes.es("AS") || antes.k == K::Ident || antes.k == K::Variable || (antes.k == K::Palabra && !EsReservada(antes)))
+        return true;
+    return antes.k == K::Abre && i >= 2 && (tk[i - 2].es("CONVERT") || tk[i - 2].es("TRY_CONVERT"));
+}
+
+// The server's collations that the engine compares as its own (case folded, accents kept), and
+// the database's: COLLATE names one of them or is 448.
+bool ColacionDelServidor(const QString& nombre) {
+    static const QRegularExpression re(QStringLiteral("^([A-Za-z0-9]+_)+CI_AS(_(KS|WS|SC|UTF8|VSS))*$|^(DATABASE|CATALOG)_DEFAULT$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re.match(nombre).hasMatch();
+}
+
 // What T-SQL text cannot hold, as the server answers it: a backtick or a control character
 // outside a string (SQLite would read the one as a quote and the engine keeps the others for its
-// own marks) is 102; a call of the translation's own functions (tsql_...) or of SQLite's RAISE,
-// anywhere in the batch, is 195, as for a function the server does not have. 0 when the batch has
-// none of them.
+// own marks) is 102, and so are SQLite's == and IS between values (its -> never reaches it: see
+// Pega); SQLite's CURRENT_TIME and CURRENT_DATE are 156 and a collation of SQLite's or unknown
+// 448; a call of the translation's own functions (tsql_...), of SQLite's that T-SQL lacks (typeof,
+// ifnull...) or of RAISE, anywhere in the batch, is 195, as for a function the server does not
+// have, and a call of T-SQL's with another number of arguments 174. 0 when the batch has none.
 long TextoAjeno(const std::vector<Tok>& tk, QString& mensaje) {
     std::optional<Estructura> estructura;  // read once, at the first name that needs it
     for (size_t i = 0; i < tk.size(); ++i) {
         const Tok& x = tk[i];
+        const Tok* sig = i + 1 < tk.size() ? &tk[i + 1] : nullptr;
         if (x.k == K::Cadena && !CadenaCerrada(x.t)) {
             const qsizetype q = x.t.indexOf(u'\'');
             mensaje = QString("Unclosed quotation mark after the character string '%1'.").arg(x.t.mid(q + 1).toString());
@@ -240,15 +284,40 @@ long TextoAjeno(const std::vector<Tok>& tk, QString& mensaje) {
                 mensaje = QString("Incorrect syntax near '%1'.").arg(c);
                 return 102;
             }
-        if ((x.k != K::Palabra && x.k != K::Ident) || i + 1 >= tk.size() || tk[i + 1].k != K::Abre) continue;
+        if (x.esOp('=') && sig && sig->esOp('=')) return CercaDe(*sig, mensaje);
+        if (x.es("IS") && sig && !EnLista(*sig, {"NULL", "NOT", "DISTINCT"})) return CercaDe(*sig, mensaje);
+        if (x.es("NOT") && i > 0 && tk[i - 1].es("IS") && sig && !EnLista(*sig, {"NULL", "DISTINCT"})) return CercaDe(*sig, mensaje);
+        if (x.es("CURRENT_TIME") || x.es("CURRENT_DATE")) return CercaDe(x, mensaje);
+        if (x.es("COLLATE") && sig && (sig->k == K::Palabra || sig->k == K::Ident) && !ColacionDelServidor(sig->nombre())) {
+            mensaje = QString("Invalid collation '%1'.").arg(sig->nombre());
+            return 448;
+        }
+        if ((x.k != K::Palabra && x.k != K::Ident) || !sig || sig->k != K::Abre) continue;
         const QString nombre = x.nombre();
-        if (!nombre.startsWith(QLatin1String("tsql_"), Qt::CaseInsensitive) &&
-            nombre.compare(QLatin1String("raise"), Qt::CaseInsensitive) != 0)
-            continue;
+        const Aridad* aridad = nullptr;
+        for (const Aridad& a : kAridades)
+            if (nombre.compare(QLatin1String(a.nombre), Qt::CaseInsensitive) == 0) aridad = &a;
+        const bool ajena = nombre.startsWith(QLatin1String("tsql_"), Qt::CaseInsensitive) ||
+                           nombre.compare(QLatin1String("raise"), Qt::CaseInsensitive) == 0 ||
+                           muralla::FuncionDeLaTraduccion(nombre);
+        if (!ajena && !aridad) continue;
         if (!estructura) estructura.emplace(tk);
         if (NombreConLista(tk, *estructura, i)) continue;
-        mensaje = QString("'%1' is not a recognized built-in function name.").arg(nombre);
-        return 195;
+        if (ajena) {
+            mensaje = QString("'%1' is not a recognized built-in function name.").arg(nombre);
+            return 195;
+        }
+        const int n = Argumentos(tk, i + 1);
+        if ((n >= aridad->minimo && n <= aridad->maximo) || EsTipo(tk, i)) continue;
+        if (aridad->minimo == aridad->maximo) {
+            mensaje = QString("The %1 function requires %2 argument(s).").arg(QLatin1String(aridad->nombre)).arg(aridad->minimo);
+            return 174;
+        }
+        mensaje = QString("The %1 function requires %2 to %3 arguments.")
+                      .arg(QLatin1String(aridad->nombre))
+                      .arg(aridad->minimo)
+                      .arg(aridad->maximo);
+        return 189;
     }
     return 0;
 }
@@ -377,6 +446,17 @@ Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int
         if (j + 1 < b && tk[j + 1].es("ADD") && !(j + 2 < b && EnLista(tk[j + 2], {"CONSTRAINT", "PRIMARY", "UNIQUE",
                                                                                      "FOREIGN", "CHECK"})))
             return esquema(Sentencia::Tipo::CreaTabla, creaTabla);
+        // A table's key added to it refers to no table of the engine's, as a column's does.
+        for (int k = j + 1; k + 1 < b; ++k) {
+            if (!tk[k].es("REFERENCES")) continue;
+            int r = k + 1;
+            while (r + 2 < b && tk[r + 1].k == K::Punto) r += 2;
+            if (!muralla::NombreDelMotor(tk[r].nombre())) continue;
+            const QString clave = j + 3 < b && tk[j + 2].es("CONSTRAINT") ? tk[j + 3].nombre() : "FK__" + tk[j].nombre();
+            compila(1767, QString("Foreign key '%1' references invalid table '%2'.").arg(clave, tk[r].nombre()));
+            s.tipo = Sentencia::Tipo::Nada;
+            return s;
+        }
     }
     if (t.es("TRUNCATE") && a + 2 < b && tk[a + 1].es("TABLE")) {
         Reescritura r(tk, a + 2, b, ctx);

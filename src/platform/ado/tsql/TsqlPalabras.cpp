@@ -76,7 +76,8 @@ QString SinComillas(QStringView t) {
 }
 
 void Pega(QString& s, QStringView p) {
-    if (!s.isEmpty() && !p.isEmpty() && ((s.back() == u'-' && p.front() == u'-') || (s.back() == u'/' && p.front() == u'*')))
+    if (!s.isEmpty() && !p.isEmpty() &&
+        ((s.back() == u'-' && (p.front() == u'-' || p.front() == u'>')) || (s.back() == u'/' && p.front() == u'*')))
         s += u' ';
     s += p;
 }

@@ -22,8 +22,9 @@ QString Cita(const QString& nombre);
 // A '..' literal's text, its quotes gone and doubled quotes undone.
 QString SinComillas(QStringView t);
 // Appends `p` to the SQLite text `s`, with a blank where the two would join into the start of a
-// comment ("-" "-", "/" "*"): tokens that T-SQL read apart, with what stood between them gone,
-// must not hide from SQLite what follows them (up to a line break or a "*/" inside a string).
+// comment ("-" "-", "/" "*") or into SQLite's "->": tokens that T-SQL read apart, with what stood
+// between them gone, must not hide from SQLite what follows them (up to a line break or a "*/"
+// inside a string) nor become an operator T-SQL does not have.
 void Pega(QString& s, QStringView p);
 
 }  // namespace ado::tsql

@@ -72,6 +72,10 @@ QString Reescritura::texto(long& nativo, QString& mensaje, long& compila, QStrin
             }
             else if (llamada && t.es("SUM")) sumaExacta(i);
             else if (t.es("DELETE") && i == 0 && i + 1 < n && !v_[i + 1].es("FROM")) antes_[1] = "FROM ";
+            // The server's collations that the batch may name (the others are 448) compare as
+            // the engine's own.
+            else if (t.es("COLLATE") && i + 1 < n && (v_[i + 1].k == K::Palabra || v_[i + 1].k == K::Ident))
+                pone(i + 1, QStringLiteral("TSQL_CI_AS"));
         } else if (t.k == K::Variable && t.t.compare(QLatin1String("@@TRANCOUNT"), Qt::CaseInsensitive) == 0) {
             pone(i, "tsql_trancount()");  // the connection's transaction depth
         } else if (t.k == K::Variable && t.t.startsWith(QLatin1String("@@"))) {
