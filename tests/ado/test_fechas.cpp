@@ -171,15 +171,73 @@ TEST_F(Fechas, DateYDatetime2LeenAnioMesDiaEnCualquierIdioma) {
     cn.Execute("CREATE TABLE P (ID int NOT NULL, D date NULL DEFAULT '2024-03-05', E datetime NULL DEFAULT '2024-03-05')\n"
                "INSERT INTO P (ID) VALUES (1)");
     EXPECT_EQ(Columna("SELECT CONVERT(char(8), D, 112) + CONVERT(char(8), E, 112) FROM P").join(""), "2024030520240503");
+    // A text written into or compared with a date, datetime2 or datetimeoffset column: the same;
+    // a date keeps the day only.
+    cn.Execute("CREATE TABLE Q (ID int NOT NULL, D date NULL, D2 datetime2(3) NULL, DO datetimeoffset NULL, E datetime NULL)");
+    cn.Execute("INSERT INTO Q VALUES (1, '2024-03-05', '2024-03-05 10:22:33', '2024-03-05', '2024-03-05')");
+    cn.Execute("INSERT INTO Q (ID, D, D2) SELECT 2, '2024-03-15 08:00', '2024-03-15'");
+    cn.Execute("UPDATE Q SET D = '2024-03-15T23:59:00', DO = '2024-03-15' WHERE ID = 2");
+    const CasoTipo columnas[] = {
+        {"SELECT ID FROM Q WHERE D = '20240305'", "1"},
+        {"SELECT ID FROM Q WHERE D = '2024-03-05'", "1"},
+        {"SELECT ID FROM Q WHERE '2024-03-15' = D", "2"},
+        {"SELECT ID FROM Q WHERE D BETWEEN '2024-03-15' AND '2024-03-15'", "2"},
+        {"SELECT ID FROM Q WHERE D IN ('2024-03-05', '2024-03-15') AND D2 = '2024-03-05 10:22:33'", "1"},
+        {"SELECT ID FROM Q WHERE D2 = '20240315' AND DO = '2024-03-15'", "2"},
+        {"SELECT ID FROM Q WHERE DO = '20240305' AND E = '20240503'", "1"},
+        {"SELECT CONVERT(varchar(30), D, 126) FROM Q WHERE ID = 2", "2024-03-15T00:00:00"},
+        {"SELECT CONVERT(varchar(30), CAST('2024-03-15 08:00' AS date), 126)", "2024-03-15T00:00:00"},
+        {"SELECT ID FROM Q WHERE D = '2024-03-32'", "#242"},
+    };
+    for (const CasoTipo& c : columnas) {
+        const std::vector<long> n = Nativos(c.sql);
+        const QString r = n.empty() ? Columna(c.sql).join("") : QString("#%1").arg(n[0]);
+        EXPECT_EQ(r, QString(c.esperado)) << c.sql;
+    }
 }
 
 TEST_F(Fechas, CurrentTimestampComoValorPorDefectoEsLaHoraLocal) {
-    cn.Execute("CREATE TABLE A (ID int NOT NULL, F datetime NOT NULL DEFAULT CURRENT_TIMESTAMP)\n"
+    cn.Execute("CREATE TABLE A (ID int NOT NULL, F datetime NOT NULL DEFAULT CURRENT_TIMESTAMP,\n"
+               "  G datetime NULL DEFAULT (CURRENT_TIMESTAMP), H date NULL DEFAULT CURRENT_TIMESTAMP, I date NULL DEFAULT (getdate()))\n"
                "INSERT INTO A (ID) VALUES (1)");
     Recordset rs;
-    rs.Open("SELECT F FROM A", cn);
+    rs.Open("SELECT F, G, H, I, CURRENT_TIMESTAMP AS Y, CASE WHEN CURRENT_TIMESTAMP <= GETDATE() THEN 1 END AS N FROM A", cn);
     ASSERT_FALSE(rs.Eof());
-    EXPECT_LT(std::abs(rs["F"].Value().toDateTime().secsTo(QDateTime::currentDateTime())), 120);
+    const QDateTime ahora = QDateTime::currentDateTime();
+    EXPECT_EQ(rs[4].Name(), "Y");
+    Recordset sinNombre;
+    sinNombre.Open("SELECT CURRENT_TIMESTAMP", cn);
+    EXPECT_EQ(sinNombre[0].Name(), "");
+    for (const char* c : {"F", "G", "Y"}) {
+        EXPECT_EQ(rs[c].Value().tipo(), Variant::Tipo::Fecha) << c;
+        EXPECT_LT(std::abs(rs[c].Value().toDateTime().secsTo(ahora)), 120) << c;
+    }
+    // A date column keeps the day only.
+    for (const char* c : {"H", "I"}) {
+        const QDateTime d = rs[c].Value().toDateTime();
+        EXPECT_EQ(d.time(), QTime(0, 0)) << c;
+        EXPECT_LE(std::abs(d.date().daysTo(ahora.date())), 1) << c;
+    }
+    EXPECT_EQ(rs["N"].Value().toInt(), 1);
+}
+
+TEST_F(Fechas, OtroFormatoUOtroIdiomaSeRechazaNoSeIgnora) {
+    // Dates are read as in Español (dmy): naming that setting changes nothing; another would
+    // read every date otherwise, and is refused (nothing of its batch runs).
+    struct CasoSet { const char* sql; std::vector<long> nativos; };
+    const CasoSet casos[] = {
+        {"SET DATEFORMAT dmy", {}},
+        {"SET DATEFORMAT DMY\nSET LANGUAGE Español\nSET LANGUAGE [Spanish]\nSET LANGUAGE 'español'", {}},
+        {"SET DATEFORMAT mdy\nINSERT INTO T (ID, D) VALUES (9, '03/05/2024')", {2741}},
+        {"SET DATEFORMAT ymd", {2741}},
+        {"SET DATEFORMAT @f", {2741}},
+        {"SET LANGUAGE us_english", {2741}},
+        {"SET LANGUAGE N'English'", {2741}},
+        {"SET LANGUAGE Español, Spanish", {2741}},
+    };
+    for (const CasoSet& c : casos) EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
+    EXPECT_EQ(cn.Errors()[0].Description, QString::fromUtf8("SET LANGUAGE 'Español' not supported: dates are read as in Español (DATEFORMAT dmy)."));
+    EXPECT_EQ(Ids("SELECT ID FROM T WHERE D = '2024-03-05' ORDER BY ID"), "2");
 }
 
 TEST_F(Fechas, UnParametroQueNadieLigaEsUnError) {

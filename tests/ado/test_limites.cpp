@@ -329,6 +329,7 @@ TEST_F(Limites, LosTextosLargosSeAcabanAlPlazo) {
     const QString kInserta = "INSERT INTO H (V) SELECT DISTINCT V FROM G";
     const QString kTres = "INSERT INTO H (V) VALUES ('a'), ('b'), ('c')";
     const QString kDistintas = "(SELECT COUNT(*) FROM (SELECT DISTINCT V FROM G) d) = 200";
+    const QString kDistintasNo = "(SELECT COUNT(*) FROM (SELECT DISTINCT V FROM G) d) < 200";
     const QString kActualiza = "UPDATE H SET V = 'x' WHERE " + kDistintas;
     const QString kBorra = "DELETE FROM H WHERE " + kDistintas;
     const QString kCuantasX = "SELECT COUNT(*) FROM H WHERE V = 'x'";
@@ -348,6 +349,14 @@ TEST_F(Limites, LosTextosLargosSeAcabanAlPlazo) {
         {{"DELETE FROM H", kTres, kActualiza, kCuantasX}, {"(nada)|(nada)|" + kTiempo + "|0", "(nada)|(nada)|(nada)|3"}},
         {{"DELETE FROM H", kTres, "BEGIN TRANSACTION", kActualiza, kCuantasX, "ROLLBACK TRANSACTION", kCuantasX},
          {"(nada)|(nada)|(nada)|" + kTiempo + "|" + kCondenada + "|(nada)|0", "(nada)|(nada)|(nada)|(nada)|3|(nada)|0"}},
+        // kept with COMMIT: the UPDATE writes only where its comparisons were cut short (they
+        // read as equal), and then its answer is the time-out's, the COMMIT is refused, and
+        // nothing of it stays
+        {{"DELETE FROM H", kTres, "BEGIN TRANSACTION", "UPDATE H SET V = 'x' WHERE " + kDistintasNo, "COMMIT TRANSACTION",
+          "ROLLBACK TRANSACTION", kCuantasX},
+         {"(nada)|(nada)|(nada)|" + kTiempo + "|" + kCondenada + "|(nada)|0",
+          "(nada)|(nada)|(nada)|(nada)|(nada)|#3903 The ROLLBACK TRANSACTION request has no corresponding BEGIN "
+          "TRANSACTION.|0"}},
         {{"DELETE FROM H", kTres, kBorra, kCuantas}, {"(nada)|(nada)|" + kTiempo + "|3", "(nada)|(nada)|(nada)|0"}},
         {{"DELETE FROM H", kTres, "BEGIN TRANSACTION", kBorra, kCuantas, "ROLLBACK TRANSACTION", kCuantas},
          {"(nada)|(nada)|(nada)|" + kTiempo + "|" + kCondenada + "|(nada)|3", "(nada)|(nada)|(nada)|(nada)|0|(nada)|3"}},

@@ -641,6 +641,12 @@ TEST_F(Muralla, LaReferenciaSeTraduceONoPasa) {
         {"CREATE TABLE H2 (V varchar(200) NULL, CONSTRAINT FK_H2 FOREIGN KEY (V) REFERENCES DFR (V) ON DELETE SET NULL, "
          "CONSTRAINT CK_H2 CHECK NOT FOR REPLICATION (V <> 'y'))",
          {}},
+        // SET NULL on a column with a default: NULL all the same
+        {"CREATE TABLE H3 (V varchar(200) NULL DEFAULT ('w') REFERENCES DFR (V) ON DELETE SET NULL)", {}},
+        {"INSERT INTO DFR (V) VALUES ('x')", {}},
+        {"INSERT INTO DFR (V) VALUES ('w')", {}},
+        {"INSERT INTO H3 (V) VALUES ('x')", {}},
+        {"DELETE FROM DFR WHERE V = 'x'", {}},
         {"INSERT INTO DFR (V) VALUES ('x')", {}},
         {"INSERT INTO H1 (W) VALUES (NULL)", {}},
         {"INSERT INTO H1 (V) VALUES ('z')", {547, 3621}},
@@ -651,6 +657,7 @@ TEST_F(Muralla, LaReferenciaSeTraduceONoPasa) {
     for (const Caso& c : sanos) EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
     EXPECT_EQ(Filas("SELECT count(*), count(V) FROM H1", ',', '|'), "0,0");
     EXPECT_EQ(Filas("SELECT count(*), count(V) FROM H2", ',', '|'), "1,0");
+    EXPECT_EQ(Filas("SELECT count(*), count(V) FROM H3", ',', '|'), "1,0");
 }
 
 // IDENTITY's seed and step are kept in the IDENTITY column's own definition, where no name of the

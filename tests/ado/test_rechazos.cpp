@@ -454,6 +454,16 @@ TEST_F(Rechazos, LaAritmeticaEnteraDesbordaComoEnElServidor) {
                     "SUBSTRING('abc', -5, 7), DATALENGTH(REPLICATE('ab', 2147483647)), DATALENGTH(SPACE(2147483647)), "
                     "'[' + SUBSTRING('abc', 2, 0) + ']'"),
               "abc,abc,0,2,bc,a,a,8000,8000,[]");
+    // A max type's text is repeated past 8000 characters; a length of the smallest bigint is as
+    // long as the largest (substr is SQLite's own, which counts a negative length backwards).
+    cn.Execute("CREATE TABLE M (T varchar(max) NULL, N varchar(10) NULL)\nINSERT INTO M VALUES ('ab', 'ab')");
+    EXPECT_EQ(Filas("SELECT DATALENGTH(REPLICATE(CAST('ab' AS varchar(max)), 5000)), "
+                    "LEN(REPLICATE(CONVERT(nvarchar(max), 'x'), 8001)), DATALENGTH(REPLICATE(T, 4001)), "
+                    "DATALENGTH(REPLICATE(N, 4001)), DATALENGTH(REPLICATE(CAST('ab' AS varchar(10)), 4001)) FROM M"),
+              "10000,8001,8002,8000,8000");
+    EXPECT_EQ(Filas("SELECT substr('abcdef', 2, -9223372036854775807 - 1), substr('abcdef', 2, -9223372036854775807), "
+                    "substr('abcdef', -9223372036854775807 - 1, 9223372036854775807)"),
+              "a,a,abcde");
     EXPECT_EQ(NativosLeyendo("SELECT LEFT('abc', 4294967297)"), (std::vector<long>{8115}));
     EXPECT_EQ(cn.Errors()[0].Description, "Arithmetic overflow error converting expression to data type int.");
     EXPECT_EQ(NativosLeyendo("SELECT '9223372036854775807' + 1"), (std::vector<long>{248}));
@@ -632,6 +642,11 @@ TEST_F(Rechazos, TamanosYEscalasFueraDeLosLimitesDelTipo) {
         {"CREATE TABLE L4 (C char(8001) NULL)", {131}},
         {"CREATE TABLE L5 (C nchar(4001) NULL)", {131}},
         {"CREATE TABLE L6 (C character(0) NULL)", {1001}},
+        {"CREATE TABLE L7 (D dec(38, 38) NULL, E dec(1, 0) NULL, F dec NULL)", {}},
+        {"CREATE TABLE L8 (D dec(39, 0) NULL)", {2750}},
+        {"CREATE TABLE L9 (D dec(10, 11) NULL)", {183}},
+        {"CREATE TABLE L10 (D dec(0, 0) NULL)", {1001}},
+        {"ALTER TABLE L7 ADD G dec(39, 2) NULL", {2750}},
         {"ALTER TABLE L1 ADD E varchar(8001) NULL", {131}},
     };
     for (const Caso& c : casos) EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;

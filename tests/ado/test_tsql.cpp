@@ -197,6 +197,13 @@ TEST_F(Tsql, UnDecimalConvertidoATextoTieneLaEscalaDelServidor) {
         // an average has six decimals at least, also inside an expression
         {"SELECT CAST(AVG(CANTIDAD) + 0 AS varchar(40)) FROM V_MA_ARTICULOS", "2.728000"},
         {"SELECT CAST(AVG(CANTIDAD) * 2 AS varchar(40)) FROM V_MA_ARTICULOS", "5.456000"},
+        // money as text has two decimals, its average and sum are money
+        {"SELECT CAST(importe AS varchar(40)) FROM V_ChequesEnCartera", "1234.50"},
+        {"SELECT CAST(AVG(importe) AS varchar(40)) FROM V_ChequesEnCartera", "1234.50"},
+        {"SELECT CONVERT(varchar(40), AVG(importe)) + '|' + CONVERT(varchar(40), SUM(importe)) FROM V_ChequesEnCartera", "1234.50|1234.50"},
+        {"SELECT CAST(AVG(importe) AS varchar(40)) FROM V_ChequesEnCartera WHERE 1 = 0", ""},
+        {"SELECT CAST(importe * 2 AS varchar(40)) + ' ' + CAST(AVG(importe * 1.5) AS varchar(40)) FROM V_ChequesEnCartera GROUP BY importe",
+         "2469.00 1851.750000"},
     };
     for (const CasoConsulta& c : casos) {
         try {
@@ -455,9 +462,36 @@ TEST_F(Tsql, UnValorExplicitoDeIdentityPideIdentityInsert) {
         {"INSERT INTO TA_CONFIG_FORM (ID, FORMULARIO, USUARIO) VALUES (10, 'F', 'V')", {}},
         {"SET IDENTITY_INSERT TA_CONFIG_FORM OFF\nINSERT INTO TA_CONFIG_FORM (FORMULARIO, USUARIO) VALUES ('F', 'W')", {}},
         {"INSERT INTO TA_CONFIG_FORM (ID, FORMULARIO, USUARIO) VALUES (20, 'F', 'U')", {544}},
+        // The setting names, in any case, one table of the connection that has an IDENTITY.
+        {"SET IDENTITY_INSERT ta_config_form ON\nINSERT INTO TA_CONFIG_FORM (ID, FORMULARIO, USUARIO) VALUES (30, 'F', 'X')", {}},
+        {"SET IDENTITY_INSERT V_MA_ARTICULOS ON", {8106}},
+        {"SET IDENTITY_INSERT NO_EXISTE ON", {208}},
+        {"CREATE TABLE T_OTRA (ID bigint IDENTITY(1,1) NOT NULL, C char(1) NULL)\nSET IDENTITY_INSERT T_OTRA ON", {8107}},
+        // Without a column list the values are the other columns': one for the IDENTITY too is 8101, ON or not.
+        {"INSERT INTO TA_CONFIG_FORM VALUES (40, 'F', 'Y', NULL)", {8101}},
+        {"INSERT INTO TA_CONFIG_FORM SELECT * FROM TA_CONFIG_FORM WHERE ID = 30", {8101}},
+        {"SET IDENTITY_INSERT TA_CONFIG_FORM OFF\nINSERT INTO TA_CONFIG_FORM VALUES (41, 'F', 'Y', NULL)", {8101}},
+        {"INSERT INTO TA_CONFIG_FORM VALUES ('F', 'Z', NULL)", {}},
+        {"INSERT INTO TA_CONFIG_FORM SELECT FORMULARIO, 'S', VALOR FROM TA_CONFIG_FORM WHERE ID = 30", {}},
+        // An IDENTITY is never updated; another column of the row is.
+        {"UPDATE TA_CONFIG_FORM SET ID = 50 WHERE ID = 30", {8102}},
+        {"UPDATE c SET VALOR = 'v', c.[id] = 51 FROM TA_CONFIG_FORM c WHERE c.ID = 30", {8102}},
+        {"UPDATE TA_CONFIG_FORM SET VALOR = CASE WHEN ID = 30 THEN 'x' END WHERE ID = 30", {}},
+        // A bigint IDENTITY(1, 1) asks for the setting as well.
+        {"INSERT INTO T_OTRA (ID, C) VALUES (7, 'a')", {544}},
+        {"SET IDENTITY_INSERT T_OTRA ON\nINSERT INTO T_OTRA (ID, C) VALUES (7, 'a')\nINSERT INTO T_OTRA (C) VALUES ('b')", {}},
+        {"SET IDENTITY_INSERT T_OTRA OFF\nINSERT INTO T_OTRA VALUES ('c')", {}},
+        // So does a trigger's body, by the setting of the connection whose statement fires it.
+        {"CREATE TABLE T_ORIGEN (N int NULL)", {}},
+        {"CREATE TRIGGER TR_ORIGEN ON T_ORIGEN AFTER INSERT AS INSERT INTO T_OTRA (ID, C) VALUES (20, 'd')", {}},
+        {"INSERT INTO T_ORIGEN (N) VALUES (1)", {544}},
+        {"SET IDENTITY_INSERT t_otra ON\nINSERT INTO T_ORIGEN (N) VALUES (2)\nSET IDENTITY_INSERT T_OTRA OFF", {}},
     };
     for (const CasoError& c : pasos) EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
-    EXPECT_EQ(Filas("SELECT ID, USUARIO FROM TA_CONFIG_FORM WHERE ID > 3 ORDER BY ID"), "4,U|10,V|11,W");
+    EXPECT_EQ(Filas("SELECT ID, USUARIO FROM TA_CONFIG_FORM WHERE ID > 3 ORDER BY ID"), "4,U|10,V|11,W|30,X|31,Z|32,S");
+    EXPECT_EQ(Filas("SELECT VALOR FROM TA_CONFIG_FORM WHERE ID = 30"), "x");
+    EXPECT_EQ(Filas("SELECT ID, C FROM T_OTRA ORDER BY ID"), "7,a|8,b|9,c|20,d");
+    EXPECT_EQ(Filas("SELECT N FROM T_ORIGEN"), "2");
     EXPECT_EQ(Nativos("INSERT INTO TA_CONFIG_FORM (ID, FORMULARIO, USUARIO) VALUES (20, 'F', 'U')"), (std::vector<long>{544}));
     EXPECT_EQ(cn.Errors()[0].Description,
               "Cannot insert explicit value for identity column in table 'TA_CONFIG_FORM' when IDENTITY_INSERT is set to OFF.");
@@ -556,6 +590,14 @@ TEST_F(Tsql, SentenciasDeEscritura) {
     Recordset x;
     x.Open("SELECT * FROM MV_X", cn);
     EXPECT_EQ(x[0].Name(), "NUMERO ASIENTO");
+    // An expression without a name has none, as on the server; a column keeps its own.
+    Recordset sinNombre;
+    sinNombre.Open("SELECT CONVERT(varchar(40), importe), importe, c.importe AS I, COUNT(*), 'x', c.IdBanco, "
+                   "(importe) FROM V_ChequesEnCartera c GROUP BY importe, c.IdBanco", cn);
+    QStringList nombres;
+    for (int i = 0; i < sinNombre.Fields().Count(); ++i) nombres << sinNombre[i].Name();
+    EXPECT_EQ(nombres.join(u'|'), "|importe|I|||IdBanco|importe");
+    EXPECT_EQ(sinNombre[0].Value().toString(), "1234.50");
     EXPECT_EQ(x["DEBE-HABER"].Value().toString(), "D");
     EXPECT_EQ(Nativos("UPDATE MV_X SET [FECHA DESDE] = 'enero'"), (std::vector<long>{241}));
     // numeric(p,s) and money keep their scale, rounded as the server stores them.

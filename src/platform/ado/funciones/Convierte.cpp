@@ -167,13 +167,14 @@ void FnDateadd(sqlite3_context* c, int, sqlite3_value** a) {
     DaTexto(c, TextoFechaDe(r));
 }
 
-// tsql_fecha(text): a text that meets a datetime, in the stored form; 241/242 when it is no date.
-void FnFecha(sqlite3_context* c, int, sqlite3_value** a) {
+// tsql_fecha(text[, mode]): a text that meets a datetime (mode 2 a datetime2, 3 a date), in the
+// stored form; 241/242 when it is no date.
+void FnFecha(sqlite3_context* c, int n, sqlite3_value** a) {
     const int t = sqlite3_value_type(a[0]);
     if (t == SQLITE_NULL) return sqlite3_result_null(c);
     if (t != SQLITE_TEXT) return sqlite3_result_value(c, a[0]);
     FechaTsql p;
-    const int r = LeeFechaTsql(Texto(a[0]), p);
+    const int r = LeeFechaDeColumna(Texto(a[0]), p, n > 1 ? sqlite3_value_int(a[1]) : 1);
     if (r != 0) return DaError(c, r, QString::fromLatin1(MensajeFecha(r)));
     DaTexto(c, TextoFecha(p));
 }
@@ -286,6 +287,7 @@ void FnConvert(sqlite3_context* c, int n, sqlite3_value** a) {
         const bool anioMesDia = nom == "date" || nom == "datetime2" || nom == "datetimeoffset";
         const int r = LeeFechaTsql(Texto(v), p, estilo == 101 || estilo == 1, anioMesDia);
         if (r != 0) return DaError(c, r, MensajeFecha(r));
+        if (nom == "date") p.h = p.mi = p.s = p.ms = 0;
         return DaTexto(c, TextoFecha(p));
     }
     if (nom == "bit") {

@@ -141,6 +141,12 @@ int LeeFechaTsql(QStringView texto, FechaTsql& p, bool mesPrimero, bool anioMesD
     return Redondea(p);
 }
 
+int LeeFechaDeColumna(QStringView texto, FechaTsql& p, int modo) {
+    const int r = LeeFechaTsql(texto, p, false, modo >= 2);
+    if (r == 0 && modo == 3) p.h = p.mi = p.s = p.ms = 0;
+    return r;
+}
+
 QString TextoFechaDe(const QDateTime& f) {
     FechaTsql p;
     p.y = f.date().year(); p.mo = f.date().month(); p.d = f.date().day();

@@ -17,6 +17,9 @@ struct FechaTsql { int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0; };
 // `anioMesDia` reads 'YYYY-MM-DD [time]' as year, month, day, as the server's date and datetime2
 // read it in every language (only datetime and smalldatetime follow DATEFORMAT).
 int LeeFechaTsql(QStringView texto, FechaTsql& p, bool mesPrimero = false, bool anioMesDia = false);
+// A text as a column of the date types reads it (`modo` 1 datetime, smalldatetime; 2 datetime2,
+// datetimeoffset; 3 date, its time dropped).
+int LeeFechaDeColumna(QStringView texto, FechaTsql& p, int modo);
 // The stored form: 'YYYY-MM-DDTHH:MM:SS', '.mmm' added when the milliseconds are not 0.
 QString TextoFecha(const FechaTsql& p);
 // A date value in the stored form, its milliseconds kept as the server's datetime keeps them (a

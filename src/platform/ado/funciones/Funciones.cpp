@@ -158,7 +158,7 @@ void LimitaFunciones(sqlite3* db, PlazoComando* plazo) {
         {"replace", 3, Protegida<FnReplace>, det | SQLITE_INNOCUOUS},  // counts what it reads and writes
         {"tsql_mas", 2, Contada<FnMas>, det | SQLITE_INNOCUOUS},
         {"len", 1, Contada<FnLen>, det}, {"datalength", 1, Contada<FnDatalength>, det},
-        {"replicate", 2, Contada<FnReplicate>, det},
+        {"replicate", 2, Contada<FnReplicate>, det}, {"tsql_replicate", 2, Contada<FnReplicateMax>, det},
         {"tsql_left", 2, Contada<FnLeft>, det}, {"tsql_right", 2, Contada<FnRight>, det},
         {"substring", 3, Contada<FnSubstring>, det},
         {"upper", 1, Contada<FnUpper>, det}, {"lower", 1, Contada<FnLower>, det},
@@ -171,7 +171,7 @@ void LimitaFunciones(sqlite3* db, PlazoComando* plazo) {
         {"tsql_convert", 2, Contada<FnConvert>, det}, {"tsql_convert", 3, Contada<FnConvert>, det},
         {"tsql_convert", 4, Contada<FnConvert>, det},
         {"tsql_dateadd", 3, Contada<FnDateadd>, det | SQLITE_INNOCUOUS},
-        {"tsql_fecha", 1, Contada<FnFecha>, det | SQLITE_INNOCUOUS},
+        {"tsql_fecha", 1, Contada<FnFecha>, det | SQLITE_INNOCUOUS}, {"tsql_fecha", 2, Contada<FnFecha>, det | SQLITE_INNOCUOUS},
         {"tsql_esfecha", 1, Contada<FnEsFecha>, det | SQLITE_INNOCUOUS},
         {"tsql_likedesde", 1, Contada<FnLikeDesde>, det | SQLITE_INNOCUOUS},
         {"tsql_likehasta", 1, Contada<FnLikeHasta>, det | SQLITE_INNOCUOUS},

@@ -58,6 +58,7 @@ void FnLen(sqlite3_context* c, int, sqlite3_value** a);
 void FnDatalength(sqlite3_context* c, int, sqlite3_value** a);
 void FnCharindex(sqlite3_context* c, int n, sqlite3_value** a);
 void FnReplicate(sqlite3_context* c, int, sqlite3_value** a);
+void FnReplicateMax(sqlite3_context* c, int, sqlite3_value** a);
 void FnSpace(sqlite3_context* c, int, sqlite3_value** a);
 void FnReplace(sqlite3_context* c, int, sqlite3_value** a);
 void FnPrintf(sqlite3_context* c, int, sqlite3_value**);

@@ -3,6 +3,7 @@
 #include "platform/ado/funciones/FuncionesInterno.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
@@ -78,16 +79,30 @@ void FnCharindex(sqlite3_context* c, int n, sqlite3_value** a) {
     sqlite3_result_int64(c, unidades + 1);
 }
 
-void FnReplicate(sqlite3_context* c, int, sqlite3_value** a) {
+namespace {
+
+// REPLICATE's text stops at `tope` characters; past the connection's limit of a value (a max
+// type's text) it is refused before it is built.
+void Replica(sqlite3_context* c, sqlite3_value** a, qsizetype tope) {
     if (sqlite3_value_type(a[0]) == SQLITE_NULL || sqlite3_value_type(a[1]) == SQLITE_NULL) return sqlite3_result_null(c);
     int64_t n = 0;
     if (!ArgumentoInt(c, a[1], n)) return;
     if (n < 0) return sqlite3_result_null(c);
     const QString s = Texto(a[0]);
     if (s.isEmpty()) return DaTexto(c, s);
-    const qsizetype veces = qsizetype(std::min<sqlite3_int64>(n, kMaxTexto / s.size() + 1));
-    DaTexto(c, s.repeated(veces).left(kMaxTexto));
+    const int64_t limite = sqlite3_limit(sqlite3_context_db_handle(c), SQLITE_LIMIT_LENGTH, -1);
+    if (tope == 0 && int64_t(sqlite3_value_bytes(a[0])) * n > limite) return sqlite3_result_error_toobig(c);
+    if (tope == 0) return DaTexto(c, s.repeated(qsizetype(n)));
+    const qsizetype veces = qsizetype(std::min<sqlite3_int64>(n, tope / s.size() + 1));
+    DaTexto(c, s.repeated(veces).left(tope));
 }
+
+}  // namespace
+
+void FnReplicate(sqlite3_context* c, int, sqlite3_value** a) { Replica(c, a, kMaxTexto); }
+
+// tsql_replicate(text, n): REPLICATE of a max type's text, which has no such stop.
+void FnReplicateMax(sqlite3_context* c, int, sqlite3_value** a) { Replica(c, a, 0); }
 
 void FnSpace(sqlite3_context* c, int, sqlite3_value** a) {
     if (sqlite3_value_type(a[0]) == SQLITE_NULL) return sqlite3_result_null(c);
@@ -310,7 +325,8 @@ void FnSubstr(sqlite3_context* c, int n, sqlite3_value** a) {
     bool negativo = false;
     if (n == 3) {
         p2 = sqlite3_value_int64(a[2]);
-        if (p2 < 0) p2 = -p2, negativo = true;
+        // The smallest 64-bit number has no opposite: as long a length as the largest.
+        if (p2 < 0) p2 = p2 == LLONG_MIN ? LLONG_MAX : -p2, negativo = true;
     } else {
         p2 = sqlite3_limit(sqlite3_context_db_handle(c), SQLITE_LIMIT_LENGTH, -1);
     }

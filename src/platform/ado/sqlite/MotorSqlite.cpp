@@ -62,6 +62,17 @@ int EsperaBloqueoSqlite(void* p, int veces) noexcept {
     return 1;
 }
 
+// tsql_valoridentidad(table): before a trigger's INSERT that gives the table's IDENTITY column its
+// value; only while SET IDENTITY_INSERT names that table on this connection (else 544).
+void ValorIdentidadSqlite(sqlite3_context* c, int, sqlite3_value** a) {
+    const auto* m = static_cast<const MotorSqlite*>(sqlite3_user_data(c));
+    const QString tabla = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(a[0])));
+    if (m->tablaValorIdentidad().compare(tabla, Qt::CaseInsensitive) == 0) return sqlite3_result_int(c, 1);
+    const QByteArray b = QString("#544#Cannot insert explicit value for identity column in table '%1' when "
+                                 "IDENTITY_INSERT is set to OFF.").arg(tabla).toUtf8();
+    sqlite3_result_error(c, b.constData(), int(b.size()));
+}
+
 // @@TRANCOUNT: the depth of the transaction this connection has open (0 outside one).
 void TrancountSqlite(sqlite3_context* c, int, sqlite3_value**) {
     const auto* m = static_cast<const MotorSqlite*>(sqlite3_user_data(c));
@@ -196,6 +207,8 @@ bool MotorSqlite::abreArchivo(const QString& archivo, bool local, Errors& err) {
     identidades_.Instala(db_, soloLectura_ ? QString() : archivo);
     sqlite3_commit_hook(db_, &ConfirmaSqlite, this);
     sqlite3_create_function(db_, "tsql_trancount", 0, SQLITE_UTF8, this, &Protegida<TrancountSqlite>, nullptr, nullptr);
+    sqlite3_create_function(db_, "tsql_valoridentidad", 1, SQLITE_UTF8, this, &Protegida<ValorIdentidadSqlite>, nullptr,
+                            nullptr);
     muralla::Instala(db_);
     tiempoComando(tiempoComando_);
     ctx_.baseDatos = nombreBase_;

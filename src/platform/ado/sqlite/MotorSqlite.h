@@ -71,6 +71,8 @@ public:
     bool confirmaTransaccion(Errors& err) override;
     bool deshaceTransaccion(Errors& err) override;
     int nivelTransaccion() const override { return nivel_; }
+    // The table SET IDENTITY_INSERT ... ON names on this connection ("" when none).
+    const QString& tablaValorIdentidad() const { return valorIdentidad_; }
 
     std::unique_ptr<Recordset::Datos> esquema(SchemaEnum s, const QStringList& criterios, Errors& err) override;
     std::unique_ptr<Recordset::Datos> procedimiento(const QString& nombre, const std::vector<Parameter>& params,

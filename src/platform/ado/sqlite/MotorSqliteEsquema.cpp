@@ -35,6 +35,8 @@ QString IdentidadDeLaTabla(const QString& definicion) {
             for (size_t j = ini + 5; j + 1 < fin; ++j)
                 if (v[j].prof == 1 && v[j].es("CONSTRAINT")) nombre = v[j + 1].k == tsql::K::Ident ? nombreDe(v[j + 1]) : QString();
             const QString final = u'_' + columna;
+            // A bigint IDENTITY(1, 1) is SQLite's own counter: no check of the engine's names it.
+            if (nombre.isEmpty()) return QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("bigint"), columna}.join(u' ');
             if (!nombre.startsWith(QLatin1String("idn_")) || !nombre.endsWith(final)) return QString();
             const QStringList p = nombre.mid(4, nombre.size() - 4 - final.size()).split(u'_');
             bool semilla = false, paso = false;
@@ -70,9 +72,9 @@ const MotorSqlite::ColumnasTabla& MotorSqlite::columnasDe(const QString& tabla) 
     }
     sqlite3_finalize(st);
     st = nullptr;
-    // An IDENTITY column whose values the INSERTs hand out: its check's name says how.
+    // The IDENTITY column: its check's name says how the INSERTs hand out its values.
     const QByteArray qi = "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE "
-                          "AND sql LIKE '%\"idn\\_%' ESCAPE '\\'";
+                          "AND sql LIKE '%AUTOINCREMENT%'";
     if (!cols.orden.isEmpty() && sqlite3_prepare_v2(db_, qi.constData(), -1, &st, nullptr) == SQLITE_OK) {
         const QByteArray t = tabla.toUtf8();
         sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);

@@ -160,10 +160,30 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
         tiempoComando(tiempoComando_);
         return Clase::Ninguna;
     }
-    case T::ValorIdentidad:
+    case T::ValorIdentidad: {
+        // The setting names one table of this connection that has an IDENTITY column.
+        const ColumnasTabla& cols = columnasDe(s.tabla);
+        if (cols.orden.isEmpty()) {
+            err.Append(Entrada(kSinObjeto, 208, "42S02", QString("Invalid object name '%1'.").arg(s.tabla)));
+            return Clase::Termina;
+        }
+        if (cols.identidad.isEmpty()) {
+            err.Append(Entrada(kComando, 8106, "42000",
+                               QString("Table '%1' does not have the identity property. Cannot perform SET operation.")
+                                   .arg(s.tabla)));
+            return Clase::Termina;
+        }
+        const bool otra = !valorIdentidad_.isEmpty() && valorIdentidad_.compare(s.tabla, Qt::CaseInsensitive) != 0;
+        if (!s.negado && otra) {
+            err.Append(Entrada(kComando, 8107, "42000",
+                               QString("IDENTITY_INSERT is already ON for table '%1'. Cannot perform SET operation for "
+                                       "table '%2'.").arg(valorIdentidad_, s.tabla)));
+            return Clase::Termina;
+        }
         if (!s.negado) valorIdentidad_ = s.tabla;
-        else if (valorIdentidad_.compare(s.tabla, Qt::CaseInsensitive) == 0) valorIdentidad_.clear();
+        else if (!otra) valorIdentidad_.clear();
         return Clase::Ninguna;
+    }
     case T::Sql: {
         if (!s.identidadDada.isEmpty() && valorIdentidad_.compare(s.identidadDada, Qt::CaseInsensitive) != 0) {
             err.Append(Entrada(kComando, 544, "23000",

@@ -122,7 +122,7 @@ MotorSqlite::Clase MotorSqlite::vincula(sqlite3_stmt* st, const Salida& salida, 
                 b = l.texto.toLatin1();
                 if (!EsFechaGuardada(reinterpret_cast<const unsigned char*>(b.constData()), int(b.size()))) {
                     FechaTsql p;
-                    const int r = LeeFechaTsql(l.texto, p);
+                    const int r = LeeFechaDeColumna(l.texto, p, c.ancho > 0 ? c.ancho : 1);
                     if (r != 0) {
                         err.Append(Entrada(kConversion, r, r == 241 ? "22007" : "22008",
                                            QString::fromLatin1(MensajeFecha(r))));

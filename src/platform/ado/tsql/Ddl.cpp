@@ -680,6 +680,13 @@ QStringList TriggersDeRelleno(const QString& tabla, const std::vector<std::pair<
             nombres << c;
             continue;
         }
+        if (t.tipo == 133) {
+            // date keeps the day only, whatever datetime was written into it (GETDATE(), a default).
+            sets << QString("%1 = substr(%1, 1, 10) || 'T00:00:00'").arg(c);
+            cond << QString("(typeof(NEW.%1) = 'text' AND substr(NEW.%1, 11) <> 'T00:00:00')").arg(c);
+            nombres << c;
+            continue;
+        }
         if ((t.tipo != 129 && t.tipo != 130) || t.tamano <= 0) continue;
         const QString blancos = "'" + QString(int(t.tamano), ' ') + "'";
         sets << QString("%1 = CASE WHEN length(%1) < %2 THEN substr(%1 || %3, 1, %2) ELSE %1 END")

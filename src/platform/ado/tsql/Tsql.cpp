@@ -369,6 +369,24 @@ Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int
             s.negado = tk[b - 1].es("OFF");
             return s;
         }
+        if (a + 2 < b && (tk[a + 1].es("DATEFORMAT") || tk[a + 1].es("LANGUAGE"))) {
+            // Dates are read as the suite's logins read them (Español, day before month): naming
+            // that setting changes nothing; another would read every date otherwise, and is refused
+            // rather than taken and ignored.
+            const Tok& v = tk[a + 2];
+            const QString valor = v.k == K::Cadena ? SinComillas(v.t) : v.nombre();
+            const bool formato = tk[a + 1].es("DATEFORMAT");
+            const bool elMismo = a + 3 == b && (v.k == K::Palabra || v.k == K::Ident || v.k == K::Cadena) &&
+                                 (formato ? valor.compare(u"dmy", Qt::CaseInsensitive) == 0
+                                          : valor.compare(u"Español", Qt::CaseInsensitive) == 0 ||
+                                                valor.compare(u"Spanish", Qt::CaseInsensitive) == 0);
+            if (!elMismo)
+                compila(2741, formato ? QString("SET DATEFORMAT date order '%1' not supported.").arg(valor)
+                                      : QString("SET LANGUAGE '%1' not supported: dates are read as in Español "
+                                                "(DATEFORMAT dmy).").arg(valor));
+            s.tipo = Sentencia::Tipo::Nada;
+            return s;
+        }
         if (a + 1 < b && EsOpcionSesion(tk[a + 1])) { s.tipo = Sentencia::Tipo::Nada; return s; }
     }
     // SQLite's own statements (PRAGMA, VACUUM INTO, ATTACH...) would change the connection or

@@ -104,7 +104,7 @@ struct Sentencia {
 // is no date); a text written into a char(n) column is blank-padded to n.
 struct Conversion {
     enum class Tipo : unsigned char { Ninguna, Fecha, Relleno } tipo = Tipo::Ninguna;
-    int ancho = 0;  // Relleno: the column's width
+    int ancho = 0;  // Relleno: the column's width; Fecha: how the column reads a text (1 datetime, 2 datetime2, 3 date)
 };
 
 struct Lote {
@@ -122,8 +122,8 @@ struct Contexto {
     std::function<const QHash<QString, QString>&(const QString& tabla)> columnas;
     // The lower-case column names of a table in their order (empty when unknown).
     std::function<QStringList(const QString& tabla)> orden;
-    // A table's IDENTITY column whose values the INSERTs hand out (a seed or step other than 1,
-    // an int type), as "seed step type column"; empty for the others.
+    // A table's IDENTITY column as "seed step type column" (a bigint IDENTITY(1, 1), SQLite's own
+    // counter, as "1 1 bigint column"); empty for a table without one.
     std::function<QString(const QString& tabla)> identidad;
     QString baseDatos;
     // The table whose columns an expression outside a query names (a default, computed column

@@ -115,6 +115,7 @@ EstadoReescritura::Clase ClasesDeOperando::operandoDerecho(int j, int& fin) cons
             return claseCase(j, fin);
         }
         if (t.es("NULL")) return Clase::Desconocida;
+        if (t.es("CURRENT_TIMESTAMP")) return Clase::Fecha;
         int k = j;
         while (k + 2 < n && v_[k + 1].k == K::Punto) k += 2;
         fin = k;
@@ -140,6 +141,7 @@ EstadoReescritura::Clase ClasesDeOperando::operandoIzquierdo(int i) const {
             const int c = inicioCase(i - 1);
             return claseCase(c, i - 1);
         }
+        if (t.es("CURRENT_TIMESTAMP")) return Clase::Fecha;
         int k = i - 1;
         while (k >= 2 && v_[k - 1].k == K::Punto) k -= 2;
         return ClaseDe(declaradoDe(k, i - 1));

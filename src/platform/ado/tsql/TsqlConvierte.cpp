@@ -13,8 +13,9 @@ QString ConvertYCast::tipoFuente(int a, int b) const {
     const QString t = tipoItem(a, b);
     const int tipo = t.isEmpty() ? 0 : TipoDeclarado(t).tipo;
     if (tipo == 6 || tipo == 131) return t;
+    // An expression of money (its average, a product by a whole number) is money.
     const Escala e = escalaDe(a, b);
-    return e.clase == 'd' ? QStringLiteral("decimal(38,%1)").arg(e.s) : QString();
+    return e.clase == 'd' ? QStringLiteral("decimal(38,%1)").arg(e.s) : e.clase == 'm' ? QStringLiteral("money") : QString();
 }
 
 ConvertYCast::Escala ConvertYCast::EscalaDeTipo(const QString& tipo) {

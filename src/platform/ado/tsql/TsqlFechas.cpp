@@ -11,6 +11,28 @@ bool FechasYRellenos::EsComparacion(const Tok& t) {
            o == u"!<" || o == u"!>";
 }
 
+char FechasYRellenos::ModoFecha(const QString& decl) {
+    const QString d = decl.trimmed().toLower();
+    if (d == u"date") return 3;
+    if (d.startsWith(u"datetime2") || d.startsWith(u"datetimeoffset")) return 2;
+    return 1;
+}
+
+char FechasYRellenos::modoIzquierdo(int i) const {
+    if (i <= 0 || !(v_[i - 1].k == K::Palabra || v_[i - 1].k == K::Ident)) return 1;
+    int k = i - 1;
+    while (k >= 2 && v_[k - 1].k == K::Punto) k -= 2;
+    return ModoFecha(declaradoDe(k, i - 1));
+}
+
+char FechasYRellenos::modoDerecho(int j) const {
+    const int n = int(v_.size());
+    if (j >= n || !(v_[j].k == K::Palabra || v_[j].k == K::Ident) || (j + 1 < n && v_[j + 1].k == K::Abre)) return 1;
+    int k = j;
+    while (k + 2 < n && v_[k + 1].k == K::Punto) k += 2;
+    return ModoFecha(declaradoDe(j, k));
+}
+
 void FechasYRellenos::marcaFechas() {
     const int n = int(v_.size());
     fecha_.assign(size_t(n), 0);
@@ -20,16 +42,18 @@ void FechasYRellenos::marcaFechas() {
         const Tok& t = v_[i];
         if (EsComparacion(t)) {
             int fin = i;
-            if (i + 1 < n && v_[i + 1].k == K::Cadena && operandoIzquierdo(i) == Clase::Fecha) fecha_[size_t(i + 1)] = 1;
+            if (i + 1 < n && v_[i + 1].k == K::Cadena && operandoIzquierdo(i) == Clase::Fecha)
+                fecha_[size_t(i + 1)] = modoIzquierdo(i);
             else if (i > 0 && v_[i - 1].k == K::Cadena && operandoDerecho(i + 1, fin) == Clase::Fecha)
-                fecha_[size_t(i - 1)] = 1;
+                fecha_[size_t(i - 1)] = modoDerecho(i + 1);
         } else if (t.es("BETWEEN")) {
             const int izq = i > 0 && v_[i - 1].es("NOT") ? i - 1 : i;
             if (operandoIzquierdo(izq) != Clase::Fecha) continue;
-            if (i + 1 < n && v_[i + 1].k == K::Cadena) fecha_[size_t(i + 1)] = 1;
+            const char modo = modoIzquierdo(izq);
+            if (i + 1 < n && v_[i + 1].k == K::Cadena) fecha_[size_t(i + 1)] = modo;
             for (int j = i + 2; j < n; ++j) {
                 if (v_[j].prof != t.prof || !v_[j].es("AND")) continue;
-                if (j + 1 < n && v_[j + 1].k == K::Cadena) fecha_[size_t(j + 1)] = 1;
+                if (j + 1 < n && v_[j + 1].k == K::Cadena) fecha_[size_t(j + 1)] = modo;
                 break;
             }
         } else if (t.es("IN") && i + 1 < n && v_[i + 1].k == K::Abre) {
@@ -37,8 +61,9 @@ void FechasYRellenos::marcaFechas() {
             if (operandoIzquierdo(izq) != Clase::Fecha) continue;
             const int c = cierreDe(i + 1);
             if (i + 2 < c && v_[i + 2].es("SELECT")) continue;
+            const char modo = modoIzquierdo(izq);
             for (int j = i + 2; j < c; ++j)
-                if (v_[j].k == K::Cadena && v_[j].prof == v_[i + 1].prof + 1) fecha_[size_t(j)] = 1;
+                if (v_[j].k == K::Cadena && v_[j].prof == v_[i + 1].prof + 1) fecha_[size_t(j)] = modo;
         }
     }
     valoresFecha();
@@ -95,7 +120,7 @@ void FechasYRellenos::valoresFecha() {
     auto marca = [&](int a, int b, int k) {
         if (b - a != 1 || v_[a].k != K::Cadena || k >= cols.size()) return;
         const QString decl = tipos.value(cols[k]);
-        if (ClaseDe(decl) == Clase::Fecha) fecha_[size_t(a)] = 1;
+        if (ClaseDe(decl) == Clase::Fecha) fecha_[size_t(a)] = ModoFecha(decl);
         else relleno_[size_t(a)] = AnchoFijo(decl);
     };
     if (v_[i].es("SELECT")) {

@@ -10,6 +10,14 @@ protected:
 
     static bool EsComparacion(const Tok& t);
 
+    // How a text is read into a column of this declared type (the value fecha_ keeps): 1 datetime
+    // (the language's order of day and month), 2 datetime2 and datetimeoffset ('YYYY-MM-DD' year,
+    // month, day in every language), 3 date (as 2, the time dropped).
+    static char ModoFecha(const QString& decl);
+    // The mode of the column operand that ends just before `i` / starts at `j`; 1 for another.
+    char modoIzquierdo(int i) const;
+    char modoDerecho(int j) const;
+
     // Text literals that meet a datetime (compared with it, or written into a datetime column)
     // are dates: the server converts them, so the engine does too (tsql_fecha).
     void marcaFechas();

@@ -42,6 +42,7 @@ QString Reescritura::texto(long& nativo, QString& mensaje, long& compila, QStrin
     despues_.assign(size_t(n), QString());
     mas_.assign(size_t(n), 0);
     const bool soloValores = n > 0 && v_[0].es("INSERT") && !tiene("SELECT");
+    columnasSinNombre();
     for (int i = 0; i < n; ++i) {
         const Tok& t = v_[i];
         if (t.k == K::Palabra) {
@@ -71,6 +72,13 @@ QString Reescritura::texto(long& nativo, QString& mensaje, long& compila, QStrin
                 mediaExacta(i);
             }
             else if (llamada && t.es("SUM")) sumaExacta(i);
+            else if (llamada && t.es("REPLICATE")) {
+                // Only a max type's text grows past 8000 characters.
+                const auto [a, b] = argumento(i + 1, 0);
+                if (esTextoMax(a, b)) pone(i, "tsql_replicate");
+            }
+            // The server's GETDATE() under its standard name (SQLite's own is UTC, in another form).
+            else if (!llamada && t.es("CURRENT_TIMESTAMP")) pone(i, "getdate()");
             else if (t.es("DELETE") && i == 0 && i + 1 < n && !v_[i + 1].es("FROM")) antes_[1] = "FROM ";
             // The server's collations that the batch may name (the others are 448) compare as
             // the engine's own.
@@ -104,7 +112,8 @@ QString Reescritura::texto(long& nativo, QString& mensaje, long& compila, QStrin
         mensajeCompila = mensajeCompila_;
     }
     if (trigramas_) guiaTrigramas();
-    identidadDelInsert();
+    if (nativo == 0) identidadDelInsert(nativo, mensaje);
+    if (nativo == 0) identidadActualizada(nativo, mensaje);
     QString s;
     s.reserve(n * 8);
     for (int i = 0; i < n; ++i) {
@@ -113,14 +122,14 @@ QString Reescritura::texto(long& nativo, QString& mensaje, long& compila, QStrin
         // A bound literal is converted when it is bound; one left in the text, by the call.
         const bool param = !cambia_[i] && v_[i].param >= 0;
         const bool llamaFecha = fecha_[size_t(i)] && !param;
-        if (param && fecha_[size_t(i)]) conversiones_.push_back({v_[i].param, {Conversion::Tipo::Fecha, 0}});
+        if (param && fecha_[size_t(i)]) conversiones_.push_back({v_[i].param, {Conversion::Tipo::Fecha, fecha_[size_t(i)]}});
         else if (param && relleno_[size_t(i)] > 0)
             conversiones_.push_back({v_[i].param, {Conversion::Tipo::Relleno, relleno_[size_t(i)]}});
         if (llamaFecha) s += QLatin1String("tsql_fecha(");
         if (cambia_[i]) Pega(s, rep_[i]);
         else if (param) s += QLatin1Char('?') + QString::number(v_[i].param + 1);
         else Pega(s, v_[i].t);
-        if (llamaFecha) s += QLatin1Char(')');
+        if (llamaFecha) s += fecha_[size_t(i)] > 1 ? QStringLiteral(", %1)").arg(int(fecha_[size_t(i)])) : QStringLiteral(")");
         Pega(s, despues_[i]);
     }
     return s;
@@ -141,20 +150,73 @@ QString Reescritura::identidadDada() const {
     return {};
 }
 
-void Reescritura::identidadDelInsert() {
+int Reescritura::valoresPorFila(int cuerpo) const {
+    const int n = int(v_.size());
+    if (v_[cuerpo].es("VALUES")) {
+        if (cuerpo + 1 >= n || v_[cuerpo + 1].k != K::Abre) return -1;
+        int cuenta = 1;
+        for (int k = cuerpo + 2, fin = cierreDe(cuerpo + 1); k < fin; ++k)
+            if (v_[k].k == K::Coma && v_[k].prof == v_[cuerpo + 1].prof + 1) ++cuenta;
+        return cuenta;
+    }
+    if (!v_[cuerpo].es("SELECT")) return -1;
+    int k = cuerpo + 1;
+    if (k < n && (v_[k].es("DISTINCT") || v_[k].es("ALL"))) ++k;
+    if (k + 1 < n && v_[k].es("TOP")) return -1;
+    if (k + 2 < n && v_[k].esOp('*') && v_[k + 1].es("FROM")) {
+        // SELECT * FROM one table: its columns.
+        int t = k + 2;
+        while (t + 2 < n && v_[t + 1].k == K::Punto) t += 2;
+        if (t >= n || !(v_[t].k == K::Palabra || v_[t].k == K::Ident)) return -1;
+        for (int j = t + 1; j < n; ++j)
+            if (v_[j].prof == v_[cuerpo].prof && (v_[j].k == K::Coma || EnLista(v_[j], {"JOIN", "UNION", "EXCEPT", "INTERSECT"})))
+                return -1;
+        return ctx_.orden ? int(ctx_.orden(v_[t].nombre()).size()) : -1;
+    }
+    int cuenta = 1;
+    for (int j = k; j < n; ++j) {
+        if (v_[j].prof != v_[cuerpo].prof) continue;
+        if (v_[j].esOp('*') && (j == k || v_[j - 1].k == K::Coma || v_[j - 1].k == K::Punto)) return -1;
+        if (EnLista(v_[j], {"FROM", "WHERE", "GROUP", "HAVING", "ORDER", "UNION", "EXCEPT", "INTERSECT", "OPTION"})) break;
+        if (v_[j].k == K::Coma) ++cuenta;
+    }
+    return cuenta;
+}
+
+void Reescritura::identidadDelInsert(long& nativo, QString& mensaje) {
     const int n = int(v_.size());
     if (n < 4 || !v_[0].es("INSERT") || !ctx_.identidad) return;
     int i = v_[1].es("INTO") ? 2 : 1;
     while (i + 2 < n && v_[i + 1].k == K::Punto) i += 2;  // db.dbo.table
-    if (i + 1 >= n || !(v_[i].k == K::Palabra || v_[i].k == K::Ident) || v_[i + 1].k != K::Abre) return;
+    if (i + 1 >= n || !(v_[i].k == K::Palabra || v_[i].k == K::Ident)) return;
     const QString tabla = v_[i].nombre();
     const QString datos = ctx_.identidad(tabla);
+    if (datos.isEmpty()) return;
+    const QString columna = datos.section(u' ', 3);
+    const bool conLista = v_[i + 1].k == K::Abre;
+    QStringList otras;
+    if (!conLista) {
+        // The values are the other columns', in the table's order.
+        if (!ctx_.orden || !(v_[i + 1].es("VALUES") || v_[i + 1].es("SELECT"))) return;
+        for (const QString& c : ctx_.orden(tabla))
+            if (c.compare(columna, Qt::CaseInsensitive) != 0) otras << Cita(c);
+        const int valores = valoresPorFila(i + 1);
+        if (valores == otras.size() + 1) {
+            nativo = 8101;
+            mensaje = QString("An explicit value for the identity column in table '%1' can only be specified when a "
+                              "column list is used and IDENTITY_INSERT is ON.").arg(tabla);
+            return;
+        }
+        if (valores != otras.size()) return;  // SQLite says the count does not match
+    }
     // SQLite's own counter gives 1, 2, 3...; a step down is left to it as well.
     const qint64 semilla = datos.section(u' ', 0, 0).toLongLong(), paso = datos.section(u' ', 1, 1).toLongLong();
-    if (paso <= 0 || (semilla == 1 && paso == 1)) return;
-    const QString columna = datos.section(u' ', 3);
-    const int lista = i + 1, finLista = cierreDe(lista);
-    for (int k = lista + 1; k < finLista; ++k)
+    if (paso <= 0 || (semilla == 1 && paso == 1)) {
+        if (!conLista) antes_[i + 1].prepend('(' + otras.join(QLatin1String(", ")) + ") ");
+        return;
+    }
+    const int lista = i + 1, finLista = conLista ? cierreDe(lista) : i;
+    for (int k = lista + 1; conLista && k < finLista; ++k)
         if ((v_[k].k == K::Palabra || v_[k].k == K::Ident) && v_[k].nombre().compare(columna, Qt::CaseInsensitive) == 0)
             return;  // the caller gives the value
     const int cuerpo = finLista + 1;
@@ -189,7 +251,87 @@ void Reescritura::identidadDelInsert() {
     } else {
         return;
     }
-    antes_[finLista] += ", " + Cita(columna);
+    if (conLista) antes_[finLista] += ", " + Cita(columna);
+    else antes_[cuerpo].prepend('(' + (otras << Cita(columna)).join(QLatin1String(", ")) + ") ");
+}
+
+void Reescritura::columnasSinNombre() {
+    const int n = int(v_.size());
+    if (n == 0 || !v_[0].es("SELECT")) return;
+    const int prof = v_[0].prof;  // a query inside IF EXISTS (...) keeps its depth
+    const int i = inicioDeLista(0);
+    auto nombre = [&](const Tok& t) {
+        return (t.k == K::Palabra || t.k == K::Ident) && !EsPalabraClave(t) && !t.es("CURRENT_TIMESTAMP");
+    };
+    // The item [a, b) of the list.
+    auto item = [&](int a, int b) {
+        // No item, all the columns, a variable or a name given (x = e, e AS x, e x): as it stands.
+        if (a >= b || v_[a].k == K::Variable || (b - a >= 2 && v_[a + 1].esOp('='))) return;
+        if (b - a >= 2 && (v_[b - 2].es("AS") || (nombre(v_[b - 1]) && v_[b - 2].k != K::Op && v_[b - 2].k != K::Punto)))
+            return;
+        bool estrella = false;
+        for (int k = a; k < b; ++k)
+            estrella = estrella || (v_[k].esOp('*') && v_[k].prof == prof && (k == a || v_[k - 1].k == K::Punto));
+        // A column, also in brackets, keeps its name.
+        int x = a, y = b;
+        while (y - x > 2 && v_[x].k == K::Abre && cierreDe(x) == y - 1) ++x, --y;
+        bool columna = (y - x) % 2 == 1;
+        for (int k = x; columna && k < y; ++k) columna = (k - x) % 2 == 0 ? nombre(v_[k]) : v_[k].k == K::Punto;
+        if (!estrella && !columna) despues_[size_t(b - 1)] += QStringLiteral(" AS \"\"");
+    };
+    for (int ini = i, j = i; j <= n; ++j) {
+        const bool fin = j == n || v_[j].prof < prof || (v_[j].prof == prof && EnLista(v_[j], {"FROM", "WHERE", "GROUP", "HAVING", "ORDER", "UNION",
+                                                                       "EXCEPT", "INTERSECT", "OPTION", "INTO", "FOR"}));
+        if (!fin && !(v_[j].k == K::Coma && v_[j].prof == prof)) continue;
+        item(ini, j);
+        ini = j + 1;
+        if (fin) break;
+    }
+}
+
+bool Reescritura::esTextoMax(int a, int b) const {
+    while (b - a > 2 && v_[a].k == K::Abre && cierreDe(a) == b - 1) ++a, --b;
+    if (a >= b) return false;
+    QString tipo = origen(a, b);
+    if (tipo.isEmpty() && b - a > 3 && v_[a + 1].k == K::Abre && cierreDe(a + 1) == b - 1) {
+        if (v_[a].es("CONVERT")) {
+            const auto [x, y] = argumento(a + 1, 0);
+            tipo = textoTipo(x, y);
+        } else if (v_[a].es("CAST")) {
+            for (int j = b - 2; j > a + 1; --j)
+                if (v_[j].es("AS") && v_[j].prof == v_[a + 1].prof + 1) {
+                    tipo = textoTipo(j + 1, b - 1);
+                    break;
+                }
+        }
+    }
+    tipo = tipo.toLower().remove(u' ');
+    return tipo.endsWith(u"(max)") || tipo.endsWith(u"(-1)") || tipo == u"text" || tipo == u"ntext";
+}
+
+void Reescritura::identidadActualizada(long& nativo, QString& mensaje) const {
+    const int n = int(v_.size());
+    if (n < 4 || !v_[0].es("UPDATE") || !ctx_.identidad) return;
+    int i = 1;
+    while (i + 2 < n && v_[i + 1].k == K::Punto) i += 2;
+    if (!(v_[i].k == K::Palabra || v_[i].k == K::Ident)) return;
+    const QString nombre = v_[i].nombre();
+    const QString tabla = alias_.value(nombre.toLower(), nombre);
+    const QString columna = ctx_.identidad(tabla).section(u' ', 3);
+    if (columna.isEmpty()) return;
+    for (int j = i + 1; j + 1 < n; ++j) {
+        if (v_[j].prof != 0) continue;
+        if (EnLista(v_[j], {"FROM", "WHERE", "OPTION"})) break;
+        if (!(v_[j].k == K::Palabra || v_[j].k == K::Ident) || !v_[j + 1].esOp('=')) continue;
+        // A column set is the first name after SET or a comma (a.b as well).
+        int k = j;
+        while (k >= 2 && v_[k - 1].k == K::Punto) k -= 2;
+        if (!(v_[k - 1].es("SET") || v_[k - 1].k == K::Coma)) continue;
+        if (v_[j].nombre().compare(columna, Qt::CaseInsensitive) != 0) continue;
+        nativo = 8102;
+        mensaje = QString("Cannot update identity column '%1'.").arg(columna);
+        return;
+    }
 }
 
 }  // namespace ado::tsql

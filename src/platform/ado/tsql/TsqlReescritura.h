@@ -40,8 +40,19 @@ public:
 
 private:
     // An INSERT into a table whose IDENTITY has a seed or step of its own names the column, its
-    // value given by tsql_identidad (a column list followed by VALUES or a SELECT).
-    void identidadDelInsert();
+    // value given by tsql_identidad (a column list followed by VALUES or a SELECT). Without a
+    // column list the values are for the other columns, in order (one for each column is 8101).
+    void identidadDelInsert(long& nativo, QString& mensaje);
+    // The values an INSERT's VALUES or SELECT at `cuerpo` gives per row; -1 when not known.
+    int valoresPorFila(int cuerpo) const;
+    // The expression [a, b) is of a max type: a varchar(max), nvarchar(max), text or ntext column,
+    // or a CAST or CONVERT to one.
+    bool esTextoMax(int a, int b) const;
+    // A query's column that is an expression without a name has none, as on the server (SQLite
+    // would name it by its translated text).
+    void columnasSinNombre();
+    // An UPDATE that sets a table's IDENTITY column: 8102.
+    void identidadActualizada(long& nativo, QString& mensaje) const;
 };
 
 }  // namespace ado::tsql

@@ -37,6 +37,7 @@ QHash<QString, QString> TiposDeSalida::tiposPorNombre() const {
 
 QString TiposDeSalida::tipoItem(int a, int b) const {
     if (a < b && v_[a].k == K::Abre && cierreDe(a) == b - 1) return tipoParentesis(a, b);
+    if (b - a == 1 && v_[a].es("CURRENT_TIMESTAMP")) return QStringLiteral("datetime");
     if (const QString t = tipoConcatenado(a, b); !t.isEmpty()) return t;
     if (const QString t = tipoAritmetico(a, b); !t.isEmpty()) return t;
     if (b - a < 3 || v_[a].k != K::Palabra || v_[a + 1].k != K::Abre || cierreDe(a + 1) != b - 1) return QString();

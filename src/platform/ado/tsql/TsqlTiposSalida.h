@@ -41,14 +41,7 @@ protected:
         const int n = int(v_.size());
         if (select >= n || !v_[select].es("SELECT")) return;
         const int prof = v_[select].prof;
-        int i = select + 1;
-        if (i < n && (v_[i].es("DISTINCT") || v_[i].es("ALL"))) ++i;
-        if (i < n && v_[i].es("TOP")) {
-            ++i;
-            if (i < n && v_[i].k == K::Abre) i = cierreDe(i);
-            ++i;
-            if (i < n && v_[i].es("PERCENT")) ++i;
-        }
+        const int i = inicioDeLista(select);
         int ini = i;
         for (int j = i; j <= n; ++j) {
             // A list ends at its FROM, or at the next branch of a UNION when it has none.

@@ -110,6 +110,9 @@ QStringList TraduceTrigger(const std::vector<Tok>& tk, int a, int b, const Conte
                 nativo = nat ? nat : cmp;
                 return {};
             }
+            // An explicit IDENTITY value asks, when the trigger runs, for the connection's setting.
+            if (QString dada = r.identidadDada(); !dada.isEmpty())
+                sentencias << QStringLiteral("SELECT tsql_valoridentidad('%1')").arg(dada.replace(u'\'', QLatin1String("''")));
             sentencias << sql;
         }
         const QString nombreSqlite = eventos.size() == 1 ? disparador : disparador + u'_' + evento;
