@@ -62,10 +62,15 @@ double Ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 class SinDialogos final : public ServicioDialogos {
 public:
     int MsgBox(const QString& p, int, const QString&) override {
-        std::fprintf(stderr, "message: %s\n", qPrintable(p));
         ++mensajes;
+        if (aprendiendo) return vbOK;
+        std::fprintf(stderr, "message: %s\n", qPrintable(p));
+        if (!EsTiempoAgotado(p)) ++errores;
         return vbOK;
     }
+    // A query ended at the command time-out is a figure (a lower bound); any other failure is an
+    // error of the run.
+    static bool EsTiempoAgotado(const QString& texto) { return texto.contains(QLatin1String("Query timeout expired")); }
     std::optional<QString> InputBox(const QString&, const QString&, const QString&, bool) override { return {}; }
     QString AbrirArchivo(const QString&, const QString&, const QString&) override { return {}; }
     int MostrarModal(QDialog& f) override {
@@ -74,6 +79,8 @@ public:
     }
     int filas = 0;
     int mensajes = 0;  // a failed query (a time-out) shows one
+    int errores = 0;   // of them, those that are not a time-out: the run fails
+    bool aprendiendo = false;  // the failures the run causes on purpose, not told
 };
 
 // ---- 1. The database
@@ -266,8 +273,10 @@ int main(int argc, char** argv) {
                 p + QStringLiteral("%' or IDARTICULO like '%") + p + QStringLiteral("%' )   order by DESCRIPCION"));
             return int(rs->RecordCount());
         } catch (const ado::AdoError& e) {
-            std::fprintf(stderr, "code search: %s\n", qPrintable(e.Description()));
             ++dialogos.mensajes;  // counted as the dialog's failed queries are
+            if (dialogos.aprendiendo) return -1;
+            std::fprintf(stderr, "code search: %s\n", qPrintable(e.Description()));
+            if (!SinDialogos::EsTiempoAgotado(e.Description())) ++dialogos.errores;
             return -1;
         }
     };
@@ -457,10 +466,13 @@ int main(int argc, char** argv) {
         ado::trigramas::Quita(cruda);
         sqlite3_close(cruda);
     }
-    // The main connection learns the index is gone from its first statement's failure: that one is
-    // not timed.
+    // Each connection kept open learns the index is gone from its first statement's failure (its
+    // translation still names the index's tables): caused on purpose, neither timed nor told (a
+    // connection opened again would build the index again).
+    dialogos.aprendiendo = true;
     cargarF5(QStringLiteral("QQQ"));
     contiene(QStringLiteral("QQQ"));
+    dialogos.aprendiendo = false;
     dialogos.mensajes = 0;
     teclear(false, peorSin, nadaSin);
     incrementalesUnaVez(false);
@@ -572,5 +584,10 @@ int main(int argc, char** argv) {
                     .texto()
                     .constData());
     ServicioDialogos::Instalar(nullptr);
+    if (dialogos.errores > 0) {
+        std::fprintf(stderr, "bench_consultas: %d queries failed with an error other than the time-out (above)\n",
+                     dialogos.errores);
+        return 1;
+    }
     return 0;
 }

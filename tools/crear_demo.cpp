@@ -1,7 +1,10 @@
 // crear_demo <folder>: creates (or replaces) the demo databases of the embedded engine there.
 // crear_demo --indices <folder>: adds to the demo databases there the schema's tables, indexes and
 // triggers they lack, and makes their views again.
+// crear_demo --codificar: writes the line read from the standard input encoded as the program
+// encodes passwords (the INI file's ClaveSQL); read from the input, it shows in no process list.
 #include "demo/BaseDemo.h"
+#include "support/Q2Util.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -19,8 +22,15 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    if (args.size() == 2 && args.at(1) == QLatin1String("--codificar")) {
+        QTextStream in(stdin);
+        QString texto = in.readLine();
+        if (texto.endsWith(u'\r')) texto.chop(1);
+        QTextStream(stdout) << gUtil().Codificar(texto) << "\n";
+        return 0;
+    }
     if (args.size() != 2) {
-        err << "uso: crear_demo <carpeta> | crear_demo --indices <carpeta>\n";
+        err << "uso: crear_demo <carpeta> | crear_demo --indices <carpeta> | crear_demo --codificar\n";
         return 2;
     }
     QElapsedTimer t;

@@ -374,7 +374,8 @@ FinRegla ReglaCuenta(EstadoCampo& c, LineaMovimiento& l, const Sentencia& senten
     bool habilitada = true;
     sentencia([&] { habilitada = CuentaHabilitadaUsuario(gUsuarioActual, c.Valor); });
     if (!habilitada) return Rechazar(c, QStringLiteral("La Cuenta: ") + c.Valor + QStringLiteral(" reservada."));
-    if (!c.Grabando) l[DescImputacion] = Campo(rs, "Descripcion");
+    // Also in the check before saving: the description is the account's as it stands now.
+    l[DescImputacion] = Campo(rs, "Descripcion");
     // Cheques in portfolio are deposited only into a bank account.
     if (c.Mov.Modo == ModoMovimiento::DepositoCheques && !Igual(Campo(rs, "TipoVista"), "BC"))
         return Rechazar(c, QStringLiteral("Cuenta de Banco Inexistente!"));

@@ -22,8 +22,12 @@ std::vector<std::function<void()>>& Limpiezas() {
 // A signal's handler may do next to nothing: it writes the signal's number into a pipe that the
 // event loop reads.
 int g_tubo[2] = {-1, -1};
+// Set until the event loop acts on the signal: a wait that does not return to the loop (a save
+// waiting for another program's lock) reads it and gives up at once.
+volatile std::sig_atomic_t g_senalPendiente = 0;
 void AlRecibirSenal(int senal) {
     const int e = errno;
+    g_senalPendiente = 1;
     const unsigned char b = static_cast<unsigned char>(senal);
     (void)!::write(g_tubo[1], &b, 1);
     errno = e;
@@ -59,6 +63,7 @@ void Terminar(int codigo) {
     std::exit(codigo);
 }
 bool Terminando() { return g_terminando; }
+bool SenalPendiente() { return g_senalPendiente != 0; }
 bool FinAjeno() { return g_finAjeno; }
 void InstalarManejador(std::function<void(int)> manejador) { Manejador() = std::move(manejador); }
 void AlTerminar(std::function<void()> limpieza) {
@@ -76,7 +81,10 @@ void TerminarConSenales() {
     auto* aviso = new QSocketNotifier(g_tubo[0], QSocketNotifier::Read, app);
     QObject::connect(aviso, &QSocketNotifier::activated, aviso, [] {
         unsigned char senal = 0;
-        if (::read(g_tubo[0], &senal, 1) == 1) Terminar(128 + senal);
+        if (::read(g_tubo[0], &senal, 1) != 1) return;
+        // The clean-ups that follow may still wait for a lock the way any write does.
+        g_senalPendiente = 0;
+        Terminar(128 + senal);
     });
     struct sigaction sa {};
     sa.sa_handler = AlRecibirSenal;

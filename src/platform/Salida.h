@@ -25,4 +25,6 @@ bool FinAjeno();
 // with its clean-ups, once the application's event loop reads them; the exit code is 128 plus the
 // signal's number. Called once the application exists.
 void TerminarConSenales();
+// True from such a signal's arrival until the event loop acts on it: a wait for a lock ends then.
+bool SenalPendiente();
 }  // namespace Salida

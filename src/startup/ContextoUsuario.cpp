@@ -127,7 +127,9 @@ void CfgMasUsadas(const QString& carpetaPrograma) {
     if (gUnidadNegocio.isEmpty()) gUnidadNegocio = QStringLiteral("   1");
 
     Paso([] { gUnidadMedidaKG = CfgD("UNIDADDEMEDIDA_KG").trimmed(); });
-    Paso([] { gPeriodo = int16_t(Conv::Val(CfgD("PERIODO"))); });
+    // A 16-bit integer as the platform makes one: rounded half to even; one past its range fails
+    // the step, which is passed over.
+    Paso([] { gPeriodo = Conv::CInt(Variant(Conv::Val(CfgD("PERIODO")))); });
     Paso([] { gRazonSocialPorUneg = EsSi(CfgD("RazonSocialPorUneg").trimmed()); });
     Paso(ColoresDeFoco);
     Paso([] { gBloqueoActivo = EsSi(CfgD("SS_BloqueoActivo")); });
@@ -164,7 +166,7 @@ void CfgMasUsadas(const QString& carpetaPrograma) {
     Paso([] { gPideClaveStockNeg = NoBlancoNiNo(CfgD("PideClave_StockNeg")); });
     Paso([] { gPideClaveMarkUpBase = NoBlancoNiNo(CfgD("PideClave_MarkUpBase")); });
     Paso([] { gPideClaveLimiteCredito = NoBlancoNiNo(CfgD("PideClave_LimiteCredito")); });
-    Paso([] { gCondIvaEmpresa = int16_t(Conv::Val(CfgD("CONDIVAEMPRESA"))); });
+    Paso([] { gCondIvaEmpresa = Conv::CInt(Variant(Conv::Val(CfgD("CONDIVAEMPRESA")))); });
 
     Paso([] {
         QString razon, cuit, inicio, iibb, condIva, pdv, domicilio;

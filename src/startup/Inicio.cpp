@@ -195,8 +195,9 @@ void VerificaConexion(bool UltimoValor, const QString& parametros, QString& conn
             FinSiArchivoDanado();
             if (TresIntentos() == Intentos::Valido) break;
             // Another database or server was chosen in the dialog: connect to it (the command
-            // line does not override the dialog).
-            Abrir(gUsuarioActual, db.gServidor, connString, cursorLocation);
+            // line does not override the dialog's database and server). Whether the connection
+            // object asks again goes by the command line's user, as at the first opening.
+            Abrir(usuario, db.gServidor, connString, cursorLocation);
             Preparar(carpeta);
         }
         RegistraIngresoTarea(QString());

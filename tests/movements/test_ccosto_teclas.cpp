@@ -129,7 +129,7 @@ TEST_F(CCostoPorTeclas, RepartoCambiadoPorLasCajasYGrabado) {
 
 // A percentage of 150 typed in the box is refused with its message, the box keeping its text and
 // the focus; Esc then cancels the line's split: its column stays empty, and every other typed
-// cell of the movement stays as typed.
+// cell of the movement stays as typed. F2 asks for no split: the line is saved without one.
 TEST_F(CCostoPorTeclas, EntradaErroneaYEscNoPierdenNada) {
     FrmFdx* f = &Mostrar();
     EnElDialogo([&](FrmConfirmaCCosto& d) {
@@ -158,4 +158,17 @@ TEST_F(CCostoPorTeclas, EntradaErroneaYEscNoPierdenNada) {
     EXPECT_EQ(f->Campo("DETALLE")->text(), "Gastos del dia");
     EXPECT_EQ(f->lblTotal->text(), "100.00");
     EXPECT_TRUE(g->isEnabled());
+
+    const QString clave = "TC = '" + f->Campo("TC")->text() + "' AND Sucursal = '" + f->Campo("SUCURSAL")->text() +
+                          "' AND Numero = '" + f->Campo("NUMERO")->text() + "' AND Letra = '" +
+                          f->Campo("LETRA")->text() + "'";
+    const size_t mostrados = guion.Mostrados().size();
+    Grabar();
+    EXPECT_EQ(guion.Mostrados().size(), mostrados);  // no dialog
+    const QStringList asientos =
+        Filas("SELECT [NUMERO ASIENTO], Cuenta FROM MV_ASIENTOS WHERE " + clave + " ORDER BY Secuencia", 2);
+    ASSERT_EQ(asientos.size(), 2) << asientos.join('\n').toStdString();
+    EXPECT_EQ(asientos[1].section('|', 1), "5101009");
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM MV_ASIENTOSCCOSTO WHERE [NUMERO ASIENTO] = " + asientos[1].section('|', 0, 0), 1),
+              QStringList({"0"}));
 }

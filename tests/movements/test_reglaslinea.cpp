@@ -484,8 +484,9 @@ TEST_F(ReglasLinea, CotizacionDeUnaCuentaEnDolares) {
 }
 
 // The check before saving: the line rules run again on each filled line, open no dialog and
-// write no cell except the portfolio cheque's data and the account of the line above; a bank
-// is only checked, so a clearing typed since stays. A cheque or amount so changed stops the save.
+// write no cell except the portfolio cheque's data, the account of the line above and the
+// charged account's description, as the account reads now; a bank is only checked, so a clearing
+// typed since stays. A cheque or amount so changed stops the save.
 TEST_F(ReglasLinea, ComprobacionAntesDeGrabar) {
     Cargar();
     f->Campo("DETALLE")->setText("COBRO");
@@ -496,20 +497,27 @@ TEST_F(ReglasLinea, ComprobacionAntesDeGrabar) {
         std::vector<Celdas> despues;  // empty: as before
         QString mensaje;              // empty: accepted
     };
-    const Celdas caja = {{Cuenta, "CAJA"}, {Importe, "10"}, {Imputacion, "4101001"}};
-    const Celdas cartera = {{Cuenta, "CHEQ"}, {Banco, "7"}, {Serie, "A"}, {Numero, "00012345"},
-                            {Importe, "120"}, {Imputacion, "4101001"}};
+    const Celdas caja = {{Cuenta, "CAJA"}, {Importe, "10"}, {Imputacion, "4101001"}, {DescImputacion, "VENTAS"}};
+    const Celdas cartera = {{Cuenta, "CHEQ"}, {Banco, "7"},       {Serie, "A"},
+                            {Numero, "00012345"}, {Importe, "120"}, {Imputacion, "4101001"},
+                            {DescImputacion, "VENTAS"}};
     const Caso casos[] = {
         {"banco con clearing propio", M::DebitoCaja,
          {Con(caja, {{Banco, "7"}, {DescBanco, "OTRA"}, {Horas, "24"}})}, {}, ""},
-        {"dolares sin dialogo", M::DebitoCaja, {Con(caja, {{Cuenta, "USD"}, {Imputacion, "1101010"}})}, {}, ""},
-        {"imputacion de arriba", M::DebitoCaja, {caja, Con(caja, {{Imputacion, ""}})}, {caja, caja}, ""},
+        {"dolares sin dialogo", M::DebitoCaja,
+         {Con(caja, {{Cuenta, "USD"}, {Imputacion, "1101010"}, {DescImputacion, "CAJA DOLARES"}})}, {}, ""},
+        {"imputacion de arriba", M::DebitoCaja, {caja, Con(caja, {{Imputacion, ""}, {DescImputacion, ""}})},
+         {caja, caja}, ""},
+        {"descripcion de la imputacion", M::DebitoCaja,
+         {Con(caja, {{DescImputacion, "VIEJA"}}), Con(caja, {{DescImputacion, ""}})}, {caja, caja}, ""},
         // An amount changed by hand takes the cheque's again, and the line is not saved so.
         {"cartera sobre un importe cambiado", M::CreditoCaja, {cartera},
          {Con(cartera, {{Importe, "100"}, {Horas, "48"}, {Fecha, "15/04/2024"}})}, MensajeChequeCambiado(1)},
         {"cartera con el mismo cheque escrito de otro modo", M::DepositoCheques,
-         {Con(cartera, {{Serie, "a"}, {Importe, "100.00"}, {Imputacion, "1102007"}})},
-         {Con(cartera, {{Importe, "100"}, {Horas, "48"}, {Fecha, "15/04/2024"}, {Imputacion, "1102007"}})}, ""},
+         {Con(cartera, {{Serie, "a"}, {Importe, "100.00"}, {Imputacion, "1102007"}, {DescImputacion, "BANCO NACION CTA CTE"}})},
+         {Con(cartera, {{Importe, "100"}, {Horas, "48"}, {Fecha, "15/04/2024"}, {Imputacion, "1102007"},
+                        {DescImputacion, "BANCO NACION CTA CTE"}})},
+         ""},
         {"recibido que esta en cartera", M::DebitoCaja, {Con(cartera, {{Importe, "999"}})}, {},
          "Cheque 00012345  ya informado en comprobante IC 000100000002X"},
         {"cheque repetido", M::DebitoCaja,

@@ -156,6 +156,31 @@ TEST_F(ConfigBase, BanderasYUnidadDeNegocio) {
     EXPECT_FALSE(gConfidencialidad);
 }
 
+// PERIODO and CONDIVAEMPRESA are 16-bit integers made as the platform makes them: rounded half
+// to even, and a value past the range fails its step, which leaves the variable as it was.
+TEST_F(ConfigBase, PeriodoYCondicionIvaSonEnterosDe16Bits) {
+    const int16_t kQueda = 99;
+    const struct {
+        const char* valor;
+        int16_t esperado;
+    } casos[] = {
+        {"7", 7},          {"2.5", 2},         {"3.5", 4},         {"32767", 32767},   {"32767.4", 32767},
+        {"32767.5", kQueda}, {"32768", kQueda}, {"-32768", -32768}, {"-32768.5", -32768}, {"-32769", kQueda},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.valor);
+        Sql("DELETE FROM TA_CONFIGURACION WHERE CLAVE IN ('PERIODO', 'CONDIVAEMPRESA')");
+        for (const char* clave : {"PERIODO", "CONDIVAEMPRESA"})
+            Sql(QStringLiteral("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', '%1', '%2')")
+                    .arg(clave, c.valor));
+        gPeriodo = gCondIvaEmpresa = kQueda;
+        gUsuarioActual = "CAJERO";  // unit 2, without a tax number: the company's VAT condition
+        CfgMasUsadas("/prog/");
+        EXPECT_EQ(gPeriodo, c.esperado);
+        EXPECT_EQ(gCondIvaEmpresa, c.esperado);
+    }
+}
+
 TEST_F(ConfigBase, DatosDeEmpresa) {
     QString razon, cuit, inicio, iibb, iva, pdv, dom;
     // Unit 2 has no tax number: everything but the point of sale comes from the company settings.

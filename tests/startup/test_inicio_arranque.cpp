@@ -261,20 +261,36 @@ TEST_F(InicioArranque, ConexionFallidaTermina) {
     }
 }
 
+// The reconnection goes by the command line's user as the first opening did: with none there
+// (only the user logged in), the connection object asks again, whatever the dialog's user was.
 TEST_F(InicioArranque, OtraBaseElegidaEnElDialogoReconectaAElla) {
     ASSERT_TRUE(QFile::copy(demo.Carpeta() + "/DEMO.sqlite", demo.Carpeta() + "/DEMO2.sqlite"));
-    DialogosGuion guion;
-    guion.EsperaMsgBoxCon(vbOK, "Intentelo nuevamente", "Atencion!");
-    guion.EsperaForma("frmAcceso", [](QDialog& d) {
-        static_cast<frmAcceso&>(d).TxtDbName->setText("DEMO2");
-        return Conectar("admin")(d);
-    });
-    QString cs;
-    VerificaConexion(false, Linea("mala"), cs, ado::adUseClient);
-    EXPECT_EQ(gDbPrincipal().gDBName, "DEMO2");
-    EXPECT_TRUE(gDbPrincipal().gConnString.contains("DEMO2"));
-    EXPECT_EQ(Contar("SELECT COUNT(*) FROM Control_Acceso"), 1);  // written in the chosen database
-    EXPECT_EQ(connConsultas, gDbPrincipal().gConnString);
+    const QString sinUsuario = "@Server=sqlite;@DbName=" + QString::fromLatin1(BaseDemo::kPrincipal) +
+                               ";@Usuario=;@UsuarioLogeado=ADMIN;@Password=mala;@Caja=2;";
+    for (const bool conUsuario : {true, false}) {
+        SCOPED_TRACE(conUsuario ? "con @Usuario" : "sin @Usuario");
+        gDbPrincipal().gOpenFlag = false;
+        DialogosGuion guion;
+        if (!conUsuario) guion.EsperaForma("frmAcceso", Conectar("mala"));
+        guion.EsperaMsgBoxCon(vbOK, "Intentelo nuevamente", "Atencion!");
+        guion.EsperaForma("frmAcceso", [](QDialog& d) {
+            static_cast<frmAcceso&>(d).TxtDbName->setText("DEMO2");
+            return Conectar("admin")(d);
+        });
+        if (!conUsuario)
+            guion.EsperaForma("frmAcceso", [](QDialog& d) {
+                EXPECT_EQ(static_cast<frmAcceso&>(d).TxtDbName->text(), "DEMO2");
+                return Conectar("admin")(d);
+            });
+        QString cs;
+        VerificaConexion(false, conUsuario ? Linea("mala") : sinUsuario, cs, ado::adUseClient);
+        EXPECT_EQ(guion.Pendientes(), 0);
+        EXPECT_EQ(gDbPrincipal().gDBName, "DEMO2");
+        EXPECT_TRUE(gDbPrincipal().gConnString.contains("DEMO2"));
+        // Written in the chosen database.
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM Control_Acceso"), conUsuario ? 1 : 2);
+        EXPECT_EQ(connConsultas, gDbPrincipal().gConnString);
+    }
 }
 
 TEST_F(InicioArranque, ServidorOracleArmaLaCadenaDeConexion) {

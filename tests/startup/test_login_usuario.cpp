@@ -325,15 +325,18 @@ TEST_F(LoginBloqueo, FilaRetenidaPorOtroProcesoEntraAlSoltarElCandado) {
 
 // Rows still kept out when the program ends are told in VLERR.LOG, dated when their batch failed:
 // a child program ends with the lock held (TMPDIR names where its log goes), by a connection of
-// its own or by another process, the sqlite3 shell; through the program's own end or by SIGTERM
-// (a session ending, a kill).
+// its own or by another process, the sqlite3 shell; through the program's own end or by a signal
+// (a session ending, a kill, Ctrl+C). A signal that comes while a save waits for the lock with no
+// time-out ends the wait at once: the save fails as at its time-out, its row kept and told.
 const char* const kHijoAlTerminar = "FONDERO_PRUEBA_FILA_AL_TERMINAR";
 
 TEST(LoginAlTerminar, FilaRetenidaAlTerminarVaAlRegistroDeErrores) {
     const struct {
         const char* como;
         int codigo;
-    } casos[] = {{"conexion terminar", 7}, {"shell terminar", 7}, {"shell senal", 128 + SIGTERM}};
+    } casos[] = {{"conexion terminar", 7},         {"shell terminar", 7},
+                 {"shell SIGTERM", 128 + SIGTERM}, {"shell SIGHUP", 128 + SIGHUP},
+                 {"shell SIGINT", 128 + SIGINT},   {"shell SIGTERM esperando", 128 + SIGTERM}};
     for (const auto& [quien, codigo] : casos) {
         SCOPED_TRACE(quien);
         CarpetaTemporal tmp;
@@ -368,12 +371,18 @@ TEST(LoginAlTerminar, FilaRetenidaAlTerminarVaAlRegistroDeErrores) {
 // The child: two saves kept out by the lock, a minute apart, then the end of the program.
 TEST_F(LoginBloqueo, DISABLED_TerminaConDosFilasRetenidas) {
     const QStringList como = qEnvironmentVariable(kHijoAlTerminar).split(u' ');
-    if (como.size() != 2) GTEST_SKIP();
+    if (como.size() < 2) GTEST_SKIP();
     const QString quien = como[0];
+    const int senal = como[1] == QStringLiteral("SIGTERM") ? SIGTERM
+                      : como[1] == QStringLiteral("SIGHUP") ? SIGHUP
+                      : como[1] == QStringLiteral("SIGINT") ? SIGINT
+                                                             : 0;
+    // Waiting: the signal is there before the saves, which may wait for the lock without limit.
+    const bool esperando = como.size() > 2;
     RegistrarGrabaErrorAuxEnRunner();
     QDateTime ahora = kAhora;
     Reloj::InstalarAhora([&] { return ahora; });
-    gDbPrincipal().Cnn().CommandTimeout = 1;
+    gDbPrincipal().Cnn().CommandTimeout = esperando ? 0 : 1;
     // Neither is let go: the program ends with the lock held.
     std::unique_ptr<ShellConElCandado> shell;
     if (quien == QStringLiteral("shell")) {
@@ -382,6 +391,9 @@ TEST_F(LoginBloqueo, DISABLED_TerminaConDosFilasRetenidas) {
     } else {
         ASSERT_NE(OtroConElCandado(), nullptr);
     }
+    Salida::InstalarManejador(nullptr);
+    if (senal) Salida::TerminarConSenales();
+    if (esperando) std::raise(senal);
     for (int i = 0; i < 2; ++i) {
         ahora = kAhora.addSecs(i);
         DialogosGuion guion;
@@ -391,12 +403,10 @@ TEST_F(LoginBloqueo, DISABLED_TerminaConDosFilasRetenidas) {
         ASSERT_EQ(r.ErrorNativo, 1222);
     }
     ahora = kAhora.addSecs(3600);
-    Salida::InstalarManejador(nullptr);
-    if (como[1] == QStringLiteral("senal")) {
-        Salida::TerminarConSenales();
-        std::raise(SIGTERM);
+    if (senal) {
+        if (!esperando) std::raise(senal);
         QTest::qWait(120000);
-        ADD_FAILURE() << "SIGTERM did not end the program";
+        ADD_FAILURE() << "the signal did not end the program";
     }
     Salida::Terminar(7);
 }

@@ -13,6 +13,7 @@
 #include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
 
 namespace {
 
@@ -137,6 +138,14 @@ public:
     }
     QString Xdotool(const QStringList& args) const { return Correr("xdotool", args, entorno_); }
     bool Vivo() const { return programa_.state() == QProcess::Running; }
+    // The program's main thread sleeps (a wait for a database lock sleeps in steps; the event loop
+    // waits in poll instead): the system call it is in, from /proc.
+    bool Durmiendo() const {
+        QFile llamada(QString("/proc/%1/syscall").arg(programa_.processId()));
+        if (!llamada.open(QIODevice::ReadOnly)) return false;
+        const QByteArray numero = llamada.readAll().split(' ').value(0).trimmed();
+        return numero == QByteArray::number(SYS_nanosleep) || numero == QByteArray::number(SYS_clock_nanosleep);
+    }
     // The running program ignores the signal `senal` (its mask of ignored signals in /proc).
     bool IgnoraSenal(int senal) const {
         QFile estado(QString("/proc/%1/status").arg(programa_.processId()));

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QTreeWidget>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -56,10 +57,25 @@ protected:
         PrepararCarpetaPrograma(estado.entorno, carpeta);
         ASSERT_TRUE(AbrirDemo());
         // A short command time-out: the shell holds the lock well past it.
+        ASSERT_NO_FATAL_FAILURE(TiempoDeComando(2));
+    }
+    void TiempoDeComando(int segundos) {
         QProcess p;
-        p.start(QStringLiteral("sqlite3"), {"-cmd", ".load " FONDERO_EXTENSION_TSQL, demo.Carpeta() + "/DEMO_STATS.sqlite",
-                                             "UPDATE TA_CONFIGURACION SET VALOR = '2' WHERE CLAVE = 'TimeOut'"});
+        p.start(QStringLiteral("sqlite3"),
+                {"-cmd", ".load " FONDERO_EXTENSION_TSQL, demo.Carpeta() + "/DEMO_STATS.sqlite",
+                 QString("UPDATE TA_CONFIGURACION SET VALOR = '%1' WHERE CLAVE = 'TimeOut'").arg(segundos)});
         ASSERT_TRUE(p.waitForFinished(kPlazoMs) && p.exitCode() == 0) << p.readAllStandardError().toStdString();
+    }
+    // With a time-out of a few seconds (long enough to be seen however busy the machine), a first
+    // save of `concepto` kept out by the shell's lock, then F2 again until that save waits for it.
+    void SegundaGrabacionEsperando(const QString& concepto, std::unique_ptr<ShellConElCandado>& shell) {
+        ASSERT_NO_FATAL_FAILURE(TiempoDeComando(5));
+        ASSERT_NO_FATAL_FAILURE(Arrancar(Usuario()));
+        shell = std::make_unique<ShellConElCandado>(demo.Carpeta() + "/DEMO.sqlite", Extension());
+        ASSERT_TRUE(shell->Tomado());
+        ASSERT_NO_FATAL_FAILURE(GrabarMovimiento(concepto));
+        programa->Teclas({"F2"});
+        ASSERT_TRUE(Esperar([&] { return programa->Durmiendo(); })) << Estado();
     }
     void TearDown() override { programa.reset(); }
 
@@ -171,6 +187,36 @@ TEST_P(ErroresAuxEnX, TheRowIsToldInTheLogWhenTheDisplayGoesUnderTheLock) {
     EXPECT_TRUE(log.contains("AUX_ERR") && log.contains("1222") && log.contains("sinpantalla")) << log.toStdString();
     ASSERT_TRUE(shell.Soltar());
     EXPECT_EQ(FilasAux("sinpantalla"), 0);
+}
+
+// The display lost while a second save waits for the lock, the first save's row still kept: the
+// toolkit ends the program once the wait is over, and both rows are told in VLERR.LOG.
+TEST_P(ErroresAuxEnX, TheKeptRowsAreToldWhenTheDisplayGoesWhileASaveWaits) {
+    std::unique_ptr<ShellConElCandado> shell;
+    ASSERT_NO_FATAL_FAILURE(SegundaGrabacionEsperando("esperando", shell));
+    programa->Xdotool({"windowkill", ventana});
+    ASSERT_TRUE(Terminado()) << Estado();
+    const QString log = Registro();
+    // A row's batch holds line breaks of its own: each row begins with its routine.
+    const QStringList filas = log.split(" Rutina: - AUX_ERR ").mid(1);
+    EXPECT_EQ(filas.size(), 2) << log.toStdString();
+    for (const QString& f : filas) EXPECT_TRUE(f.contains(" : 1222 : ") && f.contains("'esperando'")) << f.toStdString();
+    ASSERT_TRUE(shell->Soltar());
+    EXPECT_EQ(FilasAux("esperando"), 0);
+}
+
+// The shell lets go while the second save waits, and the display goes right after: each of the two
+// saves is either in the movements or told (in AUX_ERR or VLERR.LOG), none lost and none twice.
+TEST_P(ErroresAuxEnX, NothingIsLostWhenTheShellLetsGoDuringTheWaitAndTheDisplayGoes) {
+    std::unique_ptr<ShellConElCandado> shell;
+    ASSERT_NO_FATAL_FAILURE(SegundaGrabacionEsperando("soltado", shell));
+    ASSERT_TRUE(shell->Soltar());
+    programa->Xdotool({"windowkill", ventana});
+    ASSERT_TRUE(Terminado()) << Estado();
+    const int enRegistro = int(Registro().split(" Rutina: - AUX_ERR ").mid(1).filter("'soltado'").size());
+    const int grabados = FilaDe("SELECT COUNT(DISTINCT Numero) FROM MV_ASIENTOS WHERE DETALLE = 'soltado'").toInt();
+    EXPECT_EQ(FilasAux("soltado") + enRegistro + grabados, 2)
+        << "AUX_ERR " << FilasAux("soltado") << ", VLERR.LOG " << enRegistro << ", saved " << grabados;
 }
 
 INSTANTIATE_TEST_SUITE_P(UsuariosYShell, ErroresAuxEnX,
