@@ -8,9 +8,12 @@
 #include "support/CarpetaTemporal.h"
 #include "support/EstadoLimpio.h"
 #include "support/ProgramaDemo.h"
+#include "support/SqliteDirecto.h"
 
 #include <QApplication>
 #include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
@@ -103,10 +106,26 @@ protected:
         return rs->Eof() ? QString() : rs->Valor(0).toString().trimmed();
     }
     std::string Estado() const { return "windows: " + programa->Ventanas().join(", ").toStdString(); }
+    // The program ended (its end is seen only when this process's events run).
+    bool Terminado() const {
+        return Esperar([&] {
+            QCoreApplication::processEvents();
+            return !programa->Vivo();
+        });
+    }
+    // What a plain copy of the demo file alone holds: the voucher lines saved under `concepto`
+    // (read past the engine and its collations, the copy in a folder of its own, with no log beside it).
+    QString FilasEnCopiaDelArchivo(const QString& concepto) const {
+        const QString copia = QDir(otra.Ruta()).filePath("COPIA.sqlite");
+        QFile::remove(copia);
+        if (!QFile::copy(demo.Carpeta() + "/DEMO.sqlite", copia)) return "no copy";
+        return SqliteDirecto(copia, ("SELECT COUNT(*) FROM MV_ASIENTOS WHERE DETALLE || '' = '" + concepto + "'").toUtf8());
+    }
 
     EstadoLimpio estado{EstadoLimpio::Cableado::Programa};
     BaseDemoTemporal demo;
     CarpetaTemporal carpeta;
+    CarpetaTemporal otra;
     PantallaVirtual pantalla;
     std::unique_ptr<ProgramaEnX> programa;
     QString ventana;
@@ -383,6 +402,33 @@ TEST_F(TecleoEnX, TheKeysTypedAfterCambiarGoWhereItsClickLeavesTheFocus) {
             }
             ASSERT_EQ(EsperarLineas(concepto), usuario == kAdministrador ? una : una + "; " + una) << Estado();
         }
+}
+
+// A cash income saved and the program closed with Esc, the test's own connection closed first:
+// the last program to close copies its log into the file, and a plain copy of the file alone
+// holds the movement. With the code search's second connection open (a bank picked from its
+// pop-up) and without it.
+TEST_F(TecleoEnX, TheLastProgramToCloseLeavesTheFileWhole) {
+    const QString wal = demo.Carpeta() + "/DEMO.sqlite-wal";
+    for (const bool busqueda : {false, true}) {
+        const QString concepto = busqueda ? "cierrebusqueda" : "cierre";
+        SCOPED_TRACE(concepto.toStdString());
+        ASSERT_TRUE(gDbPrincipal().Cnn().State() == ado::adStateOpen || AbrirDemo());
+        ASSERT_NO_FATAL_FAILURE(Arrancar());
+        ElegirTipo("Debito Caja [E]");
+        const QStringList linea =
+            busqueda ? TeclasDe("CHEQ") + QStringList{"Return"} + TeclasDe("BANCO CIU") + QStringList{"Down", "Return", "D", "Return"} +
+                           TeclasDe("4321") + QStringList{"Return"} + TeclasDe(QDate::currentDate().addDays(40).toString("ddMMyyyy")) +
+                           QStringList{"Return"} + TeclasDe("10") + QStringList{"Return"} + TeclasDe("48") + QStringList{"Return"}
+                     : TeclasDe("CAJA") + QStringList{"Return"} + TeclasDe("10") + QStringList{"Return"};
+        programa->Teclas(TeclasDe(concepto) + QStringList{"Return"} + linea + TeclasDe("4101001") + QStringList{"Return", "F2"});
+        ASSERT_FALSE(EsperarLineas(concepto).empty()) << Estado();
+        gDbPrincipal().Cnn().Close();
+        programa->Teclas({"Escape"});
+        ASSERT_TRUE(Terminado()) << Estado();
+        EXPECT_TRUE(!QFileInfo::exists(wal) || QFileInfo(wal).size() == 0) << QFileInfo(wal).size();
+        EXPECT_EQ(FilasEnCopiaDelArchivo(concepto), "2");
+    }
 }
 
 // Under a file-size limit (ulimit -f) a write past it fails and the engine says so (1105, the
