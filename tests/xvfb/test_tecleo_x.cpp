@@ -106,11 +106,11 @@ protected:
         return rs->Eof() ? QString() : rs->Valor(0).toString().trimmed();
     }
     std::string Estado() const { return "windows: " + programa->Ventanas().join(", ").toStdString(); }
-    // The program ended (its end is seen only when this process's events run).
-    bool Terminado() const {
+    // A program ended (its end is seen only when this process's events run).
+    static bool Terminado(const ProgramaEnX& p) {
         return Esperar([&] {
             QCoreApplication::processEvents();
-            return !programa->Vivo();
+            return !p.Vivo();
         });
     }
     // What a plain copy of the demo file alone holds: the voucher lines saved under `concepto`
@@ -425,10 +425,45 @@ TEST_F(TecleoEnX, TheLastProgramToCloseLeavesTheFileWhole) {
         ASSERT_FALSE(EsperarLineas(concepto).empty()) << Estado();
         gDbPrincipal().Cnn().Close();
         programa->Teclas({"Escape"});
-        ASSERT_TRUE(Terminado()) << Estado();
+        ASSERT_TRUE(Terminado(*programa)) << Estado();
         EXPECT_TRUE(!QFileInfo::exists(wal) || QFileInfo(wal).size() == 0) << QFileInfo(wal).size();
         EXPECT_EQ(FilasEnCopiaDelArchivo(concepto), "2");
     }
+}
+
+// Two programs on one copy: the cashier types a cash income up to its account (the program holds
+// its code searches' connections besides its own), the administrator's program starts and is
+// closed with Esc, then the cashier's F2 saves. The closing program must not take the cashier's
+// log for nobody's: the movement is read by another connection while the cashier's program still
+// runs (a log deleted under it would be copied back only at its end), and once both ended it is
+// there and the voucher counter moved. The test's own connection is closed meanwhile: its locks
+// would hide the fault.
+TEST_F(TecleoEnX, AnotherProgramEndingDoesNotLoseTheSave) {
+    const QString contador = QStringLiteral("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '  IC'");
+    const int antes = FilaDe(contador).toInt();
+    gDbPrincipal().Cnn().Close();
+    ASSERT_NO_FATAL_FAILURE(Arrancar());
+    ElegirTipo("Debito Caja [E]");
+    programa->Teclas(TeclasDe("otroprograma") + QStringList{"Return"} + TeclasDe("CAJA") + QStringList{"Return"} +
+                     TeclasDe("10") + QStringList{"Return"} + TeclasDe("4101001") + QStringList{"Return"});
+    {
+        ProgramaEnX otro(pantalla, QStringLiteral(FONDERO_PROGRAMA),
+                         QStringList{"@Server=sqlite; @DbName=DEMO; " + kAdministrador}, QProcessEnvironment());
+        const QString suya = otro.EsperarVentana(kPrincipal);
+        ASSERT_FALSE(suya.isEmpty()) << "the other program's window never showed";
+        otro.Xdotool({"windowfocus", "--sync", suya});
+        otro.Teclas({"Escape"});
+        ASSERT_TRUE(Terminado(otro)) << "the other program did not end; windows: " << otro.Ventanas().join(", ").toStdString();
+    }
+    programa->Xdotool({"windowfocus", "--sync", ventana});
+    programa->Teclas({"F2"});
+    const std::string lineas = "IC|1101001|D|10; IC|4101001|H|10";
+    ASSERT_TRUE(AbrirDemo());
+    EXPECT_EQ(EsperarLineas("otroprograma"), lineas) << Estado();
+    programa->Teclas({"Escape"});
+    ASSERT_TRUE(Terminado(*programa)) << Estado();
+    EXPECT_EQ(Lineas("otroprograma"), lineas);
+    EXPECT_EQ(FilaDe(contador).toInt(), antes + 1);
 }
 
 // Under a file-size limit (ulimit -f) a write past it fails and the engine says so (1105, the
