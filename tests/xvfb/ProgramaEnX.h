@@ -102,10 +102,12 @@ public:
         programa_.waitForFinished();
     }
 
-    // The program's shown windows, as "id name" each.
+    // The program's shown windows, as "id name" each (--all: xdotool's criteria are otherwise
+    // any of them, and another program's windows on the display would be counted).
     QStringList Ventanas() const {
         QStringList r;
-        const QString ids = Xdotool({"search", "--onlyvisible", "--pid", QString::number(programa_.processId()), "--name", ""});
+        const QString ids =
+            Xdotool({"search", "--all", "--onlyvisible", "--pid", QString::number(programa_.processId()), "--name", ""});
         for (const QString& id : ids.split('\n', Qt::SkipEmptyParts))
             r << id + " " + Xdotool({"getwindowname", id});
         return r;

@@ -8,9 +8,12 @@
 #include "support/CarpetaTemporal.h"
 #include "support/EstadoLimpio.h"
 #include "support/ProgramaDemo.h"
+#include "support/SqliteDirecto.h"
 
 #include <QApplication>
 #include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
@@ -103,10 +106,26 @@ protected:
         return rs->Eof() ? QString() : rs->Valor(0).toString().trimmed();
     }
     std::string Estado() const { return "windows: " + programa->Ventanas().join(", ").toStdString(); }
+    // A program ended (its end is seen only when this process's events run).
+    static bool Terminado(const ProgramaEnX& p) {
+        return Esperar([&] {
+            QCoreApplication::processEvents();
+            return !p.Vivo();
+        });
+    }
+    // What a plain copy of the demo file alone holds: the voucher lines saved under `concepto`
+    // (read past the engine and its collations, the copy in a folder of its own, with no log beside it).
+    QString FilasEnCopiaDelArchivo(const QString& concepto) const {
+        const QString copia = QDir(otra.Ruta()).filePath("COPIA.sqlite");
+        QFile::remove(copia);
+        if (!QFile::copy(demo.Carpeta() + "/DEMO.sqlite", copia)) return "no copy";
+        return SqliteDirecto(copia, ("SELECT COUNT(*) FROM MV_ASIENTOS WHERE DETALLE || '' = '" + concepto + "'").toUtf8());
+    }
 
     EstadoLimpio estado{EstadoLimpio::Cableado::Programa};
     BaseDemoTemporal demo;
     CarpetaTemporal carpeta;
+    CarpetaTemporal otra;
     PantallaVirtual pantalla;
     std::unique_ptr<ProgramaEnX> programa;
     QString ventana;
@@ -383,6 +402,68 @@ TEST_F(TecleoEnX, TheKeysTypedAfterCambiarGoWhereItsClickLeavesTheFocus) {
             }
             ASSERT_EQ(EsperarLineas(concepto), usuario == kAdministrador ? una : una + "; " + una) << Estado();
         }
+}
+
+// A cash income saved and the program closed with Esc, the test's own connection closed first:
+// the last program to close copies its log into the file, and a plain copy of the file alone
+// holds the movement. With the code search's second connection open (a bank picked from its
+// pop-up) and without it.
+TEST_F(TecleoEnX, TheLastProgramToCloseLeavesTheFileWhole) {
+    const QString wal = demo.Carpeta() + "/DEMO.sqlite-wal";
+    for (const bool busqueda : {false, true}) {
+        const QString concepto = busqueda ? "cierrebusqueda" : "cierre";
+        SCOPED_TRACE(concepto.toStdString());
+        ASSERT_TRUE(gDbPrincipal().Cnn().State() == ado::adStateOpen || AbrirDemo());
+        ASSERT_NO_FATAL_FAILURE(Arrancar());
+        ElegirTipo("Debito Caja [E]");
+        const QStringList linea =
+            busqueda ? TeclasDe("CHEQ") + QStringList{"Return"} + TeclasDe("BANCO CIU") + QStringList{"Down", "Return", "D", "Return"} +
+                           TeclasDe("4321") + QStringList{"Return"} + TeclasDe(QDate::currentDate().addDays(40).toString("ddMMyyyy")) +
+                           QStringList{"Return"} + TeclasDe("10") + QStringList{"Return"} + TeclasDe("48") + QStringList{"Return"}
+                     : TeclasDe("CAJA") + QStringList{"Return"} + TeclasDe("10") + QStringList{"Return"};
+        programa->Teclas(TeclasDe(concepto) + QStringList{"Return"} + linea + TeclasDe("4101001") + QStringList{"Return", "F2"});
+        ASSERT_FALSE(EsperarLineas(concepto).empty()) << Estado();
+        gDbPrincipal().Cnn().Close();
+        programa->Teclas({"Escape"});
+        ASSERT_TRUE(Terminado(*programa)) << Estado();
+        EXPECT_TRUE(!QFileInfo::exists(wal) || QFileInfo(wal).size() == 0) << QFileInfo(wal).size();
+        EXPECT_EQ(FilasEnCopiaDelArchivo(concepto), "2");
+    }
+}
+
+// Two programs on one copy: the cashier types a cash income up to its account (the program holds
+// its code searches' connections besides its own), the administrator's program starts and is
+// closed with Esc, then the cashier's F2 saves. The closing program must not take the cashier's
+// log for nobody's: the movement is read by another connection while the cashier's program still
+// runs (a log deleted under it would be copied back only at its end), and once both ended it is
+// there and the voucher counter moved. The test's own connection is closed meanwhile: its locks
+// would hide the fault.
+TEST_F(TecleoEnX, AnotherProgramEndingDoesNotLoseTheSave) {
+    const QString contador = QStringLiteral("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '  IC'");
+    const int antes = FilaDe(contador).toInt();
+    gDbPrincipal().Cnn().Close();
+    ASSERT_NO_FATAL_FAILURE(Arrancar());
+    ElegirTipo("Debito Caja [E]");
+    programa->Teclas(TeclasDe("otroprograma") + QStringList{"Return"} + TeclasDe("CAJA") + QStringList{"Return"} +
+                     TeclasDe("10") + QStringList{"Return"} + TeclasDe("4101001") + QStringList{"Return"});
+    {
+        ProgramaEnX otro(pantalla, QStringLiteral(FONDERO_PROGRAMA),
+                         QStringList{"@Server=sqlite; @DbName=DEMO; " + kAdministrador}, QProcessEnvironment());
+        const QString suya = otro.EsperarVentana(kPrincipal);
+        ASSERT_FALSE(suya.isEmpty()) << "the other program's window never showed";
+        otro.Xdotool({"windowfocus", "--sync", suya});
+        otro.Teclas({"Escape"});
+        ASSERT_TRUE(Terminado(otro)) << "the other program did not end; windows: " << otro.Ventanas().join(", ").toStdString();
+    }
+    programa->Xdotool({"windowfocus", "--sync", ventana});
+    programa->Teclas({"F2"});
+    const std::string lineas = "IC|1101001|D|10; IC|4101001|H|10";
+    ASSERT_TRUE(AbrirDemo());
+    EXPECT_EQ(EsperarLineas("otroprograma"), lineas) << Estado();
+    programa->Teclas({"Escape"});
+    ASSERT_TRUE(Terminado(*programa)) << Estado();
+    EXPECT_EQ(Lineas("otroprograma"), lineas);
+    EXPECT_EQ(FilaDe(contador).toInt(), antes + 1);
 }
 
 // Under a file-size limit (ulimit -f) a write past it fails and the engine says so (1105, the

@@ -11,8 +11,13 @@
 #include <QUrl>
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <iterator>
+#include <map>
+#include <mutex>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace ado {
 
@@ -78,6 +83,47 @@ void TrancountSqlite(sqlite3_context* c, int, sqlite3_value**) {
     const auto* m = static_cast<const MotorSqlite*>(sqlite3_user_data(c));
     sqlite3_result_int(c, sqlite3_get_autocommit(sqlite3_context_db_handle(c)) ? 0 : m->nivelTransaccion());
 }
+
+namespace {
+
+// The connections open in this process, each with the process that opened it. Never destroyed:
+// the close at the exit runs after the statics made later are gone.
+std::mutex& GuardiaAbiertas() {
+    static auto* m = new std::mutex;
+    return *m;
+}
+std::map<MotorSqlite*, pid_t>& Abiertas() {
+    static auto* a = new std::map<MotorSqlite*, pid_t>;
+    return *a;
+}
+
+// SQLite copies the log into the file only when the last connection to it closes, and a program
+// leaves by exit() with connections its windows and objects made on the heap still hold: the
+// file would be left with its last commits in the `-wal` alone. At the exit, however it comes,
+// every connection still open is closed, as its owner would. Not a child's copies after a fork:
+// they belong to the parent, whose log a close here would take for nobody's.
+void CierraAlSalir() {
+    std::vector<MotorSqlite*> propias;
+    {
+        const std::lock_guard<std::mutex> guardia(GuardiaAbiertas());
+        for (const auto& [motor, proceso] : Abiertas())
+            if (proceso == ::getpid()) propias.push_back(motor);
+    }
+    for (MotorSqlite* m : propias) m->cerrar();
+}
+
+void AnotaAbierta(MotorSqlite* m, bool abierta) {
+    const std::lock_guard<std::mutex> guardia(GuardiaAbiertas());
+    if (!abierta) {
+        Abiertas().erase(m);
+        return;
+    }
+    static const bool alSalir = (std::atexit(CierraAlSalir), true);
+    (void)alSalir;
+    Abiertas()[m] = ::getpid();
+}
+
+}  // namespace
 
 MotorSqlite::MotorSqlite() {
     ctx_.columnas = [this](const QString& t) -> const QHash<QString, QString>& { return columnasDe(t).tipos; };
@@ -190,6 +236,7 @@ bool MotorSqlite::abreArchivo(const QString& archivo, bool local, Errors& err) {
     nodo_ = quint64(abierto.st_ino);
     nombreCambiado_ = false;
     soloLectura_ = soloLectura;
+    AnotaAbierta(this, true);
     // Accepted: the last program to close copies the log into the file. Before anything writes
     // (the trigram index, the marks): every log this connection begins opens with a mark.
     if (!soloLectura_) {
@@ -228,6 +275,7 @@ void MotorSqlite::cerrar() {
     columnas_.clear();
     bitacora_.Cierra();
     sqlite3_close_v2(db_);
+    AnotaAbierta(this, false);
     tenencia_.Suelta();
     db_ = nullptr;
     identidades_.Instala(nullptr);
