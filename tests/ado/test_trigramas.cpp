@@ -252,7 +252,34 @@ TEST_F(Trigramas, CadaPatronDaLasMismasFilasYOrden) {
         const QString conCorto = trigramas::Consulta(db, "tsql_tri_v_ma_articulos", "%arroz%fi%");
         EXPECT_TRUE(conCorto.contains("\"FIN\"") && conCorto.contains("\"fin\"") && conCorto.contains("\"ROZ\""))
             << conCorto.toStdString();
+        // A pattern of thousands of short runs (one repeated, or many told apart) asks the index
+        // about each run once and about a few runs in all: every look-up runs before the
+        // statement, out of reach of its time-out.
+        int consultas = 0;
+        sqlite3_trace_v2(
+            db, SQLITE_TRACE_STMT, [](unsigned, void* n, void*, void*) { return ++*static_cast<int*>(n), 0; }, &consultas);
+        QString otros;
+        const char* const pares[] = {"ar", "rr", "ro", "oz", "fi", "in", "no", "ja", "am", "mo",
+                                     "on", "co", "oc", "ci", "id", "cr", "ru", "ud", "an", "nd"};
+        for (int i = 0; i < 2000; ++i) otros += QString("%") + pares[i % 20];
+        for (const QString& patron : {QString("%a").repeated(20000) + "%", otros + "%"}) {
+            consultas = 0;
+            trigramas::Consulta(db, "tsql_tri_v_ma_articulos", patron);
+            EXPECT_LE(consultas, 1000) << patron.left(20).toStdString();
+            trigramas::OlvidaConsultas();
+        }
+        sqlite3_trace_v2(db, 0, nullptr, nullptr);
         sqlite3_close(db);
+    }
+    // The runs left out only narrow less: the same rows.
+    Inserta("AZ", "abcdefghijklmnopqrst");
+    QString enOrden, alReves;
+    for (char c = 'a'; c <= 't'; ++c) enOrden += QString("%") + c, alReves = QString("%") + c + alReves;
+    for (const QString& patron : {enOrden + "%", alReves + "%", QString("%a").repeated(2000) + "%"}) {
+        const QString sql = "SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '" + patron + "' ORDER BY 1";
+        QString copia = sql;
+        EXPECT_EQ(Filas(sql), Filas(copia.replace("V_MA_ARTICULOS", "V_COPIA")));
+        EXPECT_EQ(cn.Errors().Count(), 0);
     }
     // Too short for the index and found in many trigrams, or no column of the catalogue.
     EXPECT_FALSE(PorTrigramas("SELECT IDARTICULO FROM V_COPIA WHERE DESCRIPCION LIKE '%arroz%'"));

@@ -617,9 +617,17 @@ QString ConsultaNueva(sqlite3* db, const QString& indice, const QString& patron)
         // few. A common character starts too many trigrams to be worth reading them all; a rare
         // one (or one that no row holds) is found here. Beside a longer run's trigrams only a
         // run of two, and a few terms: reading the list of a term costs as many rows as it has.
+        // Each run once, and a few of them: every run's terms give a superset of the rows, so the
+        // runs left out only narrow less (a pattern of many short runs would otherwise cost a
+        // look-up a run before the statement could even start, out of reach of its time-out).
         const bool conTrigramas = !partes.isEmpty();
+        QStringList cortos;
         for (const QString& t : tramos) {
-            if (t.size() >= 3 || (conTrigramas && t.size() == 1)) continue;
+            if (t.size() >= 3 || (conTrigramas && t.size() == 1) || cortos.contains(t, Qt::CaseInsensitive)) continue;
+            cortos << t;
+            if (cortos.size() == kMaxTrigramas) break;
+        }
+        for (const QString& t : cortos) {
             const auto terminos = Empiezan(db, indice, t, conTrigramas ? 16 : t.size() == 1 ? 32 : 200, conTrigramas);
             if (!terminos) continue;
             // No indexed trigram starts so: no row holds the run.
