@@ -125,6 +125,7 @@ private:
     };
     const ColumnasTabla& columnasDe(const QString& tabla);
     void olvidaEsquema();
+    int fija(const char* sql);
     bool exec(const char* sql, Errors& err);
     void empiezaComando();
     void sincronizaNivel();

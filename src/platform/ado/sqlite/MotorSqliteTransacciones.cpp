@@ -24,8 +24,8 @@ bool MotorSqlite::rechazaSiCondenada(Errors& err) {
     return true;
 }
 
-// The transaction statements, prepared once per connection.
-bool MotorSqlite::exec(const char* sql, Errors& err) {
+// The transaction statements, prepared once per connection: SQLITE_OK once run, else its code.
+int MotorSqlite::fija(const char* sql) {
     const muralla::Propias propias;
     sqlite3_stmt* st = nullptr;
     for (const auto& [texto, s] : fijas_)
@@ -34,24 +34,27 @@ bool MotorSqlite::exec(const char* sql, Errors& err) {
         const int rc = sqlite3_prepare_v2(db_, sql, -1, &st, nullptr);
         if (rc != SQLITE_OK) {
             sqlite3_finalize(st);
-            fallo(rc, err);
-            return false;
+            return rc;
         }
         fijas_.emplace_back(sql, st);
     }
+    const int rc = sqlite3_step(st);
+    const int reset = sqlite3_reset(st);
+    return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : reset;
+}
+
+bool MotorSqlite::exec(const char* sql, Errors& err) {
     if (std::strcmp(sql, "COMMIT") == 0) bitacora_.Renueva();
-    int rc = sqlite3_step(st);
-    if (rc == SQLITE_DONE || rc == SQLITE_ROW) {
-        sqlite3_reset(st);
-        // The write lock taken: a transaction that begins a new log writes its mark first.
-        if (std::strcmp(sql, "BEGIN IMMEDIATE") != 0 || bitacora_.Marca()) return true;
-        rc = sqlite3_extended_errcode(db_);
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        fallo(rc == SQLITE_OK ? SQLITE_IOERR : rc, err);
+    int rc = fija(sql);
+    if (rc != SQLITE_OK) {
+        fallo(rc, err);
         return false;
     }
-    rc = sqlite3_reset(st);
-    fallo(rc, err);
+    // The write lock taken: a transaction that begins a new log writes its mark first.
+    if (std::strcmp(sql, "BEGIN IMMEDIATE") != 0 || bitacora_.Marca()) return true;
+    rc = sqlite3_extended_errcode(db_);
+    fija("ROLLBACK");
+    fallo(rc == SQLITE_OK ? SQLITE_IOERR : rc, err);
     return false;
 }
 
@@ -107,31 +110,23 @@ int HastaElFinal(sqlite3_stmt* st) {
 // by the statement itself, at once; a commit that fails returns its own code.
 int MotorSqlite::pasoSolo(sqlite3_stmt* st) {
     if (soloLectura_ || FueraDeTransaccion(st)) return HastaElFinal(st);
-    int rc = SQLITE_OK;
-    {
-        const muralla::Propias propias;
-        rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    }
+    int rc = fija("BEGIN IMMEDIATE");
     if (rc != SQLITE_OK || !bitacora_.Marca()) {
-        if (rc == SQLITE_OK) {
-            const muralla::Propias propias;
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        }
+        if (rc == SQLITE_OK) fija("ROLLBACK");
         if ((rc & 0xff) == SQLITE_BUSY) sqlite3_busy_timeout(db_, 0);  // waited for once already
         rc = HastaElFinal(st);
         tiempoComando(tiempoComando_);
         return rc;
     }
     rc = HastaElFinal(st);
-    const muralla::Propias propias;
     if (rc == SQLITE_DONE) {
         bitacora_.Renueva();
-        if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return SQLITE_DONE;
-        rc = sqlite3_extended_errcode(db_);
+        rc = fija("COMMIT");
+        if (rc == SQLITE_OK) return SQLITE_DONE;
     }
     // The statement's own error stays with it (its reset gives it back); SQLite may have ended the
     // transaction on its own already (a commit refused by the hook, an interrupted write).
-    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!sqlite3_get_autocommit(db_)) fija("ROLLBACK");
     return rc;
 }
 
