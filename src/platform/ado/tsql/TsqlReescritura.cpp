@@ -4,6 +4,15 @@
 
 namespace ado::tsql {
 
+namespace {
+
+// A word at a select list's depth that ends the list.
+bool AcabaLaLista(const Tok& t) {
+    return EnLista(t, {"FROM", "WHERE", "GROUP", "HAVING", "ORDER", "UNION", "EXCEPT", "INTERSECT", "OPTION", "INTO", "FOR"});
+}
+
+}  // namespace
+
 Reescritura::Reescritura(const std::vector<Tok>& fuente, int a, int b, const Contexto& ctx)
     : EstadoReescritura(ctx),
       TablasDeSentencia(ctx),
@@ -177,7 +186,7 @@ int Reescritura::valoresPorFila(int cuerpo) const {
     for (int j = k; j < n; ++j) {
         if (v_[j].prof != v_[cuerpo].prof) continue;
         if (v_[j].esOp('*') && (j == k || v_[j - 1].k == K::Coma || v_[j - 1].k == K::Punto)) return -1;
-        if (EnLista(v_[j], {"FROM", "WHERE", "GROUP", "HAVING", "ORDER", "UNION", "EXCEPT", "INTERSECT", "OPTION"})) break;
+        if (AcabaLaLista(v_[j])) break;
         if (v_[j].k == K::Coma) ++cuenta;
     }
     return cuenta;
@@ -280,8 +289,7 @@ void Reescritura::columnasSinNombre() {
         if (!estrella && !columna) despues_[size_t(b - 1)] += QStringLiteral(" AS \"\"");
     };
     for (int ini = i, j = i; j <= n; ++j) {
-        const bool fin = j == n || v_[j].prof < prof || (v_[j].prof == prof && EnLista(v_[j], {"FROM", "WHERE", "GROUP", "HAVING", "ORDER", "UNION",
-                                                                       "EXCEPT", "INTERSECT", "OPTION", "INTO", "FOR"}));
+        const bool fin = j == n || v_[j].prof < prof || (v_[j].prof == prof && AcabaLaLista(v_[j]));
         if (!fin && !(v_[j].k == K::Coma && v_[j].prof == prof)) continue;
         item(ini, j);
         ini = j + 1;
