@@ -298,10 +298,11 @@ const volatile unsigned char* Bitacora::Indice() const {
     return m[12] == 0 ? nullptr : m;
 }
 
-bool Bitacora::Fresca() const {
+bool Bitacora::Fresca() const { return Fresca(Indice()); }
+
+bool Bitacora::Fresca(const volatile unsigned char* m) {
     // The wal-index header (its first copy) and the checkpoint's count of frames copied, in the
     // machine's byte order.
-    const volatile unsigned char* m = Indice();
     if (!m) return false;
     unsigned char c[4], b[4];
     for (int i = 0; i < 4; ++i) {
@@ -320,16 +321,16 @@ bool Bitacora::Marca() {
     // log not be begun anew after all, the mark is one more state in it.)
     if (!db_ || marcando_) return true;
     filaNueva_ = false;
-    if (!Fresca()) {
+    const volatile unsigned char* m = Indice();
+    if (!Fresca(m)) {
         // A log going on: the mark is renewed at the commit, if the transaction writes at all.
         cambios_ = sqlite3_total_changes64(db_);
         pendiente_ = true;
         // A log this connection has written no mark row in (another program began it: the sqlite3
         // shell's write, which need not touch the first page, or another program of ours): the
-        // renewal also writes the row, naming the mark it replaces. Nothing in the log before it
-        // may have renewed the mark, so that one is the state the log continues.
+        // renewal also writes the row, naming the mark it replaces: the state the log continues
+        // when no commit before it in the log gave a new mark, else one the log names already.
         unsigned char sales[8];
-        const volatile unsigned char* m = Indice();
         if (m)
             for (int i = 0; i < 8; ++i) sales[i] = m[32 + i];
         conFila_ = !m || std::memcmp(sales, salesConFila_, 8) == 0;

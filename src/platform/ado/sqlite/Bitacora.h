@@ -77,6 +77,7 @@ private:
     sqlite3_file* Archivo() const;
     // The wal-index header as this connection maps it (null: none yet).
     const volatile unsigned char* Indice() const;
+    static bool Fresca(const volatile unsigned char* indice);
     unsigned MarcaActual() const;
     // The mark row: `nueva` replacing `antes`.
     bool EscribeFila(unsigned nueva, unsigned antes);
