@@ -241,9 +241,9 @@ bool Bitacora::Ajena(const QByteArray& real) {
     Registro r;
     const int fd = open((real + "-bitacora").constData(), O_RDONLY | O_CLOEXEC);
     // The record only adds the state a log begun by another program names nowhere itself: the one
-    // the recorded log ended on, when this log was begun right after it. (A log of ours names the
-    // state it was begun on in its mark row; and two copies may both go on with one log, so the
-    // record of the log now beside the file may be the other copy's.)
+    // the recorded log ended on, when this log was begun right after it. (A log a program of ours
+    // committed into names the state it continues in its mark row; and two copies may both go on
+    // with one log, so the record of the log now beside the file may be the other copy's.)
     if (!propia && fd >= 0 && r.Lee(fd) && r.Sigue(h)) estados.push_back(r.marca);
     if (fd >= 0) close(fd);
     return !estados.empty() && std::find(estados.begin(), estados.end(), MarcaDe(c)) == estados.end();

@@ -15,7 +15,8 @@
 //   copy carries it along or leaves it behind, so it only ever adds a state the file may be in,
 //   for a log another program began right after the recorded one that names none itself.
 // A log is refused only when it names states and the file's mark is none of them. A log that
-// names nothing (one no program of ours began, with no first page) opens as SQLite would.
+// names nothing (one no program of ours began or committed into, with no first page) opens as
+// SQLite would.
 #include <QByteArray>
 #include <utility>
 
