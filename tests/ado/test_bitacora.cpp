@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QStandardPaths>
+#include <array>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -126,9 +127,54 @@ long long EscribeSinFinYMuere(const QString& archivo, long long hasta, bool enPu
     return visto;
 }
 
+// A program of ours on `archivo` (this test program again, as a child) that writes rows when told
+// and is killed at the end.
+class Escritor {
+public:
+    explicit Escritor(const QString& archivo) { ArrancaHijo(p_, "EscribeALaOrden", archivo); }
+    ~Escritor() { Muere(); }
+    // `filas` rows, each its own commit (on its own, or in a transaction when `transaccion`),
+    // acknowledged when this returns true (0: once the program has opened the file).
+    bool Escribe(int filas, bool transaccion = false) {
+        return Orden(QByteArray::number(filas) + (transaccion ? " t" : ""), "HECHO " + QByteArray::number(++ordenes_));
+    }
+    // `veces` commits of 40 rows of 4000 characters.
+    bool EscribeGrandes(int veces) {
+        return Orden(QByteArray::number(veces) + " g", "HECHO " + QByteArray::number(++ordenes_));
+    }
+    // Closed as a program closes, and ended.
+    bool Cierra() {
+        if (!Orden("c", "CERRADA")) return false;
+        return p_.waitForFinished(60000) && p_.exitStatus() == QProcess::NormalExit && p_.exitCode() == 0;
+    }
+    void Muere(int senal = SIGKILL) {
+        if (p_.state() == QProcess::NotRunning) return;
+        ::kill(pid_t(p_.processId()), senal);
+        p_.waitForFinished();
+    }
+
+private:
+    bool Orden(const QByteArray& linea, const QByteArray& respuesta) {
+        p_.write(linea + "\n");
+        while (!salida_.contains(respuesta + "\n")) {
+            if (!p_.waitForReadyRead(60000)) {
+                ADD_FAILURE() << salida_.toStdString();
+                return false;
+            }
+            salida_ += p_.readAll();
+        }
+        return true;
+    }
+    QProcess p_;
+    QByteArray salida_;
+    int ordenes_ = 0;
+};
+
 // Debian's sqlite3 shell runs `sentencias` on `base` (with the engine's extension loaded when
-// `extension`); once it has said they are done, it quits (`senal` 0), or gets `senal`.
-bool Shell(const QString& base, const QStringList& sentencias, bool extension, int senal = 0) {
+// `extension`); once it has said they are done and `mientras` has run, it quits (`senal` 0), or
+// gets `senal`.
+bool Shell(const QString& base, const QStringList& sentencias, bool extension, int senal = 0,
+           const std::function<void()>& mientras = [] {}) {
     QProcess p;
     PreparaShell(p);
     QStringList args{"-batch"};
@@ -144,6 +190,7 @@ bool Shell(const QString& base, const QStringList& sentencias, bool extension, i
         if (!p.waitForReadyRead(60000)) break;
         salida += p.readAllStandardOutput();
     }
+    mientras();
     if (senal) ::kill(pid_t(p.processId()), senal);
     else p.closeWriteChannel();
     p.waitForFinished(60000);
@@ -159,6 +206,19 @@ const QStringList kPasadoSuPuntoDeControl = {
     "INSERT INTO T (C) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1100) "
     "SELECT hex(randomblob(1500)) FROM n",
     "INSERT INTO T (C) VALUES ('una mas')"};
+
+// The log beside `base` holds frames, all of them copied into the file (as the running programs'
+// shared memory says: its first header's last frame, and the checkpoint's count of frames copied).
+bool LogCopiadoEntero(const QString& base) {
+    QFile shm(base + "-shm");
+    if (!shm.open(QIODevice::ReadOnly)) return false;
+    const QByteArray m = shm.read(100);
+    if (m.size() < 100 || m[12] == 0) return false;
+    quint32 marcos = 0, copiados = 0;
+    std::memcpy(&marcos, m.constData() + 16, 4);
+    std::memcpy(&copiados, m.constData() + 96, 4);
+    return marcos > 0 && marcos == copiados;
+}
 
 // What a checkpoint killed halfway leaves: of the log's last frame of each page, the first page
 // and the lower half of the others copied into the file (in that order a checkpoint copies them).
@@ -305,6 +365,7 @@ TEST_F(Bitacora, UnaBitacoraSoloSeAplicaAlEstadoQueContinua) {
         std::function<void(const QString& carpeta, const QString& base)> antes, despues;
         const char* filas;  // what the file put there shows once the log is moved aside
         int largo = 1;      // the killed program's rows
+        bool abre = false;  // a sound row beside them: it opens with `filas`
     };
     const auto nada = [](const QString&, const QString&) {};
     const auto copiaCarpeta = [](const QString& nombre) {
@@ -323,6 +384,27 @@ TEST_F(Bitacora, UnaBitacoraSoloSeAplicaAlEstadoQueContinua) {
         for (int i = 0; i < filas; ++i) c.Execute("INSERT INTO T (C) VALUES ('" + QString(largo, 'e') + "')");
     };
     const auto otraMovida = [](const QString& carpeta, const QString& base) { ASSERT_TRUE(Mueve(carpeta + "/otra.sqlite", base)); };
+    // The folder copied as the killed program left it, and both copies go on from that one log:
+    // the file's log copied in by the shell (the file then at the state that log ended on, its
+    // record naming that log); the copy's by a program of ours that begins its own next log, after
+    // committing on in the first one (`antesSigue`) or not. That next log and its shared memory
+    // are then put beside the file.
+    const auto hermanaSigue = [](bool antesSigue) {
+        return [=](const QString& carpeta, const QString& base) {
+            ASSERT_EQ(QProcess::execute("cp", {"-a", carpeta, carpeta + "-hermana"}), 0);
+            const QString hermana = carpeta + "-hermana/base.sqlite";
+            ASSERT_TRUE(Shell(base, {"PRAGMA wal_checkpoint"}, false));
+            {
+                Escritor e(hermana);
+                ASSERT_TRUE(e.Escribe(antesSigue ? 2 : 0));
+                ASSERT_TRUE(Shell(hermana, {"PRAGMA wal_checkpoint"}, false));
+                ASSERT_TRUE(LogCopiadoEntero(hermana));
+                ASSERT_TRUE(e.Escribe(2));
+            }
+            ASSERT_TRUE(Mueve(hermana + "-wal", base + "-wal"));
+            ASSERT_TRUE(Mueve(hermana + "-shm", base + "-shm"));
+        };
+    };
     const Caso casos[] = {
         {"a stick's copy, written there, its folder copied back", copiaCarpeta("-usb"),
          [&](const QString& carpeta, const QString& base) {
@@ -412,6 +494,10 @@ TEST_F(Bitacora, UnaBitacoraSoloSeAplicaAlEstadoQueContinua) {
          },
          "3"},
         // A frame's bytes where a first page keeps its id are only an id on page 1.
+        // Its log follows the one the file's record names, but names the states it continues
+        // itself: the record adds nothing to it.
+        {"a sibling copy's next log, begun after it went on in their common one", nada, hermanaSigue(true), "55"},
+        {"a sibling copy's next log, begun where their common one ended", nada, hermanaSigue(false), "57", 1, true},
         {"another database whose id is in the log on another page", nada,
          [&](const QString& carpeta, const QString& base) {
              QFile wal(base + "-wal");
@@ -443,7 +529,8 @@ TEST_F(Bitacora, UnaBitacoraSoloSeAplicaAlEstadoQueContinua) {
         ASSERT_TRUE(HijoYMuere("EscribeYEspera", base, 5, [] {}, k.largo));
         ASSERT_TRUE(QFileInfo(base + "-wal").size() > 0);
         k.despues(carpeta, base);
-        RehusadaYLuegoComoQuedo(base, k.filas);
+        if (k.abre) AbreConTodo(base, QByteArray(k.filas).toLongLong());
+        else RehusadaYLuegoComoQuedo(base, k.filas);
     }
 }
 
@@ -767,9 +854,11 @@ TEST_F(Bitacora, UnPuntoDeControlCortadoNoEsOtroArchivo) {
 
 // A storm of programs killed at any moment and of the sqlite3 shell's acts (a row, rows past its
 // checkpoint then killed or its terminal closed, a VACUUM), with touch, commits killed before their
-// record, copies of the folder, and programs with a second connection killed while the shell reads
-// the file and takes its live backup among them: no log of the file's own is ever refused, and no
-// acknowledged row is lost. FONDERO_PRUEBA_TORMENTA sets the number of acts (a few by default).
+// record, copies of the folder, programs with a second connection killed while the shell reads
+// the file and takes its live backup, and programs that commit into a log the shell's write began
+// beside them, then are ended by a signal or close, among them: no log of the file's own is ever
+// refused, and no acknowledged row is lost. FONDERO_PRUEBA_TORMENTA sets the number of acts (a few
+// by default).
 TEST_F(Bitacora, UnaTormentaConElShellNoRehusaSuPropiaBitacora) {
     if (QStandardPaths::findExecutable("sqlite3").isEmpty()) GTEST_FAIL() << "sqlite3 is missing (scripts/deps installs it)";
     const int actos = qEnvironmentVariableIsSet("FONDERO_PRUEBA_TORMENTA") ? qEnvironmentVariableIntValue("FONDERO_PRUEBA_TORMENTA") : 16;
@@ -780,9 +869,10 @@ TEST_F(Bitacora, UnaTormentaConElShellNoRehusaSuPropiaBitacora) {
     long long filas = 1;
     std::mt19937 azar(79);
     int rehusadas = 0, copias = 0;
+    long long perdidas = 0;
     std::map<int, int> hechos;
     for (int i = 0; i < actos; ++i) {
-        const int acto = i < 9 ? i : int(azar() % 9);
+        const int acto = i < 10 ? i : int(azar() % 10);
         ++hechos[acto];
         SCOPED_TRACE(testing::Message() << "act " << i << " (" << acto << ")");
         switch (acto) {
@@ -810,6 +900,39 @@ TEST_F(Bitacora, UnaTormentaConElShellNoRehusaSuPropiaBitacora) {
             filas += n;
             break;
         }
+        case 9: {
+            // A program whose log was copied whole (at its open, or by the shell's checkpoint);
+            // the shell changes a row in place, beginning a log of its own; the program commits
+            // into it and is ended by a signal, or closes before the shell's terminal is closed.
+            Escritor e(base);
+            ASSERT_TRUE(e.Escribe(0));
+            QStringList shell{"UPDATE T SET C = 'shell' WHERE ID = 1"};
+            if (azar() % 2) {
+                ASSERT_TRUE(e.Escribe(2));
+                filas += 2;
+                shell.prepend("PRAGMA wal_checkpoint");
+            }
+            const int n = 1 + int(azar() % 5);
+            const bool cierra = azar() % 3 == 0;
+            const int senal = std::array{SIGKILL, SIGTERM, SIGHUP, SIGINT}[azar() % 4];
+            const auto programa = [&] {
+                ASSERT_TRUE(e.Escribe(n));
+                filas += n;
+                if (cierra) {
+                    ASSERT_TRUE(e.Cierra());
+                } else {
+                    e.Muere(senal);
+                }
+            };
+            const bool extension = azar() % 2;
+            if (cierra) {
+                ASSERT_TRUE(Shell(base, shell, extension, SIGHUP, programa));
+            } else {
+                ASSERT_TRUE(Shell(base, shell, extension, azar() % 2 ? SIGHUP : 0));
+                programa();
+            }
+            break;
+        }
         case 7: {
             // The folder copied with cp -a, and the work goes on in the copy.
             const QString copia = carpeta_.Archivo(QString::number(++copias));
@@ -830,47 +953,16 @@ TEST_F(Bitacora, UnaTormentaConElShellNoRehusaSuPropiaBitacora) {
         }
         const long long hay = c.ExecuteRecordset("SELECT COUNT(*) FROM T")->Fields()[0].Value().toInt64();
         EXPECT_GE(hay, filas);
+        perdidas += std::max(0LL, filas - hay);
         filas = hay;
     }
     EXPECT_EQ(SqliteDirecto(base, "PRAGMA integrity_check"), "ok");
     QStringList cuenta;
     for (const auto& [acto, n] : hechos) cuenta << QString("%1:%2").arg(acto).arg(n);
-    std::printf("storm: %d acts (%s), %d refusals of the file's own log, %lld rows\n", actos,
-                cuenta.join(' ').toUtf8().constData(), rehusadas, filas);
+    std::printf("storm: %d acts (%s), %d refusals of the file's own log, %lld acknowledged rows lost, %lld rows\n", actos,
+                cuenta.join(' ').toUtf8().constData(), rehusadas, perdidas, filas);
     EXPECT_EQ(rehusadas, 0);
 }
-
-// A program of ours on `archivo` (this test program again, as a child) that writes rows when told
-// and is killed at the end.
-class Escritor {
-public:
-    explicit Escritor(const QString& archivo) { ArrancaHijo(p_, "EscribeALaOrden", archivo); }
-    ~Escritor() { Muere(); }
-    // `filas` rows, each its own commit (on its own, or in a transaction when `transaccion`),
-    // acknowledged when this returns true.
-    bool Escribe(int filas, bool transaccion = false) {
-        const QByteArray fin = "HECHO " + QByteArray::number(++ordenes_) + "\n";
-        p_.write(QByteArray::number(filas) + (transaccion ? " t\n" : "\n"));
-        while (!salida_.contains(fin)) {
-            if (!p_.waitForReadyRead(60000)) {
-                ADD_FAILURE() << salida_.toStdString();
-                return false;
-            }
-            salida_ += p_.readAll();
-        }
-        return true;
-    }
-    void Muere() {
-        if (p_.state() == QProcess::NotRunning) return;
-        p_.kill();
-        p_.waitForFinished();
-    }
-
-private:
-    QProcess p_;
-    QByteArray salida_;
-    int ordenes_ = 0;
-};
 
 // A copy of the file taken while a program works on it (the shell's live backup, VACUUM INTO, the
 // folder copied and worked on elsewhere) is one state among the many its log passes through: put
@@ -951,6 +1043,74 @@ TEST_F(Bitacora, UnaCopiaTomadaMientrasSeEscribeSoloContinuaSuPropiaBitacora) {
         ASSERT_TRUE(QFileInfo(base + "-wal").size() > 0);
         if (k.filas) RehusadaYLuegoComoQuedo(base, k.filas);
         else AbreConTodo(base, 55);
+    }
+}
+
+// A program on the file whose log was copied whole into it (at the program's open, by the sqlite3
+// shell's checkpoint, by the program's own checkpoint at a thousand frames); the shell changes a
+// row in place (the file's first page untouched), which begins a log of its own, and quits or its
+// terminal is closed; the program commits three rows into that log and is killed, or closes while
+// the shell still holds the file, whose terminal is then closed. The log continues the file's state
+// whoever began it: the next open has every row the program saw committed, and the shell's.
+TEST_F(Bitacora, UnaBitacoraQueElShellEmpezoJuntoAUnProgramaEsDelArchivo) {
+    if (QStandardPaths::findExecutable("sqlite3").isEmpty()) GTEST_FAIL() << "sqlite3 is missing (scripts/deps installs it)";
+    enum Copiada { kAlAbrir, kPorElShell, kEnSuPuntoDeControl };
+    enum Fin { kShellSaleProgramaMuere, kShellColgadoProgramaMuere, kProgramaCierraShellColgado };
+    const char* const copiadas[] = {"at its open", "by the shell's checkpoint", "at its own checkpoint"};
+    const char* const fines[] = {"the shell quits, the program is killed", "the shell's terminal closed, the program killed",
+                                 "the program closes, then the shell's terminal is closed"};
+    int n = 0;
+    for (const Copiada copiada : {kAlAbrir, kPorElShell, kEnSuPuntoDeControl}) {
+        for (const bool extension : {false, true}) {
+            for (const Fin fin : {kShellSaleProgramaMuere, kShellColgadoProgramaMuere, kProgramaCierraShellColgado}) {
+                SCOPED_TRACE(testing::Message() << "log copied " << copiadas[copiada] << (extension ? ", the shell with tsql.so, " : ", ")
+                                                << fines[fin]);
+                const QString carpeta = carpeta_.Archivo("shell" + QString::number(n++));
+                ASSERT_TRUE(QDir().mkpath(carpeta));
+                const QString base = carpeta + "/base.sqlite";
+                BaseConFilas(base, 50);
+                long long filas = 50;
+                {
+                    Escritor e(base);
+                    ASSERT_TRUE(e.Escribe(0));
+                    QStringList shell{"UPDATE T SET C = 'shell' WHERE ID = 1"};
+                    if (copiada == kPorElShell) {
+                        ASSERT_TRUE(e.Escribe(3));
+                        filas += 3;
+                        shell.prepend("PRAGMA wal_checkpoint");
+                    } else if (copiada == kEnSuPuntoDeControl) {
+                        ASSERT_TRUE(e.Escribe(3));
+                        filas += 3;
+                        ASSERT_FALSE(LogCopiadoEntero(base));
+                        for (int i = 0; i < 100 && !LogCopiadoEntero(base); ++i) {
+                            ASSERT_TRUE(e.EscribeGrandes(1));
+                            filas += 40;
+                        }
+                    }
+                    if (copiada != kPorElShell) {
+                        ASSERT_TRUE(LogCopiadoEntero(base));
+                    }
+                    const auto programa = [&] {
+                        ASSERT_TRUE(e.Escribe(3));
+                        filas += 3;
+                        if (fin == kProgramaCierraShellColgado) {
+                            ASSERT_TRUE(e.Cierra());
+                        } else {
+                            e.Muere();
+                        }
+                    };
+                    if (fin == kProgramaCierraShellColgado) {
+                        ASSERT_TRUE(Shell(base, shell, extension, SIGHUP, programa));
+                    } else {
+                        ASSERT_TRUE(Shell(base, shell, extension, fin == kShellColgadoProgramaMuere ? SIGHUP : 0));
+                        programa();
+                    }
+                }
+                ASSERT_TRUE(QFileInfo(base + "-wal").size() > 0);
+                AbreConTodo(base, filas);
+                EXPECT_EQ(SqliteDirecto(base, "SELECT C FROM T WHERE ID = 1"), "shell");
+            }
+        }
     }
 }
 
@@ -1076,19 +1236,30 @@ TEST(BitacoraHijo, DISABLED_DosConexionesYGuarda) {
     std::fflush(stdout);
 }
 
-// Opens the file as this program does; for each line read ("N" or "N t") writes N rows, each its
-// own commit (in a transaction with "t"), and says so; waits to be killed.
+// Opens the file as this program does; for each line read ("N", "N t" or "N g") writes N rows,
+// each its own commit (in a transaction with "t"; with "g", N commits of 40 rows of 4000
+// characters), and says so; closes and ends at "c"; else waits to be killed.
 TEST(BitacoraHijo, DISABLED_EscribeALaOrden) {
     const QString archivo = QString::fromLocal8Bit(qgetenv(kArchivo));
     if (archivo.isEmpty()) GTEST_SKIP();
     Connection cn;
     cn.Open(TextoDe(archivo));
+    QStringList grandes;
+    for (int i = 0; i < 40; ++i) grandes << "('" + QString(4000, 'g') + "')";
     char linea[32];
     for (int orden = 1; std::fgets(linea, sizeof linea, stdin); ++orden) {
+        if (linea[0] == 'c') {
+            cn.Close();
+            std::printf("CERRADA\n");
+            std::fflush(stdout);
+            return;
+        }
         const bool transaccion = std::strchr(linea, 't') != nullptr;
+        const QString sql = std::strchr(linea, 'g') ? "INSERT INTO T (C) VALUES " + grandes.join(',')
+                                                    : QString("INSERT INTO T (C) VALUES ('orden')");
         for (int i = 0, n = std::atoi(linea); i < n; ++i) {
             if (transaccion) cn.BeginTrans();
-            cn.Execute("INSERT INTO T (C) VALUES ('orden')");
+            cn.Execute(sql);
             if (transaccion) cn.CommitTrans();
         }
         std::printf("HECHO %d\n", orden);

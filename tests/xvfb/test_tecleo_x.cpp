@@ -466,6 +466,39 @@ TEST_F(TecleoEnX, AnotherProgramEndingDoesNotLoseTheSave) {
     EXPECT_EQ(FilaDe(contador).toInt(), antes + 1);
 }
 
+// The administrator saves a cash income; the sqlite3 shell, with the engine's extension, copies
+// the log into the file and changes a setting (a row changed in place: a log of the shell's own
+// begins); the program saves a second movement and is killed, as a crash or a power cut ends it.
+// Started again it opens, with both movements and the setting. The test's own connection is closed
+// before the kill: its close would copy the log into the file.
+TEST_F(TecleoEnX, AProgramKilledAfterTheShellChangedASettingOpensWithEverySave) {
+    const auto guarda = [&](const QString& concepto) {
+        programa->Xdotool({"windowfocus", "--sync", ventana});
+        ElegirTipo("Debito Caja [E]");
+        programa->Teclas(TeclasDe(concepto) + QStringList{"Return"} + TeclasDe("CAJA") + QStringList{"Return"} +
+                         TeclasDe("10") + QStringList{"Return"} + TeclasDe("4101001") + QStringList{"Return", "F2"});
+        return EsperarLineas(concepto);
+    };
+    ASSERT_NO_FATAL_FAILURE(Arrancar(kAdministrador));
+    const std::string primera = guarda("antesdelshell");
+    ASSERT_FALSE(primera.empty()) << Estado();
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"),
+                {"-batch", "-cmd", ".load " FONDERO_EXTENSION_TSQL, demo.Carpeta() + "/DEMO.sqlite",
+                 "PRAGMA wal_checkpoint; UPDATE TA_CONFIGURACION SET VALOR = '100' WHERE CLAVE = 'TOP_DEFAULT';"});
+    ASSERT_TRUE(shell.waitForFinished(kPlazoMs) && shell.exitCode() == 0) << shell.readAllStandardError().toStdString();
+    const std::string segunda = guarda("despuesdelshell");
+    ASSERT_FALSE(segunda.empty()) << Estado();
+    gDbPrincipal().Cnn().Close();
+    programa.reset();
+    ASSERT_TRUE(QFileInfo(demo.Carpeta() + "/DEMO.sqlite-wal").size() > 0);
+    ASSERT_NO_FATAL_FAILURE(Arrancar(kAdministrador));
+    ASSERT_TRUE(AbrirDemo());
+    EXPECT_EQ(Lineas("antesdelshell"), primera);
+    EXPECT_EQ(Lineas("despuesdelshell"), segunda);
+    EXPECT_EQ(FilaDe("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'TOP_DEFAULT'"), "100");
+}
+
 // Under a file-size limit (ulimit -f) a write past it fails and the engine says so (1105, the
 // database named): the program does not end by the signal the system sends at that write.
 TEST_F(TecleoEnX, AWritePastTheFileSizeLimitDoesNotEndTheProgram) {

@@ -241,9 +241,9 @@ bool Bitacora::Ajena(const QByteArray& real) {
     Registro r;
     const int fd = open((real + "-bitacora").constData(), O_RDONLY | O_CLOEXEC);
     // The record only adds the state a log begun by another program names nowhere itself: the one
-    // the recorded log ended on, when this log was begun right after it. (A log of ours names the
-    // state it was begun on in its mark row; and two copies may both go on with one log, so the
-    // record of the log now beside the file may be the other copy's.)
+    // the recorded log ended on, when this log was begun right after it. (A log a program of ours
+    // committed into names the state it continues in its mark row; and two copies may both go on
+    // with one log, so the record of the log now beside the file may be the other copy's.)
     if (!propia && fd >= 0 && r.Lee(fd) && r.Sigue(h)) estados.push_back(r.marca);
     if (fd >= 0) close(fd);
     return !estados.empty() && std::find(estados.begin(), estados.end(), MarcaDe(c)) == estados.end();
@@ -254,8 +254,9 @@ void Bitacora::Instala(sqlite3* db, const QByteArray& real, int esperaMs) {
     db_ = db;
     real_ = real;
     espera_ = esperaMs;
-    marcada_ = marcando_ = false;
+    marcada_ = marcando_ = filaNueva_ = false;
     std::memset(sales_, 0, sizeof sales_);
+    std::memset(salesConFila_, 0, sizeof salesConFila_);
     if (!db_) return;
     // A first read opens the log and its shared memory (a file just turned to WAL has neither).
     sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
@@ -285,17 +286,24 @@ sqlite3_file* Bitacora::Archivo() const {
                                                                                                              : nullptr;
 }
 
-bool Bitacora::Fresca() const {
-    // The wal-index header (its first copy) and the checkpoint's count of frames copied, in the
-    // machine's byte order, read in the shared memory as SQLite maps it for this connection (a
-    // descriptor of our own on the `-shm` would drop SQLite's locks on it when closed).
+const volatile unsigned char* Bitacora::Indice() const {
+    // The wal-index as SQLite maps it for this connection (a descriptor of our own on the `-shm`
+    // would drop SQLite's locks on it when closed).
     sqlite3_file* f = Archivo();
     volatile void* region = nullptr;
     if (!f || f->pMethods->iVersion < 2 || !f->pMethods->xShmMap || f->pMethods->xShmMap(f, 0, 32768, 0, &region) != SQLITE_OK ||
         !region)
-        return false;
+        return nullptr;
     const volatile unsigned char* m = static_cast<const volatile unsigned char*>(region);
-    if (m[12] == 0) return false;
+    return m[12] == 0 ? nullptr : m;
+}
+
+bool Bitacora::Fresca() const { return Fresca(Indice()); }
+
+bool Bitacora::Fresca(const volatile unsigned char* m) {
+    // The wal-index header (its first copy) and the checkpoint's count of frames copied, in the
+    // machine's byte order.
+    if (!m) return false;
     unsigned char c[4], b[4];
     for (int i = 0; i < 4; ++i) {
         c[i] = m[16 + i];
@@ -312,36 +320,57 @@ bool Bitacora::Marca() {
     // log copied into the file; with the write lock held, nothing appends meanwhile. (Should the
     // log not be begun anew after all, the mark is one more state in it.)
     if (!db_ || marcando_) return true;
-    if (!Fresca()) {
+    filaNueva_ = false;
+    const volatile unsigned char* m = Indice();
+    if (!Fresca(m)) {
         // A log going on: the mark is renewed at the commit, if the transaction writes at all.
         cambios_ = sqlite3_total_changes64(db_);
         pendiente_ = true;
+        // A log this connection has written no mark row in (another program began it: the sqlite3
+        // shell's write, which need not touch the first page, or another program of ours): the
+        // renewal also writes the row, naming the mark it replaces: the state the log continues
+        // when no commit before it in the log gave a new mark, else one the log names already.
+        unsigned char sales[8];
+        if (m)
+            for (int i = 0; i < 8; ++i) sales[i] = m[32 + i];
+        conFila_ = !m || std::memcmp(sales, salesConFila_, 8) == 0;
         return true;
     }
     pendiente_ = false;
     marcando_ = true;
     const muralla::Propias propias;
-    unsigned antes = 0;
+    const unsigned antes = MarcaActual();
+    const unsigned nueva = NuevaMarca(antes);
+    const bool bien = EscribeFila(nueva, antes) && PonMarca(nueva);
+    marcando_ = false;
+    marcada_ = bien;
+    return bien;
+}
+
+unsigned Bitacora::MarcaActual() const {
+    unsigned marca = 0;
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db_, "PRAGMA application_id", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        antes = unsigned(sqlite3_column_int(st, 0));
+        marca = unsigned(sqlite3_column_int(st, 0));
     sqlite3_finalize(st);
-    const unsigned nueva = NuevaMarca(antes);
+    return marca;
+}
+
+bool Bitacora::EscribeFila(unsigned nueva, unsigned antes) {
     unsigned char v[kTamMarca];
     std::memcpy(v, kMagiaMarca, 8);
     PonGrande32(v + 8, nueva);
     PonGrande32(v + 12, antes);
     PonEntero(v + 16, SumaDeControl(v, 16), 8);
-    bool bien = sqlite3_exec(db_, "CREATE TABLE IF NOT EXISTS tsql_bitacora (id INTEGER PRIMARY KEY, marca BLOB NOT NULL)",
-                             nullptr, nullptr, nullptr) == SQLITE_OK &&
-                sqlite3_prepare_v2(db_, "INSERT INTO tsql_bitacora (id, marca) VALUES (1, ?1) "
-                                        "ON CONFLICT (id) DO UPDATE SET marca = excluded.marca",
-                                   -1, &st, nullptr) == SQLITE_OK &&
-                sqlite3_bind_blob(st, 1, v, int(kTamMarca), SQLITE_TRANSIENT) == SQLITE_OK && sqlite3_step(st) == SQLITE_DONE;
+    sqlite3_stmt* st = nullptr;
+    const bool bien =
+        sqlite3_exec(db_, "CREATE TABLE IF NOT EXISTS tsql_bitacora (id INTEGER PRIMARY KEY, marca BLOB NOT NULL)", nullptr,
+                     nullptr, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db_, "INSERT INTO tsql_bitacora (id, marca) VALUES (1, ?1) "
+                                "ON CONFLICT (id) DO UPDATE SET marca = excluded.marca",
+                           -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_bind_blob(st, 1, v, int(kTamMarca), SQLITE_TRANSIENT) == SQLITE_OK && sqlite3_step(st) == SQLITE_DONE;
     sqlite3_finalize(st);
-    bien = bien && PonMarca(nueva);
-    marcando_ = false;
-    marcada_ = bien;
     return bien;
 }
 
@@ -353,9 +382,18 @@ bool Bitacora::PonMarca(unsigned marca) {
 void Bitacora::Renueva() {
     if (!db_ || !pendiente_) return;
     pendiente_ = false;
-    if (sqlite3_total_changes64(db_) == cambios_) return;  // nothing written: no new state
+    // Nothing written: no new state. A transaction SQLite ended on its own: nothing to renew.
+    if (sqlite3_total_changes64(db_) == cambios_ || sqlite3_get_autocommit(db_)) return;
     const muralla::Propias propias;
-    renovada_ = PonMarca(NuevaMarca(0));
+    if (conFila_) {
+        renovada_ = PonMarca(NuevaMarca(0));
+        return;
+    }
+    // Without its row the new mark would leave the log naming none of the states it continues:
+    // when the row cannot be written, the mark stays as it is.
+    const unsigned antes = MarcaActual();
+    const unsigned nueva = NuevaMarca(antes);
+    filaNueva_ = renovada_ = EscribeFila(nueva, antes) && PonMarca(nueva);
 }
 
 int Bitacora::AlConfirmar(void* yo, sqlite3*, const char* base, int marcos) noexcept {
@@ -415,7 +453,9 @@ void Bitacora::Confirmada(int marcos) {
     // continues the state this one ends on.
     const bool nuevo = marcada_ || (CabeceraAbierta(h) && std::memcmp(h + 16, sales_, 8) != 0);
     if (nuevo || renovada_) Anota();
-    marcada_ = renovada_ = false;
+    // The log this connection has now written a mark row in.
+    if ((marcada_ || filaNueva_) && CabeceraAbierta(h)) std::memcpy(salesConFila_, h + 16, 8);
+    marcada_ = renovada_ = filaNueva_ = false;
     if (marcos >= kPuntoDeControl) sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 

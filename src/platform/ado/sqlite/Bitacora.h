@@ -7,12 +7,16 @@
 // - every commit of ours that writes gives the file a new mark (its first page is then in every
 //   such commit), and the first commit of a log also writes the mark it replaces into the row of
 //   `tsql_bitacora`: the log names the state it was begun on, and its first-page frames name each
-//   state it passes through (a checkpoint, whole or cut short, copies the first page first);
+//   state it passes through (a checkpoint, whole or cut short, copies the first page first). A
+//   log another program began (the sqlite3 shell's write beside a running program) gets the row
+//   at our first commit into it, naming the mark that commit replaces: no commit before it in
+//   that log gave a new mark, so that mark is the state the log continues;
 // - the record beside it (`<file>-bitacora`): the log seen last and the mark it reached last. A
 //   copy carries it along or leaves it behind, so it only ever adds a state the file may be in,
 //   for a log another program began right after the recorded one that names none itself.
 // A log is refused only when it names states and the file's mark is none of them. A log that
-// names nothing (one no program of ours began, with no first page) opens as SQLite would.
+// names nothing (one no program of ours began or committed into, with no first page) opens as
+// SQLite would.
 #include <QByteArray>
 #include <utility>
 
@@ -58,7 +62,7 @@ public:
     bool Marca();
     // Right before this connection commits the transaction Marca saw begin: one that wrote gives
     // the file a new mark in the same commit, so that every state the log passes through is named
-    // by its own first-page frame.
+    // by its own first-page frame; in a log this connection has written no mark row in, the row too.
     void Renueva();
     // Without a lock: whether the next write transaction would begin a new log.
     bool Fresca() const;
@@ -72,6 +76,12 @@ private:
     bool CabeceraAbierta(unsigned char h[32]) const;
     // SQLite's own handle of the database file (its shared memory is mapped through it).
     sqlite3_file* Archivo() const;
+    // The wal-index header as this connection maps it (null: none yet).
+    const volatile unsigned char* Indice() const;
+    static bool Fresca(const volatile unsigned char* indice);
+    unsigned MarcaActual() const;
+    // The mark row: `nueva` replacing `antes`.
+    bool EscribeFila(unsigned nueva, unsigned antes);
     // The record locked against the other programs' writes of it, within the wait (-1: not).
     int Bloquea() const;
     void Anota();
@@ -86,6 +96,9 @@ private:
     bool marcando_ = false;
     bool renovada_ = false;     // a new mark in the transaction now committing, the log going on
     bool pendiente_ = false;    // a transaction under way whose commit renews the mark if it wrote
+    bool conFila_ = true;       // ... in a log this connection has written a mark row in
+    bool filaNueva_ = false;    // a mark row written in the transaction now committing, the log going on
+    unsigned char salesConFila_[8] = {};  // the salts of the log this connection last wrote a mark row in
     long long cambios_ = 0;     // the connection's count of rows changed when it began
 };
 
