@@ -389,6 +389,73 @@ TEST_F(Muralla, SeRechazaLaLlamadaNoElNombre) {
     for (const Valor& v : valores) EXPECT_EQ(Filas(v.sql, ',', '|'), v.filas) << v.sql;
 }
 
+// What the translation takes out (table hints, dbo., the "@Admin_" prefix, NONCLUSTERED, a trigger's
+// pseudo-table read bare) joins no name to a parenthesis unseen: the server's syntax error at what
+// stood between, through a query, a view, a default and a trigger on the article table, with the
+// file as it was; the article search still finds what LIKE finds, also after reopening. Hints
+// after a table, and the index kinds after a key, still run.
+TEST_F(Muralla, LoQueSeQuitaNoEscondeUnaLlamada) {
+    AnalizaDirecto();
+    const Caso casos[] = {
+        {"SELECT ifnull WITH (NOLOCK) (NULL, 1)", {156}},
+        {"SELECT typeof WITH (ROWLOCK) (1)", {156}},
+        {"SELECT tsql_identidad WITH (NOLOCK) ('IA', 100, 10)", {156}},
+        {"SELECT [ifnull] WITH (NOLOCK, ROWLOCK) (NULL, 1)", {156}},
+        {"SELECT LEFT WITH (NOLOCK) ('abc', 1)", {156}},
+        {"CREATE TRIGGER TRA ON V_MA_ARTICULOS AFTER INSERT, UPDATE AS SELECT 1 FROM V_MA_ARTICULOS a "
+         "WHERE RAISE WITH (NOLOCK) (IGNORE) IS NULL",
+         {156}},
+        {"SELECT IDARTICULO FROM V_MA_ARTICULOS WITH (NOLOCK) WHERE typeof WITH (NOLOCK) (DESCRIPCION) = 'text'", {156}},
+        {"SELECT ifnull dbo.(NULL, 1)", {102}},
+        {"SELECT tsql_identidad [prueba].dbo.('IA', 100, 10)", {102}},
+        {"SELECT @Admin_tsql_identidad('IA', 100, 10)", {102}},
+        {"SELECT @Admin_typeof(1)", {102}},
+        {"CREATE VIEW VN AS SELECT typeof NONCLUSTERED (1) AS t", {156}},
+        {"CREATE TABLE XH (A int NULL, B varchar(80) NULL DEFAULT (sqlite_version WITH (NOLOCK) ()))", {156}},
+        {"ALTER TABLE T ADD XH AS (typeof WITH (NOLOCK) (N))", {156}},
+        {"CREATE TRIGGER TI ON T AFTER INSERT AS UPDATE T SET N = tsql_disparador inserted WHERE ID = 0", {102}},
+        {"CREATE TRIGGER TD ON V_MA_ARTICULOS AFTER DELETE AS SELECT typeof deleted", {102}},
+    };
+    const QString antes = Estado();
+    for (const Caso& c : casos) {
+        EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
+        EXPECT_EQ(Estado(), antes) << c.sql;
+    }
+    Nativos("SELECT ifnull WITH (NOLOCK) (NULL, 1)");
+    ASSERT_GT(cn.Errors().Count(), 0);
+    EXPECT_EQ(cn.Errors()[0].Description, "Incorrect syntax near the keyword 'WITH'.");
+    cn.Execute("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('A2', 'Yerba suave')");
+    cn.Execute("UPDATE V_MA_ARTICULOS SET DESCRIPCION = 'Yerba compuesta' WHERE IDARTICULO = 'A1'");
+    EXPECT_EQ(Columna("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%erba%' ORDER BY IDARTICULO"),
+              (QStringList{"A1", "A2"}));
+    cn.Close();
+    cn.Open(Texto());
+    cn.Execute("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('A3', 'Yerba barbacua')");
+    EXPECT_EQ(Columna("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%erba%' ORDER BY IDARTICULO"),
+              (QStringList{"A1", "A2", "A3"}));
+
+    // Hints after a table, its alias or a column list's table, and CLUSTERED after a key.
+    const Caso sanos[] = {
+        {"INSERT INTO T WITH (TABLOCK) (B, N) VALUES (0, 7)", {}},
+        {"UPDATE dbo.T WITH (ROWLOCK) SET N = 8 WHERE ID = 2", {}},
+        {"CREATE TABLE K1 (ID int NOT NULL, C int NULL, CONSTRAINT PK_K1 PRIMARY KEY CLUSTERED (ID), "
+         "CONSTRAINT UQ_K1 UNIQUE NONCLUSTERED (C))",
+         {}},
+        {"CREATE UNIQUE NONCLUSTERED INDEX IX_K1 ON dbo.K1 (C, ID)", {}},
+        {"CREATE TRIGGER TK ON T AFTER INSERT AS INSERT INTO K1 (ID, C) SELECT i.ID, i.N FROM inserted i "
+         "WHERE NOT EXISTS (SELECT 1 FROM deleted)",
+         {}},
+        {"INSERT INTO T (B, N) VALUES (1, 9)", {}},
+        {"DELETE FROM T WITH (ROWLOCK) WHERE N = 1", {}},
+    };
+    for (const Caso& c : sanos) EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
+    EXPECT_EQ(Filas("SELECT a.ID, a.N, k.C FROM T a WITH (NOLOCK) INNER JOIN K1 k (NOLOCK) ON k.ID = a.ID "
+                    "LEFT JOIN dbo.V_MA_ARTICULOS v WITH (NOLOCK, READUNCOMMITTED) ON v.IDARTICULO = 'A9' ORDER BY a.ID",
+                    ',', '|'),
+              "3,9,9");
+    EXPECT_EQ(Filas("SELECT ID, N FROM T ORDER BY ID", ',', '|'), "2,8|3,9");
+}
+
 // The type of CONVERT and CAST is read from its tokens: a type of T-SQL's with its sizes. A quote
 // there, a comma before CAST's AS or a name that is no type is the server's answer, never text
 // that SQLite reads: through a query, a view, a trigger on the article table, a default and a
