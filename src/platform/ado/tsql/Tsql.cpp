@@ -505,7 +505,7 @@ Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int
         return s;
     };
     auto creaTabla = [&](QString& error, long& nativo) {
-        return TraduceCrearTabla(Fuente(texto, tk, a, b), ctx, s.tabla, error, nativo);
+        return TraduceCrearTabla(Fuente(texto, tk, a, b), ctx, s.tabla, error, nativo, &s.clavesAjenas);
     };
     if (t.es("CREATE") && a + 1 < b && tk[a + 1].es("TABLE")) return esquema(Sentencia::Tipo::CreaTabla, creaTabla);
     if (t.es("CREATE") && a + 1 < b && tk[a + 1].es("TRIGGER"))
