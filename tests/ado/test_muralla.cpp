@@ -406,6 +406,7 @@ TEST_F(Muralla, LoQueSeQuitaNoEscondeUnaLlamada) {
          "WHERE RAISE WITH (NOLOCK) (IGNORE) IS NULL",
          {156}},
         {"SELECT IDARTICULO FROM V_MA_ARTICULOS WITH (NOLOCK) WHERE typeof WITH (NOLOCK) (DESCRIPCION) = 'text'", {156}},
+        {"SELECT tsql_ WITH (NOLOCK)identidad('IA', 100, 10)", {102}},
         {"SELECT ifnull dbo.(NULL, 1)", {102}},
         {"SELECT tsql_identidad [prueba].dbo.('IA', 100, 10)", {102}},
         {"SELECT @Admin_tsql_identidad('IA', 100, 10)", {102}},
@@ -454,6 +455,7 @@ TEST_F(Muralla, LoQueSeQuitaNoEscondeUnaLlamada) {
                     ',', '|'),
               "3,9,9");
     EXPECT_EQ(Filas("SELECT ID, N FROM T ORDER BY ID", ',', '|'), "2,8|3,9");
+    EXPECT_EQ(Filas("SELECT N FROM T WITH (NOLOCK)WHERE ID = 3", ',', '|'), "9");
 }
 
 // A foreign key refers to its table's primary key or to columns a unique key covers whole, as the

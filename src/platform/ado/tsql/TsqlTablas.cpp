@@ -12,9 +12,14 @@ void TablasDeSentencia::Limpia(const std::vector<Tok>& f, int a, int b, const QS
                                std::vector<int>* origen, long& nativo, QString& mensaje) {
     v.reserve(size_t(b - a));
     if (origen) origen->reserve(size_t(b - a));
-    // Each kept token with the index of the token it comes from.
+    // Each kept token with the index of the token it comes from. The token after a hint takes
+    // the hint's place as a blank: what stood apart in T-SQL (`tsql_ WITH (NOLOCK)identidad`)
+    // stays apart for SQLite.
+    bool hueco = false;
     const auto guarda = [&](const Tok& t, int i) {
         v.push_back(t);
+        if (hueco) v.back().espacio = true;
+        hueco = false;
         if (origen) origen->push_back(i);
     };
     for (int i = a; i < b; ++i) {
@@ -26,11 +31,16 @@ void TablasDeSentencia::Limpia(const std::vector<Tok>& f, int a, int b, const QS
                 if (!(f[j].k == K::Coma || EsPista(f[j]))) pistas = false;
                 ++j;
             }
-            if (pistas && j < b) { i = j; continue; }
+            if (pistas && j < b) {
+                i = j;
+                hueco = true;
+                continue;
+            }
         }
         if (t.k == K::Abre && i + 2 < b && EsPista(f[i + 1]) && f[i + 2].k == K::Cierra && i > a &&
             (f[i - 1].k == K::Palabra || f[i - 1].k == K::Ident) && !EsPalabraClave(f[i - 1])) {
             i += 2;
+            hueco = true;
             continue;
         }
         if ((t.k == K::Palabra || t.k == K::Ident) && t.nombre().compare("dbo", Qt::CaseInsensitive) == 0 &&
