@@ -197,6 +197,42 @@ QString Reservados(Generador& r, int n) {
     }
 }
 
+// A call behind what the translation takes out of a statement (a table hint, dbo., the database's
+// name, NONCLUSTERED) in a query, a trigger on the article table and a default; keys to columns of
+// the article table that are no key of it, or not there, by CREATE TABLE and ALTER TABLE, each
+// with a write of the article table after it. The article table's writes and search are checked
+// once the run is over.
+QString Ocultas(Generador& r, int n) {
+    static const char* const kNombres[] = {"ifnull", "typeof", "tsql_identidad", "RAISE", "[ifnull]",
+                                           "LEFT", "sqlite_version", "len", "tsql_disparador"};
+    static const char* const kEntre[] = {" WITH (NOLOCK) ", " WITH (ROWLOCK, UPDLOCK)", " (NOLOCK) ", " dbo.",
+                                         " [prueba].dbo.", " NONCLUSTERED ", " ", ""};
+    static const char* const kArgumentos[] = {"(NULL, 1)", "(IGNORE)", "('IA', 100, 10)", "(DESCRIPCION)", "()",
+                                              "('abc', 1)", "(1)"};
+    static const char* const kColumnas[] = {"IDARTICULO", "DESCRIPCION", "IDARTICUL0", "idarticulo", "[IDARTICULO]"};
+    const QString llamada = QString(Una(r, kNombres)) + Una(r, kEntre) + Una(r, kArgumentos);
+    // In a trigger only what hides the call: a call written plainly may fail where the trigger runs.
+    const QString oculta = QString(Una(r, kNombres)) + kEntre[Entre(r, 0, 5)] + Una(r, kArgumentos);
+    const QString x = QString("K%1").arg(n), columna = Una(r, kColumnas);
+    const QString escribe = "\nINSERT INTO V_MA_ARTICULOS VALUES ('" + x + "', 'arandela " + x +
+                            "')\nDELETE FROM V_MA_ARTICULOS WHERE IDARTICULO = '" + x + "'";
+    switch (Entre(r, 0, 6)) {
+    case 0: return "SELECT " + llamada;
+    case 1: return "SELECT IDARTICULO FROM V_MA_ARTICULOS WITH (NOLOCK) WHERE " + llamada + " IS NULL";
+    case 2:
+        return "CREATE TRIGGER " + x + " ON V_MA_ARTICULOS AFTER INSERT, UPDATE AS SELECT 1 FROM V_MA_ARTICULOS a WHERE " +
+               oculta + " IS NULL";
+    case 3: return "CREATE TABLE " + x + " (A int NULL, B varchar(20) NULL DEFAULT (" + llamada + "))\nINSERT INTO " + x + " (A) VALUES (1)";
+    case 4:
+        return "CREATE TABLE " + x + " (ID int NOT NULL PRIMARY KEY, R varchar(20) NULL REFERENCES V_MA_ARTICULOS (" + columna +
+               "))" + escribe;
+    case 5:
+        return "CREATE TABLE " + x + " (R varchar(20) NULL, CONSTRAINT FK_" + x + " FOREIGN KEY (R) REFERENCES dbo.V_MA_ARTICULOS" +
+               (Moneda(r, 20) ? QString() : " (" + columna + ")") + ")" + escribe;
+    default: return "ALTER TABLE T ADD " + x + " varchar(20) NULL REFERENCES V_MA_ARTICULOS (" + columna + ")" + escribe;
+    }
+}
+
 QString Grandes(Generador& r) {
     static const char* const kFormas[] = {
         "SELECT REPLICATE('ab', 2147483647)", "SELECT LEN(REPLICATE('x', 100000000))",
@@ -305,7 +341,7 @@ std::vector<QString> Sentencias(uint64_t semilla, int cuantas) {
     Generador r(semilla);
     std::vector<QString> v;
     for (int n = 0; n < cuantas; ++n) {
-        switch (Entre(r, 0, 15)) {
+        switch (Entre(r, 0, 16)) {
         case 0: v.push_back(Anidado(r)); break;
         case 1: v.push_back(Like(r)); break;
         case 2: v.push_back(Trigramas(r)); break;
@@ -321,6 +357,7 @@ std::vector<QString> Sentencias(uint64_t semilla, int cuantas) {
         case 12: v.push_back(Alias(r)); break;
         case 13: v.push_back(Distinto(r)); break;
         case 14: v.push_back(Reservados(r, n)); break;
+        case 15: v.push_back(Ocultas(r, n)); break;
         default: v.push_back(Sopa(r)); break;
         }
         // Now and then two statements in one batch.
@@ -472,6 +509,17 @@ TEST_F(Azar, CadaSentenciaEsRespondidaORechazadaSinCaerNiColgarse) {
         desde = size_t(actual) + 1;
     }
     QDir::setCurrent(antes);
+
+    // What the statements made leaves the article table written and searched as before.
+    cn.Open(Texto());
+    const QString objetos = Filas("SELECT name, sql FROM sqlite_master WHERE tbl_name = 'V_MA_ARTICULOS' AND name NOT LIKE "
+                                  "'tsql_tri_%' AND sql IS NOT NULL",
+                                  ' ', '\n');
+    EXPECT_EQ(Nativos("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('fin', 'arandela del fin')"),
+              std::vector<long>{}) << "seed " << semilla << ": " << objetos.toStdString();
+    EXPECT_EQ(Columna("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%andela del%'"), QStringList{"fin"})
+        << "seed " << semilla;
+    EXPECT_EQ(Nativos("DELETE FROM V_MA_ARTICULOS WHERE IDARTICULO = 'fin'"), std::vector<long>{}) << "seed " << semilla;
 
     // Each failing statement whole in a file beside the others of the seed, to be replayed.
     const QString archivo = QDir::temp().filePath(QString("fondero-azar-%1.sql").arg(semilla));

@@ -389,6 +389,168 @@ TEST_F(Muralla, SeRechazaLaLlamadaNoElNombre) {
     for (const Valor& v : valores) EXPECT_EQ(Filas(v.sql, ',', '|'), v.filas) << v.sql;
 }
 
+// What the translation takes out (table hints, dbo., the "@Admin_" prefix, NONCLUSTERED, a trigger's
+// pseudo-table read bare) joins no name to a parenthesis unseen: the server's syntax error at what
+// stood between, through a query, a view, a default and a trigger on the article table, with the
+// file as it was; the article search still finds what LIKE finds, also after reopening. Hints
+// after a table, and the index kinds after a key, still run.
+TEST_F(Muralla, LoQueSeQuitaNoEscondeUnaLlamada) {
+    AnalizaDirecto();
+    const Caso casos[] = {
+        {"SELECT ifnull WITH (NOLOCK) (NULL, 1)", {156}},
+        {"SELECT typeof WITH (ROWLOCK) (1)", {156}},
+        {"SELECT tsql_identidad WITH (NOLOCK) ('IA', 100, 10)", {156}},
+        {"SELECT [ifnull] WITH (NOLOCK, ROWLOCK) (NULL, 1)", {156}},
+        {"SELECT LEFT WITH (NOLOCK) ('abc', 1)", {156}},
+        {"CREATE TRIGGER TRA ON V_MA_ARTICULOS AFTER INSERT, UPDATE AS SELECT 1 FROM V_MA_ARTICULOS a "
+         "WHERE RAISE WITH (NOLOCK) (IGNORE) IS NULL",
+         {156}},
+        {"SELECT IDARTICULO FROM V_MA_ARTICULOS WITH (NOLOCK) WHERE typeof WITH (NOLOCK) (DESCRIPCION) = 'text'", {156}},
+        {"SELECT tsql_ WITH (NOLOCK)identidad('IA', 100, 10)", {102}},
+        {"SELECT ifnull dbo.(NULL, 1)", {102}},
+        {"SELECT tsql_identidad [prueba].dbo.('IA', 100, 10)", {102}},
+        {"SELECT @Admin_tsql_identidad('IA', 100, 10)", {102}},
+        {"SELECT @Admin_typeof(1)", {102}},
+        {"CREATE VIEW VN AS SELECT typeof NONCLUSTERED (1) AS t", {156}},
+        {"CREATE TABLE XH (A int NULL, B varchar(80) NULL DEFAULT (sqlite_version WITH (NOLOCK) ()))", {156}},
+        {"ALTER TABLE T ADD XH AS (typeof WITH (NOLOCK) (N))", {156}},
+        {"CREATE TRIGGER TI ON T AFTER INSERT AS UPDATE T SET N = tsql_disparador inserted WHERE ID = 0", {102}},
+        {"CREATE TRIGGER TD ON V_MA_ARTICULOS AFTER DELETE AS SELECT typeof deleted", {102}},
+    };
+    const QString antes = Estado();
+    for (const Caso& c : casos) {
+        EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
+        EXPECT_EQ(Estado(), antes) << c.sql;
+    }
+    Nativos("SELECT ifnull WITH (NOLOCK) (NULL, 1)");
+    ASSERT_GT(cn.Errors().Count(), 0);
+    EXPECT_EQ(cn.Errors()[0].Description, "Incorrect syntax near the keyword 'WITH'.");
+    cn.Execute("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('A2', 'Yerba suave')");
+    cn.Execute("UPDATE V_MA_ARTICULOS SET DESCRIPCION = 'Yerba compuesta' WHERE IDARTICULO = 'A1'");
+    EXPECT_EQ(Columna("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%erba%' ORDER BY IDARTICULO"),
+              (QStringList{"A1", "A2"}));
+    cn.Close();
+    cn.Open(Texto());
+    cn.Execute("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('A3', 'Yerba barbacua')");
+    EXPECT_EQ(Columna("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%erba%' ORDER BY IDARTICULO"),
+              (QStringList{"A1", "A2", "A3"}));
+
+    // Hints after a table, its alias or a column list's table, and CLUSTERED after a key.
+    const Caso sanos[] = {
+        {"INSERT INTO T WITH (TABLOCK) (B, N) VALUES (0, 7)", {}},
+        {"UPDATE dbo.T WITH (ROWLOCK) SET N = 8 WHERE ID = 2", {}},
+        {"CREATE TABLE K1 (ID int NOT NULL, C int NULL, CONSTRAINT PK_K1 PRIMARY KEY CLUSTERED (ID), "
+         "CONSTRAINT UQ_K1 UNIQUE NONCLUSTERED (C))",
+         {}},
+        {"CREATE UNIQUE NONCLUSTERED INDEX IX_K1 ON dbo.K1 (C, ID)", {}},
+        {"CREATE TRIGGER TK ON T AFTER INSERT AS INSERT INTO K1 (ID, C) SELECT i.ID, i.N FROM inserted i "
+         "WHERE NOT EXISTS (SELECT 1 FROM deleted)",
+         {}},
+        {"INSERT INTO T (B, N) VALUES (1, 9)", {}},
+        {"DELETE FROM T WITH (ROWLOCK) WHERE N = 1", {}},
+    };
+    for (const Caso& c : sanos) EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
+    EXPECT_EQ(Filas("SELECT a.ID, a.N, k.C FROM T a WITH (NOLOCK) INNER JOIN K1 k (NOLOCK) ON k.ID = a.ID "
+                    "LEFT JOIN dbo.V_MA_ARTICULOS v WITH (NOLOCK, READUNCOMMITTED) ON v.IDARTICULO = 'A9' ORDER BY a.ID",
+                    ',', '|'),
+              "3,9,9");
+    EXPECT_EQ(Filas("SELECT ID, N FROM T ORDER BY ID", ',', '|'), "2,8|3,9");
+    EXPECT_EQ(Filas("SELECT N FROM T WITH (NOLOCK)WHERE ID = 3", ',', '|'), "9");
+}
+
+// A foreign key refers to its table's primary key or to columns a unique key covers whole, as the
+// server asks when the key is made: to a column the table lacks (1770), to columns that are no key
+// (1776), to a table without a primary key (1773) or to a view (1768) it is refused, by CREATE
+// TABLE (on a column and among the constraints, to the table itself too) and by ALTER TABLE ... ADD,
+// with the file as it was. SQLite would make it, and then refuse every write of that table. Keys
+// to a key are made, and the table's writes go on, also after reopening.
+TEST_F(Muralla, UnaClaveAjenaSeRefiereAUnaClave) {
+    AnalizaDirecto();
+    // Shaped like the journal's table: IDENTITY, money, char and bit columns, a unique code.
+    cn.Execute("CREATE TABLE MV (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, COD char(6) NOT NULL UNIQUE, "
+               "IMPORTE money NULL, MARCA bit NULL, DOC varchar(10) NULL, LINEA int NULL)");
+    cn.Execute("CREATE UNIQUE INDEX UX_MV ON MV (DOC, LINEA)");
+    cn.Execute("CREATE VIEW VMV AS SELECT ID FROM MV");
+    cn.Execute("INSERT INTO MV (COD, IMPORTE, MARCA, DOC, LINEA) VALUES ('C1', 1.5, 1, 'D', 1)");
+    const Caso rechazos[] = {
+        {"CREATE TABLE NOTAS (ID int NOT NULL PRIMARY KEY, IDARTICULO varchar(25) NULL REFERENCES V_MA_ARTICULOS (IDARTICUL0))",
+         {1770}},
+        {"CREATE TABLE NOTAS (ID int NOT NULL PRIMARY KEY, D varchar(150) NULL, FOREIGN KEY (D) REFERENCES V_MA_ARTICULOS "
+         "(DESCRIPCION))",
+         {1776}},
+        {"CREATE TABLE NOTAS (A varchar(25) NULL REFERENCES V_MA_ARTICULOS (IDARTICULO))", {1776}},
+        {"CREATE TABLE NOTAS (A int NULL REFERENCES V_MA_ARTICULOS)", {1773}},
+        {"ALTER TABLE T ADD IDARTICULO varchar(25) NULL REFERENCES V_MA_ARTICULOS (IDARTICUL0)", {1770}},
+        {"ALTER TABLE T ADD D varchar(150) NULL CONSTRAINT FK_D REFERENCES dbo.V_MA_ARTICULOS (DESCRIPCION)", {1776}},
+        {"CREATE TABLE NM (I money NULL REFERENCES MV (IMPORTE))", {1776}},
+        {"CREATE TABLE NM (B bit NULL REFERENCES MV (MARCA))", {1776}},
+        {"CREATE TABLE NM (D varchar(10) NULL REFERENCES MV (DOC))", {1776}},
+        {"CREATE TABLE NM (D varchar(10) NULL, L int NULL, E int NULL, FOREIGN KEY (D, E) REFERENCES MV (DOC, ID))", {1776}},
+        {"CREATE TABLE NM (I int NULL REFERENCES VMV (ID))", {1768}},
+        {"ALTER TABLE T ADD M money NULL REFERENCES MV (IMPORTE)", {1776}},
+        {"CREATE TABLE NS (ID int NOT NULL PRIMARY KEY, P int NULL REFERENCES NS (Q))", {1770}},
+        {"CREATE TABLE NS (ID int NOT NULL PRIMARY KEY, P int NULL, CONSTRAINT FK_NS FOREIGN KEY (P) REFERENCES NS (P))",
+         {1776}},
+        {"CREATE TABLE NS (P int NULL REFERENCES NS)", {1773}},
+        // a table made earlier in the same batch is read when the key is made: what came before runs
+        {"CREATE TABLE NQ (ID int NOT NULL PRIMARY KEY, C int NULL)\nCREATE TABLE NR (C int NULL REFERENCES NQ (C))", {1776}},
+    };
+    for (const Caso& c : rechazos) {
+        const QString antes = Estado() + Filas("SELECT name, sql FROM sqlite_master WHERE name LIKE 'N_' OR name = 'MV'", ',', '|');
+        EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
+        const bool batch = QString::fromUtf8(c.sql).contains('\n');
+        if (!batch) EXPECT_EQ(Estado() + Filas("SELECT name, sql FROM sqlite_master WHERE name LIKE 'N_' OR name = 'MV'", ',', '|'), antes) << c.sql;
+    }
+    EXPECT_EQ(Columna("SELECT name FROM sqlite_master WHERE name IN ('NQ', 'NR')"), QStringList{"NQ"});
+    struct Palabras { const char* sql; const char* texto; };
+    const Palabras textos[] = {
+        {"CREATE TABLE NOTAS (ID int NOT NULL PRIMARY KEY, IDARTICULO varchar(25) NULL REFERENCES V_MA_ARTICULOS (IDARTICUL0))",
+         "Foreign key 'FK__NOTAS__IDARTICULO' references invalid column 'IDARTICUL0' in referenced table 'V_MA_ARTICULOS'."},
+        {"CREATE TABLE NOTAS (D varchar(150) NULL, CONSTRAINT FK_NOTAS FOREIGN KEY (D) REFERENCES V_MA_ARTICULOS (DESCRIPCION))",
+         "There are no primary or candidate keys in the referenced table 'V_MA_ARTICULOS' that match the referencing column "
+         "list in the foreign key 'FK_NOTAS'."},
+    };
+    for (const Palabras& t : textos) {
+        Nativos(t.sql);
+        ASSERT_GT(cn.Errors().Count(), 0) << t.sql;
+        EXPECT_EQ(cn.Errors()[0].Description, t.texto) << t.sql;
+    }
+    // The parents' writes go on.
+    cn.Execute("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('A2', 'Yerba suave')");
+    cn.Execute("DELETE FROM V_MA_ARTICULOS WHERE IDARTICULO = 'A1'");
+    cn.Execute("INSERT INTO MV (COD) VALUES ('C2')");
+    cn.Execute("DELETE FROM MV WHERE COD = 'C1'");
+    EXPECT_EQ(Columna("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%erba%'"), QStringList{"A2"});
+
+    // Keys to a primary key (an IDENTITY's, implicit or named), a unique column, a unique index
+    // over the same columns in another order, the table itself.
+    const Caso sanos[] = {
+        {"CREATE TABLE H1 (M int NULL REFERENCES MV, N int NULL REFERENCES MV (ID), C char(6) NULL REFERENCES MV (COD), "
+         "L int NULL, D varchar(10) NULL, CONSTRAINT FK_H1 FOREIGN KEY (L, D) REFERENCES MV (LINEA, DOC))",
+         {}},
+        {"CREATE TABLE H2 (ID int NOT NULL PRIMARY KEY, P int NULL REFERENCES H2 (ID), Q int NULL REFERENCES H2, "
+         "U int NULL UNIQUE, R int NULL REFERENCES H2 (U))",
+         {}},
+        {"ALTER TABLE T ADD MV int NULL REFERENCES MV (ID)", {}},
+        {"INSERT INTO H1 (M, N, C, L, D) VALUES (2, 2, 'C2', NULL, NULL)", {}},
+        {"INSERT INTO H1 (M) VALUES (9)", {547, 3621}},
+        {"INSERT INTO MV (COD, DOC, LINEA) VALUES ('C3', 'D', 2)", {}},
+        {"INSERT INTO H1 (L, D) VALUES (2, 'D')", {}},
+        {"INSERT INTO H2 (ID, P, U) VALUES (1, NULL, 5)", {}},
+        {"INSERT INTO H2 (ID, P, Q, R) VALUES (2, 1, 1, 5)", {}},
+        {"DELETE FROM MV WHERE COD = 'C2'", {547, 3621}},
+        {"UPDATE T SET MV = 3", {}},
+    };
+    for (const Caso& c : sanos) EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
+    cn.Close();
+    cn.Open(Texto());
+    EXPECT_EQ(Nativos("INSERT INTO MV (COD) VALUES ('C4')"), std::vector<long>{});
+    EXPECT_EQ(Nativos("DELETE FROM MV WHERE COD = 'C4'"), std::vector<long>{});
+    EXPECT_EQ(Nativos("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('A3', 'Yerba')"), std::vector<long>{});
+    EXPECT_EQ(Nativos("DELETE FROM V_MA_ARTICULOS WHERE IDARTICULO = 'A2'"), std::vector<long>{});
+    EXPECT_EQ(Filas("SELECT COD FROM MV ORDER BY ID", ',', '|'), "C2    |C3    ");
+}
+
 // The type of CONVERT and CAST is read from its tokens: a type of T-SQL's with its sizes. A quote
 // there, a comma before CAST's AS or a name that is no type is the server's answer, never text
 // that SQLite reads: through a query, a view, a trigger on the article table, a default and a

@@ -124,6 +124,9 @@ private:
         QString identidad;  // see tsql::Contexto::identidad
     };
     const ColumnasTabla& columnasDe(const QString& tabla);
+    // What a foreign key may refer to in a table, read from the catalogue as SQLite reads it
+    // (no columns when there is no such table or view).
+    tsql::ClavesDeTabla clavesDe(const QString& tabla);
     void olvidaEsquema();
     int fija(const char* sql);
     bool exec(const char* sql, Errors& err);

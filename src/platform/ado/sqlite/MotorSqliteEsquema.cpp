@@ -104,6 +104,56 @@ const MotorSqlite::ColumnasTabla& MotorSqlite::columnasDe(const QString& tabla) 
     return *columnas_.insert(clave, cols);
 }
 
+tsql::ClavesDeTabla MotorSqlite::clavesDe(const QString& tabla) {
+    const muralla::Propias propias;
+    tsql::ClavesDeTabla r;
+    const QByteArray t = tabla.toUtf8();
+    // Each row of `q` (its first parameter the table, the second an index's name), read by `fila`.
+    const auto lee = [&](const char* q, const QByteArray& indice, auto&& fila) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, q, -1, &st, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            if (!indice.isNull()) sqlite3_bind_text(st, 2, indice.constData(), int(indice.size()), SQLITE_TRANSIENT);
+            while (sqlite3_step(st) == SQLITE_ROW) fila(st);
+        }
+        sqlite3_finalize(st);
+    };
+    lee("SELECT type = 'view' FROM sqlite_master WHERE type IN ('table', 'view') AND name = ?1 COLLATE NOCASE", {},
+        [&](sqlite3_stmt* st) { r.vista = sqlite3_column_int(st, 0) != 0; });
+    // The primary key in its own order (SQLite's row id where the table's key is its IDENTITY).
+    QMap<int, QString> primaria;
+    lee("SELECT name, pk FROM temp.pragma_table_info(?1, 'main')", {}, [&](sqlite3_stmt* st) {
+        r.columnas << TextoDe(st, 0);
+        if (const int pk = sqlite3_column_int(st, 1); pk > 0) primaria.insert(pk, r.columnas.back());
+    });
+    r.primaria = primaria.values();
+    if (!r.primaria.isEmpty()) r.unicas.push_back(r.primaria);
+    // The unique indexes over whole columns, each compared as its column is (as SQLite asks of a
+    // key's parent index); a filtered one is no key.
+    QList<QByteArray> indices;
+    lee("SELECT name FROM temp.pragma_index_list(?1, 'main') WHERE \"unique\" AND NOT partial", {},
+        [&](sqlite3_stmt* st) { indices << QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))); });
+    for (const QByteArray& indice : std::as_const(indices)) {
+        QStringList columnas;
+        bool entera = true;
+        lee("SELECT cid, name, coll FROM temp.pragma_index_xinfo(?2, 'main') WHERE key", indice, [&](sqlite3_stmt* st) {
+            const char* columna = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+            const char* coll = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+            const char* propia = nullptr;
+            if (sqlite3_column_int(st, 0) < 0 || !columna ||
+                sqlite3_table_column_metadata(db_, "main", t.constData(), columna, nullptr, &propia, nullptr, nullptr,
+                                              nullptr) != SQLITE_OK ||
+                !coll || !propia || sqlite3_stricmp(coll, propia) != 0) {
+                entera = false;
+                return;
+            }
+            columnas << QString::fromUtf8(columna);
+        });
+        if (entera && !columnas.isEmpty()) r.unicas.push_back(columnas);
+    }
+    return r;
+}
+
 void MotorSqlite::olvidaEsquema() {
     identidades_.EsquemaCambiado();
     lotes_.clear();

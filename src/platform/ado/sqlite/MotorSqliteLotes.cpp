@@ -208,6 +208,18 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
         return c;
     }
     case T::CreaTabla: {
+        // A key to columns that are no key of their table would be made, and then every write of
+        // that table fail: it is refused first, as the server refuses it, with nothing made. (A
+        // table not there yet is left to SQLite, which takes the key as it did.)
+        for (const tsql::Sentencia::ClaveAjena& k : s.clavesAjenas) {
+            const tsql::ClavesDeTabla t = clavesDe(k.tabla);
+            QString m;
+            if (t.columnas.isEmpty()) continue;
+            if (const long n = tsql::RechazoDeClave(k, t, m)) {
+                err.Append(Entrada(kComando, n, "42000", m));
+                return Clase::Termina;
+            }
+        }
         Clase c = Clase::Ninguna;
         for (const QString& parte : s.partes) {
             c = correSql(parte, err, salida);

@@ -74,7 +74,9 @@ int Cierre(const std::vector<Tok>& v, int abre) {
 struct Columna {
     QString nombre, tipo, sqlite;
     bool identidad = false;
+    bool primaria = false, unica = false;
     qint64 semilla = 1, paso = 1;
+    std::vector<Sentencia::ClaveAjena> claves;  // its REFERENCES
 };
 
 // SQLite asks the wall nothing when a default or a computed column runs: each function it calls
@@ -160,9 +162,9 @@ int ListaDeNombres(const std::vector<Tok>& v, int abre, int b, QString& sql, QSt
 // REPLICATION. Each word is read and written again, each name quoted from its token: no text of
 // the caller's reaches the table's definition as written. The index of its last token; -1 with
 // the syntax error at the first token it does not take, or 1767 (`clave` the key's name) for a
-// table of the engine's.
+// table of the engine's. `ajena` gets the table and the columns named.
 int TraduceReferencia(const std::vector<Tok>& v, int i, int b, const QString& clave, QString& sql, QString& error,
-                      long& nativo) {
+                      long& nativo, Sentencia::ClaveAjena& ajena) {
     auto falla = [&](int j) {
         error = CercaDe(v[std::min(j, b - 1)]);
         return -1;
@@ -178,10 +180,14 @@ int TraduceReferencia(const std::vector<Tok>& v, int i, int b, const QString& cl
         return -1;
     }
     sql += " REFERENCES " + Cita(v[j].nombre());
+    ajena.nombre = clave;
+    ajena.tabla = v[j].nombre();
     if (j + 1 < b && v[j + 1].k == K::Abre) {
         sql += ' ';
-        j = ListaDeNombres(v, j + 1, b, sql, error);
+        const int abre = j + 1;
+        j = ListaDeNombres(v, abre, b, sql, error);
         if (j < 0) return -1;
+        for (int k = abre + 1; k < j; k += 2) ajena.columnas << v[k].nombre();
     }
     while (j + 1 < b) {
         const int k = j + 1;
@@ -359,8 +365,10 @@ Columna TraduceColumna(const std::vector<Tok>& v, int a, int b, const Contexto& 
             }
         } else if (t.es("PRIMARY") && i + 1 < b && v[i + 1].es("KEY")) {
             ++i;
+            c.primaria = true;
             if (!c.identidad) resto += " PRIMARY KEY";
         } else if (t.es("UNIQUE")) {
+            c.unica = true;
             resto += " UNIQUE";
         } else if (t.es("CHECK") && i + 1 < b && v[i + 1].k == K::Abre) {
             const int f = Cierre(v, i + 1);
@@ -370,8 +378,10 @@ Columna TraduceColumna(const std::vector<Tok>& v, int a, int b, const Contexto& 
             i = f;
         } else if (t.es("REFERENCES")) {
             const QString clave = restriccion.isEmpty() ? QString("FK__%1__%2").arg(ctx.tablaPropia, c.nombre) : restriccion;
-            i = TraduceReferencia(v, i, b, clave, resto, error, nativo);
+            Sentencia::ClaveAjena ajena;
+            i = TraduceReferencia(v, i, b, clave, resto, error, nativo, ajena);
             if (i < 0) return c;
+            c.claves.push_back(ajena);
         } else if (t.es("COLLATE")) {
             ++i;
         } else if (t.es("CLUSTERED") || t.es("NONCLUSTERED") || t.es("ASC") || t.es("DESC") || t.es("ROWGUIDCOL")) {
@@ -507,7 +517,11 @@ TipoAdo TipoDeclarado(const QString& decl) {
     return t;
 }
 
-QStringList TraduceCrearTabla(const QString& tsql, const Contexto& ctx, QString& tabla, QString& error, long& nativo) {
+QStringList TraduceCrearTabla(const QString& tsql, const Contexto& ctx, QString& tabla, QString& error, long& nativo,
+                              std::vector<Sentencia::ClaveAjena>* claves) {
+    const auto anotaClaves = [&](const std::vector<Sentencia::ClaveAjena>& de) {
+        if (claves) claves->insert(claves->end(), de.begin(), de.end());
+    };
     nativo = 102;
     const std::vector<Tok> v = Tokeniza(tsql);
     const int n = int(v.size());
@@ -555,6 +569,7 @@ QStringList TraduceCrearTabla(const QString& tsql, const Contexto& ctx, QString&
                 if (j > ini) {
                     const Columna c = TraduceColumna(v, ini, j, conPropias, error, nativo);
                     if (!error.isEmpty()) return {};
+                    anotaClaves(c.claves);
                     partes << QString("ALTER TABLE %1 ADD COLUMN %2").arg(Cita(tabla), c.sqlite);
                 }
                 ini = j + 1;
@@ -570,6 +585,8 @@ QStringList TraduceCrearTabla(const QString& tsql, const Contexto& ctx, QString&
     anota(abre + 1, cierra, v[abre].prof + 1);
     std::vector<Columna> columnas;
     QStringList restricciones;
+    std::vector<QStringList> unicasTabla;
+    std::vector<Sentencia::ClaveAjena> ajenasTabla;
     QStringList pkTabla;
     QString nombrePk;
     int ini = abre + 1;
@@ -591,6 +608,7 @@ QStringList TraduceCrearTabla(const QString& tsql, const Contexto& ctx, QString&
                     nombrePk = nombre;
                 } else {
                     restricciones << QString("%1UNIQUE %2").arg(nombre.isEmpty() ? QString() : "CONSTRAINT " + Cita(nombre) + ' ', ListaCitada(cols));
+                    unicasTabla.push_back(cols);
                 }
             } else if (v[a].es("FOREIGN") || v[a].es("CHECK")) {
                 int f = j;
@@ -609,7 +627,10 @@ QStringList TraduceCrearTabla(const QString& tsql, const Contexto& ctx, QString&
                             fin = -1;
                         }
                         const QString clave = nombre.isEmpty() ? QString("FK__%1").arg(tabla) : nombre;
-                        if (fin >= 0) fin = TraduceReferencia(v, fin + 1, f, clave, cuerpo, error, nativo);
+                        Sentencia::ClaveAjena ajena;
+                        ajena.propias = int(Lista(v, a + 2).size());
+                        if (fin >= 0) fin = TraduceReferencia(v, fin + 1, f, clave, cuerpo, error, nativo, ajena);
+                        if (fin >= 0) ajenasTabla.push_back(ajena);
                     } else {
                         error = CercaDe(v[std::min(a + 1, f - 1)]);
                     }
@@ -647,10 +668,69 @@ QStringList TraduceCrearTabla(const QString& tsql, const Contexto& ctx, QString&
         const QString pre = nombrePk.isEmpty() ? QString() : "CONSTRAINT " + Cita(nombrePk) + ' ';
         if (!esIdentidad) restricciones.prepend(pre + (hayIdentidad ? "UNIQUE " : "PRIMARY KEY ") + ListaCitada(pkTabla));
     }
+    // A key to the table itself refers to the keys this definition makes; the others to tables
+    // the statement finds when it runs.
+    ClavesDeTabla propiasClaves;
+    for (const Columna& c : columnas) {
+        propiasClaves.columnas << c.nombre;
+        if (c.identidad) propiasClaves.primaria = QStringList{c.nombre};
+        if (c.unica || (c.primaria && !c.identidad)) propiasClaves.unicas.push_back({c.nombre});
+    }
+    if (propiasClaves.primaria.isEmpty()) {
+        propiasClaves.primaria = pkTabla;
+        for (const Columna& c : columnas)
+            if (c.primaria && propiasClaves.primaria.isEmpty()) propiasClaves.primaria = QStringList{c.nombre};
+    }
+    if (!pkTabla.isEmpty()) propiasClaves.unicas.push_back(pkTabla);
+    if (!propiasClaves.primaria.isEmpty()) propiasClaves.unicas.push_back(propiasClaves.primaria);
+    propiasClaves.unicas.insert(propiasClaves.unicas.end(), unicasTabla.begin(), unicasTabla.end());
+    std::vector<Sentencia::ClaveAjena> ajenas;
+    for (const Columna& c : columnas) ajenas.insert(ajenas.end(), c.claves.begin(), c.claves.end());
+    ajenas.insert(ajenas.end(), ajenasTabla.begin(), ajenasTabla.end());
+    for (const Sentencia::ClaveAjena& k : ajenas) {
+        if (k.tabla.compare(tabla, Qt::CaseInsensitive) != 0) {
+            anotaClaves({k});
+            continue;
+        }
+        if (const long n = RechazoDeClave(k, propiasClaves, error)) {
+            nativo = n;
+            return {};
+        }
+    }
     QStringList defs;
     for (const Columna& c : columnas) defs << c.sqlite;
     defs << restricciones;
     return {QString("CREATE TABLE %1 (\n  %2\n)").arg(Cita(tabla), defs.join(",\n  "))};
+}
+
+long RechazoDeClave(const Sentencia::ClaveAjena& c, const ClavesDeTabla& t, QString& mensaje) {
+    if (t.vista) {
+        mensaje = QString("Foreign key '%1' references object '%2' which is not a user table.").arg(c.nombre, c.tabla);
+        return 1768;
+    }
+    const auto tiene = [](const QStringList& l, const QString& x) { return l.contains(x, Qt::CaseInsensitive); };
+    if (c.columnas.isEmpty()) {
+        if (t.primaria.isEmpty()) {
+            mensaje = QString("Foreign key '%1' has implicit reference to object '%2' which does not have a primary key "
+                              "defined on it.").arg(c.nombre, c.tabla);
+            return 1773;
+        }
+        if (t.primaria.size() == c.propias) return 0;
+    } else {
+        for (const QString& x : c.columnas)
+            if (!tiene(t.columnas, x)) {
+                mensaje = QString("Foreign key '%1' references invalid column '%2' in referenced table '%3'.").arg(c.nombre, x, c.tabla);
+                return 1770;
+            }
+        for (const QStringList& u : t.unicas) {
+            bool todas = u.size() == c.columnas.size();
+            for (const QString& x : u) todas = todas && tiene(c.columnas, x);
+            if (todas) return 0;
+        }
+    }
+    mensaje = QString("There are no primary or candidate keys in the referenced table '%1' that match the referencing "
+                      "column list in the foreign key '%2'.").arg(c.tabla, c.nombre);
+    return 1776;
 }
 
 QStringList TriggersDeRelleno(const QString& tabla, const std::vector<std::pair<QString, QString>>& columnas) {

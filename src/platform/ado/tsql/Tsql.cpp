@@ -261,6 +261,60 @@ bool ColacionDelServidor(const QString& nombre) {
     return re.match(nombre).hasMatch();
 }
 
+// The calls above are read on the caller's tokens; SQLite is given them without what the
+// translation takes out: table hints, dbo. and the database's name, the "@Admin_" prefix,
+// CLUSTERED and NONCLUSTERED, and (in a trigger's body) each pseudo-table read bare becomes a
+// parenthesis. Where that joins a name to a parenthesis (`ifnull WITH (NOLOCK) (NULL, 1)`,
+// `tsql_identidad dbo.(...)`, `RAISE WITH (NOLOCK) (IGNORE)` in a trigger) SQLite would compile a
+// call that no check saw: the server reads such text as a syntax error at the first token taken out, and so
+// does the engine. A table's column list after its hints (INSERT INTO t WITH (TABLOCK) (a)) is
+// no call. 0 when the batch has none.
+long LlamadaOculta(const std::vector<Tok>& tk, QString& mensaje) {
+    // Nothing to take out: the caller's tokens are SQLite's (most batches).
+    bool quita = false, disparador = false;
+    for (size_t i = 0; i < tk.size(); ++i) {
+        const Tok& x = tk[i];
+        const bool abre = i + 1 < tk.size() && tk[i + 1].k == K::Abre;
+        const bool punto = i + 1 < tk.size() && tk[i + 1].k == K::Punto;
+        disparador = disparador || (x.es("TRIGGER") && i > 0 && tk[i - 1].es("CREATE"));
+        quita = quita || (x.es("WITH") && abre) || (x.k == K::Abre && i + 1 < tk.size() && TablasDeSentencia::EsPista(tk[i + 1])) ||
+                (punto && (x.es("dbo") || (x.k == K::Ident && x.nombre().compare(u"dbo", Qt::CaseInsensitive) == 0))) ||
+                (x.k == K::Variable && x.t.startsWith(QLatin1String("@admin_"), Qt::CaseInsensitive)) ||
+                x.es("CLUSTERED") || x.es("NONCLUSTERED") || x.es("INSERTED") || x.es("DELETED");
+    }
+    if (!quita) return 0;
+    std::vector<Tok> v;
+    std::vector<int> origen;
+    long nativo = 0;
+    QString descarte;
+    TablasDeSentencia::Limpia(tk, 0, int(tk.size()), QString(), v, &origen, nativo, descarte);
+    // The schema's statements lose these words on their way to SQLite.
+    for (size_t i = v.size(); i-- > 0;)
+        if (v[i].es("CLUSTERED") || v[i].es("NONCLUSTERED")) {
+            v.erase(v.begin() + qsizetype(i));
+            origen.erase(origen.begin() + qsizetype(i));
+        }
+    std::optional<Estructura> estructura;
+    for (size_t i = 0; i + 1 < v.size(); ++i) {
+        const Tok& x = v[i];
+        const Tok& sig = v[i + 1];
+        if (x.k != K::Ident && x.k != K::Palabra) continue;
+        const bool reservada = EsReservada(x);
+        const int o = origen[i];
+        if (!reservada && disparador && (sig.es("INSERTED") || sig.es("DELETED")) &&
+            !(i + 2 < v.size() && v[i + 2].k == K::Punto))
+            return CercaDe(tk[size_t(origen[i + 1])], mensaje);
+        if (sig.k != K::Abre || (origen[i + 1] == o + 1 && tk[size_t(o)].k != K::Variable)) continue;
+        // PRIMARY KEY CLUSTERED (a), UNIQUE NONCLUSTERED (a): the index's kind, no call.
+        if (reservada && origen[i + 1] == o + 2 && (tk[size_t(o) + 1].es("CLUSTERED") || tk[size_t(o) + 1].es("NONCLUSTERED")))
+            continue;
+        if (!estructura) estructura.emplace(v);
+        if (NombreConLista(v, *estructura, i)) continue;
+        return CercaDe(tk[size_t(o) + 1], mensaje);
+    }
+    return 0;
+}
+
 // What T-SQL text cannot hold, as the server answers it: a backtick or a control character
 // outside a string (SQLite would read the one as a quote and the engine keeps the others for its
 // own marks) is 102, and so are SQLite's == and IS between values (its -> never reaches it: see
@@ -319,7 +373,7 @@ long TextoAjeno(const std::vector<Tok>& tk, QString& mensaje) {
                       .arg(aridad->maximo);
         return 189;
     }
-    return 0;
+    return LlamadaOculta(tk, mensaje);
 }
 
 // EXPLAIN [QUERY PLAN] before a query or a write shows its plan and runs nothing: the tests and
@@ -451,7 +505,7 @@ Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int
         return s;
     };
     auto creaTabla = [&](QString& error, long& nativo) {
-        return TraduceCrearTabla(Fuente(texto, tk, a, b), ctx, s.tabla, error, nativo);
+        return TraduceCrearTabla(Fuente(texto, tk, a, b), ctx, s.tabla, error, nativo, &s.clavesAjenas);
     };
     if (t.es("CREATE") && a + 1 < b && tk[a + 1].es("TABLE")) return esquema(Sentencia::Tipo::CreaTabla, creaTabla);
     if (t.es("CREATE") && a + 1 < b && tk[a + 1].es("TRIGGER"))

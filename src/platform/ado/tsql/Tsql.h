@@ -31,6 +31,16 @@ struct Sentencia {
     QString sql;
     // CreaTabla, Varias: the statements, each whole (kept apart, so no text can join or split them).
     QStringList partes;
+    // CreaTabla: the foreign keys it makes to other tables, each checked against its table's keys
+    // when the statement runs, before anything is made (a key to the table being made is checked
+    // as it is translated).
+    struct ClaveAjena {
+        QString nombre;        // the constraint's name, as the server's errors show it
+        QString tabla;         // the table it refers to
+        QStringList columnas;  // that table's columns it names (none: its primary key)
+        int propias = 1;       // its own columns
+    };
+    std::vector<ClaveAjena> clavesAjenas;
     bool negado = false;
     bool esquema = false;   // changes the schema: caches are stale afterwards
     bool devuelveFilas = false;
@@ -162,7 +172,24 @@ extern const char kAnidadoEnExceso[];
 
 // The T-SQL data-definition subset, translated for SQLite (see Ddl.cpp): one statement, or one
 // per column of an ALTER TABLE ADD. On error, `error` and its native number `nativo` are set.
-QStringList TraduceCrearTabla(const QString& tsql, const Contexto& ctx, QString& tabla, QString& error, long& nativo);
+// `claves` gets the foreign keys to other tables (see Sentencia::clavesAjenas).
+QStringList TraduceCrearTabla(const QString& tsql, const Contexto& ctx, QString& tabla, QString& error, long& nativo,
+                              std::vector<Sentencia::ClaveAjena>* claves = nullptr);
+
+// What a foreign key may refer to in a table, as SQLite finds a key's parent: the primary key
+// (the IDENTITY column where there is one) and each unique index over whole columns that compares
+// them as the columns do (a UNIQUE constraint's too). A key to anything else is made by SQLite and
+// then fails every write of the table ("foreign key mismatch").
+struct ClavesDeTabla {
+    bool vista = false;
+    QStringList columnas;
+    QStringList primaria;
+    std::vector<QStringList> unicas;
+};
+// The server's refusal of the foreign key `c` to a table with these keys (1768 a view, 1770 a
+// column it lacks, 1773 no primary key to refer to, 1776 columns that are no key of it), with its
+// text; 0 when the key may be made.
+long RechazoDeClave(const Sentencia::ClaveAjena& c, const ClavesDeTabla& t, QString& mensaje);
 // The triggers that pad char(n) columns of a table, from its declared column types
 // (name, declared type in column order). Empty when the table has no char(n) column.
 QStringList TriggersDeRelleno(const QString& tabla, const std::vector<std::pair<QString, QString>>& columnas);

@@ -5,7 +5,23 @@
 namespace ado::tsql {
 
 void TablasDeSentencia::limpia(const std::vector<Tok>& f, int a, int b) {
-    v_.reserve(size_t(b - a));
+    Limpia(f, a, b, ctx_.baseDatos, v_, nullptr, nativo_, mensaje_);
+}
+
+void TablasDeSentencia::Limpia(const std::vector<Tok>& f, int a, int b, const QString& baseDatos, std::vector<Tok>& v,
+                               std::vector<int>* origen, long& nativo, QString& mensaje) {
+    v.reserve(size_t(b - a));
+    if (origen) origen->reserve(size_t(b - a));
+    // Each kept token with the index of the token it comes from. The token after a hint takes
+    // the hint's place as a blank: what stood apart in T-SQL (`tsql_ WITH (NOLOCK)identidad`)
+    // stays apart for SQLite.
+    bool hueco = false;
+    const auto guarda = [&](const Tok& t, int i) {
+        v.push_back(t);
+        if (hueco) v.back().espacio = true;
+        hueco = false;
+        if (origen) origen->push_back(i);
+    };
     for (int i = a; i < b; ++i) {
         const Tok& t = f[i];
         if (t.es("WITH") && i + 1 < b && f[i + 1].k == K::Abre) {
@@ -15,11 +31,16 @@ void TablasDeSentencia::limpia(const std::vector<Tok>& f, int a, int b) {
                 if (!(f[j].k == K::Coma || EsPista(f[j]))) pistas = false;
                 ++j;
             }
-            if (pistas && j < b) { i = j; continue; }
+            if (pistas && j < b) {
+                i = j;
+                hueco = true;
+                continue;
+            }
         }
         if (t.k == K::Abre && i + 2 < b && EsPista(f[i + 1]) && f[i + 2].k == K::Cierra && i > a &&
             (f[i - 1].k == K::Palabra || f[i - 1].k == K::Ident) && !EsPalabraClave(f[i - 1])) {
             i += 2;
+            hueco = true;
             continue;
         }
         if ((t.k == K::Palabra || t.k == K::Ident) && t.nombre().compare("dbo", Qt::CaseInsensitive) == 0 &&
@@ -30,22 +51,23 @@ void TablasDeSentencia::limpia(const std::vector<Tok>& f, int a, int b) {
                 if (i + 1 < b) {
                     Tok sig = f[i + 1];
                     sig.espacio = esp;
-                    v_.push_back(sig);
+                    guarda(sig, i + 1);
                     ++i;
                 }
             };
             // [db].dbo.table: this database's name goes, another database's is an error.
-            if (!v_.empty() && v_.back().k == K::Punto && v_.size() >= 2 &&
-                (v_[v_.size() - 2].k == K::Ident || v_[v_.size() - 2].k == K::Palabra)) {
-                const QString db = v_[v_.size() - 2].nombre();
-                if (db.compare(ctx_.baseDatos, Qt::CaseInsensitive) != 0 && nativo_ == 0) {
-                    nativo_ = 208;
-                    mensaje_ = QString("Invalid object name '%1.dbo.%2'.")
+            if (!v.empty() && v.back().k == K::Punto && v.size() >= 2 &&
+                (v[v.size() - 2].k == K::Ident || v[v.size() - 2].k == K::Palabra)) {
+                const QString db = v[v.size() - 2].nombre();
+                if (db.compare(baseDatos, Qt::CaseInsensitive) != 0 && nativo == 0) {
+                    nativo = 208;
+                    mensaje = QString("Invalid object name '%1.dbo.%2'.")
                                    .arg(db, i + 2 < b ? f[i + 2].nombre() : QString());
                 }
-                const bool esp = v_[v_.size() - 2].espacio;
-                v_.pop_back();
-                v_.pop_back();
+                const bool esp = v[v.size() - 2].espacio;
+                v.pop_back();
+                v.pop_back();
+                if (origen) origen->resize(v.size());
                 tomaNombre(esp);
                 continue;
             }
@@ -56,10 +78,10 @@ void TablasDeSentencia::limpia(const std::vector<Tok>& f, int a, int b) {
             Tok x = t;
             x.k = K::Palabra;
             x.t = t.t.mid(7);
-            v_.push_back(x);
+            guarda(x, i);
             continue;
         }
-        v_.push_back(t);
+        guarda(t, i);
     }
 }
 

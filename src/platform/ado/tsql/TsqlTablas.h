@@ -9,6 +9,12 @@ public:
     // A table hint's word (NOLOCK, ROWLOCK...).
     static bool EsPista(const Tok& t);
 
+    // What SQLite is given of the tokens [a, b) of `f`: table hints, dbo. and this database's name
+    // gone (another database's is 208 in `nativo`), "@Admin_" names as words. `origen`, when
+    // given, gets for each kept token the index in `f` of the token it comes from.
+    static void Limpia(const std::vector<Tok>& f, int a, int b, const QString& baseDatos, std::vector<Tok>& v,
+                       std::vector<int>* origen, long& nativo, QString& mensaje);
+
 protected:
     explicit TablasDeSentencia(const Contexto& ctx) : EstadoReescritura(ctx) {}
 
