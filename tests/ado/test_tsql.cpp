@@ -1061,3 +1061,85 @@ TEST_F(Tsql, LosTextosDeUnaSentenciaConservanSusBytes) {
             << vez;
     }
 }
+
+// What the engine once answered otherwise, each case with the server's value: TOP p PERCENT,
+// T-SQL's `name = expression`, REPLACE under the case-blind collation, an empty text converted to
+// a number, LIKE with its pattern in parentheses, an INSERT without INTO, and INSERT ... SELECT
+// TOP into a table with an IDENTITY.
+TEST_F(Tsql, LaRespuestaEsLaDelServidor) {
+    cn.Execute("CREATE TABLE FR (ID int NOT NULL PRIMARY KEY, C varchar(10) NULL)\n"
+               "INSERT INTO FR (ID, C) VALUES (1, 'abc'), (2, 'xbx'), (3, 'aaa'), (4, NULL)\n"
+               "CREATE TABLE FL (ID int NOT NULL, A varchar(10) NULL)\n"
+               "INSERT INTO FL (ID, A) VALUES (2, 'dos'), (1, 'uno')\n"
+               "CREATE TABLE FI (ID int IDENTITY(1,1) NOT NULL, A varchar(10) NULL)\n"
+               "CREATE TABLE FS (ID int IDENTITY(100,10) NOT NULL, A varchar(10) NULL)");
+    const CasoConsulta casos[] = {
+        // TOP p PERCENT: CEILING(rows * p / 100) of the query's rows
+        {"SELECT TOP 50 PERCENT ID FROM FR ORDER BY ID", "1|2"},
+        {"SELECT TOP 1 PERCENT ID FROM FR ORDER BY ID", "1"},
+        {"SELECT TOP 25 PERCENT ID FROM FR ORDER BY ID DESC", "4"},
+        {"SELECT TOP 26 PERCENT ID FROM FR ORDER BY ID DESC", "4|3"},
+        {"SELECT TOP 0 PERCENT ID FROM FR", ""},
+        {"SELECT TOP 99 PERCENT ID FROM FR ORDER BY ID", "1|2|3|4"},
+        {"SELECT TOP (100) PERCENT ID FROM FR ORDER BY ID", "1|2|3|4"},
+        {"SELECT TOP 50 PERCENT ID FROM FR WHERE ID > 1 ORDER BY ID", "2|3"},
+        {"SELECT TOP 50 PERCENT C AS K FROM FR WHERE C LIKE '%a%' ORDER BY K DESC", "abc"},
+        {"SELECT DISTINCT TOP 50 PERCENT LEFT(C, 1) FROM FR WHERE C IS NOT NULL ORDER BY 1", "a"},
+        {"SELECT COUNT(*) FROM (SELECT TOP 50 PERCENT ID FROM FR ORDER BY ID) AS X", "2"},
+        {"SELECT TOP 12.5 PERCENT ID FROM FR ORDER BY ID", "1"},
+        // name = expression names the column; elsewhere = compares
+        {"SELECT 'Total' = COUNT(*) FROM FR", "4"},
+        {"SELECT \"Total\" = COUNT(*), [Otro] = MAX(ID), Tercero = MIN(ID) + 1 FROM FR", "4,4,2"},
+        {"SELECT ID, 'x' = 'y' FROM FR WHERE 'a' = 'A' AND ID = 1", "1,y"},
+        {"SELECT COUNT(*) FROM FR WHERE 'a' = 'b'", "0"},
+        {"SELECT X.T FROM (SELECT T = C + '!' FROM FR WHERE ID = 2) AS X", "xbx!"},
+        {"SELECT TOP 1 'Total' = 'abc' FROM FR", "abc"},
+        // REPLACE finds as the collation compares: case folded, accents kept
+        {"SELECT REPLACE('ABC', 'b', 'x'), REPLACE('abcB', 'B', ''), REPLACE('Ñandú', 'ñ', 'n'), REPLACE('anda', 'á', 'x')",
+         "AxC,ac,nandú,anda"},
+        {"SELECT REPLACE(C, 'X', 'y') FROM FR WHERE ID = 2", "yby"},
+        {"SELECT REPLACE('a-1-2', '-', '+'), REPLACE('aAa', 'a', 'bb')", "a+1+2,bbbbbb"},
+        // an empty or blank text is 0 to the whole numbers, money and float
+        {"SELECT CAST('' AS int), CAST(' ' AS int), CAST('' AS float), CAST('' AS money), CONVERT(bigint, '  '), "
+         "CONVERT(smallint, ''), CAST('' AS real)", "0,0,0,0,0,0,0"},
+        {"SELECT CAST(CAST('' AS money) AS varchar(10))", "0.00"},
+        // a LIKE pattern in parentheses is a pattern
+        {"SELECT ID FROM FR WHERE C LIKE ('%' + 'b' + '%') ORDER BY ID", "1|2"},
+        {"SELECT ID FROM FR WHERE C NOT LIKE ('a%') ORDER BY ID", "2"},
+        {"SELECT ID FROM FR WHERE (C) LIKE ('%c') OR C LIKE 'x%' ORDER BY ID", "1|2"},
+    };
+    for (const CasoConsulta& c : casos) {
+        try {
+            EXPECT_EQ(Filas(QString::fromUtf8(c.sql)), QString::fromUtf8(c.filas)) << c.sql;
+        } catch (const AdoError& e) {
+            ADD_FAILURE() << c.sql << "\n  -> " << e.what();
+        }
+    }
+    // The column takes the name, as written.
+    Recordset rs;
+    rs.Open("SELECT 'Total' = COUNT(*), \"Dos\" = 2, [Tres Palabras] = 3, Cuatro = 4 FROM FR", cn);
+    ASSERT_EQ(rs.Fields().Count(), 4);
+    EXPECT_EQ(rs[0].Name(), "Total");
+    EXPECT_EQ(rs[1].Name(), "Dos");
+    EXPECT_EQ(rs[2].Name(), "Tres Palabras");
+    EXPECT_EQ(rs[3].Name(), "Cuatro");
+    rs.Close();
+    // Past 100 percent, and a decimal's empty text: the server's errors.
+    EXPECT_EQ(Nativos("SELECT TOP 101 PERCENT ID FROM FR"), std::vector<long>{1031});
+    EXPECT_EQ(Nativos("SELECT CAST('' AS decimal(10,2))"), std::vector<long>{8114});
+    EXPECT_EQ(Nativos("SELECT CAST('x' AS int)"), std::vector<long>{245});
+    // SQLite's like() called as a function is still no T-SQL.
+    EXPECT_EQ(Nativos("SELECT like('a', 'a')"), std::vector<long>{195});
+    EXPECT_EQ(Nativos("SELECT ID FROM FR WHERE NOT like('a', C)"), std::vector<long>{195});
+    // INSERT ... SELECT TOP without a column list into a table with an IDENTITY: the other columns'.
+    EXPECT_EQ(Nativos("INSERT INTO FI SELECT TOP 1 A FROM FL ORDER BY ID"), std::vector<long>{});
+    EXPECT_EQ(Nativos("INSERT INTO FS SELECT TOP 50 PERCENT A FROM FL ORDER BY ID DESC"), std::vector<long>{});
+    EXPECT_EQ(Filas("SELECT ID, A FROM FI"), "1,uno");
+    EXPECT_EQ(Filas("SELECT ID, A FROM FS"), "100,dos");
+    // T-SQL's INTO may be left out.
+    EXPECT_EQ(Nativos("INSERT FI VALUES ('v')\nINSERT FI (A) VALUES ('w')\nINSERT FI SELECT A FROM FL WHERE ID = 2\n"
+                      "INSERT dbo.FI VALUES ('z')\nINSERT [FS] (A) VALUES ('s')"),
+              std::vector<long>{});
+    EXPECT_EQ(Filas("SELECT ID, A FROM FI ORDER BY ID"), "1,uno|2,v|3,w|4,dos|5,z");
+    EXPECT_EQ(Filas("SELECT ID, A FROM FS ORDER BY ID"), "100,dos|110,s");
+}

@@ -202,7 +202,7 @@ bool NombreConLista(const std::vector<Tok>& tk, const Estructura& e, size_t i) {
     const size_t j = InicioDelNombre(tk, i);
     if (j == 0) return false;
     const Tok& antes = tk[j - 1];
-    if (EnLista(antes, {"INTO", "TABLE", "VIEW", "REFERENCES"})) return true;
+    if (EnLista(antes, {"INTO", "TABLE", "VIEW", "REFERENCES"}) || antes.es("INSERT")) return true;
     // CREATE INDEX x ON t (cols)
     if (antes.es("ON") && j >= 2 && (tk[j - 2].k == K::Palabra || tk[j - 2].k == K::Ident)) {
         const size_t k = InicioDelNombre(tk, j - 2);
@@ -261,6 +261,17 @@ bool ColacionDelServidor(const QString& nombre) {
     return re.match(nombre).hasMatch();
 }
 
+// The word LIKE at `i` compares the operand before it (NOT between them) with a pattern, which
+// may stand in parentheses; only where no operand stands before it is LIKE( a call (SQLite's).
+bool EsOperadorLike(const std::vector<Tok>& tk, size_t i) {
+    if (!tk[i].es("LIKE") || i == 0) return false;
+    size_t j = i - 1;
+    if (tk[j].es("NOT") && j > 0) --j;
+    const Tok& o = tk[j];
+    return o.k == K::Ident || o.k == K::Cadena || o.k == K::Numero || o.k == K::Variable || o.k == K::Cierra ||
+           (o.k == K::Palabra && (!EsReservada(o) || o.es("NULL") || o.es("END")));
+}
+
 // What T-SQL text cannot hold, as the server answers it: a backtick or a control character
 // outside a string (SQLite would read the one as a quote and the engine keeps the others for its
 // own marks) is 102, and so are SQLite's == and IS between values (its -> never reaches it: see
@@ -293,6 +304,7 @@ long TextoAjeno(const std::vector<Tok>& tk, QString& mensaje) {
             return 448;
         }
         if ((x.k != K::Palabra && x.k != K::Ident) || !sig || sig->k != K::Abre) continue;
+        if (EsOperadorLike(tk, i)) continue;
         const QString nombre = x.nombre();
         const Aridad* aridad = nullptr;
         for (const Aridad& a : kAridades)
@@ -473,6 +485,27 @@ Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int
             const QString clave = j + 3 < b && tk[j + 2].es("CONSTRAINT") ? tk[j + 3].nombre() : "FK__" + tk[j].nombre();
             compila(1767, QString("Foreign key '%1' references invalid table '%2'.").arg(clave, tk[r].nombre()));
             s.tipo = Sentencia::Tipo::Nada;
+            return s;
+        }
+    }
+    if (t.es("DROP") && a + 2 < b && tk[a + 1].es("TRIGGER")) {
+        // A trigger of several events is kept as one SQLite trigger per event: which to drop is
+        // read from the file when the statement runs.
+        int j = a + 2;
+        const bool siExiste = j + 1 < b && tk[j].es("IF") && tk[j + 1].es("EXISTS");
+        if (siExiste) j += 2;
+        QString nombre;
+        while (j < b && (tk[j].k == K::Palabra || tk[j].k == K::Ident)) {
+            nombre = tk[j].nombre();
+            ++j;
+            if (j + 1 < b && tk[j].k == K::Punto) ++j;
+            else break;
+        }
+        if (!nombre.isEmpty() && j == b) {
+            s.tipo = Sentencia::Tipo::BorraTrigger;
+            s.nombre = nombre;
+            s.negado = siExiste;
+            s.esquema = true;
             return s;
         }
     }

@@ -26,6 +26,7 @@ struct Sentencia {
         Error,          // a statement that fails when it runs (another database named)
         EsperaBloqueo,  // SET LOCK_TIMEOUT n: `espera`, or literal `literalEspera` when bound
         ValorIdentidad, // SET IDENTITY_INSERT table ON|OFF: `tabla`, `negado` for OFF
+        BorraTrigger,   // DROP TRIGGER [IF EXISTS] name: `nombre`, `negado` for IF EXISTS
     };
     Tipo tipo = Tipo::Sql;
     QString sql;

@@ -38,12 +38,21 @@ bool MarcaParametros(std::vector<Tok>& tk) {
         for (int j = i + 1; j < n && tk[j].prof >= tk[i].prof && !(tk[j].prof == tk[i].prof && tk[j].es("FROM")); ++j)
             enAgregado[j] = 1;
     }
+    // 'name' = expression names a select list's column: the name stays in the text.
+    std::vector<char> alias;
+    for (int i = 0; i + 1 < n; ++i)
+        if (tk[i].k == K::Cadena && tk[i + 1].esOp('=')) {
+            alias.assign(size_t(n), 0);
+            for (const int k : AliasesConIgual(tk, 0, n)) alias[size_t(k)] = 1;
+            break;
+        }
     int p = 0;
     for (int i = 0; i < n; ++i) {
         Tok& t = tk[i];
         if (t.k == K::Numero && enAgregado[size_t(i)]) continue;
         if (t.k == K::Cadena) {
             if (i > 0 && tk[i - 1].es("AS")) continue;  // a column alias written as a literal
+            if (!alias.empty() && alias[size_t(i)]) continue;
         } else if (t.k == K::Numero) {
             if (i > 0 && tk[i - 1].es("TOP")) continue;
             if (i > 1 && tk[i - 1].k == K::Abre && tk[i - 2].es("TOP")) continue;

@@ -4,15 +4,6 @@
 
 namespace ado::tsql {
 
-namespace {
-
-// A word at a select list's depth that ends the list.
-bool AcabaLaLista(const Tok& t) {
-    return EnLista(t, {"FROM", "WHERE", "GROUP", "HAVING", "ORDER", "UNION", "EXCEPT", "INTERSECT", "OPTION", "INTO", "FOR"});
-}
-
-}  // namespace
-
 Reescritura::Reescritura(const std::vector<Tok>& fuente, int a, int b, const Contexto& ctx)
     : EstadoReescritura(ctx),
       TablasDeSentencia(ctx),
@@ -52,6 +43,7 @@ QString Reescritura::texto(long& nativo, QString& mensaje, long& compila, QStrin
     mas_.assign(size_t(n), 0);
     const bool soloValores = n > 0 && v_[0].es("INSERT") && !tiene("SELECT");
     columnasSinNombre();
+    aliasesConIgual();
     for (int i = 0; i < n; ++i) {
         const Tok& t = v_[i];
         if (t.k == K::Palabra) {
@@ -108,7 +100,7 @@ QString Reescritura::texto(long& nativo, QString& mensaje, long& compila, QStrin
         } else if (t.k == K::Cadena && fecha_[size_t(i)]) {
             // A text meeting a datetime is read as a date, as the server converts it (the
             // call is written around the literal itself below).
-        } else if (t.k == K::Cadena && !soloValores) {
+        } else if (t.k == K::Cadena && !soloValores && !nombreDado_[size_t(i)]) {
             const bool alias = i > 0 && v_[i - 1].es("AS");
             const bool yaTiene = i + 1 < n && v_[i + 1].es("COLLATE");
             // Right after the literal: a LIMIT that TOP put at the end of the statement
@@ -121,18 +113,26 @@ QString Reescritura::texto(long& nativo, QString& mensaje, long& compila, QStrin
         mensajeCompila = mensajeCompila_;
     }
     if (trigramas_) guiaTrigramas();
+    // Before the INSERT's IDENTITY is added to the query, which the row count must not call.
+    if (compila == 0) limitesPorciento();
     if (nativo == 0) identidadDelInsert(nativo, mensaje);
     if (nativo == 0) identidadActualizada(nativo, mensaje);
     QString s;
     s.reserve(n * 8);
-    for (int i = 0; i < n; ++i) {
-        if (i > 0 && v_[i].espacio) s += ' ';
+    junta(s, 0, n, true);
+    return s;
+}
+
+void Reescritura::junta(QString& s, int a, int b, bool anota) {
+    for (int i = a; i < b; ++i) {
+        if (i > a && v_[i].espacio) s += ' ';
         Pega(s, antes_[i]);
         // A bound literal is converted when it is bound; one left in the text, by the call.
         const bool param = !cambia_[i] && v_[i].param >= 0;
         const bool llamaFecha = fecha_[size_t(i)] && !param;
-        if (param && fecha_[size_t(i)]) conversiones_.push_back({v_[i].param, {Conversion::Tipo::Fecha, fecha_[size_t(i)]}});
-        else if (param && relleno_[size_t(i)] > 0)
+        if (anota && param && fecha_[size_t(i)])
+            conversiones_.push_back({v_[i].param, {Conversion::Tipo::Fecha, fecha_[size_t(i)]}});
+        else if (anota && param && relleno_[size_t(i)] > 0)
             conversiones_.push_back({v_[i].param, {Conversion::Tipo::Relleno, relleno_[size_t(i)]}});
         if (llamaFecha) s += QLatin1String("tsql_fecha(");
         if (cambia_[i]) Pega(s, rep_[i]);
@@ -141,7 +141,26 @@ QString Reescritura::texto(long& nativo, QString& mensaje, long& compila, QStrin
         if (llamaFecha) s += fecha_[size_t(i)] > 1 ? QStringLiteral(", %1)").arg(int(fecha_[size_t(i)])) : QStringLiteral(")");
         Pega(s, despues_[i]);
     }
-    return s;
+}
+
+void Reescritura::limitesPorciento() {
+    // The innermost first: an outer query's count holds the inner's LIMIT.
+    for (auto p = porcientos_.rbegin(); p != porcientos_.rend(); ++p) {
+        // The query's rows are its list over its FROM to its GROUP BY and HAVING, its order apart
+        // (ORDER BY may name the list's aliases, which the count does not need).
+        // (DISTINCT stays; TOP is gone from the text already.)
+        const int d = v_[p->select].prof, inicio = p->select + 1;
+        int fin = inicioDeLista(p->select);
+        while (fin < p->fin && !(v_[fin].prof == d && v_[fin].es("ORDER"))) ++fin;
+        if (fin <= inicio) continue;
+        QString filas;
+        junta(filas, inicio, fin, false);
+        // CEILING(rows * p / 100): the rows' count at least, whole.
+        const QString limite = QStringLiteral(" LIMIT (SELECT CAST(x AS INTEGER) + (x > CAST(x AS INTEGER)) FROM "
+                                              "(SELECT count(*) * (%1) / 100.0 AS x FROM (SELECT %2)))")
+                                   .arg(p->cuenta, filas);
+        despues_[size_t(p->fin - 1)] += limite;
+    }
 }
 
 QString Reescritura::identidadDada() const {
@@ -169,9 +188,8 @@ int Reescritura::valoresPorFila(int cuerpo) const {
         return cuenta;
     }
     if (!v_[cuerpo].es("SELECT")) return -1;
-    int k = cuerpo + 1;
-    if (k < n && (v_[k].es("DISTINCT") || v_[k].es("ALL"))) ++k;
-    if (k + 1 < n && v_[k].es("TOP")) return -1;
+    // Past DISTINCT and TOP: the items themselves.
+    const int k = inicioDeLista(cuerpo);
     if (k + 2 < n && v_[k].esOp('*') && v_[k + 1].es("FROM")) {
         // SELECT * FROM one table: its columns.
         int t = k + 2;
@@ -294,6 +312,26 @@ void Reescritura::columnasSinNombre() {
         item(ini, j);
         ini = j + 1;
         if (fin) break;
+    }
+}
+
+void Reescritura::aliasesConIgual() {
+    const int n = int(v_.size());
+    nombreDado_.assign(size_t(n), 0);
+    for (const int k : AliasesConIgual(v_, 0, n)) {
+        // The item ends at its list's next comma or at the end of the list.
+        const int prof = v_[k].prof;
+        int fin = k + 2;
+        while (fin < n && !(v_[fin].prof < prof || (v_[fin].prof == prof && (v_[fin].k == K::Coma || AcabaLaLista(v_[fin])))))
+            ++fin;
+        if (fin == k + 2) continue;  // no expression: SQLite's syntax error stands
+        const Tok& nombre = v_[k];
+        nombreDado_[size_t(k)] = 1;
+        quita(k);
+        quita(k + 1);
+        // Written first: what the rewrites put after the expression comes before it, what ends the
+        // statement (TOP's LIMIT) after it.
+        despues_[size_t(fin - 1)] += QStringLiteral(" AS ") + Cita(nombre.k == K::Cadena ? SinComillas(nombre.t) : nombre.nombre());
     }
 }
 
