@@ -1143,3 +1143,50 @@ TEST_F(Tsql, LaRespuestaEsLaDelServidor) {
     EXPECT_EQ(Filas("SELECT ID, A FROM FI ORDER BY ID"), "1,uno|2,v|3,w|4,dos|5,z");
     EXPECT_EQ(Filas("SELECT ID, A FROM FS ORDER BY ID"), "100,dos|110,s");
 }
+
+// The schema's answers as the server's: TRUNCATE starts the IDENTITY over at its seed; a trigger
+// of several events goes by its own name; a # table (the session's on the server) is refused when
+// made, nothing made; a name taken is 2714 in the server's words, an index's 1913.
+TEST_F(Tsql, EsquemaComoElServidor) {
+    cn.Execute("CREATE TABLE TS (ID int IDENTITY(100,10) NOT NULL, A varchar(10) NULL)\n"
+               "CREATE TABLE TU (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, A varchar(10) NULL)\n"
+               "CREATE TABLE TN (ID int IDENTITY(-5,1) NOT NULL, A varchar(10) NULL)\n"
+               "CREATE TABLE TT (A int NULL)\n"
+               "CREATE TABLE BITA (X varchar(20) NULL)\n"
+               "INSERT INTO TS (A) VALUES ('a'), ('b')\nINSERT INTO TU (A) VALUES ('a'), ('b')\n"
+               "INSERT INTO TN (A) VALUES ('a'), ('b')\nINSERT INTO TT (A) VALUES (1)");
+    EXPECT_EQ(Nativos("TRUNCATE TABLE TS\nTRUNCATE TABLE dbo.TU\nTRUNCATE TABLE TN\nTRUNCATE TABLE TT"), std::vector<long>{});
+    cn.Execute("INSERT INTO TS (A) VALUES ('c'), ('d')\nINSERT INTO TU (A) VALUES ('c')\nINSERT INTO TN (A) VALUES ('c')");
+    EXPECT_EQ(Filas("SELECT ID, A FROM TS ORDER BY ID"), "100,c|110,d");
+    EXPECT_EQ(Filas("SELECT ID, A FROM TU"), "1,c");
+    EXPECT_EQ(Filas("SELECT ID, A FROM TN"), "-5,c");
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM TT"), "0");
+    // A DELETE keeps the counter, as on the server.
+    cn.Execute("DELETE FROM TS\nINSERT INTO TS (A) VALUES ('e')");
+    EXPECT_EQ(Filas("SELECT ID FROM TS"), "120");
+    // A trigger of several events: made, fires, and DROP TRIGGER drops it whole.
+    cn.Execute("CREATE TRIGGER T2 ON TT AFTER INSERT, UPDATE AS INSERT INTO BITA (X) SELECT 'ok' FROM inserted i");
+    cn.Execute("INSERT INTO TT (A) VALUES (2)");
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM BITA"), "1");
+    EXPECT_EQ(Nativos("DROP TRIGGER T2"), std::vector<long>{});
+    cn.Execute("INSERT INTO TT (A) VALUES (3)\nUPDATE TT SET A = 4");
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM BITA"), "1");
+    EXPECT_EQ(Nativos("DROP TRIGGER T2"), std::vector<long>{3701});
+    EXPECT_EQ(cn.Errors()[0].Description, "Cannot drop the trigger 'T2', because it does not exist or you do not have permission.");
+    EXPECT_EQ(Nativos("DROP TRIGGER IF EXISTS T2"), std::vector<long>{});
+    cn.Execute("CREATE TRIGGER T3 ON TT AFTER DELETE AS INSERT INTO BITA (X) VALUES ('borra')");
+    EXPECT_EQ(Nativos("DROP TRIGGER dbo.t3"), std::vector<long>{});
+    cn.Execute("DELETE FROM TT");
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM BITA"), "1");
+    // A # table: refused, nothing made.
+    EXPECT_EQ(Nativos("CREATE TABLE #tw (a int NULL)"), std::vector<long>{102});
+    EXPECT_EQ(Nativos("CREATE TABLE [##tw] (a int NULL)"), std::vector<long>{102});
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE '%tw'"), "0");
+    // Names taken.
+    EXPECT_EQ(Nativos("CREATE TABLE TT (B int NULL)"), std::vector<long>{2714});
+    EXPECT_EQ(cn.Errors()[0].Description, "There is already an object named 'TT' in the database.");
+    EXPECT_EQ(Nativos("CREATE INDEX IX_TS ON TS (A)"), std::vector<long>{});
+    EXPECT_EQ(Nativos("CREATE INDEX IX_TS ON TS (ID)"), std::vector<long>{1913});
+    EXPECT_EQ(cn.Errors()[0].Description,
+              "The operation failed because an index or statistics with name 'IX_TS' already exists on table 'TS'.");
+}

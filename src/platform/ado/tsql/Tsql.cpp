@@ -465,7 +465,19 @@ Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int
     auto creaTabla = [&](QString& error, long& nativo) {
         return TraduceCrearTabla(Fuente(texto, tk, a, b), ctx, s.tabla, error, nativo);
     };
-    if (t.es("CREATE") && a + 1 < b && tk[a + 1].es("TABLE")) return esquema(Sentencia::Tipo::CreaTabla, creaTabla);
+    if (t.es("CREATE") && a + 1 < b && tk[a + 1].es("TABLE")) {
+        // A # table is the session's on the server, gone when the connection ends. The file keeps
+        // what is made in it, for every program and after reopening; the engine's catalogue,
+        // checks and counters are the file's: such a table is refused, not made for good.
+        int j = a + 2;
+        while (j + 2 < b && tk[j + 1].k == K::Punto) j += 2;
+        if (j < b && (tk[j].k == K::Palabra || tk[j].k == K::Ident) && tk[j].nombre().startsWith(u'#')) {
+            compila(102, QString("Incorrect syntax near '%1': temporary tables are not supported.").arg(tk[j].nombre()));
+            s.tipo = Sentencia::Tipo::Nada;
+            return s;
+        }
+        return esquema(Sentencia::Tipo::CreaTabla, creaTabla);
+    }
     if (t.es("CREATE") && a + 1 < b && tk[a + 1].es("TRIGGER"))
         return esquema(Sentencia::Tipo::Varias,
                        [&](QString& error, long& nativo) { return TraduceTrigger(tk, a, b, ctx, error, nativo); });
@@ -515,6 +527,11 @@ Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int
         QString m, mc;
         s.sql = "DELETE FROM " + r.texto(nat, m, cmp, mc);
         Anota(l, r, base);
+        // The table's own name, the last of a qualified one.
+        int j = a + 2;
+        while (j + 2 < b && tk[j + 1].k == K::Punto) j += 2;
+        s.tipo = Sentencia::Tipo::Vacia;
+        s.tabla = tk[j].nombre();
         return s;
     }
     // WITH ... SELECT is a query; common table expressions before another statement are not
