@@ -1190,3 +1190,43 @@ TEST_F(Tsql, EsquemaComoElServidor) {
     EXPECT_EQ(cn.Errors()[0].Description,
               "The operation failed because an index or statistics with name 'IX_TS' already exists on table 'TS'.");
 }
+
+// A recursive common table expression stops at the server's bound: 100 levels past the anchor,
+// or OPTION (MAXRECURSION n) (0: none), with 530; its columns are the caller's only.
+TEST_F(Tsql, RecursionConElLimiteDelServidor) {
+    cn.Execute("CREATE TABLE FR (ID int NOT NULL PRIMARY KEY, PADRE int NULL)\n"
+               "INSERT INTO FR (ID, PADRE) VALUES (1, NULL), (2, 1), (3, 2), (4, 3)");
+    const CasoConsulta casos[] = {
+        {"WITH r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 101) SELECT COUNT(*), MAX(n) FROM r", "101,101"},
+        {"WITH r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 151) SELECT COUNT(*) FROM r OPTION (MAXRECURSION 150)",
+         "151"},
+        {"WITH r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 1000) SELECT COUNT(*) FROM r OPTION (MAXRECURSION 0)",
+         "1000"},
+        {"WITH r AS (SELECT 1 AS n UNION ALL SELECT r.n + 1 FROM r WHERE r.n < 3) SELECT * FROM r", "1|2|3"},
+        {"WITH a AS (SELECT ID, 0 AS L FROM FR WHERE PADRE IS NULL UNION ALL SELECT h.ID, x.L + 1 FROM a AS x "
+         "JOIN FR h ON h.PADRE = x.ID) SELECT * FROM a ORDER BY ID", "1,0|2,1|3,2|4,3"},
+        {"WITH a (I, N) AS (SELECT ID, 'x' FROM FR WHERE ID = 3 UNION ALL SELECT h.PADRE, a.N + 'x' FROM a "
+         "INNER JOIN FR h ON h.ID = a.I WHERE h.PADRE IS NOT NULL), b AS (SELECT COUNT(*) AS C FROM a) "
+         "SELECT a.*, b.C FROM a, b ORDER BY I", "1,xxx,3|2,xx,3|3,x,3"},
+        {"WITH r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT TOP 5 n FROM r", "1|2|3|4|5"},
+    };
+    for (const CasoConsulta& c : casos) {
+        try {
+            EXPECT_EQ(Filas(QString::fromUtf8(c.sql)), QString::fromUtf8(c.filas)) << c.sql;
+        } catch (const AdoError& e) {
+            ADD_FAILURE() << c.sql << "\n  -> " << e.what();
+        }
+    }
+    const CasoError errores[] = {
+        {"WITH r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 102) SELECT COUNT(*) FROM r", {530}},
+        {"WITH r(n) AS (SELECT 1 UNION ALL SELECT n FROM r) SELECT n FROM r", {530}},
+        {"WITH r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 12) SELECT n FROM r OPTION (MAXRECURSION 10)", {530}},
+        {"WITH r(n) AS (SELECT 1 UNION SELECT n + 1 FROM r WHERE n < 5) SELECT n FROM r", {252}},
+        {"WITH r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 5) SELECT n FROM r OPTION (MAXRECURSION 32768)", {310}},
+    };
+    for (const CasoError& c : errores) EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
+    EXPECT_EQ(Nativos("WITH r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 102) SELECT COUNT(*) FROM r"),
+              std::vector<long>{530});
+    EXPECT_EQ(cn.Errors()[0].Description,
+              "The statement terminated. The maximum recursion 100 has been exhausted before statement completion.");
+}

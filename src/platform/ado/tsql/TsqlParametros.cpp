@@ -54,7 +54,7 @@ bool MarcaParametros(std::vector<Tok>& tk) {
             if (i > 0 && tk[i - 1].es("AS")) continue;  // a column alias written as a literal
             if (!alias.empty() && alias[size_t(i)]) continue;
         } else if (t.k == K::Numero) {
-            if (i > 0 && tk[i - 1].es("TOP")) continue;
+            if (i > 0 && (tk[i - 1].es("TOP") || tk[i - 1].es("MAXRECURSION"))) continue;
             if (i > 1 && tk[i - 1].k == K::Abre && tk[i - 2].es("TOP")) continue;
             // The sizes of a type: varchar(10), decimal(15,2). (Two at most: a list of numbers is
             // not walked back from each of its numbers.)

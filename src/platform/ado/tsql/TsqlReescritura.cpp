@@ -44,6 +44,7 @@ QString Reescritura::texto(long& nativo, QString& mensaje, long& compila, QStrin
     const bool soloValores = n > 0 && v_[0].es("INSERT") && !tiene("SELECT");
     columnasSinNombre();
     aliasesConIgual();
+    recursivas();
     for (int i = 0; i < n; ++i) {
         const Tok& t = v_[i];
         if (t.k == K::Palabra) {
@@ -332,6 +333,133 @@ void Reescritura::aliasesConIgual() {
         // Written first: what the rewrites put after the expression comes before it, what ends the
         // statement (TOP's LIMIT) after it.
         despues_[size_t(fin - 1)] += QStringLiteral(" AS ") + Cita(nombre.k == K::Cadena ? SinComillas(nombre.t) : nombre.nombre());
+    }
+}
+
+QStringList Reescritura::nombresDeLista(int select) const {
+    const int n = int(v_.size()), prof = v_[select].prof;
+    QStringList nombres;
+    auto nombre = [&](const Tok& t) { return t.k == K::Ident || (t.k == K::Palabra && !EsPalabraClave(t)); };
+    int ini = inicioDeLista(select);
+    for (int j = ini; j <= n; ++j) {
+        const bool fin = j == n || v_[j].prof < prof || (v_[j].prof == prof && AcabaLaLista(v_[j]));
+        if (!fin && !(v_[j].k == K::Coma && v_[j].prof == prof)) continue;
+        const int a = ini, b = j;
+        if (b - a >= 2 && nombreDado_[size_t(a)]) nombres << (v_[a].k == K::Cadena ? SinComillas(v_[a].t) : v_[a].nombre());
+        else if (b - a >= 3 && v_[b - 2].es("AS")) nombres << (v_[b - 1].k == K::Cadena ? SinComillas(v_[b - 1].t) : v_[b - 1].nombre());
+        else if (b - a >= 2 && nombre(v_[b - 1]) && v_[b - 2].k != K::Op && v_[b - 2].k != K::Punto) nombres << v_[b - 1].nombre();
+        else if (b > a && nombre(v_[b - 1]) && (b - a == 1 || v_[b - 2].k == K::Punto)) nombres << v_[b - 1].nombre();
+        else return {};  // no name (or all the columns): the server's 8155, SQLite's own answer here
+        ini = j + 1;
+        if (fin) break;
+    }
+    return nombres;
+}
+
+void Reescritura::recursivas() {
+    const int n = int(v_.size());
+    // OPTION (MAXRECURSION n) ends the statement: its bound, and the clause goes.
+    long tope = 100;
+    for (int i = 0; i + 4 < n; ++i) {
+        if (!(v_[i].prof == 0 && v_[i].es("OPTION") && v_[i + 1].k == K::Abre && v_[i + 2].es("MAXRECURSION") &&
+              v_[i + 3].k == K::Numero && v_[i + 4].k == K::Cierra))
+            continue;
+        bool ok = false;
+        tope = v_[i + 3].t.toString().toLong(&ok);
+        if (!ok || tope > 32767) {
+            rechaza(310, QString("The value %1 specified for the MAXRECURSION option exceeds the allowed maximum of 32767.")
+                             .arg(v_[i + 3].t.toString()));
+            return;
+        }
+        for (int k = i; k <= i + 4; ++k) quita(k);
+        break;
+    }
+    if (n == 0 || !v_[0].es("WITH")) return;
+    // Each common table expression: name [(columns)] AS (query).
+    int j = 1, orden = 0;
+    while (j + 2 < n && (v_[j].k == K::Palabra || v_[j].k == K::Ident)) {
+        const int nombre = j;
+        const int lista = v_[j + 1].k == K::Abre ? j + 1 : -1;
+        int k = lista >= 0 ? cierreDe(lista) + 1 : j + 1;
+        if (!(k + 1 < n && v_[k].es("AS") && v_[k + 1].k == K::Abre)) return;
+        const int abre = k + 1, cierra = cierreDe(abre);
+        const int prof = v_[abre].prof + 1;
+        j = cierra + 1;
+        const bool otra = j < n && v_[j].k == K::Coma;
+        if (otra) ++j;
+        // Recursive: its query names it after FROM or JOIN. One anchor, UNION ALL, one
+        // recursive member: its rows carry their level, which past the bound is 530.
+        const QString propio = v_[nombre].nombre();
+        int ref = -1, union_ = -1, unions = 0;
+        bool todos = true;
+        for (int x = abre + 1; x < cierra; ++x) {
+            if (v_[x].prof == prof && v_[x].es("UNION")) {
+                ++unions;
+                union_ = x;
+                todos = todos && x + 1 < cierra && v_[x + 1].es("ALL");
+            }
+            if ((v_[x].k == K::Palabra || v_[x].k == K::Ident) && v_[x].nombre().compare(propio, Qt::CaseInsensitive) == 0 &&
+                x > abre + 1 && (v_[x - 1].es("FROM") || v_[x - 1].es("JOIN")) && ref < 0)
+                ref = x;
+        }
+        if (ref < 0) {
+            if (!otra) break;
+            continue;
+        }
+        if (unions > 0 && !todos) {
+            rechaza(252, QString("Recursive common table expression '%1' does not contain a top-level UNION ALL operator.")
+                             .arg(propio));
+            return;
+        }
+        if (unions != 1 || ref < union_ || !v_[abre + 1].es("SELECT")) {
+            if (!otra) break;
+            continue;
+        }
+        const int recursivo = union_ + 2;
+        if (recursivo >= cierra || !v_[recursivo].es("SELECT")) {
+            if (!otra) break;
+            continue;
+        }
+        QStringList columnas;
+        if (lista >= 0) {
+            for (int x = lista + 1; x < cierreDe(lista); ++x)
+                if (v_[x].k != K::Coma) columnas << v_[x].nombre();
+        } else {
+            columnas = nombresDeLista(abre + 1);
+        }
+        if (columnas.isEmpty()) {
+            if (!otra) break;
+            continue;
+        }
+        // Where each select list ends.
+        auto finDeLista = [&](int select) {
+            int x = inicioDeLista(select);
+            while (x < cierra && !(v_[x].prof == prof && AcabaLaLista(v_[x]))) ++x;
+            return x;
+        };
+        const int finAncla = finDeLista(abre + 1), finRecursivo = finDeLista(recursivo);
+        // The alias the recursive member reads it under.
+        QString alias;
+        if (ref + 2 < cierra && v_[ref + 1].es("AS")) alias = v_[ref + 2].nombre();
+        else if (ref + 1 < cierra && (v_[ref + 1].k == K::Ident || (v_[ref + 1].k == K::Palabra && !EsPalabraClave(v_[ref + 1]))))
+            alias = v_[ref + 1].nombre();
+        const QString interno = QStringLiteral("tsql_recursiva_%1").arg(++orden);
+        QStringList citadas;
+        for (const QString& c : std::as_const(columnas)) citadas << Cita(c);
+        pone(nombre, Cita(interno));
+        if (lista >= 0) {
+            for (int x = lista; x <= cierreDe(lista); ++x) quita(x);
+        }
+        despues_[size_t(nombre)] += '(' + citadas.join(QLatin1String(", ")) + QLatin1String(", tsql_nivel)");
+        antes_[size_t(finAncla)].prepend(QStringLiteral(", 0 "));
+        antes_[size_t(finRecursivo)].prepend(QStringLiteral(", tsql_recursion(%1.tsql_nivel + 1, %2) ")
+                                                 .arg(Cita(alias.isEmpty() ? propio : alias))
+                                                 .arg(tope));
+        pone(ref, Cita(interno) + (alias.isEmpty() ? QStringLiteral(" AS ") + Cita(propio) : QString()));
+        // The caller's name reads its columns only.
+        despues_[size_t(cierra)] += QStringLiteral(", %1(%2) AS (SELECT %2 FROM %3)")
+                                        .arg(Cita(propio), citadas.join(QLatin1String(", ")), Cita(interno));
+        if (!otra) break;
     }
 }
 

@@ -58,6 +58,11 @@ private:
     // A select list's `name = expression` (T-SQL's way of naming a column) as `expression AS name`.
     void aliasesConIgual();
     std::vector<char> nombreDado_;  // by token: a column's name so given (no value)
+    // A recursive common table expression (one anchor, UNION ALL, one recursive member) counts
+    // its levels: past 100, or OPTION (MAXRECURSION n), the server's 530.
+    void recursivas();
+    // The names of the columns of the select list at `select`; empty when one has none.
+    QStringList nombresDeLista(int select) const;
     // An UPDATE that sets a table's IDENTITY column: 8102.
     void identidadActualizada(long& nativo, QString& mensaje) const;
 };
