@@ -13,8 +13,10 @@ namespace ado::tsql {
 // Marks the literals that can travel as bound parameters; false when none may.
 bool MarcaParametros(std::vector<Tok>& tk) {
     const int n = int(tk.size());
+    bool nombraConIgual = false;  // a literal before "=": maybe a select list's column name
     for (int i = 0; i < n; ++i) {
         const Tok& t = tk[i];
+        if (t.k == K::Cadena && i + 1 < n && tk[i + 1].esOp('=')) nombraConIgual = true;
         if (t.prof == 0 && EnLista(t, {"CREATE", "ALTER", "DROP", "EXEC", "EXECUTE", "TRUNCATE", "GO"})) return false;
         if (i == 0 && t.k == K::Palabra && !EnLista(t, {"SELECT", "INSERT", "UPDATE", "DELETE", "IF", "BEGIN", "COMMIT",
                                                         "ROLLBACK", "SET"}))
@@ -40,12 +42,10 @@ bool MarcaParametros(std::vector<Tok>& tk) {
     }
     // 'name' = expression names a select list's column: the name stays in the text.
     std::vector<char> alias;
-    for (int i = 0; i + 1 < n; ++i)
-        if (tk[i].k == K::Cadena && tk[i + 1].esOp('=')) {
-            alias.assign(size_t(n), 0);
-            for (const int k : AliasesConIgual(tk, 0, n)) alias[size_t(k)] = 1;
-            break;
-        }
+    if (nombraConIgual) {
+        alias.assign(size_t(n), 0);
+        for (const int k : AliasesConIgual(tk, 0, n)) alias[size_t(k)] = 1;
+    }
     int p = 0;
     for (int i = 0; i < n; ++i) {
         Tok& t = tk[i];
