@@ -8,14 +8,15 @@
 // statement with it. CREATE TRIGGER takes the rest of the batch (its body: see TraduceTrigger).
 // Rewrites: table hints WITH(NOLOCK|NOEXPAND|...) and (NOLOCK) go; dbo. and this database's
 // [db].dbo. go (another database is 208); "@Admin_" goes; TOP n [PERCENT] becomes LIMIT n at
-// the end of that SELECT; ISNULL -> ifnull; LEFT/RIGHT( -> tsql_left/tsql_right;
+// the end of that SELECT (TOP p PERCENT: LIMIT of the rows counted); ISNULL -> ifnull; LEFT/RIGHT( -> tsql_left/tsql_right;
 // CONVERT/CAST -> tsql_convert('type', x, style, 'source type'); "+" -> "||" between texts,
 // tsql_mas(a, b) where a type is unknown or a number meets a text; a / b and a % b ->
 // tsql_divide(a, b) and tsql_resto(a, b) (8134 for 0, NULL over 0 NULL; tsql_divide_real for a "/"
 // with a money, decimal or float operand, which then divides as real); ROUND -> tsql_round;
 // DATEADD(part, n, d) -> tsql_dateadd('part', n, d);
 // AVG of a whole-number column -> CAST(AVG(x) AS INTEGER); a text meeting a datetime ->
-// tsql_fecha(text); DELETE t -> DELETE FROM t; TRUNCATE TABLE -> DELETE FROM;
+// tsql_fecha(text); DELETE t -> DELETE FROM t; INSERT t -> INSERT INTO t; TRUNCATE TABLE -> DELETE FROM
+// (the IDENTITY then starts over); a select list's name = e -> e AS name;
 // COLLATE TSQL_CI_AS after text literals (not in plain INSERT ... VALUES); literals become bound
 // parameters so that one translation serves every statement of the same shape. SQLite's own
 // statements (PRAGMA, VACUUM, ATTACH...) and SQLite's forms of the server's (CREATE VIRTUAL TABLE,
