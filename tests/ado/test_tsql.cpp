@@ -1164,6 +1164,8 @@ TEST_F(Tsql, EsquemaComoElServidor) {
     // A DELETE keeps the counter, as on the server.
     cn.Execute("DELETE FROM TS\nINSERT INTO TS (A) VALUES ('e')");
     EXPECT_EQ(Filas("SELECT ID FROM TS"), "120");
+    cn.Execute("TRUNCATE TABLE TS\nINSERT INTO TS (A) VALUES ('f')");
+    EXPECT_EQ(Filas("SELECT ID FROM TS"), "100");
     // A trigger of several events: made, fires, and DROP TRIGGER drops it whole.
     cn.Execute("CREATE TRIGGER T2 ON TT AFTER INSERT, UPDATE AS INSERT INTO BITA (X) SELECT 'ok' FROM inserted i");
     cn.Execute("INSERT INTO TT (A) VALUES (2)");
