@@ -582,8 +582,8 @@ TEST_F(Limites, ReplaceSeDetieneComoReplicate) {
         {"SELECT LEN(REPLACE(REPLICATE('ñ', 4000), 'ñ', 'ññ'))", "8000"},
         {"SELECT LEN(REPLACE(REPLICATE('ñ', 4000) + 'x', 'ñ', 'ññ'))", "8000"},
         {"SELECT RIGHT(REPLACE(REPLICATE('ñ', 4000) + 'x', 'ñ', 'ññ'), 2)", "ññ"},
-        // SQLite's own REPLACE otherwise: exact bytes, an empty search keeps the text, NULL gives NULL
-        {"SELECT REPLACE('Caja caja', 'caja', 'x')", "Caja x"},
+        // found as the collation compares (case folded), an empty search keeps the text, NULL gives NULL
+        {"SELECT REPLACE('Caja caja', 'caja', 'x')", "x x"},
         {"SELECT REPLACE('abc', '', 'x')", "abc"},
         {"SELECT ISNULL(REPLACE('abc', NULL, 'x'), 'nulo')", "nulo"},
         {"SELECT REPLACE('a.b.c', '.', '')", "abc"},

@@ -1061,3 +1061,174 @@ TEST_F(Tsql, LosTextosDeUnaSentenciaConservanSusBytes) {
             << vez;
     }
 }
+
+// What the engine once answered otherwise, each case with the server's value: TOP p PERCENT,
+// T-SQL's `name = expression`, REPLACE under the case-blind collation, an empty text converted to
+// a number, LIKE with its pattern in parentheses, an INSERT without INTO, and INSERT ... SELECT
+// TOP into a table with an IDENTITY.
+TEST_F(Tsql, LaRespuestaEsLaDelServidor) {
+    cn.Execute("CREATE TABLE FR (ID int NOT NULL PRIMARY KEY, C varchar(10) NULL)\n"
+               "INSERT INTO FR (ID, C) VALUES (1, 'abc'), (2, 'xbx'), (3, 'aaa'), (4, NULL)\n"
+               "CREATE TABLE FL (ID int NOT NULL, A varchar(10) NULL)\n"
+               "INSERT INTO FL (ID, A) VALUES (2, 'dos'), (1, 'uno')\n"
+               "CREATE TABLE FI (ID int IDENTITY(1,1) NOT NULL, A varchar(10) NULL)\n"
+               "CREATE TABLE FS (ID int IDENTITY(100,10) NOT NULL, A varchar(10) NULL)");
+    const CasoConsulta casos[] = {
+        // TOP p PERCENT: CEILING(rows * p / 100) of the query's rows
+        {"SELECT TOP 50 PERCENT ID FROM FR ORDER BY ID", "1|2"},
+        {"SELECT TOP 1 PERCENT ID FROM FR ORDER BY ID", "1"},
+        {"SELECT TOP 25 PERCENT ID FROM FR ORDER BY ID DESC", "4"},
+        {"SELECT TOP 26 PERCENT ID FROM FR ORDER BY ID DESC", "4|3"},
+        {"SELECT TOP 0 PERCENT ID FROM FR", ""},
+        {"SELECT TOP 99 PERCENT ID FROM FR ORDER BY ID", "1|2|3|4"},
+        {"SELECT TOP (100) PERCENT ID FROM FR ORDER BY ID", "1|2|3|4"},
+        {"SELECT TOP 50 PERCENT ID FROM FR WHERE ID > 1 ORDER BY ID", "2|3"},
+        {"SELECT TOP 50 PERCENT C AS K FROM FR WHERE C LIKE '%a%' ORDER BY K DESC", "abc"},
+        {"SELECT DISTINCT TOP 50 PERCENT LEFT(C, 1) FROM FR WHERE C IS NOT NULL ORDER BY 1", "a"},
+        {"SELECT COUNT(*) FROM (SELECT TOP 50 PERCENT ID FROM FR ORDER BY ID) AS X", "2"},
+        {"SELECT TOP 12.5 PERCENT ID FROM FR ORDER BY ID", "1"},
+        // name = expression names the column; elsewhere = compares
+        {"SELECT 'Total' = COUNT(*) FROM FR", "4"},
+        {"SELECT \"Total\" = COUNT(*), [Otro] = MAX(ID), Tercero = MIN(ID) + 1 FROM FR", "4,4,2"},
+        {"SELECT ID, 'x' = 'y' FROM FR WHERE 'a' = 'A' AND ID = 1", "1,y"},
+        {"SELECT COUNT(*) FROM FR WHERE 'a' = 'b'", "0"},
+        {"SELECT X.T FROM (SELECT T = C + '!' FROM FR WHERE ID = 2) AS X", "xbx!"},
+        {"SELECT TOP 1 'Total' = 'abc' FROM FR", "abc"},
+        // REPLACE finds as the collation compares: case folded, accents kept
+        {"SELECT REPLACE('ABC', 'b', 'x'), REPLACE('abcB', 'B', ''), REPLACE('Ñandú', 'ñ', 'n'), REPLACE('anda', 'á', 'x')",
+         "AxC,ac,nandú,anda"},
+        {"SELECT REPLACE(C, 'X', 'y') FROM FR WHERE ID = 2", "yby"},
+        {"SELECT REPLACE('a-1-2', '-', '+'), REPLACE('aAa', 'a', 'bb')", "a+1+2,bbbbbb"},
+        // an empty or blank text is 0 to the whole numbers, money and float
+        {"SELECT CAST('' AS int), CAST(' ' AS int), CAST('' AS float), CAST('' AS money), CONVERT(bigint, '  '), "
+         "CONVERT(smallint, ''), CAST('' AS real)", "0,0,0,0,0,0,0"},
+        {"SELECT CAST(CAST('' AS money) AS varchar(10))", "0.00"},
+        // a LIKE pattern in parentheses is a pattern
+        {"SELECT ID FROM FR WHERE C LIKE ('%' + 'b' + '%') ORDER BY ID", "1|2"},
+        {"SELECT ID FROM FR WHERE C NOT LIKE ('a%') ORDER BY ID", "2"},
+        {"SELECT ID FROM FR WHERE (C) LIKE ('%c') OR C LIKE 'x%' ORDER BY ID", "1|2"},
+    };
+    for (const CasoConsulta& c : casos) {
+        try {
+            EXPECT_EQ(Filas(QString::fromUtf8(c.sql)), QString::fromUtf8(c.filas)) << c.sql;
+        } catch (const AdoError& e) {
+            ADD_FAILURE() << c.sql << "\n  -> " << e.what();
+        }
+    }
+    // The column takes the name, as written.
+    Recordset rs;
+    rs.Open("SELECT 'Total' = COUNT(*), \"Dos\" = 2, [Tres Palabras] = 3, Cuatro = 4 FROM FR", cn);
+    ASSERT_EQ(rs.Fields().Count(), 4);
+    EXPECT_EQ(rs[0].Name(), "Total");
+    EXPECT_EQ(rs[1].Name(), "Dos");
+    EXPECT_EQ(rs[2].Name(), "Tres Palabras");
+    EXPECT_EQ(rs[3].Name(), "Cuatro");
+    rs.Close();
+    // Past 100 percent, and a decimal's empty text: the server's errors.
+    EXPECT_EQ(Nativos("SELECT TOP 101 PERCENT ID FROM FR"), std::vector<long>{1031});
+    EXPECT_EQ(Nativos("SELECT CAST('' AS decimal(10,2))"), std::vector<long>{8114});
+    EXPECT_EQ(Nativos("SELECT CAST('x' AS int)"), std::vector<long>{245});
+    // SQLite's like() called as a function is still no T-SQL.
+    EXPECT_EQ(Nativos("SELECT like('a', 'a')"), std::vector<long>{195});
+    EXPECT_EQ(Nativos("SELECT ID FROM FR WHERE NOT like('a', C)"), std::vector<long>{195});
+    // INSERT ... SELECT TOP without a column list into a table with an IDENTITY: the other columns'.
+    EXPECT_EQ(Nativos("INSERT INTO FI SELECT TOP 1 A FROM FL ORDER BY ID"), std::vector<long>{});
+    EXPECT_EQ(Nativos("INSERT INTO FS SELECT TOP 50 PERCENT A FROM FL ORDER BY ID DESC"), std::vector<long>{});
+    EXPECT_EQ(Filas("SELECT ID, A FROM FI"), "1,uno");
+    EXPECT_EQ(Filas("SELECT ID, A FROM FS"), "100,dos");
+    // T-SQL's INTO may be left out.
+    EXPECT_EQ(Nativos("INSERT FI VALUES ('v')\nINSERT FI (A) VALUES ('w')\nINSERT FI SELECT A FROM FL WHERE ID = 2\n"
+                      "INSERT dbo.FI VALUES ('z')\nINSERT [FS] (A) VALUES ('s')"),
+              std::vector<long>{});
+    EXPECT_EQ(Filas("SELECT ID, A FROM FI ORDER BY ID"), "1,uno|2,v|3,w|4,dos|5,z");
+    EXPECT_EQ(Filas("SELECT ID, A FROM FS ORDER BY ID"), "100,dos|110,s");
+}
+
+// The schema's answers as the server's: TRUNCATE starts the IDENTITY over at its seed; a trigger
+// of several events goes by its own name; a # table (the session's on the server) is refused when
+// made, nothing made; a name taken is 2714 in the server's words, an index's 1913.
+TEST_F(Tsql, EsquemaComoElServidor) {
+    cn.Execute("CREATE TABLE TS (ID int IDENTITY(100,10) NOT NULL, A varchar(10) NULL)\n"
+               "CREATE TABLE TU (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, A varchar(10) NULL)\n"
+               "CREATE TABLE TN (ID int IDENTITY(-5,1) NOT NULL, A varchar(10) NULL)\n"
+               "CREATE TABLE TT (A int NULL)\n"
+               "CREATE TABLE BITA (X varchar(20) NULL)\n"
+               "INSERT INTO TS (A) VALUES ('a'), ('b')\nINSERT INTO TU (A) VALUES ('a'), ('b')\n"
+               "INSERT INTO TN (A) VALUES ('a'), ('b')\nINSERT INTO TT (A) VALUES (1)");
+    EXPECT_EQ(Nativos("TRUNCATE TABLE TS\nTRUNCATE TABLE dbo.TU\nTRUNCATE TABLE TN\nTRUNCATE TABLE TT"), std::vector<long>{});
+    cn.Execute("INSERT INTO TS (A) VALUES ('c'), ('d')\nINSERT INTO TU (A) VALUES ('c')\nINSERT INTO TN (A) VALUES ('c')");
+    EXPECT_EQ(Filas("SELECT ID, A FROM TS ORDER BY ID"), "100,c|110,d");
+    EXPECT_EQ(Filas("SELECT ID, A FROM TU"), "1,c");
+    EXPECT_EQ(Filas("SELECT ID, A FROM TN"), "-5,c");
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM TT"), "0");
+    // A DELETE keeps the counter, as on the server.
+    cn.Execute("DELETE FROM TS\nINSERT INTO TS (A) VALUES ('e')");
+    EXPECT_EQ(Filas("SELECT ID FROM TS"), "120");
+    cn.Execute("TRUNCATE TABLE TS\nINSERT INTO TS (A) VALUES ('f')");
+    EXPECT_EQ(Filas("SELECT ID FROM TS"), "100");
+    // A trigger of several events: made, fires, and DROP TRIGGER drops it whole.
+    cn.Execute("CREATE TRIGGER T2 ON TT AFTER INSERT, UPDATE AS INSERT INTO BITA (X) SELECT 'ok' FROM inserted i");
+    cn.Execute("INSERT INTO TT (A) VALUES (2)");
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM BITA"), "1");
+    EXPECT_EQ(Nativos("DROP TRIGGER T2"), std::vector<long>{});
+    cn.Execute("INSERT INTO TT (A) VALUES (3)\nUPDATE TT SET A = 4");
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM BITA"), "1");
+    EXPECT_EQ(Nativos("DROP TRIGGER T2"), std::vector<long>{3701});
+    EXPECT_EQ(cn.Errors()[0].Description, "Cannot drop the trigger 'T2', because it does not exist or you do not have permission.");
+    EXPECT_EQ(Nativos("DROP TRIGGER IF EXISTS T2"), std::vector<long>{});
+    cn.Execute("CREATE TRIGGER T3 ON TT AFTER DELETE AS INSERT INTO BITA (X) VALUES ('borra')");
+    EXPECT_EQ(Nativos("DROP TRIGGER dbo.t3"), std::vector<long>{});
+    cn.Execute("DELETE FROM TT");
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM BITA"), "1");
+    // A # table: refused, nothing made.
+    EXPECT_EQ(Nativos("CREATE TABLE #tw (a int NULL)"), std::vector<long>{102});
+    EXPECT_EQ(Nativos("CREATE TABLE [##tw] (a int NULL)"), std::vector<long>{102});
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE '%tw'"), "0");
+    // Names taken.
+    EXPECT_EQ(Nativos("CREATE TABLE TT (B int NULL)"), std::vector<long>{2714});
+    EXPECT_EQ(cn.Errors()[0].Description, "There is already an object named 'TT' in the database.");
+    EXPECT_EQ(Nativos("CREATE INDEX IX_TS ON TS (A)"), std::vector<long>{});
+    EXPECT_EQ(Nativos("CREATE INDEX IX_TS ON TS (ID)"), std::vector<long>{1913});
+    EXPECT_EQ(cn.Errors()[0].Description,
+              "The operation failed because an index or statistics with name 'IX_TS' already exists on table 'TS'.");
+}
+
+// A recursive common table expression stops at the server's bound: 100 levels past the anchor,
+// or OPTION (MAXRECURSION n) (0: none), with 530; its columns are the caller's only.
+TEST_F(Tsql, RecursionConElLimiteDelServidor) {
+    cn.Execute("CREATE TABLE FR (ID int NOT NULL PRIMARY KEY, PADRE int NULL)\n"
+               "INSERT INTO FR (ID, PADRE) VALUES (1, NULL), (2, 1), (3, 2), (4, 3)");
+    const CasoConsulta casos[] = {
+        {"WITH r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 101) SELECT COUNT(*), MAX(n) FROM r", "101,101"},
+        {"WITH r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 151) SELECT COUNT(*) FROM r OPTION (MAXRECURSION 150)",
+         "151"},
+        {"WITH r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 1000) SELECT COUNT(*) FROM r OPTION (MAXRECURSION 0)",
+         "1000"},
+        {"WITH r AS (SELECT 1 AS n UNION ALL SELECT r.n + 1 FROM r WHERE r.n < 3) SELECT * FROM r", "1|2|3"},
+        {"WITH a AS (SELECT ID, 0 AS L FROM FR WHERE PADRE IS NULL UNION ALL SELECT h.ID, x.L + 1 FROM a AS x "
+         "JOIN FR h ON h.PADRE = x.ID) SELECT * FROM a ORDER BY ID", "1,0|2,1|3,2|4,3"},
+        {"WITH a (I, N) AS (SELECT ID, 'x' FROM FR WHERE ID = 3 UNION ALL SELECT h.PADRE, a.N + 'x' FROM a "
+         "INNER JOIN FR h ON h.ID = a.I WHERE h.PADRE IS NOT NULL), b AS (SELECT COUNT(*) AS C FROM a) "
+         "SELECT a.*, b.C FROM a, b ORDER BY I", "1,xxx,3|2,xx,3|3,x,3"},
+        {"WITH r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT TOP 5 n FROM r", "1|2|3|4|5"},
+    };
+    for (const CasoConsulta& c : casos) {
+        try {
+            EXPECT_EQ(Filas(QString::fromUtf8(c.sql)), QString::fromUtf8(c.filas)) << c.sql;
+        } catch (const AdoError& e) {
+            ADD_FAILURE() << c.sql << "\n  -> " << e.what();
+        }
+    }
+    const CasoError errores[] = {
+        {"WITH r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 102) SELECT COUNT(*) FROM r", {530}},
+        {"WITH r(n) AS (SELECT 1 UNION ALL SELECT n FROM r) SELECT n FROM r", {530}},
+        {"WITH r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 12) SELECT n FROM r OPTION (MAXRECURSION 10)", {530}},
+        {"WITH r(n) AS (SELECT 1 UNION SELECT n + 1 FROM r WHERE n < 5) SELECT n FROM r", {252}},
+        {"WITH r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 5) SELECT n FROM r OPTION (MAXRECURSION 32768)", {310}},
+    };
+    for (const CasoError& c : errores) EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
+    EXPECT_EQ(Nativos("WITH r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 102) SELECT COUNT(*) FROM r"),
+              std::vector<long>{530});
+    EXPECT_EQ(cn.Errors()[0].Description,
+              "The statement terminated. The maximum recursion 100 has been exhausted before statement completion.");
+}

@@ -240,6 +240,8 @@ void FnConvert(sqlite3_context* c, int n, sqlite3_value** a) {
         }
         bool ok = false;
         const QString s = Texto(v);
+        // An empty or blank text is 0 to the server's whole-number types.
+        if (s.trimmed().isEmpty()) return sqlite3_result_int64(c, 0);
         const qlonglong x = s.trimmed().toLongLong(&ok);
         if (ok && x >= minimo && x <= maximo) return sqlite3_result_int64(c, x);
         static const QRegularExpression reEntero(QStringLiteral("^\\s*[-+]?\\d+\\s*$"));
@@ -259,7 +261,10 @@ void FnConvert(sqlite3_context* c, int n, sqlite3_value** a) {
             d = sqlite3_value_double(v);
         } else {
             bool ok = false;
-            d = Texto(v).trimmed().toDouble(&ok);
+            const QString s = Texto(v).trimmed();
+            d = s.toDouble(&ok);
+            // An empty or blank text is 0 to money and float, as on the server; decimal refuses it.
+            if (s.isEmpty() && nom != "decimal" && nom != "numeric") ok = true;
             if (!ok) return DaError(c, 8114, "Error converting data type varchar to numeric.");
         }
         int escala = -1;

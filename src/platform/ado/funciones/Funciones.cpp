@@ -119,6 +119,7 @@ void RegistraFuncionesTsql(sqlite3* db) {
         {"printf", -1, FnPrintf, det},
         {"getdate", 0, FnGetdate, SQLITE_UTF8},
         {"tsql_divisor", 1, FnDivisor, det | SQLITE_INNOCUOUS},
+        {"tsql_recursion", 2, FnRecursion, det | SQLITE_INNOCUOUS},
         {"tsql_divisor_real", 1, FnDivisorReal, det | SQLITE_INNOCUOUS},
         {"tsql_divide", 2, FnDivide, det | SQLITE_INNOCUOUS}, {"tsql_divide_real", 2, FnDivideReal, det | SQLITE_INNOCUOUS},
         {"tsql_resto", 2, FnResto, det | SQLITE_INNOCUOUS},

@@ -88,6 +88,9 @@ void FnResto(sqlite3_context* c, int, sqlite3_value** a);
 double RedondeaDecimal(double x, int escala, bool corta);
 void FnRound(sqlite3_context* c, int n, sqlite3_value** a);
 void FnDivisor(sqlite3_context* c, int, sqlite3_value** a);
+// tsql_recursion(level, most): a recursive common table expression's row at `level`; past `most`
+// (0: no bound) the server's 530.
+void FnRecursion(sqlite3_context* c, int, sqlite3_value** a);
 void FnDivisorReal(sqlite3_context* c, int, sqlite3_value** a);
 void FnSqrt(sqlite3_context* c, int, sqlite3_value** a);
 void FnLog(sqlite3_context* c, int n, sqlite3_value** a);

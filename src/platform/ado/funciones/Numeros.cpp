@@ -194,6 +194,14 @@ void FnRound(sqlite3_context* c, int n, sqlite3_value** a) {
 // tsql_divisor(x): the right operand of "/" and "%", refused when it is 0 as the server refuses a
 // division by zero (SQLite would give NULL and, in an UPDATE, store it). Views and triggers made
 // by an earlier version still call it (and tsql_divisor_real).
+void FnRecursion(sqlite3_context* c, int, sqlite3_value** a) {
+    const sqlite3_int64 nivel = sqlite3_value_int64(a[0]), tope = sqlite3_value_int64(a[1]);
+    if (tope > 0 && nivel > tope)
+        return DaError(c, 530, QString("The statement terminated. The maximum recursion %1 has been exhausted before "
+                                       "statement completion.").arg(tope));
+    sqlite3_result_int64(c, nivel);
+}
+
 void FnDivisor(sqlite3_context* c, int, sqlite3_value** a) {
     if (EsCero(a[0], TipoNumerico(a[0]))) return DivisionPorCero(c);
     sqlite3_result_value(c, a[0]);

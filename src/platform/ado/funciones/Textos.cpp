@@ -3,6 +3,7 @@
 #include "platform/ado/funciones/FuncionesInterno.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstring>
 #include <string_view>
@@ -112,10 +113,49 @@ void FnSpace(sqlite3_context* c, int, sqlite3_value** a) {
     DaTexto(c, QString(qsizetype(std::min<sqlite3_int64>(n, kMaxTexto)), ' '));
 }
 
-// REPLACE(text, what, with): every occurrence of `what`, byte for byte, as SQLite's own did. The
-// result of a text within a non-max type stops at its longest, as REPLICATE's does; a longer text
-// (a max type's) only at the connection's limit of a value, which is known before it is built.
-// Registered with the connection's PlazoComando as its data.
+namespace {
+
+// A UTF-8 text case folded character by character, as the collation compares it (accents kept).
+// `origen`: where a folded character is of another length than its own (the Kelvin sign, 'ẞ'),
+// the text's offset of each folded byte and, last, the text's length; else left empty (each
+// offset is the text's own).
+std::string PliegaUtf8(const unsigned char* p, int n, std::vector<int>& origen) {
+    std::string r;
+    r.reserve(size_t(n));
+    origen.clear();
+    for (int i = 0; i < n;) {
+        const int ini = i;
+        const unsigned char b = p[i];
+        int largo = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        if (ini + largo > n) largo = 1;
+        char32_t ch = largo == 1 ? b : char32_t(b & (0x3F >> (largo - 1)));
+        for (int k = 1; k < largo; ++k) ch = (ch << 6) | (p[ini + k] & 0x3F);
+        i += largo;
+        const char32_t f = largo == 1 ? (b >= 'A' && b <= 'Z' ? char32_t(b + 32) : ch) : QChar::toCaseFolded(ch);
+        QByteArray otro;
+        if (f != ch && largo > 1) otro = QString::fromUcs4(&f, 1).toUtf8();
+        if (!otro.isEmpty() && otro.size() != largo && origen.empty()) {
+            origen.resize(r.size());
+            for (size_t k = 0; k < origen.size(); ++k) origen[k] = int(k);
+        }
+        const size_t antes = r.size();
+        if (largo == 1) r += char(f);
+        else if (!otro.isEmpty()) r.append(otro.constData(), size_t(otro.size()));
+        else r.append(reinterpret_cast<const char*>(p + ini), size_t(largo));
+        if (!origen.empty())
+            for (size_t k = antes; k < r.size(); ++k) origen.push_back(ini);
+    }
+    if (!origen.empty()) origen.push_back(n);
+    return r;
+}
+
+}  // namespace
+
+// REPLACE(text, what, with): every occurrence of `what`, found as the server's case-insensitive,
+// accent-sensitive collation finds it. The result of a text within a non-max type stops at its
+// longest, as REPLICATE's does; a longer text (a max type's) only at the connection's limit of a
+// value, which is known before it is built. Registered with the connection's PlazoComando as its
+// data.
 void FnReplace(sqlite3_context* c, int, sqlite3_value** a) {
     for (int k = 0; k < 3; ++k)
         if (sqlite3_value_type(a[k]) == SQLITE_NULL) return sqlite3_result_null(c);
@@ -129,36 +169,53 @@ void FnReplace(sqlite3_context* c, int, sqlite3_value** a) {
     const int ny = sqlite3_value_bytes(a[2]);
     if (!y && ny > 0) return sqlite3_result_error_nomem(c);
     const auto* fuente = reinterpret_cast<const char*>(s);
-    const auto* que = reinterpret_cast<const char*>(x);
-    auto siguiente = [&](qsizetype desde) { return Busca(fuente, ns, desde, que, nx); };
     Vigia vigia{static_cast<const PlazoComando*>(sqlite3_user_data(c))};
+    // A `what` of no letters (digits, blanks, signs) is found as it is; else both are folded and
+    // the search runs on the folded text, its positions taken back to the text's own.
+    bool sinLetras = true;
+    for (int k = 0; k < nx && sinLetras; ++k) sinLetras = x[k] < 0x80 && !std::isalpha(x[k]);
+    std::vector<int> origen, origenQue;
+    std::string plegada, queLegada;
+    if (!sinLetras) {
+        plegada = PliegaUtf8(s, ns, origen);
+        queLegada = PliegaUtf8(x, nx, origenQue);
+        if (vigia.vencido(long(ns))) return FueraDeTiempo(c);
+    }
+    const char* en = sinLetras ? fuente : plegada.data();
+    const qsizetype ne = sinLetras ? ns : qsizetype(plegada.size());
+    const char* que = sinLetras ? reinterpret_cast<const char*>(x) : queLegada.data();
+    const qsizetype nq = sinLetras ? nx : qsizetype(queLegada.size());
+    auto siguiente = [&](qsizetype desde) { return Busca(en, ne, desde, que, nq); };
+    // The text's offset of a folded one.
+    auto propio = [&](qsizetype k) -> qsizetype { return origen.empty() ? k : origen[size_t(k)]; };
     const bool tope = Caracteres(s, ns) <= kMaxTexto;
     std::string r;
-    if (!tope && ny > nx) {
+    if (!tope && (ny > nx || nq != nx || !origen.empty())) {
         // The result's length first: a value past the connection's limit is never built. The
         // count stops once it is past.
         const int64_t limite = sqlite3_limit(sqlite3_context_db_handle(c), SQLITE_LIMIT_LENGTH, -1);
         int64_t largo = ns;
-        for (qsizetype desde = 0, k; (k = siguiente(desde)) >= 0; desde = k + nx) {
-            largo += ny - nx;
+        for (qsizetype desde = 0, k; (k = siguiente(desde)) >= 0; desde = k + nq) {
+            largo += ny - (propio(k + nq) - propio(k));
             if (largo > limite) return sqlite3_result_error_toobig(c);
-            if (vigia.vencido(long(k - desde + nx))) return FueraDeTiempo(c);
+            if (vigia.vencido(long(k - desde + nq))) return FueraDeTiempo(c);
         }
-        r.reserve(size_t(largo));
+        r.reserve(size_t(std::max<int64_t>(largo, 0)));
     } else {
         r.reserve(size_t(ns));
     }
     qsizetype cuenta = 0;  // characters so far, where the result stops at kMaxTexto
     for (qsizetype i = 0;;) {
         const qsizetype k = siguiente(i);
-        const qsizetype hasta = k < 0 ? ns : k;
-        r.append(fuente + i, size_t(hasta - i));
-        if (tope) cuenta += Caracteres(s + i, int(hasta - i));
+        const qsizetype hasta = k < 0 ? ne : k;
+        const qsizetype de = propio(i), a = propio(hasta);
+        r.append(fuente + de, size_t(a - de));
+        if (tope) cuenta += Caracteres(s + de, int(a - de));
         if (k < 0 || (tope && cuenta > kMaxTexto)) break;
         r.append(reinterpret_cast<const char*>(y), size_t(ny));
         if (tope) cuenta += Caracteres(y, ny);
-        if (vigia.vencido(long(k + nx - i + ny))) return FueraDeTiempo(c);  // read and written
-        i = k + nx;
+        if (vigia.vencido(long(k + nq - i + ny))) return FueraDeTiempo(c);  // read and written
+        i = k + nq;
     }
     if (tope && cuenta > kMaxTexto) {
         // Cut before the first byte of character kMaxTexto + 1.

@@ -575,6 +575,30 @@ void ContadorIdentidad::Eleva(const QByteArray& tabla, long long valor) {
           {tabla, v});
 }
 
+void ContadorIdentidad::Vaciada(const QString& tabla, long long semilla) {
+    if (!db_) return;
+    const QByteArray t = tabla.toUtf8();
+    Corre(db_, "DELETE FROM sqlite_sequence WHERE name = ?1", {t});
+    SemillaNegativa(tabla, semilla);
+    const std::string nombre = t.toStdString();
+    conocidos_.erase(nombre);
+    std::vector<Registro> hay;
+    if (archivoMarcas_.isEmpty() || fd_ < 0 || !Lee(hay)) return;
+    for (size_t i = 0; i < hay.size(); ++i) {
+        const Registro& r = hay[i];
+        if (r.Libre() || r.tabla != nombre) continue;
+        if (Vivo(r.ranura)) {
+            // What a living program handed out before is gone with the rows.
+            AnotaVisto(i, LLONG_MIN);
+        } else if (escribible_) {
+            // So is what a program that is gone may have handed out.
+            unsigned char p[kTam];
+            Registro().Vuelca(p);
+            EscribeTodo(fd_, p, kTam, off_t(kTam * (1 + i)));
+        }
+    }
+}
+
 void ContadorIdentidad::SemillaNegativa(const QString& tabla, long long semilla) {
     if (db_ && semilla < 0 && semilla > LLONG_MIN) Eleva(tabla.toUtf8(), semilla - 1);
 }

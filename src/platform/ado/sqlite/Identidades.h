@@ -67,6 +67,9 @@ public:
     // A table made with an IDENTITY whose series starts below 0: its counter starts below the
     // seed (SQLite's own would start at 0, past the series' first values).
     void SemillaNegativa(const QString& tabla, long long semilla);
+    // TRUNCATE emptied `tabla` (SQLite's name; under the write lock): its counter starts over at
+    // the seed, and the marks file no longer raises it past the values handed out before.
+    void Vaciada(const QString& tabla, long long semilla);
     // A row of `sql` (an INSERT) failed: the value it was given counts as handed out.
     void FilaFallida(const QString& sql);
     // An INSERT that failed for want of room (SQLITE_FULL): its table's IDENTITY is at bigint's top.

@@ -1,6 +1,7 @@
 // SQLite's failures as the server's errors: its numbers, states and texts, the batch's fate
 // (Clase), and a fault of the file itself with the system's error at the failing file.
 #include "platform/ado/sqlite/MotorSqliteInterno.h"
+#include "platform/ado/muralla/Muralla.h"
 
 #include "platform/ado/tsql/TsqlLexico.h"
 
@@ -61,6 +62,21 @@ QString NombreDeClave(sqlite3* db, const QString& tabla, const QStringList& colu
         if (igual) return nombre;
     }
     return porDefecto;
+}
+
+// The table an index is on, by the index's name.
+QString TablaDelIndice(sqlite3* db, const QString& indice) {
+    QString tabla;
+    const muralla::Propias propias;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT tbl_name FROM sqlite_master WHERE type = 'index' AND name = ?1", -1, &st, nullptr) ==
+        SQLITE_OK) {
+        const QByteArray t = indice.toUtf8();
+        sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW) tabla = TextoDe(st, 0);
+    }
+    sqlite3_finalize(st);
+    return tabla;
 }
 
 }  // namespace
@@ -349,9 +365,18 @@ MotorSqlite::Clase MotorSqlite::fallo(int rc, Errors& err, bool escribe) {
                            QString("There is already an object named '%1' in the database.").arg(tras(":"))));
         return Clase::AbortaAmbito;
     }
-    if (m.contains("already exists")) {
-        err.Append(Entrada(kComando, 2714, "42S01", QString("There is already an object named %1 in the database.")
-                                                         .arg(m.section(' ', 1, 1))));
+    if (m.endsWith(QLatin1String(" already exists"))) {
+        // SQLite's "table \"T\" already exists", "index I already exists": the name as written.
+        QString nombre = m.mid(m.indexOf(u' ') + 1).chopped(int(qstrlen(" already exists")));
+        if (nombre.size() >= 2 && nombre.startsWith(u'"') && nombre.endsWith(u'"'))
+            nombre = nombre.mid(1, nombre.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
+        if (m.startsWith(QLatin1String("index "))) {
+            err.Append(Entrada(kComando, 1913, "42S11",
+                               QString("The operation failed because an index or statistics with name '%1' already exists "
+                                       "on table '%2'.").arg(nombre, TablaDelIndice(db_, nombre))));
+            return Clase::AbortaAmbito;
+        }
+        err.Append(Entrada(kComando, 2714, "42S01", QString("There is already an object named '%1' in the database.").arg(nombre)));
         return Clase::AbortaAmbito;
     }
     err.Append(Entrada(kComando, 50000 + base, "42000", m));

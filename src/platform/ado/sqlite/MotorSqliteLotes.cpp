@@ -2,6 +2,7 @@
 // with the server's batch semantics; the text path and the path of statements built with their
 // values (LoteLigado); the one stored procedure.
 #include "platform/ado/sqlite/MotorSqliteInterno.h"
+#include "platform/ado/tsql/TsqlPalabras.h"
 
 #include "platform/ado/trigramas/Trigramas.h"
 
@@ -202,6 +203,63 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
         Clase c = Clase::Ninguna;
         for (const QString& parte : s.partes) {
             c = correSql(parte, err, salida, nullptr, s.baseParametro);
+            if (c != Clase::Ninguna) break;
+        }
+        olvidaEsquema();
+        return c;
+    }
+    case T::Vacia: {
+        const Clase c = correSql(s.sql, err, salida, nullptr, s.baseParametro);
+        if (c != Clase::Ninguna) return c;
+        // TRUNCATE starts the IDENTITY over at its seed, as the server does.
+        const QString idn = columnasDe(s.tabla).identidad;
+        if (idn.isEmpty()) return c;
+        QString tabla;
+        {
+            const muralla::Propias propias;
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE", -1,
+                                   &st, nullptr) == SQLITE_OK) {
+                const QByteArray n = s.tabla.toUtf8();
+                sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+                if (sqlite3_step(st) == SQLITE_ROW) tabla = TextoDe(st, 0);
+            }
+            sqlite3_finalize(st);
+        }
+        if (tabla.isEmpty()) return c;
+        identidades_.Vaciada(tabla, idn.section(u' ', 0, 0).toLongLong());
+        return c;
+    }
+    case T::BorraTrigger: {
+        // The trigger of that name, else the one per event that a trigger of several events is
+        // kept as (name_EVENT).
+        QStringList nombres;
+        {
+            const muralla::Propias propias;
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_master WHERE type = 'trigger' AND name = ?1 COLLATE NOCASE",
+                                   -1, &st, nullptr) == SQLITE_OK) {
+                for (const QString& sufijo : {QString(), QStringLiteral("_INSERT"), QStringLiteral("_UPDATE"),
+                                              QStringLiteral("_DELETE")}) {
+                    const QByteArray n = (s.nombre + sufijo).toUtf8();
+                    sqlite3_reset(st);
+                    sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+                    if (sqlite3_step(st) == SQLITE_ROW) nombres << TextoDe(st, 0);
+                    if (sufijo.isEmpty() && !nombres.isEmpty()) break;
+                }
+            }
+            sqlite3_finalize(st);
+        }
+        if (nombres.isEmpty()) {
+            if (s.negado) return Clase::Ninguna;
+            err.Append(Entrada(kComando, 3701, "42000",
+                               QString("Cannot drop the trigger '%1', because it does not exist or you do not have "
+                                       "permission.").arg(s.nombre)));
+            return Clase::AbortaAmbito;
+        }
+        Clase c = Clase::Ninguna;
+        for (const QString& nombre : std::as_const(nombres)) {
+            c = correSql("DROP TRIGGER " + tsql::Cita(nombre), err, salida);
             if (c != Clase::Ninguna) break;
         }
         olvidaEsquema();

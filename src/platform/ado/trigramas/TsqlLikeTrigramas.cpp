@@ -25,7 +25,8 @@ void LikeTrigramas::formas(Sentencia& s) const {
     for (int j = 0; j + 1 < n && s.topSinOrden; ++j)
         if (v_[j].prof == 0 && v_[j].es("ORDER") && v_[j + 1].es("BY")) s.topSinOrden = false;
     bool numero = false;
-    if (s.topSinOrden && n > 2 && v_[2].k == K::Numero && v_[2].param < 0) s.top = v_[2].t.toString().toLongLong(&numero);
+    if (s.topSinOrden && n > 2 && v_[2].k == K::Numero && v_[2].param < 0 && !(n > 3 && v_[3].es("PERCENT")))
+        s.top = v_[2].t.toString().toLongLong(&numero);
     if (!numero) s.top = -1;
     const QStringList nada4{QString(), QString(), QString(), QString()};
     QString& texto = s.sql;

@@ -8,14 +8,15 @@
 // statement with it. CREATE TRIGGER takes the rest of the batch (its body: see TraduceTrigger).
 // Rewrites: table hints WITH(NOLOCK|NOEXPAND|...) and (NOLOCK) go; dbo. and this database's
 // [db].dbo. go (another database is 208); "@Admin_" goes; TOP n [PERCENT] becomes LIMIT n at
-// the end of that SELECT; ISNULL -> ifnull; LEFT/RIGHT( -> tsql_left/tsql_right;
+// the end of that SELECT (TOP p PERCENT: LIMIT of the rows counted); ISNULL -> ifnull; LEFT/RIGHT( -> tsql_left/tsql_right;
 // CONVERT/CAST -> tsql_convert('type', x, style, 'source type'); "+" -> "||" between texts,
 // tsql_mas(a, b) where a type is unknown or a number meets a text; a / b and a % b ->
 // tsql_divide(a, b) and tsql_resto(a, b) (8134 for 0, NULL over 0 NULL; tsql_divide_real for a "/"
 // with a money, decimal or float operand, which then divides as real); ROUND -> tsql_round;
 // DATEADD(part, n, d) -> tsql_dateadd('part', n, d);
 // AVG of a whole-number column -> CAST(AVG(x) AS INTEGER); a text meeting a datetime ->
-// tsql_fecha(text); DELETE t -> DELETE FROM t; TRUNCATE TABLE -> DELETE FROM;
+// tsql_fecha(text); DELETE t -> DELETE FROM t; INSERT t -> INSERT INTO t; TRUNCATE TABLE -> DELETE FROM
+// (the IDENTITY then starts over); a select list's name = e -> e AS name;
 // COLLATE TSQL_CI_AS after text literals (not in plain INSERT ... VALUES); literals become bound
 // parameters so that one translation serves every statement of the same shape. SQLite's own
 // statements (PRAGMA, VACUUM, ATTACH...) and SQLite's forms of the server's (CREATE VIRTUAL TABLE,
@@ -202,7 +203,7 @@ bool NombreConLista(const std::vector<Tok>& tk, const Estructura& e, size_t i) {
     const size_t j = InicioDelNombre(tk, i);
     if (j == 0) return false;
     const Tok& antes = tk[j - 1];
-    if (EnLista(antes, {"INTO", "TABLE", "VIEW", "REFERENCES"})) return true;
+    if (EnLista(antes, {"INTO", "TABLE", "VIEW", "REFERENCES"}) || antes.es("INSERT")) return true;
     // CREATE INDEX x ON t (cols)
     if (antes.es("ON") && j >= 2 && (tk[j - 2].k == K::Palabra || tk[j - 2].k == K::Ident)) {
         const size_t k = InicioDelNombre(tk, j - 2);
@@ -315,6 +316,17 @@ long LlamadaOculta(const std::vector<Tok>& tk, QString& mensaje) {
     return 0;
 }
 
+// The word LIKE at `i` compares the operand before it (NOT between them) with a pattern, which
+// may stand in parentheses; only where no operand stands before it is LIKE( a call (SQLite's).
+bool EsOperadorLike(const std::vector<Tok>& tk, size_t i) {
+    if (!tk[i].es("LIKE") || i == 0) return false;
+    size_t j = i - 1;
+    if (tk[j].es("NOT") && j > 0) --j;
+    const Tok& o = tk[j];
+    return o.k == K::Ident || o.k == K::Cadena || o.k == K::Numero || o.k == K::Variable || o.k == K::Cierra ||
+           (o.k == K::Palabra && (!EsReservada(o) || o.es("NULL") || o.es("END")));
+}
+
 // What T-SQL text cannot hold, as the server answers it: a backtick or a control character
 // outside a string (SQLite would read the one as a quote and the engine keeps the others for its
 // own marks) is 102, and so are SQLite's == and IS between values (its -> never reaches it: see
@@ -347,6 +359,7 @@ long TextoAjeno(const std::vector<Tok>& tk, QString& mensaje) {
             return 448;
         }
         if ((x.k != K::Palabra && x.k != K::Ident) || !sig || sig->k != K::Abre) continue;
+        if (EsOperadorLike(tk, i)) continue;
         const QString nombre = x.nombre();
         const Aridad* aridad = nullptr;
         for (const Aridad& a : kAridades)
@@ -507,7 +520,19 @@ Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int
     auto creaTabla = [&](QString& error, long& nativo) {
         return TraduceCrearTabla(Fuente(texto, tk, a, b), ctx, s.tabla, error, nativo, &s.clavesAjenas);
     };
-    if (t.es("CREATE") && a + 1 < b && tk[a + 1].es("TABLE")) return esquema(Sentencia::Tipo::CreaTabla, creaTabla);
+    if (t.es("CREATE") && a + 1 < b && tk[a + 1].es("TABLE")) {
+        // A # table is the session's on the server, gone when the connection ends. The file keeps
+        // what is made in it, for every program and after reopening; the engine's catalogue,
+        // checks and counters are the file's: such a table is refused, not made for good.
+        int j = a + 2;
+        while (j + 2 < b && tk[j + 1].k == K::Punto) j += 2;
+        if (j < b && (tk[j].k == K::Palabra || tk[j].k == K::Ident) && tk[j].nombre().startsWith(u'#')) {
+            compila(102, QString("Incorrect syntax near '%1': temporary tables are not supported.").arg(tk[j].nombre()));
+            s.tipo = Sentencia::Tipo::Nada;
+            return s;
+        }
+        return esquema(Sentencia::Tipo::CreaTabla, creaTabla);
+    }
     if (t.es("CREATE") && a + 1 < b && tk[a + 1].es("TRIGGER"))
         return esquema(Sentencia::Tipo::Varias,
                        [&](QString& error, long& nativo) { return TraduceTrigger(tk, a, b, ctx, error, nativo); });
@@ -530,12 +555,38 @@ Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int
             return s;
         }
     }
+    if (t.es("DROP") && a + 2 < b && tk[a + 1].es("TRIGGER")) {
+        // A trigger of several events is kept as one SQLite trigger per event: which to drop is
+        // read from the file when the statement runs.
+        int j = a + 2;
+        const bool siExiste = j + 1 < b && tk[j].es("IF") && tk[j + 1].es("EXISTS");
+        if (siExiste) j += 2;
+        QString nombre;
+        while (j < b && (tk[j].k == K::Palabra || tk[j].k == K::Ident)) {
+            nombre = tk[j].nombre();
+            ++j;
+            if (j + 1 < b && tk[j].k == K::Punto) ++j;
+            else break;
+        }
+        if (!nombre.isEmpty() && j == b) {
+            s.tipo = Sentencia::Tipo::BorraTrigger;
+            s.nombre = nombre;
+            s.negado = siExiste;
+            s.esquema = true;
+            return s;
+        }
+    }
     if (t.es("TRUNCATE") && a + 2 < b && tk[a + 1].es("TABLE")) {
         Reescritura r(tk, a + 2, b, ctx);
         long nat = 0, cmp = 0;
         QString m, mc;
         s.sql = "DELETE FROM " + r.texto(nat, m, cmp, mc);
         Anota(l, r, base);
+        // The table's own name, the last of a qualified one.
+        int j = a + 2;
+        while (j + 2 < b && tk[j + 1].k == K::Punto) j += 2;
+        s.tipo = Sentencia::Tipo::Vacia;
+        s.tabla = tk[j].nombre();
         return s;
     }
     // WITH ... SELECT is a query; common table expressions before another statement are not

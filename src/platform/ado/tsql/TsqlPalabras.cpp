@@ -82,4 +82,45 @@ void Pega(QString& s, QStringView p) {
     s += p;
 }
 
+bool AcabaLaLista(const Tok& t) {
+    return EnLista(t, {"FROM", "WHERE", "GROUP", "HAVING", "ORDER", "UNION", "EXCEPT", "INTERSECT", "OPTION", "INTO", "FOR"});
+}
+
+std::vector<int> AliasesConIgual(const std::vector<Tok>& tk, int a, int b) {
+    std::vector<int> r;
+    std::vector<char> lista;  // by depth: inside a select list
+    for (int i = a; i < b; ++i) {
+        const Tok& t = tk[size_t(i)];
+        const size_t d = size_t(t.prof);
+        if (lista.size() <= d + 1) lista.resize(d + 2, 0);
+        int item = -1;
+        if (t.es("SELECT")) {
+            // The first item: past DISTINCT or ALL, and TOP with its count, PERCENT and WITH TIES.
+            lista[d] = 1;
+            item = i + 1;
+            if (item < b && (tk[item].es("DISTINCT") || tk[item].es("ALL"))) ++item;
+            if (item < b && tk[item].es("TOP")) {
+                ++item;
+                if (item < b && tk[item].k == K::Abre)
+                    while (item < b && !(tk[item].k == K::Cierra && tk[item].prof == t.prof)) ++item;
+                ++item;
+                if (item < b && tk[item].es("PERCENT")) ++item;
+                if (item + 1 < b && tk[item].es("WITH") && tk[item + 1].es("TIES")) item += 2;
+            }
+        } else if (t.k == K::Abre) {
+            lista[d + 1] = 0;
+        } else if (lista[d] && t.k == K::Coma) {
+            item = i + 1;
+        } else if (lista[d] && AcabaLaLista(t)) {
+            lista[d] = 0;
+        }
+        if (item < 0 || item + 2 >= b) continue;
+        const Tok& x = tk[size_t(item)];
+        const bool nombre = x.k == K::Cadena || x.k == K::Ident || (x.k == K::Palabra && !EsReservada(x));
+        if (nombre && x.prof == t.prof && tk[size_t(item) + 1].esOp('=') && !tk[size_t(item) + 2].esOp('='))
+            r.push_back(item);
+    }
+    return r;
+}
+
 }  // namespace ado::tsql

@@ -3,6 +3,7 @@
 #include "platform/ado/tsql/TsqlLexico.h"
 #include <QString>
 #include <initializer_list>
+#include <vector>
 
 namespace ado::tsql {
 
@@ -17,6 +18,11 @@ bool EsPalabraClave(const Tok& t);
 bool EsReservada(const Tok& t);
 // A word that starts one of SQLite's own statements and none of the server's (PRAGMA, VACUUM...).
 bool EsSentenciaSqlite(const Tok& t);
+// A word at a select list's depth that ends the list.
+bool AcabaLaLista(const Tok& t);
+// The items of the select lists in [a, b) written as T-SQL's `name = expression`, which names
+// the column (a word, [name], "name" or 'name' before a single "="): the name's token, in order.
+std::vector<int> AliasesConIgual(const std::vector<Tok>& tk, int a, int b);
 // A name as SQLite reads it whatever it holds: in double quotes, a quote inside doubled.
 QString Cita(const QString& nombre);
 // A '..' literal's text, its quotes gone and doubled quotes undone.

@@ -13,8 +13,10 @@ namespace ado::tsql {
 // Marks the literals that can travel as bound parameters; false when none may.
 bool MarcaParametros(std::vector<Tok>& tk) {
     const int n = int(tk.size());
+    bool nombraConIgual = false;  // a literal before "=": maybe a select list's column name
     for (int i = 0; i < n; ++i) {
         const Tok& t = tk[i];
+        if (t.k == K::Cadena && i + 1 < n && tk[i + 1].esOp('=')) nombraConIgual = true;
         if (t.prof == 0 && EnLista(t, {"CREATE", "ALTER", "DROP", "EXEC", "EXECUTE", "TRUNCATE", "GO"})) return false;
         if (i == 0 && t.k == K::Palabra && !EnLista(t, {"SELECT", "INSERT", "UPDATE", "DELETE", "IF", "BEGIN", "COMMIT",
                                                         "ROLLBACK", "SET"}))
@@ -38,14 +40,21 @@ bool MarcaParametros(std::vector<Tok>& tk) {
         for (int j = i + 1; j < n && tk[j].prof >= tk[i].prof && !(tk[j].prof == tk[i].prof && tk[j].es("FROM")); ++j)
             enAgregado[j] = 1;
     }
+    // 'name' = expression names a select list's column: the name stays in the text.
+    std::vector<char> alias;
+    if (nombraConIgual) {
+        alias.assign(size_t(n), 0);
+        for (const int k : AliasesConIgual(tk, 0, n)) alias[size_t(k)] = 1;
+    }
     int p = 0;
     for (int i = 0; i < n; ++i) {
         Tok& t = tk[i];
         if (t.k == K::Numero && enAgregado[size_t(i)]) continue;
         if (t.k == K::Cadena) {
             if (i > 0 && tk[i - 1].es("AS")) continue;  // a column alias written as a literal
+            if (!alias.empty() && alias[size_t(i)]) continue;
         } else if (t.k == K::Numero) {
-            if (i > 0 && tk[i - 1].es("TOP")) continue;
+            if (i > 0 && (tk[i - 1].es("TOP") || tk[i - 1].es("MAXRECURSION"))) continue;
             if (i > 1 && tk[i - 1].k == K::Abre && tk[i - 2].es("TOP")) continue;
             // The sizes of a type: varchar(10), decimal(15,2). (Two at most: a list of numbers is
             // not walked back from each of its numbers.)

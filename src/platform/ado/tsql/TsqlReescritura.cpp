@@ -4,15 +4,6 @@
 
 namespace ado::tsql {
 
-namespace {
-
-// A word at a select list's depth that ends the list.
-bool AcabaLaLista(const Tok& t) {
-    return EnLista(t, {"FROM", "WHERE", "GROUP", "HAVING", "ORDER", "UNION", "EXCEPT", "INTERSECT", "OPTION", "INTO", "FOR"});
-}
-
-}  // namespace
-
 Reescritura::Reescritura(const std::vector<Tok>& fuente, int a, int b, const Contexto& ctx)
     : EstadoReescritura(ctx),
       TablasDeSentencia(ctx),
@@ -52,6 +43,8 @@ QString Reescritura::texto(long& nativo, QString& mensaje, long& compila, QStrin
     mas_.assign(size_t(n), 0);
     const bool soloValores = n > 0 && v_[0].es("INSERT") && !tiene("SELECT");
     columnasSinNombre();
+    aliasesConIgual();
+    recursivas();
     for (int i = 0; i < n; ++i) {
         const Tok& t = v_[i];
         if (t.k == K::Palabra) {
@@ -108,7 +101,7 @@ QString Reescritura::texto(long& nativo, QString& mensaje, long& compila, QStrin
         } else if (t.k == K::Cadena && fecha_[size_t(i)]) {
             // A text meeting a datetime is read as a date, as the server converts it (the
             // call is written around the literal itself below).
-        } else if (t.k == K::Cadena && !soloValores) {
+        } else if (t.k == K::Cadena && !soloValores && !nombreDado_[size_t(i)]) {
             const bool alias = i > 0 && v_[i - 1].es("AS");
             const bool yaTiene = i + 1 < n && v_[i + 1].es("COLLATE");
             // Right after the literal: a LIMIT that TOP put at the end of the statement
@@ -121,18 +114,26 @@ QString Reescritura::texto(long& nativo, QString& mensaje, long& compila, QStrin
         mensajeCompila = mensajeCompila_;
     }
     if (trigramas_) guiaTrigramas();
+    // Before the INSERT's IDENTITY is added to the query, which the row count must not call.
+    if (compila == 0) limitesPorciento();
     if (nativo == 0) identidadDelInsert(nativo, mensaje);
     if (nativo == 0) identidadActualizada(nativo, mensaje);
     QString s;
     s.reserve(n * 8);
-    for (int i = 0; i < n; ++i) {
-        if (i > 0 && v_[i].espacio) s += ' ';
+    junta(s, 0, n, true);
+    return s;
+}
+
+void Reescritura::junta(QString& s, int a, int b, bool anota) {
+    for (int i = a; i < b; ++i) {
+        if (i > a && v_[i].espacio) s += ' ';
         Pega(s, antes_[i]);
         // A bound literal is converted when it is bound; one left in the text, by the call.
         const bool param = !cambia_[i] && v_[i].param >= 0;
         const bool llamaFecha = fecha_[size_t(i)] && !param;
-        if (param && fecha_[size_t(i)]) conversiones_.push_back({v_[i].param, {Conversion::Tipo::Fecha, fecha_[size_t(i)]}});
-        else if (param && relleno_[size_t(i)] > 0)
+        if (anota && param && fecha_[size_t(i)])
+            conversiones_.push_back({v_[i].param, {Conversion::Tipo::Fecha, fecha_[size_t(i)]}});
+        else if (anota && param && relleno_[size_t(i)] > 0)
             conversiones_.push_back({v_[i].param, {Conversion::Tipo::Relleno, relleno_[size_t(i)]}});
         if (llamaFecha) s += QLatin1String("tsql_fecha(");
         if (cambia_[i]) Pega(s, rep_[i]);
@@ -141,7 +142,26 @@ QString Reescritura::texto(long& nativo, QString& mensaje, long& compila, QStrin
         if (llamaFecha) s += fecha_[size_t(i)] > 1 ? QStringLiteral(", %1)").arg(int(fecha_[size_t(i)])) : QStringLiteral(")");
         Pega(s, despues_[i]);
     }
-    return s;
+}
+
+void Reescritura::limitesPorciento() {
+    // The innermost first: an outer query's count holds the inner's LIMIT.
+    for (auto p = porcientos_.rbegin(); p != porcientos_.rend(); ++p) {
+        // The query's rows are its list over its FROM to its GROUP BY and HAVING, its order apart
+        // (ORDER BY may name the list's aliases, which the count does not need).
+        // (DISTINCT stays; TOP is gone from the text already.)
+        const int d = v_[p->select].prof, inicio = p->select + 1;
+        int fin = inicioDeLista(p->select);
+        while (fin < p->fin && !(v_[fin].prof == d && v_[fin].es("ORDER"))) ++fin;
+        if (fin <= inicio) continue;
+        QString filas;
+        junta(filas, inicio, fin, false);
+        // CEILING(rows * p / 100): the rows' count at least, whole.
+        const QString limite = QStringLiteral(" LIMIT (SELECT CAST(x AS INTEGER) + (x > CAST(x AS INTEGER)) FROM "
+                                              "(SELECT count(*) * (%1) / 100.0 AS x FROM (SELECT %2)))")
+                                   .arg(p->cuenta, filas);
+        despues_[size_t(p->fin - 1)] += limite;
+    }
 }
 
 QString Reescritura::identidadDada() const {
@@ -169,9 +189,8 @@ int Reescritura::valoresPorFila(int cuerpo) const {
         return cuenta;
     }
     if (!v_[cuerpo].es("SELECT")) return -1;
-    int k = cuerpo + 1;
-    if (k < n && (v_[k].es("DISTINCT") || v_[k].es("ALL"))) ++k;
-    if (k + 1 < n && v_[k].es("TOP")) return -1;
+    // Past DISTINCT and TOP: the items themselves.
+    const int k = inicioDeLista(cuerpo);
     if (k + 2 < n && v_[k].esOp('*') && v_[k + 1].es("FROM")) {
         // SELECT * FROM one table: its columns.
         int t = k + 2;
@@ -294,6 +313,153 @@ void Reescritura::columnasSinNombre() {
         item(ini, j);
         ini = j + 1;
         if (fin) break;
+    }
+}
+
+void Reescritura::aliasesConIgual() {
+    const int n = int(v_.size());
+    nombreDado_.assign(size_t(n), 0);
+    for (const int k : AliasesConIgual(v_, 0, n)) {
+        // The item ends at its list's next comma or at the end of the list.
+        const int prof = v_[k].prof;
+        int fin = k + 2;
+        while (fin < n && !(v_[fin].prof < prof || (v_[fin].prof == prof && (v_[fin].k == K::Coma || AcabaLaLista(v_[fin])))))
+            ++fin;
+        if (fin == k + 2) continue;  // no expression: SQLite's syntax error stands
+        const Tok& nombre = v_[k];
+        nombreDado_[size_t(k)] = 1;
+        quita(k);
+        quita(k + 1);
+        // Written first: what the rewrites put after the expression comes before it, what ends the
+        // statement (TOP's LIMIT) after it.
+        despues_[size_t(fin - 1)] += QStringLiteral(" AS ") + Cita(nombre.k == K::Cadena ? SinComillas(nombre.t) : nombre.nombre());
+    }
+}
+
+QStringList Reescritura::nombresDeLista(int select) const {
+    const int n = int(v_.size()), prof = v_[select].prof;
+    QStringList nombres;
+    auto nombre = [&](const Tok& t) { return t.k == K::Ident || (t.k == K::Palabra && !EsPalabraClave(t)); };
+    int ini = inicioDeLista(select);
+    for (int j = ini; j <= n; ++j) {
+        const bool fin = j == n || v_[j].prof < prof || (v_[j].prof == prof && AcabaLaLista(v_[j]));
+        if (!fin && !(v_[j].k == K::Coma && v_[j].prof == prof)) continue;
+        const int a = ini, b = j;
+        if (b - a >= 2 && nombreDado_[size_t(a)]) nombres << (v_[a].k == K::Cadena ? SinComillas(v_[a].t) : v_[a].nombre());
+        else if (b - a >= 3 && v_[b - 2].es("AS")) nombres << (v_[b - 1].k == K::Cadena ? SinComillas(v_[b - 1].t) : v_[b - 1].nombre());
+        else if (b - a >= 2 && nombre(v_[b - 1]) && v_[b - 2].k != K::Op && v_[b - 2].k != K::Punto) nombres << v_[b - 1].nombre();
+        else if (b > a && nombre(v_[b - 1]) && (b - a == 1 || v_[b - 2].k == K::Punto)) nombres << v_[b - 1].nombre();
+        else return {};  // no name (or all the columns): the server's 8155, SQLite's own answer here
+        ini = j + 1;
+        if (fin) break;
+    }
+    return nombres;
+}
+
+void Reescritura::recursivas() {
+    const int n = int(v_.size());
+    // OPTION (MAXRECURSION n) ends the statement: its bound, and the clause goes.
+    long tope = 100;
+    for (int i = 0; i + 4 < n; ++i) {
+        if (!(v_[i].prof == 0 && v_[i].es("OPTION") && v_[i + 1].k == K::Abre && v_[i + 2].es("MAXRECURSION") &&
+              v_[i + 3].k == K::Numero && v_[i + 4].k == K::Cierra))
+            continue;
+        bool ok = false;
+        tope = v_[i + 3].t.toString().toLong(&ok);
+        if (!ok || tope > 32767) {
+            rechaza(310, QString("The value %1 specified for the MAXRECURSION option exceeds the allowed maximum of 32767.")
+                             .arg(v_[i + 3].t.toString()));
+            return;
+        }
+        for (int k = i; k <= i + 4; ++k) quita(k);
+        break;
+    }
+    if (n == 0 || !v_[0].es("WITH")) return;
+    // Each common table expression: name [(columns)] AS (query).
+    int j = 1, orden = 0;
+    while (j + 2 < n && (v_[j].k == K::Palabra || v_[j].k == K::Ident)) {
+        const int nombre = j;
+        const int lista = v_[j + 1].k == K::Abre ? j + 1 : -1;
+        int k = lista >= 0 ? cierreDe(lista) + 1 : j + 1;
+        if (!(k + 1 < n && v_[k].es("AS") && v_[k + 1].k == K::Abre)) return;
+        const int abre = k + 1, cierra = cierreDe(abre);
+        const int prof = v_[abre].prof + 1;
+        j = cierra + 1;
+        const bool otra = j < n && v_[j].k == K::Coma;
+        if (otra) ++j;
+        // Recursive: its query names it after FROM or JOIN. One anchor, UNION ALL, one
+        // recursive member: its rows carry their level, which past the bound is 530.
+        const QString propio = v_[nombre].nombre();
+        int ref = -1, union_ = -1, unions = 0;
+        bool todos = true;
+        for (int x = abre + 1; x < cierra; ++x) {
+            if (v_[x].prof == prof && v_[x].es("UNION")) {
+                ++unions;
+                union_ = x;
+                todos = todos && x + 1 < cierra && v_[x + 1].es("ALL");
+            }
+            if ((v_[x].k == K::Palabra || v_[x].k == K::Ident) && v_[x].nombre().compare(propio, Qt::CaseInsensitive) == 0 &&
+                x > abre + 1 && (v_[x - 1].es("FROM") || v_[x - 1].es("JOIN")) && ref < 0)
+                ref = x;
+        }
+        if (ref < 0) {
+            if (!otra) break;
+            continue;
+        }
+        if (unions > 0 && !todos) {
+            rechaza(252, QString("Recursive common table expression '%1' does not contain a top-level UNION ALL operator.")
+                             .arg(propio));
+            return;
+        }
+        if (unions != 1 || ref < union_ || !v_[abre + 1].es("SELECT")) {
+            if (!otra) break;
+            continue;
+        }
+        const int recursivo = union_ + 2;
+        if (recursivo >= cierra || !v_[recursivo].es("SELECT")) {
+            if (!otra) break;
+            continue;
+        }
+        QStringList columnas;
+        if (lista >= 0) {
+            for (int x = lista + 1; x < cierreDe(lista); ++x)
+                if (v_[x].k != K::Coma) columnas << v_[x].nombre();
+        } else {
+            columnas = nombresDeLista(abre + 1);
+        }
+        if (columnas.isEmpty()) {
+            if (!otra) break;
+            continue;
+        }
+        // Where each select list ends.
+        auto finDeLista = [&](int select) {
+            int x = inicioDeLista(select);
+            while (x < cierra && !(v_[x].prof == prof && AcabaLaLista(v_[x]))) ++x;
+            return x;
+        };
+        const int finAncla = finDeLista(abre + 1), finRecursivo = finDeLista(recursivo);
+        // The alias the recursive member reads it under.
+        QString alias;
+        if (ref + 2 < cierra && v_[ref + 1].es("AS")) alias = v_[ref + 2].nombre();
+        else if (ref + 1 < cierra && (v_[ref + 1].k == K::Ident || (v_[ref + 1].k == K::Palabra && !EsPalabraClave(v_[ref + 1]))))
+            alias = v_[ref + 1].nombre();
+        const QString interno = QStringLiteral("tsql_recursiva_%1").arg(++orden);
+        QStringList citadas;
+        for (const QString& c : std::as_const(columnas)) citadas << Cita(c);
+        pone(nombre, Cita(interno));
+        if (lista >= 0) {
+            for (int x = lista; x <= cierreDe(lista); ++x) quita(x);
+        }
+        despues_[size_t(nombre)] += '(' + citadas.join(QLatin1String(", ")) + QLatin1String(", tsql_nivel)");
+        antes_[size_t(finAncla)].prepend(QStringLiteral(", 0 "));
+        antes_[size_t(finRecursivo)].prepend(QStringLiteral(", tsql_recursion(%1.tsql_nivel + 1, %2) ")
+                                                 .arg(Cita(alias.isEmpty() ? propio : alias))
+                                                 .arg(tope));
+        pone(ref, Cita(interno) + (alias.isEmpty() ? QStringLiteral(" AS ") + Cita(propio) : QString()));
+        // The caller's name reads its columns only.
+        despues_[size_t(cierra)] += QStringLiteral(", %1(%2) AS (SELECT %2 FROM %3)")
+                                        .arg(Cita(propio), citadas.join(QLatin1String(", ")), Cita(interno));
+        if (!otra) break;
     }
 }
 

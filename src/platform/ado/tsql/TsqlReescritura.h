@@ -51,6 +51,18 @@ private:
     // A query's column that is an expression without a name has none, as on the server (SQLite
     // would name it by its translated text).
     void columnasSinNombre();
+    // The SQLite text of the tokens [a, b) as rewritten; `anota`: their literals' conversions noted.
+    void junta(QString& s, int a, int b, bool anota);
+    // Each TOP p PERCENT's LIMIT, counting its query's rows.
+    void limitesPorciento();
+    // A select list's `name = expression` (T-SQL's way of naming a column) as `expression AS name`.
+    void aliasesConIgual();
+    std::vector<char> nombreDado_;  // by token: a column's name so given (no value)
+    // A recursive common table expression (one anchor, UNION ALL, one recursive member) counts
+    // its levels: past 100, or OPTION (MAXRECURSION n), the server's 530.
+    void recursivas();
+    // The names of the columns of the select list at `select`; empty when one has none.
+    QStringList nombresDeLista(int select) const;
     // An UPDATE that sets a table's IDENTITY column: 8102.
     void identidadActualizada(long& nativo, QString& mensaje) const;
 };
