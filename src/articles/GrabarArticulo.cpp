@@ -208,8 +208,12 @@ ListaSentencias SentenciasAlta(DB_Dll& db, const DatosAlta& d, const Clases& c) 
     Agregar(db, p, QStringLiteral("Pesable"), d.pesable ? QStringLiteral("1") : QStringLiteral("0"), "@");
     Agregar(db, p, QStringLiteral("idTipo"), d.marca, "'");
     Agregar(db, p, QStringLiteral("idRubro"), d.rubro, "'");
-    p.push_back({QStringLiteral("fhultimocosto"), fecha});
-    p.push_back({QStringLiteral("fhalta"), fecha});
+    for (const QString& campo : {QStringLiteral("fhultimocosto"), QStringLiteral("fhalta")}) {
+        CampoValor c;  // the date's literal as written: no value bound beside it
+        c.Campo = campo;
+        c.Valor = fecha;
+        p.push_back(c);
+    }
     Agregar(db, p, QStringLiteral("Costo"), d.costo, "@");
     Agregar(db, p, QStringLiteral("precio") + c.venta, d.precio, "@");
     // The same class for both: the column is named once, with the sale price.

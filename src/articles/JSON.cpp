@@ -302,7 +302,7 @@ public:
             try {
                 JsonValor valor = ReadValue();
                 if (!dic.Add(clave, valor))
-                    throw FalloValor{QStringLiteral("This key is already associated with an element of this collection")};
+                    throw FalloValor{QStringLiteral("This key is already associated with an element of this collection"), std::nullopt};
             } catch (const FalloValor& f) {
                 Anotar(f.descripcion + QStringLiteral(": ") + clave);
                 return dic;
@@ -428,7 +428,7 @@ public:
         if (!Dentro()) return JsonValor();  // runs to the end of the text
         Decimal::Fallo fallo;
         auto n = Decimal::Parse(QStringView(t_).mid(inicio - 1, pos - inicio), &fallo);
-        if (!n) throw FalloValor{fallo == Decimal::Fallo::Desborde ? QStringLiteral("Overflow") : QStringLiteral("Type mismatch")};
+        if (!n) throw FalloValor{fallo == Decimal::Fallo::Desborde ? QStringLiteral("Overflow") : QStringLiteral("Type mismatch"), std::nullopt};
         return JsonValor(*n);
     }
 

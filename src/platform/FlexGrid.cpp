@@ -134,7 +134,7 @@ void FlexGrid::SetTextMatrix(long fila, long columna, const QString& texto) {
     it->setText(texto);
     // The general alignment: a number to the right, any other text to the left.
     if (fila >= fijasFilas_)
-        it->setTextAlignment(int((Conv::IsNumeric(texto) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
+        it->setTextAlignment((Conv::IsNumeric(texto) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
 }
 
 int FlexGrid::ColorFondo(long fila, long columna) const {

@@ -391,6 +391,75 @@ TEST_F(Limites, LosOperadoresSobreUnValorLargoSeAcabanAlPlazo) {
     }
 }
 
+TEST_F(Limites, UnaEscrituraCortadaAlPlazoSeDeshaceConSuTransaccion) {
+    // A row found by its key, then compared with a long text: the collation is cut at the time-out
+    // on that comparison, and SQLite, which checks for an interrupt at the end of a loop and there
+    // is none after it, writes the row the cut let through and ends the statement as done. Only
+    // the engine undoes it. The functions' clock is put past the end for the one statement marked;
+    // the progress handler keeps the system's clock, far from the end, and never interrupts it.
+    cn.CommandTimeout = 600;
+    cn.Execute("CREATE TABLE H (N int NOT NULL PRIMARY KEY, V varchar(max) NULL)");
+    // The long texts differ at their end only: comparing them is past a million of work.
+    const QString largo = QString(1100000, 'a'), guardado = largo + "1", buscado = largo + "2";
+    const QString kCorte = "!";  // the statement after it is cut
+    const QString kTiempo = "#0", kCondenada = "#3930";
+    auto responde = [&](const QString& sql) -> QString {
+        try {
+            if (!sql.startsWith("SELECT")) {
+                cn.Execute(sql);
+                return "-";
+            }
+            Recordset rs;
+            rs.Open(sql, cn);
+            QStringList filas;
+            for (; !rs.Eof(); rs.MoveNext()) filas << rs[0].Value().toString();
+            return filas.join(',');
+        } catch (const AdoError&) {
+            return cn.Errors().Count() ? QString("#%1").arg(cn.Errors()[0].NativeError) : "#?";
+        }
+    };
+    struct RelojPuesto {
+        ~RelojPuesto() { prueba::gRelojDeLasFunciones = nullptr; }
+    };
+    const QString kFilas = "SELECT CAST(N AS varchar(2)) + LEFT(V, 1) + CAST(LEN(V) AS varchar(8)) FROM H ORDER BY N";
+    const QString kIntactas = "1a1,2b1,3a1100001";
+    struct Caso {
+        QStringList sentencias;
+        QString esperado;  // the answers joined by "|", "-" for none
+    };
+    const Caso casos[] = {
+        // inside a transaction that wrote before: the time-out, the COMMIT refused, nothing kept
+        {{"BEGIN TRANSACTION", "UPDATE H SET V = 'c' WHERE N = 2", kCorte, "UPDATE H SET V = 'x' WHERE N = 3 AND V = '" + buscado + "'",
+          "COMMIT TRANSACTION", "ROLLBACK TRANSACTION", kFilas},
+         "-|-|" + kTiempo + "|" + kCondenada + "|-|" + kIntactas},
+        {{"BEGIN TRANSACTION", "UPDATE H SET V = 'c' WHERE N = 2", kCorte, "DELETE FROM H WHERE N = 3 AND V = '" + buscado + "'",
+          "COMMIT TRANSACTION", "ROLLBACK TRANSACTION", kFilas},
+         "-|-|" + kTiempo + "|" + kCondenada + "|-|" + kIntactas},
+        // on its own: its commit refused
+        {{kCorte, "UPDATE H SET V = 'x' WHERE N = 3 AND V = '" + buscado + "'", kFilas}, kTiempo + "|" + kIntactas},
+        // beside them, the same transactions not cut: what they match is written and kept
+        {{"BEGIN TRANSACTION", "UPDATE H SET V = 'c' WHERE N = 2", "UPDATE H SET V = 'x' WHERE N = 3 AND V = '" + buscado + "'",
+          "COMMIT TRANSACTION", kFilas},
+         "-|-|-|-|1a1,2c1,3a1100001"},
+        {{"BEGIN TRANSACTION", "UPDATE H SET V = 'x' WHERE N = 3 AND V = '" + guardado + "'", "COMMIT TRANSACTION", kFilas},
+         "-|-|-|1a1,2b1,3x1"},
+    };
+    for (const Caso& c : casos) {
+        cn.Execute("DELETE FROM H");
+        cn.Execute("INSERT INTO H VALUES (1, 'a'), (2, 'b'), (3, '" + guardado + "')");
+        QStringList r;
+        for (int k = 0; k < c.sentencias.size(); ++k) {
+            RelojPuesto puesto;
+            if (c.sentencias[k] == kCorte) {
+                prueba::gRelojDeLasFunciones = [] { return std::chrono::steady_clock::time_point::max(); };
+                ++k;
+            }
+            r << responde(c.sentencias[k]);
+        }
+        EXPECT_EQ(r.join('|'), c.esperado) << c.sentencias.join(" | ").left(300).toStdString();
+    }
+}
+
 TEST(PlazoDeLasFunciones, UnSubstrTomaLaLongitudMasPequena) {
     // SQLite's substr counts a negative length backwards; the smallest 64-bit length is as long as
     // the largest, never negated (the engine's own statements call it; no caller may).
@@ -609,12 +678,15 @@ TEST_F(Limites, NingunValorLlegaAGigas) {
     cn.Execute("CREATE TABLE NOTAS (ID int NOT NULL PRIMARY KEY, TEXTO varchar(max) NULL)");
     cn.Execute("INSERT INTO NOTAS VALUES (1, '" + QString(12000, 'a') + "')");
     cn.Execute("INSERT INTO NOTAS VALUES (2, '" + QString(13000, 'a') + "')");
-    // The last characters of the 96,000,000 read where they lie.
+    // The last characters of the 96,000,000 read where they lie. Their answer is the point, not
+    // the time-out: no time-out, so that a busy machine, which slows building them, decides nothing.
+    cn.CommandTimeout = 0;
     const QString crece = "SELECT SUBSTRING(REPLACE(TEXTO, 'a', REPLICATE('a', 8000)), 95999999, 5) FROM NOTAS WHERE ID = ";
     EXPECT_EQ(Resultado(crece + "1"), "aa");
     EXPECT_EQ(Resultado(crece + "2"), "#7119");
     ASSERT_GT(cn.Errors().Count(), 0);
     EXPECT_EQ(cn.Errors()[0].Description, "Attempting to grow LOB beyond maximum allowed size of 100000000 bytes.");
+    cn.CommandTimeout = 30;
     EXPECT_EQ(Resultado("SELECT 1"), "1");
 }
 

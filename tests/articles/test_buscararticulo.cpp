@@ -24,10 +24,10 @@ struct Caso {
     QString codigo;
     // The call and the context.
     bool exacto = false;
-    QString cuenta, lista, tc;
+    QString cuenta{}, lista{}, tc{};
     int16_t aviso = 0;
     bool lote = false;
-    QString plantilla, decimales;
+    QString plantilla{}, decimales{};
     // What comes back.
     bool r = false;
     QString codigoFinal;
@@ -35,8 +35,8 @@ struct Caso {
     Currency importe = kImporte;
     QString loteFinal = kLote;
     QString descripcion = kDescripcion;
-    QString unidad;
-    std::optional<bool> exactoFinal;  // unset: as it went in
+    QString unidad{};
+    std::optional<bool> exactoFinal{};  // unset: as it went in
 };
 
 struct Resultado {

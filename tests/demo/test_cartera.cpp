@@ -157,7 +157,9 @@ TEST_F(Cartera, LaVistaDaLasFilasDeLaDefinicionPlanaTrasCadaEscritura) {
         // The kept table itself, not only the view that checks each of its lines again.
         EXPECT_EQ(Filas(QStringLiteral("SELECT ") + kClave + " FROM MV_CHEQUESCARTERA" + kOrden),
                   Filas(QStringLiteral("SELECT ") + kClave + " FROM V_CARTERA_ANTERIOR" + kOrden));
-        if (p.cheques >= 0) EXPECT_EQ(filas.isEmpty() ? 0 : int(filas.count(u'\n')) + 1, p.cheques) << filas.toStdString();
+        if (p.cheques >= 0) {
+            EXPECT_EQ(filas.isEmpty() ? 0 : int(filas.count(u'\n')) + 1, p.cheques) << filas.toStdString();
+        }
     }
     // The columns too, named as before.
     ado::Recordset a, b;

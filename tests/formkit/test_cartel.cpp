@@ -117,7 +117,9 @@ TEST(Cartel, CentradoSemitransparenteYAnimado) {
         f->Timer1_Timer();
         EXPECT_NE(cuadro(), anterior) << i;
         anterior = cuadro();
-        if (i == 11) EXPECT_EQ(f->Contador(), 11);
+        if (i == 11) {
+            EXPECT_EQ(f->Contador(), 11);
+        }
     }
     EXPECT_EQ(f->Contador(), 0);
     f->Timer1_Timer();

@@ -393,8 +393,12 @@ TEST_F(ListaBusqueda, NuevoSegunLaTabla) {
         EXPECT_TRUE(programa.contains(c.esperado, Qt::CaseInsensitive) ||
                     argumentos.join(' ').contains(c.esperado, Qt::CaseInsensitive))
             << c.tabla.toStdString() << " " << programa.toStdString() << " " << argumentos.join(' ').toStdString();
-        if (c.tabla == "VT_PROVEEDORES") EXPECT_TRUE(argumentos.join(' ').contains("0"));
-        if (c.tabla == "V_TA_DEPOSITO") EXPECT_TRUE(argumentos.join(' ').contains("V_TA_DEPOSITO"));
+        if (c.tabla == "VT_PROVEEDORES") {
+            EXPECT_TRUE(argumentos.join(' ').contains("0"));
+        }
+        if (c.tabla == "V_TA_DEPOSITO") {
+            EXPECT_TRUE(argumentos.join(' ').contains("V_TA_DEPOSITO"));
+        }
         EXPECT_TRUE(f.isVisible());
     }
     InstalarIniciadorProgramas(nullptr);

@@ -213,7 +213,7 @@ TEST_F(Recorrido, DepositoDeUnChequeQueOtraEstacionDepositoDuranteLaGrabacion) {
               QStringList({"DEP|00000009"}));
     const QString numero = f->Campo("NUMERO")->text();
     EXPECT_EQ(numero, "00000005");
-    for (const QString& tabla : {"MV_ASIENTOS WHERE TC = 'DEP' AND", "V_MV_CTROL_CPTE WHERE TC = ' DEP' AND"})
+    for (const QString tabla : {"MV_ASIENTOS WHERE TC = 'DEP' AND", "V_MV_CTROL_CPTE WHERE TC = ' DEP' AND"})
         EXPECT_EQ(Contar("SELECT COUNT(*) FROM " + tabla + " Numero = '" + numero + "'"), 0) << tabla.toStdString();
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM V_MV_CPTEACCIONES WHERE IdComprobante = '0001" + numero + "X'"), 0);
     EXPECT_EQ(g->TextMatrix(1, Numero), "00012345");

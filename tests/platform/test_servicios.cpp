@@ -399,7 +399,9 @@ TEST(Http, RespuestasMalFormadasFallanYElSiguientePedidoSigue) {
         EXPECT_FALSE(g.Error.isEmpty());
         EXPECT_FALSE(g.Vencido);
         EXPECT_EQ(g.Excedido, c.excedido);
-        if (c.mensaje) EXPECT_EQ(g.Error.toStdString(), c.mensaje);
+        if (c.mensaje) {
+            EXPECT_EQ(g.Error.toStdString(), c.mensaje);
+        }
         Http::Respuesta d;
         EXPECT_FALSE(Http::Descargar(malo.Url("/x"), archivo, {5000, 5000, 5000, 20000}, &d, c.tope));
         EXPECT_FALSE(QFile::exists(archivo));

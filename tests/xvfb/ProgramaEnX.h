@@ -130,6 +130,11 @@ public:
             return true;
         });
     }
+    // Waits until the window `id` has the keyboard (the display's input focus): keys sent before
+    // that reach the window that had it, which a dialog shown over it may block.
+    bool EsperarTeclado(const QString& id) const {
+        return Esperar([&] { return Xdotool({"getwindowfocus"}) == id; });
+    }
     // A left click at a point of a window, in the window's pixels.
     void Clic(const QString& ventana, QPoint p) const {
         Xdotool(QStringList{"mousemove", "--window", ventana, QString::number(p.x()), QString::number(p.y()), "click", "1"});

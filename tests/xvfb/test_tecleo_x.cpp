@@ -324,10 +324,14 @@ TEST_F(TecleoEnX, TheKeyThatAnswersTheLeaveQuestionActsNoMoreWhateverThePause) {
                 programa->Teclas(primera + QStringList{c.respuesta} + resto, c.ms);
             } else {
                 programa->Teclas(primera, c.ms);
-                ASSERT_FALSE(programa->EsperarVentana(pregunta).isEmpty()) << Estado();
+                const QString caja = programa->EsperarVentana(pregunta);
+                ASSERT_FALSE(caja.isEmpty()) << Estado();
+                ASSERT_TRUE(programa->EsperarTeclado(caja)) << "the question never had the keyboard; " << Estado();
                 if (c.ritmo == Pausa) programa->Teclas({c.respuesta});
                 else programa->Xdotool({"keydown", c.respuesta});
                 ASSERT_TRUE(programa->EsperarCierre(pregunta)) << Estado();
+                // The pause counts from the window behind having the keyboard back.
+                ASSERT_TRUE(programa->EsperarTeclado(ventana)) << "the entry never had the keyboard back; " << Estado();
                 QThread::msleep(1000);
                 if (c.ritmo == Sostenida) programa->Xdotool({"keyup", c.respuesta});
                 programa->Teclas(resto, c.ms);

@@ -176,6 +176,7 @@ void Restablece() {
     std::lock_guard<std::mutex> l(gMutex);
     gFallas.clear();
     gCaido = false;
+    gRelojDeLasFunciones = nullptr;
 }
 long FallaInyectada(const Connection& c) {
     std::lock_guard<std::mutex> l(gMutex);

@@ -146,7 +146,7 @@ namespace prueba {
 void FallaProximos(Connection& c, long numero, int veces = 1);
 void ServidorCaido(bool caido);
 bool EstaCaido();
-void Restablece();  // clears every injected failure
+void Restablece();  // clears every injected failure and the functions' test clock
 // For the ADO objects: the injected failure of the command starting on `c`, or 0.
 long FallaInyectada(const Connection& c);
 void Olvida(const Connection& c);

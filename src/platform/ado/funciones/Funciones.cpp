@@ -8,6 +8,10 @@
 #include <cstdio>
 #include <ctime>
 
+namespace ado::prueba {
+RelojPlazo gRelojDeLasFunciones = nullptr;
+}
+
 namespace ado::fn {
 
 QString Texto(sqlite3_value* v) {

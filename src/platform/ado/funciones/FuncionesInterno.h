@@ -40,7 +40,8 @@ struct Vigia {
         plazo->trabajo += pasos;
         if (plazo->trabajo < (1L << 20)) return false;
         plazo->trabajo = 0;
-        plazo->pasado = std::chrono::steady_clock::now() > plazo->limite;
+        const auto reloj = prueba::gRelojDeLasFunciones;
+        plazo->pasado = (reloj ? reloj() : std::chrono::steady_clock::now()) > plazo->limite;
         return plazo->pasado;
     }
 };

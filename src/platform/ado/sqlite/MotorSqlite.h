@@ -41,6 +41,13 @@ struct PlazoComando {
     bool cortable = false;
     mutable bool sinComparar = false;
 };
+namespace prueba {
+// The clock the functions and the collation read the command's end on, once per million of their
+// work (nullptr: steady_clock's). A test puts its own to cut a statement at a chosen comparison;
+// SQLite's own checks (the progress handler) keep the system's clock. Restablece puts it back.
+using RelojPlazo = std::chrono::steady_clock::time_point (*)();
+extern RelojPlazo gRelojDeLasFunciones;
+}  // namespace prueba
 // The functions that read texts (LIKE, CHARINDEX, REPLACE, UPPER, CONVERT...) and the collation
 // count their work against *plazo: past its end, a function ends the statement with the time-out
 // and the collation interrupts it (nullptr: never). With a PlazoComando, SQLite's own steps are
