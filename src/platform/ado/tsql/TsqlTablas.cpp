@@ -27,13 +27,13 @@ void TablasDeSentencia::Limpia(const std::vector<Tok>& f, int a, int b, const QS
         if (i == a && t.es("INSERT") && i + 1 < b && !f[i + 1].es("INTO")) {
             // T-SQL's INTO may be left out; SQLite's INSERT and the rewrites have it.
             static const char16_t kInto[] = u"INTO";
-            v_.push_back(t);
+            guarda(t, i);
             Tok into = t;
             into.t = QStringView(kInto, 4);
             into.espacio = true;
             into.inicioLinea = false;
             into.param = -1;
-            v_.push_back(into);
+            guarda(into, i);
             continue;
         }
         if (t.es("WITH") && i + 1 < b && f[i + 1].k == K::Abre) {
