@@ -499,7 +499,9 @@ TEST_F(Muralla, UnaClaveAjenaSeRefiereAUnaClave) {
         const QString antes = Estado() + Filas("SELECT name, sql FROM sqlite_master WHERE name LIKE 'N_' OR name = 'MV'", ',', '|');
         EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
         const bool batch = QString::fromUtf8(c.sql).contains('\n');
-        if (!batch) EXPECT_EQ(Estado() + Filas("SELECT name, sql FROM sqlite_master WHERE name LIKE 'N_' OR name = 'MV'", ',', '|'), antes) << c.sql;
+        if (!batch) {
+            EXPECT_EQ(Estado() + Filas("SELECT name, sql FROM sqlite_master WHERE name LIKE 'N_' OR name = 'MV'", ',', '|'), antes) << c.sql;
+        }
     }
     EXPECT_EQ(Columna("SELECT name FROM sqlite_master WHERE name IN ('NQ', 'NR')"), QStringList{"NQ"});
     struct Palabras { const char* sql; const char* texto; };
