@@ -7,8 +7,11 @@
 #include "support/Q2Reportes.h"
 #include "support/Q2Util.h"
 #include "platform/Dialogos.h"
+#include "platform/FlexGrid.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <functional>
 #include <initializer_list>
 
@@ -93,9 +96,19 @@ void FrmFdx::CmdCancelar() {
 }
 
 void FrmFdx::CmdGrabar() {
+    // A save refused once posted (another program's lock, a failed batch) leaves the cashier where
+    // they were typing, as the other notices do: the notice's close would give the focus to the
+    // control that comes next (the cheque check box, which a space then ticks). A refusal of the
+    // checks before it puts the focus on what they refused, and a save starts a new movement.
+    const QPointer<QWidget> foco = QApplication::focusWidget();
+    const long fila = MSFlexGrid2->Row(), columna = MSFlexGrid2->Col();
+    bool posteado = false;
     PasosComandoGrabar pasos;
     pasos.DatosValidos = [this] { return DatosValidos(); };
-    pasos.ActualizarDatos = [this] { ActualizarDatos(); };
+    pasos.ActualizarDatos = [this, &posteado] {
+        posteado = true;
+        ActualizarDatos();
+    };
     pasos.Inicializa = [this] { Inicializa(); };
     pasos.AsignarNumeroComprobante = [this] { AsignarNumeroComprobante(); };
     pasos.NumeroCabecera = [this] {
@@ -103,4 +116,12 @@ void FrmFdx::CmdGrabar() {
         return texto("SUCURSAL") + u' ' + texto("NUMERO") + texto("LETRA");
     };
     EjecutarGrabar({HayError, CpteDuplicado, Grabando, NroAsignado}, pasos, DialogoComando);
+    if (!posteado || !HayError) return;
+    // The checks walk the grid's lines; the cell the cashier was on is the one to type on.
+    if (fila < MSFlexGrid2->Rows() && columna < MSFlexGrid2->Cols()) {
+        MSFlexGrid2->SetRow(fila);
+        MSFlexGrid2->SetCol(columna);
+    }
+    QWidget* vuelta = foco && foco->isVisible() && foco->isEnabled() ? foco.data() : static_cast<QWidget*>(MSFlexGrid2);
+    if (vuelta->isVisible() && vuelta->isEnabled() && vuelta != QApplication::focusWidget()) vuelta->setFocus();
 }

@@ -27,13 +27,16 @@ namespace {
 // Each panel of a status bar as wide as its text needs, when the bar has room for all of them:
 // the room left is shared in the panels' own proportions. The widths the bar was given stand
 // for another font; in this one a caption such as the version or the box's name would be cut.
+// A panel still empty (the message panel, filled by the saves to come) keeps the width it was
+// given: fitted to no text, it would show one word of its message.
 void AjustarPaneles(BarraEstado& barra) {
     std::vector<int> antes, necesario;
     int total = 0, suma = 0;
     for (int i = 1; i <= barra.Count(); ++i) {
         const QLabel* e = barra.Panel(i)->Etiqueta();
         antes.push_back(e->width());
-        necesario.push_back(e->fontMetrics().horizontalAdvance(e->text()) + 2 * e->frameWidth() + 8);
+        necesario.push_back(e->text().isEmpty() ? antes.back()
+                                                : e->fontMetrics().horizontalAdvance(e->text()) + 2 * e->frameWidth() + 8);
         total += antes.back();
         suma += necesario.back();
     }

@@ -67,8 +67,8 @@ public:
     // From a dialog's answer on; the window behind takes what is kept. The keys pressed since
     // `desde` and not released yet answered the dialog (Alt and the letter, a letter, Enter).
     void Empezar(QWidget* ventana, quint64 desde) {
-        for (const auto& [tecla, orden] : abajo_)
-            if (orden > desde) debidas_.insert(tecla);
+        for (const auto& [tecla, pulsada] : abajo_)
+            if (pulsada.orden > desde) debidas_.insert_or_assign(tecla, Debida{pulsada.cuando});
         if (apartando_++ == 0) {
             // A press still kept here has reached no window yet: its release goes with it, not
             // with the answer (a key typed ahead of a box answered by a kept key before it).
@@ -116,28 +116,45 @@ private:
     // A key that answered a dialog acts no more behind it, however late its release comes (a
     // cashier's pace: the release read once the window behind has the keyboard back, where a
     // field's KeyUp would open its code search), nor while it is held down: its repeats and its
-    // release are the dialog's. A repeat comes as a release and, next, a press of the same instant,
-    // and is not always marked as one (its press read after its release was handed out): so it is
-    // told by that. A fresh press of the key is a new key.
+    // release are the dialog's. A fresh press of the key is a new key, however soon it comes.
+    //
+    // Under X a held key repeats as a release and a press of one instant, marked as a repeat only
+    // when the press is already read as the release is handed out; but a press and its release
+    // typed in one go and the next press of the key (two Enters sent together) also share an
+    // instant, and are marked alike. What tells them apart is when they come: a key repeats only
+    // once it has been held for the keyboard's repeat delay (X's own is 660 ms), and from then on
+    // until it is let go; typed again before that delay, it was let go in between. So a press right
+    // after a release of its own instant is a repeat past that delay from the answering press; a
+    // press marked as a repeat is one when the key was not released since its last press (a
+    // platform that repeats by presses alone). An unmarked press of a key not released is a new
+    // one: its release went to another program (let go while that one had the keyboard). The same
+    // press seen again (its shortcut check, then the press) is judged alike.
     bool DeLaRespuesta(const QKeyEvent& k) {
-        const bool repite = soltada_ && soltada_->first == k.key() && soltada_->second == k.timestamp();
-        if (!repite) soltada_.reset();
-        if (!debidas_.contains(k.key())) return false;
-        if (k.isAutoRepeat()) return true;
+        const bool pareja = soltada_ && soltada_->first == k.key() && soltada_->second == k.timestamp();
+        if (!pareja) soltada_.reset();
+        const auto d = debidas_.find(k.key());
+        if (d == debidas_.end()) return false;
+        Debida& t = d->second;
         if (k.type() == QEvent::KeyRelease) {
+            t.abajo = false;
             soltada_.emplace(k.key(), k.timestamp());
             abajo_.erase(k.key());
             return true;
         }
-        if (repite) return true;
-        debidas_.erase(k.key());
+        // A press, or the shortcut check that comes before it.
+        const bool tardia = quint32(k.timestamp() - t.pulsada) >= kRetardoRepeticionMs;
+        if ((tardia && pareja) || (t.abajo && k.isAutoRepeat())) {
+            t.abajo = true;
+            return true;
+        }
+        debidas_.erase(d);
         return false;
     }
-    // The keys down, each with the order of its press.
+    // The keys down, each with the order and instant of its press.
     void Anotar(const QKeyEvent& k) {
         if (k.isAutoRepeat()) return;
         if (k.type() == QEvent::KeyRelease) abajo_.erase(k.key());
-        else abajo_[k.key()] = ++orden_;  // a press whose release never came is down again now
+        else abajo_[k.key()] = {++orden_, k.timestamp()};  // a press whose release never came is down again now
     }
     // A shortcut (Alt and a button's letter) is answered as its key is read, before the key
     // reaches any window: typed after keys still kept here, it would click its button before
@@ -189,9 +206,21 @@ private:
     bool programada_ = false;
     std::deque<std::unique_ptr<QKeyEvent>> cola_;
     std::set<int> pulsadas_;
-    std::map<int, quint64> abajo_;
+    struct Pulsada {
+        quint64 orden;
+        quint64 cuando;
+    };
+    std::map<int, Pulsada> abajo_;
     quint64 orden_ = 0;
-    std::set<int> debidas_;
+    // A key that answered a dialog: the instant of its press, and whether it is down.
+    struct Debida {
+        quint64 pulsada;
+        bool abajo = true;
+    };
+    // Shorter than a keyboard's repeat delay is set to (desktops' settings begin at 100 ms), longer
+    // than a burst of keys sent in one go takes. X's instants are milliseconds that wrap at 32 bits.
+    static constexpr quint32 kRetardoRepeticionMs = 50;
+    std::map<int, Debida> debidas_;
     std::optional<std::pair<int, quint64>> soltada_;  // the key just released in them, and when
     QPointer<QWidget> ventana_;
 };

@@ -1,7 +1,10 @@
 #include "platform/Salida.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QSocketNotifier>
+
+#include <atomic>
 
 #include <cerrno>
 #include <csignal>
@@ -9,6 +12,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <vector>
+
+#if QT_CONFIG(xcb)
+#include <xcb/xcb.h>
+#endif
 
 namespace {
 std::function<void(int)>& Manejador() {
@@ -32,6 +39,11 @@ void AlRecibirSenal(int senal) {
     (void)!::write(g_tubo[1], &b, 1);
     errno = e;
 }
+#if QT_CONFIG(xcb)
+// The program's connection to its X display, once known: the toolkit's reading thread marks it
+// broken when the display goes, while the main thread may be waiting for a lock.
+std::atomic<xcb_connection_t*> g_pantalla{nullptr};
+#endif
 // Each clean-up once, the last registered first; a clean-up that ends the program again goes
 // straight out instead of starting over.
 bool g_terminando = false;
@@ -64,6 +76,13 @@ void Terminar(int codigo) {
 }
 bool Terminando() { return g_terminando; }
 bool SenalPendiente() { return g_senalPendiente != 0; }
+bool FinPendiente() {
+    if (SenalPendiente()) return true;
+#if QT_CONFIG(xcb)
+    if (xcb_connection_t* c = g_pantalla.load(std::memory_order_relaxed)) return xcb_connection_has_error(c) != 0;
+#endif
+    return false;
+}
 bool FinAjeno() { return g_finAjeno; }
 void InstalarManejador(std::function<void(int)> manejador) { Manejador() = std::move(manejador); }
 void AlTerminar(std::function<void()> limpieza) {
@@ -78,6 +97,10 @@ void AlTerminar(std::function<void()> limpieza) {
 void TerminarConSenales() {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || g_tubo[0] >= 0 || ::pipe2(g_tubo, O_CLOEXEC | O_NONBLOCK) != 0) return;
+#if QT_CONFIG(xcb)
+    if (auto* x = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
+        g_pantalla.store(x->connection());
+#endif
     auto* aviso = new QSocketNotifier(g_tubo[0], QSocketNotifier::Read, app);
     QObject::connect(aviso, &QSocketNotifier::activated, aviso, [] {
         unsigned char senal = 0;

@@ -27,4 +27,8 @@ bool FinAjeno();
 void TerminarConSenales();
 // True from such a signal's arrival until the event loop acts on it: a wait for a lock ends then.
 bool SenalPendiente();
+// True as well once the program has lost its display (a session ending, its client killed): the
+// toolkit ends the program at the next event it reads, so a wait for a lock ends then too, instead
+// of keeping the program alive without a screen until the wait's time-out.
+bool FinPendiente();
 }  // namespace Salida

@@ -11,6 +11,8 @@
 #include "platform/Teclas.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
@@ -102,12 +104,21 @@ TEST_F(ImpresionFdx, ASavedEntryIsPrintedToAPdfInTheReportFolder) {
 // save, which prints nothing, leaves no name there.
 TEST_F(ImpresionFdx, TheBarNamesThePdfOfThisSaveOnly) {
     FrmFdx& f = Ingreso(true);
+    f.show();
     f.ActualizarDatos();
     ASSERT_FALSE(f.HayError);
     ASSERT_EQ(Pdfs().size(), 1);
     PanelBarra* mensaje = f.sbStatusBar->Panel(QStringLiteral("MENSAJE"));
     ASSERT_NE(mensaje, nullptr);
     EXPECT_EQ(mensaje->Text(), "Asiento guardado en " + gReporte().UltimoArchivo());
+    // Shown on the bar as wide as the bar gives it (three tenths), not fitted to the empty
+    // caption it had at start-up.
+    QApplication::processEvents();
+    const QLabel* panel = mensaje->Etiqueta();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_GE(panel->width(), f.sbStatusBar->width() * 3 / 10 - 1)
+        << panel->width() << " of " << f.sbStatusBar->width();
+    EXPECT_GE(panel->width(), panel->fontMetrics().horizontalAdvance("Asiento guardado en "));
     EXPECT_TRUE(guion.Mostrados().empty());
     f.Campo("NUMERO")->setText("00000007");
     f.BotonImprimir->setChecked(false);

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <functional>
 #include <utility>
+#include <vector>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -623,25 +624,57 @@ TEST(DialogosQt, TheReleaseOfTheKeyThatAnswersABoxStaysWithIt) {
     }
 }
 
-// The key that answers a box, pressed ahead of it and released only once the box is gone and the
-// window behind has the keyboard back (a cashier's pace), or held down meanwhile (repeats marked
-// as such, and a release and a press of one instant not marked), acts no more behind it, Enter, a
-// letter and Alt with the letter alike: the control behind gets none of its presses or releases,
-// and the keys typed after it, and a fresh press of the same key, as typed.
+// The key that answers a box, released only once the box is gone and the window behind has the
+// keyboard back (a cashier's pace), or held down meanwhile, acts no more behind it, Enter, a
+// letter and Alt with the letter alike: the control behind gets none of its presses or releases.
+// Held down, X repeats it after its repeat delay as a release and a press of one instant, marked as
+// repeats or not (another platform: marked presses alone). The same key typed again is a new key even in the instant
+// of the answer (two Enters sent together: press, release, press of one instant, or the second
+// pair a millisecond on and marked as a repeat, as X gives them), and so is another key; then the
+// keys typed after it, and a fresh press of the same key, as typed. Each row as the filter sees
+// it: the events after the answering press, read with it (together) or once the box is gone.
 TEST(DialogosQt, TheKeyThatAnswersABoxActsNoMoreBehindItHoweverLateItsReleaseComes) {
+    constexpr auto P = QEvent::KeyPress;
+    constexpr auto R = QEvent::KeyRelease;
+    struct Paso {
+        QEvent::Type tipo;
+        int ms;  // after the answering press
+        bool repite = false;
+        bool otra = false;  // the key 7 instead of the answering key
+    };
     struct Caso {
         const char* nombre;
         TeclaEnCola tecla;
         int estilo;
         int respuesta;
-        bool sostenida;
+        bool juntas;
+        std::vector<Paso> pasos;
+        QList<int> detras;  // the keys the control behind gets of these, pressed and released alike
     };
+    const TeclaEnCola enter{Qt::Key_Return, "\r"}, n{Qt::Key_N, "n"}, altN{Qt::Key_N, "n", Qt::AltModifier};
+    const int ret = Qt::Key_Return, siete = Qt::Key_7;
+    const std::vector<Paso> sostenida = {{R, 660}, {P, 660}, {R, 700}, {P, 700}, {R, 740}};
+    const std::vector<Paso> sostenidaMarcada = {{R, 660, true}, {P, 660, true}, {R, 700, true}, {P, 700, true}, {R, 740}};
     const Caso casos[] = {
-        {"enter", {Qt::Key_Return, "\r"}, vbOKOnly, vbOK, false},
-        {"n", {Qt::Key_N, "n"}, vbYesNo, vbNo, false},
-        {"alt+n", {Qt::Key_N, "n", Qt::AltModifier}, vbYesNo, vbNo, false},
-        {"n sostenida", {Qt::Key_N, "n"}, vbYesNo, vbNo, true},
-        {"alt+n sostenida", {Qt::Key_N, "n", Qt::AltModifier}, vbYesNo, vbNo, true},
+        {"enter released late", enter, vbOKOnly, vbOK, false, {{R, 300}}, {}},
+        {"n released late", n, vbYesNo, vbNo, false, {{R, 300}}, {}},
+        {"alt+n released late", altN, vbYesNo, vbNo, false, {{R, 300}}, {}},
+        {"enter held, repeats marked", enter, vbOKOnly, vbOK, false, sostenidaMarcada, {}},
+        {"enter held, repeats not marked", enter, vbOKOnly, vbOK, false, sostenida, {}},
+        {"enter held, repeats read with the answer", enter, vbOKOnly, vbOK, true, sostenida, {}},
+        {"enter held, repeats as marked presses alone", enter, vbOKOnly, vbOK, false,
+         {{P, 660, true}, {P, 700, true}, {R, 740}}, {}},
+        {"n held", n, vbYesNo, vbNo, false, sostenida, {}},
+        {"alt+n held", altN, vbYesNo, vbNo, false, sostenidaMarcada, {}},
+        {"enter again in its instant", enter, vbOKOnly, vbOK, true, {{R, 0}, {P, 0}, {R, 0}}, {ret}},
+        {"enter again in its instant, read late", enter, vbOKOnly, vbOK, false, {{R, 0}, {P, 0}, {R, 0}}, {ret}},
+        {"enter again a millisecond on, marked as a repeat", enter, vbOKOnly, vbOK, true,
+         {{R, 1, true}, {P, 1, true}, {R, 1}}, {ret}},
+        {"n again in its instant", n, vbYesNo, vbNo, true, {{R, 0}, {P, 0}, {R, 0}}, {Qt::Key_N}},
+        {"enter held, let go, and typed again", enter, vbOKOnly, vbOK, false,
+         {{R, 660}, {P, 660}, {R, 1000}, {P, 1010}, {R, 1010}}, {ret}},
+        {"another key in the answer's instant, then enter again", enter, vbOKOnly, vbOK, true,
+         {{P, 0, false, true}, {R, 0}, {R, 0, false, true}, {P, 0}, {R, 0}}, {siete, ret}},
     };
     using QWSI = QWindowSystemInterface;
     ulong instante = 500000000;  // far from the queue's own instants
@@ -662,30 +695,30 @@ TEST(DialogosQt, TheKeyThatAnswersABoxActsNoMoreBehindItHoweverLateItsReleaseCom
         detras.primera->installEventFilter(&vigia);
         const Rescate rescate;
         QWindow* ventana = detras.ventana.windowHandle();
-        const auto tecla = [&](QEvent::Type tipo, ulong cuando, bool repite = false) {
-            QWSI::handleKeyEvent<QWSI::AsynchronousDelivery>(ventana, cuando, tipo, c.tecla.tecla, c.tecla.modificadores,
-                                                            c.tecla.texto, repite);
+        instante += 10000;
+        const ulong respuesta = instante;
+        const auto tecla = [&](QEvent::Type tipo, ulong cuando, bool repite = false, bool otra = false) {
+            const TeclaEnCola t = otra ? TeclaEnCola{Qt::Key_7, "7"} : c.tecla;
+            QWSI::handleKeyEvent<QWSI::AsynchronousDelivery>(ventana, cuando, tipo, t.tecla,
+                                                            otra ? Qt::NoModifier : t.modificadores, t.texto, repite);
         };
-        tecla(QEvent::KeyPress, ++instante);
+        const auto pasos = [&] {
+            for (const Paso& p : c.pasos) tecla(p.tipo, respuesta + ulong(p.ms), p.repite, p.otra);
+        };
+        tecla(P, respuesta);
+        if (c.juntas) pasos();
         EXPECT_EQ(MsgBox("x", c.estilo, "t"), c.respuesta);
         EXPECT_FALSE(rescate.Usado());
         AtenderCola();
-        if (c.sostenida) {
-            ++instante;
-            tecla(QEvent::KeyRelease, instante);
-            tecla(QEvent::KeyPress, instante);
-            ++instante;
-            tecla(QEvent::KeyRelease, instante, true);
-            tecla(QEvent::KeyPress, instante, true);
+        if (!c.juntas) {
+            pasos();
             AtenderCola();
         }
-        tecla(QEvent::KeyRelease, ++instante);
-        AtenderCola();
         Encolar("25", ventana);
         Encolar(TeclaEnCola{c.tecla.tecla, c.tecla.texto}, ventana);
         AtenderCola();
-        EXPECT_EQ(pulsadas, QList<int>({Qt::Key_2, Qt::Key_5, c.tecla.tecla}));
-        EXPECT_EQ(sueltas, QList<int>({Qt::Key_2, Qt::Key_5, c.tecla.tecla}));
+        EXPECT_EQ(pulsadas, c.detras + QList<int>({Qt::Key_2, Qt::Key_5, c.tecla.tecla}));
+        EXPECT_EQ(sueltas, c.detras + QList<int>({Qt::Key_2, Qt::Key_5, c.tecla.tecla}));
     }
 }
 

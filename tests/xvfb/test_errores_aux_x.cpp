@@ -155,6 +155,23 @@ TEST_P(ErroresAuxEnX, TheRowIsWrittenOnceTheShellLetsGo) {
     EXPECT_EQ(FilaDe("SELECT COUNT(*) FROM MV_ASIENTOS WHERE DETALLE = 'candado'"), "0");
 }
 
+// A save refused by the shell's lock, its notice answered with Enter: the keys typed on go where
+// the cashier was typing, the grid's next line, not to a control the notice's close left the
+// focus on (a space there would tick a check box). Both lines are saved once the shell lets go.
+TEST_P(ErroresAuxEnX, AfterARefusedSaveTheKeysGoBackToTheGrid) {
+    ASSERT_NO_FATAL_FAILURE(Arrancar(Usuario()));
+    ShellConElCandado shell(demo.Carpeta() + "/DEMO.sqlite", Extension());
+    ASSERT_TRUE(shell.Tomado());
+    ASSERT_NO_FATAL_FAILURE(GrabarMovimiento("rehusada"));
+    programa->Teclas(TeclasDe("CAJA") + QStringList{"Return"} + TeclasDe("20") + QStringList{"Return"} +
+                     TeclasDe("4101001") + QStringList{"Return"});
+    ASSERT_TRUE(shell.Soltar());
+    programa->Teclas({"F2"});
+    EXPECT_TRUE(Esperar([&] { return FilaDe("SELECT COUNT(*) FROM MV_ASIENTOS WHERE DETALLE = 'rehusada'") == "4"; }))
+        << Estado();
+    EXPECT_EQ(FilaDe("SELECT SUM(Importe) FROM MV_ASIENTOS WHERE DETALLE = 'rehusada'").toDouble(), 60.0);
+}
+
 // The lock still held when the cashier ends the program with Esc: the row is told in VLERR.LOG.
 TEST_P(ErroresAuxEnX, TheRowIsToldInTheLogWhenTheProgramEndsUnderTheLock) {
     ASSERT_NO_FATAL_FAILURE(Arrancar(Usuario()));
@@ -203,6 +220,28 @@ TEST_P(ErroresAuxEnX, TheKeptRowsAreToldWhenTheDisplayGoesWhileASaveWaits) {
     for (const QString& f : filas) EXPECT_TRUE(f.contains(" : 1222 : ") && f.contains("'esperando'")) << f.toStdString();
     ASSERT_TRUE(shell->Soltar());
     EXPECT_EQ(FilasAux("esperando"), 0);
+}
+
+// The display lost while a save waits for the shell's lock, with a lock time-out far longer than
+// the test waits: the program ends at once, as on a signal, not when its wait would have run out,
+// and the refused save's row is told in VLERR.LOG.
+TEST_P(ErroresAuxEnX, TheDisplayLostEndsAWaitForALockAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(TiempoDeComando(2 * kPlazoMs / 1000));
+    ASSERT_NO_FATAL_FAILURE(Arrancar(Usuario()));
+    ShellConElCandado shell(demo.Carpeta() + "/DEMO.sqlite", Extension());
+    ASSERT_TRUE(shell.Tomado());
+    const QPoint p = PuntoDelTipo("Debito Caja [E]");
+    ASSERT_FALSE(p.isNull());
+    programa->Clic(ventana, p);
+    programa->Teclas(TeclasDe("sinpantallaesperando") + QStringList{"Return"} + TeclasDe("CAJA") + QStringList{"Return"} +
+                     TeclasDe("10") + QStringList{"Return"} + TeclasDe("4101001") + QStringList{"Return", "F2"});
+    ASSERT_TRUE(Esperar([&] { return programa->Durmiendo(); })) << Estado();
+    programa->Xdotool({"windowkill", ventana});
+    ASSERT_TRUE(Terminado()) << "still waiting for the lock";
+    const QString log = Registro();
+    EXPECT_TRUE(log.contains(" : 1222 : ") && log.contains("sinpantallaesperando")) << log.toStdString();
+    ASSERT_TRUE(shell.Soltar());
+    EXPECT_EQ(FilasAux("sinpantallaesperando"), 0);
 }
 
 // The shell lets go while the second save waits, and the display goes right after: each of the two

@@ -284,6 +284,33 @@ TEST_F(TecleoEnX, TheConceptTypedOnAfterTwoBoxesInARowIsSavedWhole) {
         }
 }
 
+// The concept typed first, then the number typed over with one already posted: the duplicate-number
+// question's Enter and the concept's Enter sent together, in one burst (one instant, or a
+// millisecond apart and taken by the toolkit for a repeat), then the line. The second Enter is
+// the concept's, not a repeat of the answer: the concept and the line are saved whole, under the
+// number offered. As the cashier and as the administrator.
+TEST_F(TecleoEnX, TheEnterSentWithTheOneThatAnswersABoxIsTheNextFields) {
+    const QPoint numero = PuntoDelCampo("NUMERO");
+    int ultimo = 5;  // the demo's latest cash income
+    for (const QString& usuario : {kCajero, kAdministrador})
+        for (int i = 1; i <= 2; ++i) {
+            SCOPED_TRACE(usuario.toStdString() + " " + std::to_string(i));
+            const QString concepto = "juntos" + QString::number(ultimo);
+            ASSERT_NO_FATAL_FAILURE(Arrancar(usuario));
+            ElegirTipo("Debito Caja [E]");
+            programa->Teclas(TeclasDe(concepto));
+            programa->Clic(ventana, numero);
+            programa->Teclas(QStringList{"ctrl+a"} + TeclasDe(QString::number(ultimo)) + QStringList{"Return", "Return"});
+            ASSERT_FALSE(programa->EsperarVentana("Atencion").isEmpty()) << Estado();
+            programa->Teclas({"Return", "Return"}, 0);
+            programa->Teclas(TeclasDe("CAJA") + QStringList{"Return"} + TeclasDe("10") + QStringList{"Return"} +
+                             TeclasDe("4101001") + QStringList{"Return", "F2"});
+            ASSERT_EQ(EsperarLineas(concepto), "IC|1101001|D|10; IC|4101001|H|10") << Estado();
+            ++ultimo;
+            EXPECT_EQ(Numero(concepto), QString("%1").arg(ultimo, 8, 10, QChar('0')));
+        }
+}
+
 // A cash line typed, Esc, and the question whether to leave the entry answered No: by its letter,
 // by Alt and the letter, or by Enter; then the next line and F2. Typed as a cashier types: the
 // answer alone once the question shows, a pause of a second, then the rest (the key's release and

@@ -50,7 +50,8 @@ int ConfirmaSqlite(void* p) noexcept {
 // lock's error, which SQLite's check of the command's end as the statement stops (each check of
 // a caller's statement reads the clock) would otherwise turn into the time-out's whenever the
 // wait ran to the end of the command's time. The rest of that statement is checked as the
-// engine's own are. A signal that is to end the program ends the wait at once, as the wait's end.
+// engine's own are. A signal that is to end the program, or the display's loss, ends the wait at
+// once, as the wait's end.
 int EsperaBloqueoSqlite(void* p, int veces) noexcept {
     auto* m = static_cast<MotorSqlite*>(p);
     static constexpr int kEsperas[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
@@ -59,7 +60,7 @@ int EsperaBloqueoSqlite(void* p, int veces) noexcept {
     long espera = kEsperas[std::min(veces, n - 1)];
     const long previa = veces < n ? kPrevias[veces] : kPrevias[n - 1] + espera * (veces - (n - 1));
     if (previa + espera > m->esperaActual_) espera = m->esperaActual_ - previa;
-    if (espera <= 0 || Salida::SenalPendiente()) {
+    if (espera <= 0 || Salida::FinPendiente()) {
         m->plazo_.cortable = false;
         return 0;
     }
