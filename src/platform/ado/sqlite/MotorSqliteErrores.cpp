@@ -22,17 +22,22 @@ bool EsErrorSintaxis(const QString& m) {
     return m.contains("syntax error") || m.contains("incomplete input") || m.contains("unrecognized token");
 }
 
-// The name of the key of `tabla` over `columnas`, read from the table's definition.
-QString NombreDeClave(sqlite3* db, const QString& tabla, const QStringList& columnas, bool primaria) {
-    QString definicion;
+// The one text `consulta` reads from the catalogue for `nombre` (empty when there is none).
+QString DelCatalogo(sqlite3* db, const char* consulta, const QString& nombre) {
+    QString texto;
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1", -1, &st, nullptr) ==
-        SQLITE_OK) {
-        const QByteArray t = tabla.toUtf8();
-        sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(st) == SQLITE_ROW) definicion = TextoDe(st, 0);
+    if (sqlite3_prepare_v2(db, consulta, -1, &st, nullptr) == SQLITE_OK) {
+        const QByteArray n = nombre.toUtf8();
+        sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW) texto = TextoDe(st, 0);
     }
     sqlite3_finalize(st);
+    return texto;
+}
+
+// The name of the key of `tabla` over `columnas`, read from the table's definition.
+QString NombreDeClave(sqlite3* db, const QString& tabla, const QStringList& columnas, bool primaria) {
+    const QString definicion = DelCatalogo(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1", tabla);
     const QString porDefecto = (primaria ? "PK_" : "UQ_") + tabla;
     const std::vector<tsql::Tok> v = tsql::Tokeniza(definicion);
     const int n = int(v.size());
@@ -66,17 +71,8 @@ QString NombreDeClave(sqlite3* db, const QString& tabla, const QStringList& colu
 
 // The table an index is on, by the index's name.
 QString TablaDelIndice(sqlite3* db, const QString& indice) {
-    QString tabla;
     const muralla::Propias propias;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT tbl_name FROM sqlite_master WHERE type = 'index' AND name = ?1", -1, &st, nullptr) ==
-        SQLITE_OK) {
-        const QByteArray t = indice.toUtf8();
-        sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(st) == SQLITE_ROW) tabla = TextoDe(st, 0);
-    }
-    sqlite3_finalize(st);
-    return tabla;
+    return DelCatalogo(db, "SELECT tbl_name FROM sqlite_master WHERE type = 'index' AND name = ?1", indice);
 }
 
 }  // namespace
