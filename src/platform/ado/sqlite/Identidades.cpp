@@ -577,9 +577,10 @@ void ContadorIdentidad::Eleva(const QByteArray& tabla, long long valor) {
 
 void ContadorIdentidad::Vaciada(const QString& tabla, long long semilla) {
     if (!db_) return;
-    const QByteArray t = tabla.toUtf8();
+    const QByteArray t = NombrePropio(tabla);
+    if (t.isEmpty()) return;
     Corre(db_, "DELETE FROM sqlite_sequence WHERE name = ?1", {t});
-    SemillaNegativa(tabla, semilla);
+    SemillaNegativa(QString::fromUtf8(t), semilla);
     const std::string nombre = t.toStdString();
     conocidos_.erase(nombre);
     std::vector<Registro> hay;
@@ -862,14 +863,18 @@ std::string ContadorIdentidad::TablaDelInsert(const QString& sql) {
     QString nombre = m.captured(1);
     if (nombre.startsWith(u'"')) nombre = nombre.mid(1, nombre.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
     else if (nombre.startsWith(u'[') || nombre.startsWith(u'`')) nombre = nombre.mid(1, nombre.size() - 2);
-    // The table's own spelling, as the counters name it.
-    QByteArray propio;
-    if (!Corre(db_, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE", {nombre.toUtf8()},
-               nullptr, &propio) ||
-        propio.isEmpty())
-        return {};
+    const QByteArray propio = NombrePropio(nombre);
+    if (propio.isEmpty()) return {};
     const std::string tabla = propio.toStdString();
     return EsIdentidad(tabla) ? tabla : std::string();
+}
+
+QByteArray ContadorIdentidad::NombrePropio(const QString& nombre) {
+    QByteArray propio;
+    if (!Corre(db_, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE", {nombre.toUtf8()},
+               nullptr, &propio))
+        return {};
+    return propio;
 }
 
 void ContadorIdentidad::FilaFallida(const QString& sql) {

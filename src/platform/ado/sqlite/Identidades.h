@@ -67,8 +67,9 @@ public:
     // A table made with an IDENTITY whose series starts below 0: its counter starts below the
     // seed (SQLite's own would start at 0, past the series' first values).
     void SemillaNegativa(const QString& tabla, long long semilla);
-    // TRUNCATE emptied `tabla` (SQLite's name; under the write lock): its counter starts over at
-    // the seed, and the marks file no longer raises it past the values handed out before.
+    // TRUNCATE emptied `tabla` (as the statement names it; under the write lock): its counter
+    // starts over at the seed, and the marks file no longer raises it past the values handed out
+    // before.
     void Vaciada(const QString& tabla, long long semilla);
     // A row of `sql` (an INSERT) failed: the value it was given counts as handed out.
     void FilaFallida(const QString& sql);
@@ -101,6 +102,8 @@ private:
     bool EsIdentidad(const std::string& tabla);
     // The table an INSERT writes, by SQLite's own name, when it has an IDENTITY column; empty else.
     std::string TablaDelInsert(const QString& sql);
+    // A table's own spelling, as the counters name it, for a name in any case; empty: no such table.
+    QByteArray NombrePropio(const QString& nombre);
     long long Contador(const std::string& tabla);
     // The generation of the marks file the database records (PRAGMA user_version; 0: none).
     long long GeneracionBase();

@@ -214,20 +214,7 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
         // TRUNCATE starts the IDENTITY over at its seed, as the server does.
         const QString idn = columnasDe(s.tabla).identidad;
         if (idn.isEmpty()) return c;
-        QString tabla;
-        {
-            const muralla::Propias propias;
-            sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE", -1,
-                                   &st, nullptr) == SQLITE_OK) {
-                const QByteArray n = s.tabla.toUtf8();
-                sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
-                if (sqlite3_step(st) == SQLITE_ROW) tabla = TextoDe(st, 0);
-            }
-            sqlite3_finalize(st);
-        }
-        if (tabla.isEmpty()) return c;
-        identidades_.Vaciada(tabla, idn.section(u' ', 0, 0).toLongLong());
+        identidades_.Vaciada(s.tabla, idn.section(u' ', 0, 0).toLongLong());
         return c;
     }
     case T::BorraTrigger: {
