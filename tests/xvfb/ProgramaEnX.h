@@ -4,6 +4,9 @@
 // xdotool as one stream per stretch of typing. Every wait is for something to happen (a window
 // shown, a row written), bounded, and fails saying what it waited for.
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QPoint>
 #include <QFile>
 #include <QProcess>
@@ -11,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <QThread>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/syscall.h>
@@ -135,9 +139,18 @@ public:
     bool EsperarTeclado(const QString& id) const {
         return Esperar([&] { return Xdotool({"getwindowfocus"}) == id; });
     }
-    // A left click at a point of a window, in the window's pixels.
-    void Clic(const QString& ventana, QPoint p) const {
+    // A left click at a point of a window, in the window's pixels, and a click of its own: a click
+    // at the spot of the one before, sooner than the double-click interval after it, is taken by
+    // the program for the second half of a double click (keys typed between them do not part
+    // them), so it is sent once that interval has passed since the earlier one was sent.
+    void Clic(const QString& ventana, QPoint p) {
+        const int dobleClic = QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100;
+        if (ultimoClic_.isValid() && ventana == ventanaDelClic_ && (p - puntoDelClic_).manhattanLength() <= 20)
+            QThread::msleep(std::max<qint64>(0, dobleClic - ultimoClic_.elapsed()));
         Xdotool(QStringList{"mousemove", "--window", ventana, QString::number(p.x()), QString::number(p.y()), "click", "1"});
+        ultimoClic_.start();
+        ventanaDelClic_ = ventana;
+        puntoDelClic_ = p;
     }
     // Keys, by their X names, sent in one stream, `ms` apart, to the window with the keyboard.
     void Teclas(const QStringList& teclas, int ms = 5) const {
@@ -165,6 +178,9 @@ public:
 private:
     QProcessEnvironment entorno_;
     QProcess programa_;
+    QElapsedTimer ultimoClic_;
+    QString ventanaDelClic_;
+    QPoint puntoDelClic_;
 };
 
 // Each character of a text as its X key name.
