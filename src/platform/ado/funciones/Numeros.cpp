@@ -191,9 +191,8 @@ void FnRound(sqlite3_context* c, int n, sqlite3_value** a) {
     sqlite3_result_double(c, double(r));
 }
 
-// tsql_divisor(x): the right operand of "/" and "%", refused when it is 0 as the server refuses a
-// division by zero (SQLite would give NULL and, in an UPDATE, store it). Views and triggers made
-// by an earlier version still call it (and tsql_divisor_real).
+// tsql_recursion(level, most): a recursive common table expression's row carries its level;
+// past the bound, the server's 530.
 void FnRecursion(sqlite3_context* c, int, sqlite3_value** a) {
     const sqlite3_int64 nivel = sqlite3_value_int64(a[0]), tope = sqlite3_value_int64(a[1]);
     if (tope > 0 && nivel > tope)
@@ -202,6 +201,9 @@ void FnRecursion(sqlite3_context* c, int, sqlite3_value** a) {
     sqlite3_result_int64(c, nivel);
 }
 
+// tsql_divisor(x): the right operand of "/" and "%", refused when it is 0 as the server refuses a
+// division by zero (SQLite would give NULL and, in an UPDATE, store it). Views and triggers made
+// by an earlier version still call it (and tsql_divisor_real).
 void FnDivisor(sqlite3_context* c, int, sqlite3_value** a) {
     if (EsCero(a[0], TipoNumerico(a[0]))) return DivisionPorCero(c);
     sqlite3_result_value(c, a[0]);

@@ -22,19 +22,6 @@ bool EsErrorSintaxis(const QString& m) {
     return m.contains("syntax error") || m.contains("incomplete input") || m.contains("unrecognized token");
 }
 
-// The one text `consulta` reads from the catalogue for `nombre` (empty when there is none).
-QString DelCatalogo(sqlite3* db, const char* consulta, const QString& nombre) {
-    QString texto;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, consulta, -1, &st, nullptr) == SQLITE_OK) {
-        const QByteArray n = nombre.toUtf8();
-        sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(st) == SQLITE_ROW) texto = TextoDe(st, 0);
-    }
-    sqlite3_finalize(st);
-    return texto;
-}
-
 // The name of the key of `tabla` over `columnas`, read from the table's definition.
 QString NombreDeClave(sqlite3* db, const QString& tabla, const QStringList& columnas, bool primaria) {
     const QString definicion = DelCatalogo(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1", tabla);
@@ -78,6 +65,18 @@ QString TablaDelIndice(sqlite3* db, const QString& indice) {
 }  // namespace
 
 namespace motorsqlite {
+
+QString DelCatalogo(sqlite3* db, const char* consulta, const QString& nombre) {
+    QString texto;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, consulta, -1, &st, nullptr) == SQLITE_OK) {
+        const QByteArray n = nombre.toUtf8();
+        sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW) texto = TextoDe(st, 0);
+    }
+    sqlite3_finalize(st);
+    return texto;
+}
 
 Error Entrada(long numero, long nativo, const char* estado, const QString& texto) {
     Error e;

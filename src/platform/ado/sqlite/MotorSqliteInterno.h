@@ -23,6 +23,9 @@ namespace motorsqlite {
 
 // One diagnostic of the engine (MotorSqliteErrores.cpp).
 Error Entrada(long numero, long nativo, const char* estado, const QString& texto);
+// The one text `consulta` reads from the catalogue for `nombre`, its parameter ?1 (empty when
+// there is none; MotorSqliteErrores.cpp).
+QString DelCatalogo(sqlite3* db, const char* consulta, const QString& nombre);
 
 // What a column's values become when read (MotorSqliteLectura.cpp).
 // Decimal: as Moneda within money's range, a double past it (decimal(20,2) holds 1e16).

@@ -223,19 +223,12 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
         QStringList nombres;
         {
             const muralla::Propias propias;
-            sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_master WHERE type = 'trigger' AND name = ?1 COLLATE NOCASE",
-                                   -1, &st, nullptr) == SQLITE_OK) {
-                for (const QString& sufijo : {QString(), QStringLiteral("_INSERT"), QStringLiteral("_UPDATE"),
-                                              QStringLiteral("_DELETE")}) {
-                    const QByteArray n = (s.nombre + sufijo).toUtf8();
-                    sqlite3_reset(st);
-                    sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
-                    if (sqlite3_step(st) == SQLITE_ROW) nombres << TextoDe(st, 0);
-                    if (sufijo.isEmpty() && !nombres.isEmpty()) break;
-                }
+            for (const QString& sufijo : {QString(), QStringLiteral("_INSERT"), QStringLiteral("_UPDATE"), QStringLiteral("_DELETE")}) {
+                const QString nombre = DelCatalogo(
+                    db_, "SELECT name FROM sqlite_master WHERE type = 'trigger' AND name = ?1 COLLATE NOCASE", s.nombre + sufijo);
+                if (!nombre.isEmpty()) nombres << nombre;
+                if (sufijo.isEmpty() && !nombres.isEmpty()) break;
             }
-            sqlite3_finalize(st);
         }
         if (nombres.isEmpty()) {
             if (s.negado) return Clase::Ninguna;

@@ -524,8 +524,7 @@ Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int
         // A # table is the session's on the server, gone when the connection ends. The file keeps
         // what is made in it, for every program and after reopening; the engine's catalogue,
         // checks and counters are the file's: such a table is refused, not made for good.
-        int j = a + 2;
-        while (j + 2 < b && tk[j + 1].k == K::Punto) j += 2;
+        const int j = UltimoDelNombre(tk, a + 2, b);
         if (j < b && (tk[j].k == K::Palabra || tk[j].k == K::Ident) && tk[j].nombre().startsWith(u'#')) {
             compila(102, QString("Incorrect syntax near '%1': temporary tables are not supported.").arg(tk[j].nombre()));
             s.tipo = Sentencia::Tipo::Nada;
@@ -546,8 +545,7 @@ Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int
         // A table's key added to it refers to no table of the engine's, as a column's does.
         for (int k = j + 1; k + 1 < b; ++k) {
             if (!tk[k].es("REFERENCES")) continue;
-            int r = k + 1;
-            while (r + 2 < b && tk[r + 1].k == K::Punto) r += 2;
+            const int r = UltimoDelNombre(tk, k + 1, b);
             if (!muralla::NombreDelMotor(tk[r].nombre())) continue;
             const QString clave = j + 3 < b && tk[j + 2].es("CONSTRAINT") ? tk[j + 3].nombre() : "FK__" + tk[j].nombre();
             compila(1767, QString("Foreign key '%1' references invalid table '%2'.").arg(clave, tk[r].nombre()));
@@ -583,10 +581,8 @@ Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int
         s.sql = "DELETE FROM " + r.texto(nat, m, cmp, mc);
         Anota(l, r, base);
         // The table's own name, the last of a qualified one.
-        int j = a + 2;
-        while (j + 2 < b && tk[j + 1].k == K::Punto) j += 2;
         s.tipo = Sentencia::Tipo::Vacia;
-        s.tabla = tk[j].nombre();
+        s.tabla = tk[UltimoDelNombre(tk, a + 2, b)].nombre();
         return s;
     }
     // WITH ... SELECT is a query; common table expressions before another statement are not

@@ -57,21 +57,8 @@ protected:
         return QString();
     }
 
-    // The first item of the select list of the SELECT at `select` (past DISTINCT or ALL, and TOP
-    // with its count, PERCENT and WITH TIES).
-    int inicioDeLista(int select) const {
-        const int n = int(v_.size());
-        int i = select + 1;
-        if (i < n && (v_[i].es("DISTINCT") || v_[i].es("ALL"))) ++i;
-        if (i < n && v_[i].es("TOP")) {
-            ++i;
-            if (i < n && v_[i].k == K::Abre) i = cierreDe(i);
-            ++i;
-            if (i < n && v_[i].es("PERCENT")) ++i;
-            if (i + 1 < n && v_[i].es("WITH") && v_[i + 1].es("TIES")) i += 2;
-        }
-        return i;
-    }
+    // The first item of the select list of the SELECT at `select` (see InicioDeLista).
+    int inicioDeLista(int select) const { return InicioDeLista(v_, select, int(v_.size())); }
 
     // The first argument range of a call whose "(" is at `abre`.
     std::pair<int, int> argumento(int abre, int numero) const {

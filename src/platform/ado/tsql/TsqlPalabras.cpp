@@ -86,6 +86,33 @@ bool AcabaLaLista(const Tok& t) {
     return EnLista(t, {"FROM", "WHERE", "GROUP", "HAVING", "ORDER", "UNION", "EXCEPT", "INTERSECT", "OPTION", "INTO", "FOR"});
 }
 
+int InicioDeLista(const std::vector<Tok>& tk, int select, int b) {
+    int i = select + 1;
+    if (i < b && (tk[size_t(i)].es("DISTINCT") || tk[size_t(i)].es("ALL"))) ++i;
+    if (i < b && tk[size_t(i)].es("TOP")) {
+        ++i;
+        if (i < b && tk[size_t(i)].k == K::Abre) {
+            // To its closing parenthesis (the last token when it has none).
+            const int abre = i;
+            i = b - 1;
+            for (int j = abre + 1; j < b; ++j)
+                if (tk[size_t(j)].k == K::Cierra && tk[size_t(j)].prof == tk[size_t(abre)].prof) {
+                    i = j;
+                    break;
+                }
+        }
+        ++i;
+        if (i < b && tk[size_t(i)].es("PERCENT")) ++i;
+        if (i + 1 < b && tk[size_t(i)].es("WITH") && tk[size_t(i) + 1].es("TIES")) i += 2;
+    }
+    return i;
+}
+
+int UltimoDelNombre(const std::vector<Tok>& tk, int i, int b) {
+    while (i + 2 < b && tk[size_t(i) + 1].k == K::Punto) i += 2;
+    return i;
+}
+
 std::vector<int> AliasesConIgual(const std::vector<Tok>& tk, int a, int b) {
     std::vector<int> r;
     std::vector<char> lista;  // by depth: inside a select list
@@ -95,18 +122,8 @@ std::vector<int> AliasesConIgual(const std::vector<Tok>& tk, int a, int b) {
         if (lista.size() <= d + 1) lista.resize(d + 2, 0);
         int item = -1;
         if (t.es("SELECT")) {
-            // The first item: past DISTINCT or ALL, and TOP with its count, PERCENT and WITH TIES.
             lista[d] = 1;
-            item = i + 1;
-            if (item < b && (tk[item].es("DISTINCT") || tk[item].es("ALL"))) ++item;
-            if (item < b && tk[item].es("TOP")) {
-                ++item;
-                if (item < b && tk[item].k == K::Abre)
-                    while (item < b && !(tk[item].k == K::Cierra && tk[item].prof == t.prof)) ++item;
-                ++item;
-                if (item < b && tk[item].es("PERCENT")) ++item;
-                if (item + 1 < b && tk[item].es("WITH") && tk[item + 1].es("TIES")) item += 2;
-            }
+            item = InicioDeLista(tk, i, b);
         } else if (t.k == K::Abre) {
             lista[d + 1] = 0;
         } else if (lista[d] && t.k == K::Coma) {

@@ -20,6 +20,11 @@ bool EsReservada(const Tok& t);
 bool EsSentenciaSqlite(const Tok& t);
 // A word at a select list's depth that ends the list.
 bool AcabaLaLista(const Tok& t);
+// The first item of the select list of the SELECT at `select`, in tokens before `b`: past
+// DISTINCT or ALL, and TOP with its count, PERCENT and WITH TIES.
+int InicioDeLista(const std::vector<Tok>& tk, int select, int b);
+// The last part of the dotted name that begins at `i` (a.b.c: c's index), in tokens before `b`.
+int UltimoDelNombre(const std::vector<Tok>& tk, int i, int b);
 // The items of the select lists in [a, b) written as T-SQL's `name = expression`, which names
 // the column (a word, [name], "name" or 'name' before a single "="): the name's token, in order.
 std::vector<int> AliasesConIgual(const std::vector<Tok>& tk, int a, int b);

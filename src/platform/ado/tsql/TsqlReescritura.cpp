@@ -383,84 +383,78 @@ void Reescritura::recursivas() {
         int k = lista >= 0 ? cierreDe(lista) + 1 : j + 1;
         if (!(k + 1 < n && v_[k].es("AS") && v_[k + 1].k == K::Abre)) return;
         const int abre = k + 1, cierra = cierreDe(abre);
-        const int prof = v_[abre].prof + 1;
         j = cierra + 1;
         const bool otra = j < n && v_[j].k == K::Coma;
         if (otra) ++j;
-        // Recursive: its query names it after FROM or JOIN. One anchor, UNION ALL, one
-        // recursive member: its rows carry their level, which past the bound is 530.
-        const QString propio = v_[nombre].nombre();
-        int ref = -1, union_ = -1, unions = 0;
-        bool todos = true;
-        for (int x = abre + 1; x < cierra; ++x) {
-            if (v_[x].prof == prof && v_[x].es("UNION")) {
-                ++unions;
-                union_ = x;
-                todos = todos && x + 1 < cierra && v_[x + 1].es("ALL");
-            }
-            if ((v_[x].k == K::Palabra || v_[x].k == K::Ident) && v_[x].nombre().compare(propio, Qt::CaseInsensitive) == 0 &&
-                x > abre + 1 && (v_[x - 1].es("FROM") || v_[x - 1].es("JOIN")) && ref < 0)
-                ref = x;
-        }
-        if (ref < 0) {
-            if (!otra) break;
-            continue;
-        }
-        if (unions > 0 && !todos) {
-            rechaza(252, QString("Recursive common table expression '%1' does not contain a top-level UNION ALL operator.")
-                             .arg(propio));
-            return;
-        }
-        if (unions != 1 || ref < union_ || !v_[abre + 1].es("SELECT")) {
-            if (!otra) break;
-            continue;
-        }
-        const int recursivo = union_ + 2;
-        if (recursivo >= cierra || !v_[recursivo].es("SELECT")) {
-            if (!otra) break;
-            continue;
-        }
-        QStringList columnas;
-        if (lista >= 0) {
-            for (int x = lista + 1; x < cierreDe(lista); ++x)
-                if (v_[x].k != K::Coma) columnas << v_[x].nombre();
-        } else {
-            columnas = nombresDeLista(abre + 1);
-        }
-        if (columnas.isEmpty()) {
-            if (!otra) break;
-            continue;
-        }
-        // Where each select list ends.
-        auto finDeLista = [&](int select) {
-            int x = inicioDeLista(select);
-            while (x < cierra && !(v_[x].prof == prof && AcabaLaLista(v_[x]))) ++x;
-            return x;
-        };
-        const int finAncla = finDeLista(abre + 1), finRecursivo = finDeLista(recursivo);
-        // The alias the recursive member reads it under.
-        QString alias;
-        if (ref + 2 < cierra && v_[ref + 1].es("AS")) alias = v_[ref + 2].nombre();
-        else if (ref + 1 < cierra && (v_[ref + 1].k == K::Ident || (v_[ref + 1].k == K::Palabra && !EsPalabraClave(v_[ref + 1]))))
-            alias = v_[ref + 1].nombre();
-        const QString interno = QStringLiteral("tsql_recursiva_%1").arg(++orden);
-        QStringList citadas;
-        for (const QString& c : std::as_const(columnas)) citadas << Cita(c);
-        pone(nombre, Cita(interno));
-        if (lista >= 0) {
-            for (int x = lista; x <= cierreDe(lista); ++x) quita(x);
-        }
-        despues_[size_t(nombre)] += '(' + citadas.join(QLatin1String(", ")) + QLatin1String(", tsql_nivel)");
-        antes_[size_t(finAncla)].prepend(QStringLiteral(", 0 "));
-        antes_[size_t(finRecursivo)].prepend(QStringLiteral(", tsql_recursion(%1.tsql_nivel + 1, %2) ")
-                                                 .arg(Cita(alias.isEmpty() ? propio : alias))
-                                                 .arg(tope));
-        pone(ref, Cita(interno) + (alias.isEmpty() ? QStringLiteral(" AS ") + Cita(propio) : QString()));
-        // The caller's name reads its columns only.
-        despues_[size_t(cierra)] += QStringLiteral(", %1(%2) AS (SELECT %2 FROM %3)")
-                                        .arg(Cita(propio), citadas.join(QLatin1String(", ")), Cita(interno));
+        if (!recursiva(nombre, lista, abre, cierra, tope, orden)) return;
         if (!otra) break;
     }
+}
+
+bool Reescritura::recursiva(int nombre, int lista, int abre, int cierra, long tope, int& orden) {
+    const int prof = v_[abre].prof + 1;
+    // Recursive: its query names it after FROM or JOIN. One anchor, UNION ALL, one
+    // recursive member: its rows carry their level, which past the bound is 530.
+    const QString propio = v_[nombre].nombre();
+    int ref = -1, union_ = -1, unions = 0;
+    bool todos = true;
+    for (int x = abre + 1; x < cierra; ++x) {
+        if (v_[x].prof == prof && v_[x].es("UNION")) {
+            ++unions;
+            union_ = x;
+            todos = todos && x + 1 < cierra && v_[x + 1].es("ALL");
+        }
+        if ((v_[x].k == K::Palabra || v_[x].k == K::Ident) && v_[x].nombre().compare(propio, Qt::CaseInsensitive) == 0 &&
+            x > abre + 1 && (v_[x - 1].es("FROM") || v_[x - 1].es("JOIN")) && ref < 0)
+            ref = x;
+    }
+    if (ref < 0) return true;  // not recursive
+    if (unions > 0 && !todos) {
+        rechaza(252, QString("Recursive common table expression '%1' does not contain a top-level UNION ALL operator.")
+                         .arg(propio));
+        return false;
+    }
+    // Another shape is left as SQLite takes it.
+    const int recursivo = union_ + 2;
+    if (unions != 1 || ref < union_ || !v_[abre + 1].es("SELECT") || recursivo >= cierra || !v_[recursivo].es("SELECT"))
+        return true;
+    QStringList columnas;
+    if (lista >= 0) {
+        for (int x = lista + 1; x < cierreDe(lista); ++x)
+            if (v_[x].k != K::Coma) columnas << v_[x].nombre();
+    } else {
+        columnas = nombresDeLista(abre + 1);
+    }
+    if (columnas.isEmpty()) return true;
+    // Where each select list ends.
+    auto finDeLista = [&](int select) {
+        int x = inicioDeLista(select);
+        while (x < cierra && !(v_[x].prof == prof && AcabaLaLista(v_[x]))) ++x;
+        return x;
+    };
+    const int finAncla = finDeLista(abre + 1), finRecursivo = finDeLista(recursivo);
+    // The alias the recursive member reads it under.
+    QString alias;
+    if (ref + 2 < cierra && v_[ref + 1].es("AS")) alias = v_[ref + 2].nombre();
+    else if (ref + 1 < cierra && (v_[ref + 1].k == K::Ident || (v_[ref + 1].k == K::Palabra && !EsPalabraClave(v_[ref + 1]))))
+        alias = v_[ref + 1].nombre();
+    const QString interno = QStringLiteral("tsql_recursiva_%1").arg(++orden);
+    QStringList citadas;
+    for (const QString& c : std::as_const(columnas)) citadas << Cita(c);
+    pone(nombre, Cita(interno));
+    if (lista >= 0) {
+        for (int x = lista; x <= cierreDe(lista); ++x) quita(x);
+    }
+    despues_[size_t(nombre)] += '(' + citadas.join(QLatin1String(", ")) + QLatin1String(", tsql_nivel)");
+    antes_[size_t(finAncla)].prepend(QStringLiteral(", 0 "));
+    antes_[size_t(finRecursivo)].prepend(QStringLiteral(", tsql_recursion(%1.tsql_nivel + 1, %2) ")
+                                             .arg(Cita(alias.isEmpty() ? propio : alias))
+                                             .arg(tope));
+    pone(ref, Cita(interno) + (alias.isEmpty() ? QStringLiteral(" AS ") + Cita(propio) : QString()));
+    // The caller's name reads its columns only.
+    despues_[size_t(cierra)] += QStringLiteral(", %1(%2) AS (SELECT %2 FROM %3)")
+                                    .arg(Cita(propio), citadas.join(QLatin1String(", ")), Cita(interno));
+    return true;
 }
 
 bool Reescritura::esTextoMax(int a, int b) const {

@@ -61,6 +61,9 @@ private:
     // A recursive common table expression (one anchor, UNION ALL, one recursive member) counts
     // its levels: past 100, or OPTION (MAXRECURSION n), the server's 530.
     void recursivas();
+    // One common table expression, `nombre` [`lista`] AS (`abre` ... `cierra`), rewritten when it
+    // is such a recursive one; false when the statement is refused.
+    bool recursiva(int nombre, int lista, int abre, int cierra, long tope, int& orden);
     // The names of the columns of the select list at `select`; empty when one has none.
     QStringList nombresDeLista(int select) const;
     // An UPDATE that sets a table's IDENTITY column: 8102.
