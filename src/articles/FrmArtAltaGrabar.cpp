@@ -370,6 +370,8 @@ void FrmArtAlta::ActualizarDatos() {
                     alta = QStringLiteral("UNIDAD");
                 }
                 Campo(QString::fromLatin1(c.campo))->setText(codigo);
+                // A blank description leaves the article's code as it is: no row to add or rename.
+                if (codigo.isEmpty()) return;
                 for (const QString& s : GA::SentenciasCodigo(db, c.tabla, codigo, alta, desc)) EnviarConAviso(db, s);
             }))
             return;
