@@ -7,6 +7,7 @@
 #include "startup/ContextoUsuario.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -80,7 +81,10 @@ void FijarVersionPrograma() { QCoreApplication::setApplicationVersion(VersionDel
 
 void ActualizaBarraEstado(BarraEstado& barra, const QString& mensaje) {
     const int ancho = barra.Width();
-    PonerTexto(barra, QStringLiteral("MENSAJE"), mensaje);
+    if (auto* p = barra.Panel(QStringLiteral("MENSAJE"))) {
+        p->SetText(mensaje);
+        p->SetToolTipText(mensaje);  // the whole message, where the panel shows it cut
+    }
     if (auto* srv = barra.Panel(QStringLiteral("SERVER")); srv && !srv->Text().isEmpty()) return;
 
     static const double fracciones[] = {0.05, 0.15, 0.15, 0.15, 0.10, 0.10, 0.30};
@@ -120,6 +124,34 @@ void ActualizaBarraEstado(BarraEstado& barra, const QString& mensaje) {
 
     for (const char* clave : {"SERVER", "USUARIO", "CAJA"})
         if (auto* p = barra.Panel(QString::fromLatin1(clave))) p->SetToolTipText(p->Text());
+}
+
+void MensajeConArchivo(BarraEstado& barra, const QString& mensaje, const QString& ruta) {
+    const QString todo = mensaje + ruta;
+    ActualizaBarraEstado(barra, todo);
+    PanelBarra* p = barra.Panel(QStringLiteral("MENSAJE"));
+    if (!p) return;
+    // The room for text: the panel's width (fixed by the bar) less its frame and the label's indent.
+    const QLabel* e = p->Etiqueta();
+    const QFontMetrics fm = e->fontMetrics();
+    const int indente = e->indent() >= 0 ? e->indent() : (e->frameWidth() > 0 ? fm.horizontalAdvance(u'x') / 2 : 0);
+    const int ancho = (e->maximumWidth() < QWIDGETSIZE_MAX ? e->maximumWidth() : e->width()) -
+                      2 * (e->frameWidth() + e->margin()) - indente;
+    if (fm.horizontalAdvance(todo) <= ancho) return;
+    // The path's end that fits in the room after an ellipsis, from one of its separators, so that
+    // whole folder names show: the name at least; nothing when not even the name fits.
+    const QString puntos = fm.inFont(QChar(0x2026)) ? QString(QChar(0x2026)) : QStringLiteral("...");
+    auto cola = [&](int espacio) {
+        for (qsizetype i = ruta.indexOf(u'/', 1); i >= 0; i = ruta.indexOf(u'/', i + 1))
+            if (fm.horizontalAdvance(puntos + ruta.mid(i)) <= espacio) return puntos + ruta.mid(i);
+        return QString();
+    };
+    // The message and the path's end; the path's end alone when the message leaves too little
+    // room; else the name cut from its left.
+    QString texto = cola(ancho - fm.horizontalAdvance(mensaje));
+    if (!texto.isEmpty()) texto.prepend(mensaje);
+    else if (texto = cola(ancho); texto.isEmpty()) texto = fm.elidedText(ruta, Qt::ElideLeft, ancho);
+    p->SetText(texto);
 }
 
 FormaBarraEstado::FormaBarraEstado(QWidget* padre) : QWidget(padre) {
