@@ -7,9 +7,11 @@
 #include "startup/ContextoUsuario.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QVBoxLayout>
 #include <optional>
 
@@ -131,26 +133,25 @@ void MensajeConArchivo(BarraEstado& barra, const QString& mensaje, const QString
     ActualizaBarraEstado(barra, todo);
     PanelBarra* p = barra.Panel(QStringLiteral("MENSAJE"));
     if (!p) return;
-    // The room for text: the panel's width (fixed by the bar) less its frame and the label's indent.
-    const QLabel* e = p->Etiqueta();
+    // The room for text: the panel's width (fixed by the bar) less its frame and the label's indent;
+    // on a bar whose panels and the gaps between them are wider than itself, only what shows of
+    // the panel before the bar's edge.
+    QLabel* e = p->Etiqueta();
     const QFontMetrics fm = e->fontMetrics();
     const int indente = e->indent() >= 0 ? e->indent() : (e->frameWidth() > 0 ? fm.horizontalAdvance(u'x') / 2 : 0);
-    const int ancho = (e->maximumWidth() < QWIDGETSIZE_MAX ? e->maximumWidth() : e->width()) -
-                      2 * (e->frameWidth() + e->margin()) - indente;
+    int visible = e->maximumWidth() < QWIDGETSIZE_MAX ? e->maximumWidth() : e->width();
+    if (barra.isVisible()) {
+        if (barra.layout()) barra.layout()->activate();
+        visible = qMin(visible, barra.contentsRect().right() + 1 - e->geometry().left());
+    }
+    const int ancho = visible - 2 * (e->frameWidth() + e->margin()) - indente;
     if (fm.horizontalAdvance(todo) <= ancho) return;
-    // The path's end that fits in the room after an ellipsis, from one of its separators, so that
-    // whole folder names show: the name at least; nothing when not even the name fits.
-    const QString puntos = fm.inFont(QChar(0x2026)) ? QString(QChar(0x2026)) : QStringLiteral("...");
-    auto cola = [&](int espacio) {
-        for (qsizetype i = ruta.indexOf(u'/', 1); i >= 0; i = ruta.indexOf(u'/', i + 1))
-            if (fm.horizontalAdvance(puntos + ruta.mid(i)) <= espacio) return puntos + ruta.mid(i);
-        return QString();
-    };
-    // The message and the path's end; the path's end alone when the message leaves too little
-    // room; else the name cut from its left.
-    QString texto = cola(ancho - fm.horizontalAdvance(mensaje));
-    if (!texto.isEmpty()) texto.prepend(mensaje);
-    else if (texto = cola(ancho); texto.isEmpty()) texto = fm.elidedText(ruta, Qt::ElideLeft, ancho);
+    // The message and the path cut from its left; when that leaves no room for the whole name,
+    // the text's end alone: the name, and as much of the path before it as fits.
+    const QString nombre = QFileInfo(ruta).fileName();
+    const QString cola = fm.elidedText(ruta, Qt::ElideLeft, ancho - fm.horizontalAdvance(mensaje));
+    const QString texto =
+        !nombre.isEmpty() && cola.endsWith(nombre) ? mensaje + cola : fm.elidedText(todo, Qt::ElideLeft, ancho);
     p->SetText(texto);
 }
 

@@ -133,8 +133,11 @@ TEST_F(ImpresionFdx, TheBarNamesThePdfOfThisSaveOnly) {
             << panel->width() << " of " << f.sbStatusBar->width();
         EXPECT_EQ(panel->text(), mensaje->Text());
         EXPECT_TRUE(panel->text().endsWith("/" + QFileInfo(archivo).fileName())) << panel->text().toStdString();
-        EXPECT_LE(panel->fontMetrics().horizontalAdvance(panel->text()), panel->contentsRect().width())
-            << panel->text().toStdString() << " in " << panel->contentsRect().width();
+        // The text's end within the panel and within the bar, where the panel may reach past its edge.
+        const int fin = panel->contentsRect().left() + panel->fontMetrics().horizontalAdvance(panel->text());
+        EXPECT_LE(fin, panel->contentsRect().right()) << panel->text().toStdString();
+        EXPECT_LE(panel->x() + fin, f.sbStatusBar->contentsRect().right())
+            << panel->text().toStdString() << " from " << panel->x() << " in " << f.sbStatusBar->width();
         EXPECT_TRUE(guion.Mostrados().empty());
         f.Campo("NUMERO")->setText("00000007");
         f.BotonImprimir->setChecked(false);
