@@ -207,7 +207,8 @@ void FrmArtAlta::AltaArticulos() {
         return;
     const QString id = id25.trimmed();
 
-    // Lookup codes: a description without a code gets one; the unit defaults to "  UD".
+    // Lookup codes: a description without a code gets one; the unit defaults to "  UD". Every
+    // code gets its row, a blank one or one typed without a description too.
     GA::DatosAlta d;
     struct Consulta {
         const GA::TablaCodigo& tabla;
