@@ -3,6 +3,7 @@
 #include "platform/ado/tsql/TsqlTrigger.h"
 #include "platform/ado/tsql/TsqlDivide.h"
 #include "platform/ado/tsql/TsqlReescritura.h"
+#include <QSet>
 
 namespace ado::tsql {
 
@@ -91,9 +92,21 @@ QStringList TraduceTrigger(const std::vector<Tok>& tk, int a, int b, const Conte
         const bool conAlias = k < d && (tk[k].k == K::Ident || (tk[k].k == K::Palabra && !EsPalabraClave(tk[k])));
         usos.push_back({i, t.es("INSERTED"), conAlias ? tk[k].nombre() : t.t.toString(), conAlias});
     }
-    // The table's columns, in its order; then any other the body names through an alias (which
+    // The table's columns the body names anywhere (all of them where it has a "*"), in the
+    // table's order: a bare name the pseudo-table has is its column, as on the server; one the
+    // body never names cannot be read. Then any other the body names through an alias (which
     // SQLite then refuses as the server does).
-    const QStringList propias = ctx.orden ? ctx.orden(tabla) : QStringList();
+    QStringList propias;
+    if (!usos.empty() && ctx.orden) {
+        QSet<QString> nombrados;
+        bool estrella = false;
+        for (int i = c; i < d; ++i) {
+            if (tk[i].k == K::Palabra || tk[i].k == K::Ident) nombrados.insert(tk[i].nombre().toLower());
+            estrella = estrella || tk[i].esOp('*');
+        }
+        for (const QString& col : ctx.orden(tabla))
+            if (estrella || nombrados.contains(col)) propias << col;
+    }
     for (const Uso& u : usos) {
         QStringList& cols = columnas[u.alias.toLower()];
         cols = propias;
