@@ -282,8 +282,9 @@ QString Formas(Generador& r, int n) {
                x + "', 'arandela " + x +
                "')\nDELETE FROM V_MA_ARTICULOS WHERE IDARTICULO = '" + x + "'";
     case 4:
-        return "CREATE TRIGGER " + x + " ON T AFTER " + Una(r, kEventos) + " AS " + Una(r, kCuerpos) +
-               "\nGO\nUPDATE T SET C = C WHERE A = 1\nDELETE FROM T WHERE A = 100\nDROP TRIGGER " + x;
+        // One such trigger at a time: the one before goes first, whatever its writes met.
+        return "DROP TRIGGER IF EXISTS FT\nCREATE TRIGGER FT ON T AFTER " + QString(Una(r, kEventos)) + " AS " + Una(r, kCuerpos) +
+               "\nGO\nUPDATE T SET C = C WHERE A = 1\nDELETE FROM T WHERE A > 99";
     case 5: return QString::fromUtf8(Una(r, kComentarios));
     default: return QString::fromUtf8(Una(r, kSueltas));
     }
