@@ -1037,21 +1037,24 @@ TEST_F(Tsql, UnTriggerLeeInsertedYDeletedSinAlias) {
         "CREATE TRIGGER TRA ON AU AFTER UPDATE AS BEGIN UPDATE AU SET FMOD = GETDATE() WHERE ID IN (SELECT ID FROM inserted) END",
     };
     for (const char* t : triggers) EXPECT_EQ(Nativos(t), std::vector<long>{}) << t;
-    cn.Execute("DELETE FROM TT WHERE ID = 5");
-    EXPECT_EQ(Filas("SELECT ID FROM LOGT ORDER BY ID"), "1|2|3|4");
-    cn.Execute("UPDATE TT SET N = 1 WHERE ID = 2");
-    EXPECT_EQ(Filas("SELECT ID FROM LOGT WHERE EV = 'upd'"), "2");
-    cn.Execute("INSERT INTO TT (ID, N) VALUES (6, 0)");
-    EXPECT_EQ(Filas("SELECT ID, EV FROM LOGT WHERE ID > 4"), "6,ins");
-    cn.Execute("DELETE FROM TT WHERE ID = 1");
-    EXPECT_EQ(Filas("SELECT ID, DELETED, INSERTED FROM SD ORDER BY ID"), "1,True,False|2,False,False");
-    // The audit trigger stamps the row updated, and only it.
-    cn.Execute("UPDATE AU SET N = 7 WHERE ID = 3");
-    EXPECT_EQ(Filas("SELECT ID FROM AU WHERE FMOD IS NOT NULL"), "3");
-    // A column the pseudo-table lacks is the outer query's, as on the server.
-    cn.Execute("CREATE TRIGGER TR8 ON AU AFTER UPDATE AS UPDATE LOGT SET EV = 'fuera' WHERE EV IN (SELECT EV FROM inserted)");
-    cn.Execute("UPDATE AU SET N = 2 WHERE ID = 1");
-    EXPECT_EQ(Filas("SELECT COUNT(*) FROM LOGT WHERE EV = 'fuera'"), "4");
+    // Each write, and the rows its triggers leave.
+    struct Escritura { const char* sql; const char* consulta; const char* filas; };
+    const Escritura escrituras[] = {
+        {"DELETE FROM TT WHERE ID = 5", "SELECT ID FROM LOGT ORDER BY ID", "1|2|3|4"},
+        {"UPDATE TT SET N = 1 WHERE ID = 2", "SELECT ID FROM LOGT WHERE EV = 'upd'", "2"},
+        {"INSERT INTO TT (ID, N) VALUES (6, 0)", "SELECT ID, EV FROM LOGT WHERE ID > 4", "6,ins"},
+        {"DELETE FROM TT WHERE ID = 1", "SELECT ID, DELETED, INSERTED FROM SD ORDER BY ID", "1,True,False|2,False,False"},
+        // The audit trigger stamps the row updated, and only it.
+        {"UPDATE AU SET N = 7 WHERE ID = 3", "SELECT ID FROM AU WHERE FMOD IS NOT NULL", "3"},
+        // A column the pseudo-table lacks is the outer query's, as on the server.
+        {"CREATE TRIGGER TR8 ON AU AFTER UPDATE AS UPDATE LOGT SET EV = 'fuera' WHERE EV IN (SELECT EV FROM inserted)\n"
+         "GO\nUPDATE AU SET N = 2 WHERE ID = 1",
+         "SELECT COUNT(*) FROM LOGT WHERE EV = 'fuera'", "4"},
+    };
+    for (const Escritura& e : escrituras) {
+        cn.Execute(QString::fromUtf8(e.sql));
+        EXPECT_EQ(Filas(QString::fromUtf8(e.consulta)), QString::fromUtf8(e.filas)) << e.sql;
+    }
 }
 
 // /* */ comments hold the comments opened inside them, as the server reads them: the common way of
@@ -1089,6 +1092,11 @@ TEST_F(Tsql, LosComentariosSeAnidanComoEnElServidor) {
     Nativos("DELETE FROM NT /* a /* b */");
     EXPECT_EQ(cn.Errors()[0].Description, "Missing end comment mark '*/'.");
     EXPECT_EQ(Filas("SELECT COUNT(*) FROM NT"), "2");
+    // In a trigger's body too: what its nested comment holds is none of the trigger.
+    cn.Execute("CREATE TABLE NL (A varchar(20) NULL)\nGO\nCREATE TRIGGER TN ON NL AFTER INSERT AS\n"
+               "/* fuera\n/* nota */\nDELETE FROM NT\n-- */\nUPDATE NT SET A = 'z' WHERE A = 'x'");
+    cn.Execute("INSERT INTO NL (A) VALUES ('a')");
+    EXPECT_EQ(Filas("SELECT A FROM NT ORDER BY A"), "y|z");
 }
 
 // Each statement of a batch numbers its literals from ?1: statements alike get one text, and each
