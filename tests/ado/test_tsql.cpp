@@ -1302,6 +1302,12 @@ TEST_F(Tsql, UnTriggerBorradoNoDisparaEnNingunEvento) {
     cn.Execute("CREATE TRIGGER T4 ON TT AFTER INSERT AS INSERT INTO BITA (X) VALUES ('4')");
     EXPECT_EQ(Nativos("DROP TRIGGER T9, T4"), std::vector<long>{3701});
     EXPECT_EQ(Filas("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND name = 'T4'"), "0");
+    // A trigger of one event named as another's part is no part of it.
+    cn.Execute("CREATE TRIGGER X_INSERT ON TT AFTER INSERT AS INSERT INTO BITA (X) VALUES ('x')");
+    EXPECT_EQ(Nativos("DROP TRIGGER X"), std::vector<long>{3701});
+    cn.Execute("INSERT INTO TT (A) VALUES (5)");
+    EXPECT_EQ(Filas("SELECT X FROM BITA"), "x");
+    EXPECT_EQ(Nativos("DROP TRIGGER X_INSERT"), std::vector<long>{});
     // A # trigger would be the file's for good: refused, nothing made.
     EXPECT_EQ(Nativos("CREATE TRIGGER #tr ON TT AFTER INSERT AS INSERT INTO BITA (X) VALUES ('t')"), std::vector<long>{102});
     EXPECT_EQ(Filas("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND name LIKE '#tr%'"), "0");

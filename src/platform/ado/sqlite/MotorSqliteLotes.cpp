@@ -3,6 +3,7 @@
 // values (LoteLigado); the one stored procedure.
 #include "platform/ado/sqlite/MotorSqliteInterno.h"
 #include "platform/ado/tsql/TsqlPalabras.h"
+#include "platform/ado/tsql/TsqlTrigger.h"
 
 #include "platform/ado/trigramas/Trigramas.h"
 
@@ -219,8 +220,8 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
     }
     case T::BorraTrigger: {
         // Each trigger named: the trigger of that name, else the one per event that a trigger of
-        // several events is kept as (name_EVENT). One not there is the server's 3701, and the
-        // others still go.
+        // several events is kept as (name_EVENT), not a trigger the caller made under such a name.
+        // One not there is the server's 3701, and the others still go.
         Clase c = Clase::Ninguna;
         for (const QString& disparador : std::as_const(s.argumentos)) {
             QStringList nombres;
@@ -229,7 +230,12 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
                 for (const QString& sufijo : {QString(), QStringLiteral("_INSERT"), QStringLiteral("_UPDATE"), QStringLiteral("_DELETE")}) {
                     const QString nombre = DelCatalogo(
                         db_, "SELECT name FROM sqlite_master WHERE type = 'trigger' AND name = ?1 COLLATE NOCASE", disparador + sufijo);
-                    if (!nombre.isEmpty()) nombres << nombre;
+                    const QString hecho = sufijo.isEmpty() || nombre.isEmpty()
+                                              ? QString()
+                                              : tsql::DisparadorDe(DelCatalogo(
+                                                    db_, "SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ?1", nombre));
+                    if (!nombre.isEmpty() && (hecho.isEmpty() || hecho.compare(disparador, Qt::CaseInsensitive) == 0))
+                        nombres << nombre;
                     if (sufijo.isEmpty() && !nombres.isEmpty()) break;
                 }
             }

@@ -157,13 +157,23 @@ QStringList TraduceTrigger(const std::vector<Tok>& tk, int a, int b, const Conte
             sentencias << sql;
         }
         const QString nombreSqlite = eventos.size() == 1 ? disparador : disparador + u'_' + evento;
-        // The body counted while it runs: an error inside it ends the batch (see correSql).
-        sentencias.prepend(QStringLiteral("SELECT tsql_disparador(1)"));
+        // The body counted while it runs: an error inside it ends the batch (see correSql). The
+        // count names the trigger as the caller did (see DisparadorDe).
+        sentencias.prepend(QStringLiteral("SELECT tsql_disparador(1) AS ") + Cita(disparador));
         sentencias << QStringLiteral("SELECT tsql_disparador(-1)");
         partes << QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 FOR EACH ROW BEGIN %4; END")
                       .arg(Cita(nombreSqlite), evento, Cita(tabla), sentencias.join(QStringLiteral("; ")));
     }
     return partes;
+}
+
+QString DisparadorDe(const QString& sqlite) {
+    const std::vector<Tok> v = Tokeniza(sqlite);
+    for (size_t i = 0; i + 6 < v.size(); ++i)
+        if (v[i].es("tsql_disparador") && v[i + 1].k == K::Abre && v[i + 2].t == u"1" && v[i + 3].k == K::Cierra &&
+            v[i + 4].es("AS"))
+            return v[i + 5].nombre().replace(QLatin1String("\"\""), QLatin1String("\""));
+    return {};
 }
 
 }  // namespace ado::tsql
