@@ -31,10 +31,10 @@ bool DondeVaUnaTabla(const std::vector<Tok>& tk, int c, int i) {
 
 // CREATE TRIGGER name ON table {AFTER | FOR} event[, event ...] AS [BEGIN] statements [END]
 // becomes one SQLite row trigger per event (named name_event when there are several). The
-// pseudo-tables inserted and deleted, where a table stands, become the row (NEW / OLD) with every
-// column of the table, or no rows where the event has none: a column read without its alias is
-// the pseudo-table's, as on the server, not the outer query's. Elsewhere the words are columns'
-// names. None with `error` set when the trigger is outside this subset.
+// pseudo-tables inserted and deleted, where a table stands, become the row (NEW / OLD) with the
+// table's columns that the body names, or no rows where the event has none: a column read without
+// its alias is the pseudo-table's, as on the server, not the outer query's. Elsewhere the words
+// are columns' names. None with `error` set when the trigger is outside this subset.
 QStringList TraduceTrigger(const std::vector<Tok>& tk, int a, int b, const Contexto& ctx, QString& error, long& nativo) {
     nativo = 102;
     auto nombre = [&](int& j) {
