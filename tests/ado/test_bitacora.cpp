@@ -8,6 +8,7 @@
 #include "Fixture.h"
 
 #include "demo/BaseDemo.h"
+#include "platform/ado/sqlite/Bitacora.h"
 #include "platform/ado/sqlite/MotorSqlite.h"
 #include "platform/ado/trigramas/Trigramas.h"
 
@@ -197,6 +198,17 @@ bool Shell(const QString& base, const QStringList& sentencias, bool extension, i
     const QByteArray error = p.readAllStandardError();
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     return salida.contains("LISTO") && error.isEmpty();
+}
+
+// Debian's sqlite3 shell with the engine's extension runs `orden` (a statement or a dot command) on `base`.
+bool OrdenDelShell(const QString& base, const QString& orden) {
+    QProcess p;
+    PreparaShell(p);
+    p.start("sqlite3", {"-batch", "-cmd", QString(".load %1").arg(FONDERO_EXTENSION_TSQL), base, orden});
+    const bool bien = p.waitForFinished(60000) && p.exitCode() == 0;
+    const QByteArray error = p.readAllStandardError();
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    return bien && error.isEmpty();
 }
 
 // The shell writes past its own checkpoint: a thousand and a hundred large rows in one commit
@@ -971,15 +983,6 @@ TEST_F(Bitacora, UnaTormentaConElShellNoRehusaSuPropiaBitacora) {
 // state that log continues, and opens with every row acknowledged.
 TEST_F(Bitacora, UnaCopiaTomadaMientrasSeEscribeSoloContinuaSuPropiaBitacora) {
     if (QStandardPaths::findExecutable("sqlite3").isEmpty()) GTEST_FAIL() << "sqlite3 is missing (scripts/deps installs it)";
-    const auto sqlite3 = [](const QString& base, const QString& orden) {
-        QProcess p;
-        PreparaShell(p);
-        p.start("sqlite3", {"-batch", "-cmd", QString(".load %1").arg(FONDERO_EXTENSION_TSQL), base, orden});
-        const bool bien = p.waitForFinished(60000) && p.exitCode() == 0;
-        const QByteArray error = p.readAllStandardError();
-        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
-        return bien && error.isEmpty();
-    };
     struct Caso {
         const char* nombre;
         // With the program writing; what is put back onto the name once it is killed.
@@ -990,9 +993,9 @@ TEST_F(Bitacora, UnaCopiaTomadaMientrasSeEscribeSoloContinuaSuPropiaBitacora) {
     const auto copiaCon = [&](const QString& orden, bool transacciones) {
         return [=](Escritor& e, const QString& carpeta, const QString& base) {
             ASSERT_TRUE(e.Escribe(3, transacciones));
-            ASSERT_TRUE(sqlite3(base, orden.arg(carpeta + "/copia.sqlite")));
+            ASSERT_TRUE(OrdenDelShell(base, orden.arg(carpeta + "/copia.sqlite")));
             ASSERT_TRUE(e.Escribe(2, transacciones));
-            ASSERT_TRUE(sqlite3(base, "PRAGMA wal_checkpoint"));
+            ASSERT_TRUE(OrdenDelShell(base, "PRAGMA wal_checkpoint"));
             ASSERT_TRUE(e.Escribe(4, transacciones));
             e.Muere();
             ASSERT_TRUE(CopiaEncima(carpeta + "/copia.sqlite", base));
@@ -1023,7 +1026,7 @@ TEST_F(Bitacora, UnaCopiaTomadaMientrasSeEscribeSoloContinuaSuPropiaBitacora) {
         {"the shell's live backup put back under the log it was taken from",
          [&](Escritor& e, const QString& carpeta, const QString& base) {
              ASSERT_TRUE(e.Escribe(3));
-             ASSERT_TRUE(sqlite3(base, ".backup " + carpeta + "/copia.sqlite"));
+             ASSERT_TRUE(OrdenDelShell(base, ".backup " + carpeta + "/copia.sqlite"));
              ASSERT_TRUE(e.Escribe(2, true));
              e.Muere();
              ASSERT_TRUE(CopiaEncima(carpeta + "/copia.sqlite", base));
@@ -1111,6 +1114,156 @@ TEST_F(Bitacora, UnaBitacoraQueElShellEmpezoJuntoAUnProgramaEsDelArchivo) {
                 EXPECT_EQ(SqliteDirecto(base, "SELECT C FROM T WHERE ID = 1"), "shell");
             }
         }
+    }
+}
+
+// Another program of ours saves while this one opens the file: its commit and a checkpoint (the
+// sqlite3 shell's, or the writer's own at a thousand frames followed by its next log) land between
+// the opening check's first look at the log and its read of the file's header. The log is the
+// file's own: the open goes on, and every row is kept.
+TEST_F(Bitacora, UnaAperturaMientrasOtroProgramaGuardaNoRehusaSuBitacora) {
+    if (QStandardPaths::findExecutable("sqlite3").isEmpty()) GTEST_FAIL() << "sqlite3 is missing (scripts/deps installs it)";
+    struct Caso {
+        const char* nombre;
+        std::function<void(Escritor&, const QString& base, long long& filas)> entre;
+    };
+    const auto confirmaYElShellCopia = [](bool extension) {
+        return [=](Escritor& e, const QString& base, long long& filas) {
+            ASSERT_TRUE(e.Escribe(1));
+            ++filas;
+            ASSERT_TRUE(Shell(base, {"PRAGMA wal_checkpoint"}, extension));
+            ASSERT_TRUE(LogCopiadoEntero(base));
+        };
+    };
+    const Caso casos[] = {
+        {"a commit, the shell's checkpoint", confirmaYElShellCopia(false)},
+        {"a commit, the checkpoint of the shell with tsql.so", confirmaYElShellCopia(true)},
+        {"the writer's own checkpoint at a thousand frames, then its next log",
+         [](Escritor& e, const QString& base, long long& filas) {
+             for (int i = 0; i < 100 && !LogCopiadoEntero(base); ++i) {
+                 ASSERT_TRUE(e.EscribeGrandes(1));
+                 filas += 40;
+             }
+             ASSERT_TRUE(LogCopiadoEntero(base));
+             ASSERT_TRUE(e.Escribe(1));
+             ++filas;
+         }},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        const QString carpeta = carpeta_.Archivo("junto" + QString::number(&k - casos));
+        ASSERT_TRUE(QDir().mkpath(carpeta));
+        const QString base = carpeta + "/base.sqlite";
+        BaseConFilas(base, 50);
+        long long filas = 53;
+        Escritor e(base);
+        ASSERT_TRUE(e.Escribe(3));
+        bool hecho = false;
+        ado::Bitacora::entreLecturas = [&] {
+            if (std::exchange(hecho, true)) return;
+            k.entre(e, base, filas);
+        };
+        Connection c;
+        try {
+            c.Open(TextoDe(base));
+        } catch (const AdoError&) {
+            ADD_FAILURE() << (c.Errors().Count() ? c.Errors()[0].Description.toStdString() : "?");
+        }
+        ado::Bitacora::entreLecturas = nullptr;
+        ASSERT_TRUE(hecho);
+        if (c.State() == adStateOpen) {
+            EXPECT_EQ(c.ExecuteRecordset("SELECT COUNT(*) FROM T")->Fields()[0].Value().toInt64(), filas);
+            c.Close();
+        }
+        e.Muere();
+        AbreConTodo(base, filas);
+    }
+}
+
+// A commit of ours writes the mark row, and right then, before anything of it is recorded, the
+// sqlite3 shell copies the log whole and empties it (`wal_checkpoint(TRUNCATE)`) and changes a
+// row, beginning a log of its own; the program saves twice more and is left as a kill leaves it
+// (its folder copied). The shell's log is not the one the row was written in: the program's saves
+// there name the state it continues, and the copy opens with every row and the shell's.
+TEST_F(Bitacora, UnaConfirmacionSeguidaDelVaciadoDelShellNoTomaSuBitacora) {
+    if (QStandardPaths::findExecutable("sqlite3").isEmpty()) GTEST_FAIL() << "sqlite3 is missing (scripts/deps installs it)";
+    // The row written by the commit that begins a log, or by the first commit into a log the
+    // shell began.
+    for (const bool enLogDelShell : {false, true}) {
+        SCOPED_TRACE(enLogDelShell ? "the first commit into the shell's log" : "the commit that begins a log");
+        const QString carpeta = carpeta_.Archivo(enLogDelShell ? "vaciado-shell" : "vaciado-nuevo");
+        ASSERT_TRUE(QDir().mkpath(carpeta));
+        const QString base = carpeta + "/base.sqlite";
+        BaseConFilas(base, 50);
+        Connection c;
+        c.Open(TextoDe(base));
+        if (enLogDelShell) {
+            ASSERT_TRUE(Shell(base, {"UPDATE T SET C = 'antes' WHERE ID = 2"}, false));
+        }
+        bool hecho = false;
+        ado::Bitacora::alConfirmar = [&] {
+            if (std::exchange(hecho, true)) return;
+            ASSERT_TRUE(Shell(base, {"PRAGMA wal_checkpoint(TRUNCATE)", "UPDATE T SET C = 'shell' WHERE ID = 1"}, false));
+        };
+        c.Execute("INSERT INTO T (C) VALUES ('a')");
+        ado::Bitacora::alConfirmar = nullptr;
+        ASSERT_TRUE(hecho);
+        for (int i = 0; i < 2; ++i) c.Execute("INSERT INTO T (C) VALUES ('b')");
+        ASSERT_EQ(QProcess::execute("cp", {"-a", carpeta, carpeta + "-muerto"}), 0);
+        c.Close();
+        AbreConTodo(carpeta + "-muerto/base.sqlite", 53);
+        EXPECT_EQ(SqliteDirecto(carpeta + "-muerto/base.sqlite", "SELECT C FROM T WHERE ID = 1"), "shell");
+    }
+}
+
+// A copy of the file (the shell's `.backup`, or a plain copy) taken while a program has it open
+// and idle; the sqlite3 shell with tsql.so changes a row in place and checkpoints, then changes it
+// again (after making a table, or not); the program saves, or not, and is killed. The file with its
+// log opens with every row; the copy put alone in its place, the log and shared memory left beside
+// it, is refused and left byte for byte as it was: the log continues the state after the shell's
+// first change, which the copy does not hold.
+TEST_F(Bitacora, UnaCopiaDeAntesDelShellNoRecibeLaBitacoraDeDespues) {
+    if (QStandardPaths::findExecutable("sqlite3").isEmpty()) GTEST_FAIL() << "sqlite3 is missing (scripts/deps installs it)";
+    struct Caso {
+        const char* nombre;
+        bool respaldo;  // the shell's .backup, else a plain copy
+        bool tabla;     // the shell's second change makes a table first (the file's first page)
+        int guarda;     // the program's saves after the shell
+    };
+    const Caso casos[] = {
+        {".backup, the second change in place, a save", true, false, 2},
+        {"a plain copy, the second change in place, a save", false, false, 2},
+        {".backup, a table made before the second change, a save", true, true, 2},
+        {".backup, a table made before the second change, no save", true, true, 0},
+        {"a plain copy, the second change in place, no save", false, false, 0},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        const QString carpeta = carpeta_.Archivo("antes" + QString::number(&k - casos));
+        ASSERT_TRUE(QDir().mkpath(carpeta));
+        const QString base = carpeta + "/base.sqlite", copia = carpeta_.Archivo("copia" + QString::number(&k - casos));
+        BaseConFilas(base, 50);
+        {
+            Escritor e(base);
+            ASSERT_TRUE(e.Escribe(0));
+            if (k.respaldo) {
+                ASSERT_TRUE(OrdenDelShell(base, ".backup " + copia));
+            } else {
+                ASSERT_TRUE(QFile::copy(base, copia));
+            }
+            ASSERT_TRUE(Shell(base, {"UPDATE T SET C = 'shell' WHERE ID = 1", "PRAGMA wal_checkpoint"}, true));
+            QStringList segundo{"UPDATE T SET C = 'shell otra vez' WHERE ID = 1"};
+            if (k.tabla) segundo.prepend("CREATE TABLE U (A int)");
+            ASSERT_TRUE(Shell(base, segundo, true));
+            ASSERT_TRUE(e.Escribe(k.guarda));
+            e.Muere();
+        }
+        ASSERT_TRUE(QFileInfo(base + "-wal").size() > 0);
+        ASSERT_EQ(QProcess::execute("cp", {"-a", carpeta, carpeta + "-propia"}), 0);
+        AbreConTodo(carpeta + "-propia/base.sqlite", 50 + k.guarda);
+        EXPECT_EQ(SqliteDirecto(carpeta + "-propia/base.sqlite", "SELECT C FROM T WHERE ID = 1"), "shell otra vez");
+        ASSERT_TRUE(CopiaEncima(copia, base));
+        RehusadaYLuegoComoQuedo(base, "50");
     }
 }
 
