@@ -1119,13 +1119,14 @@ TEST_F(Bitacora, UnaBitacoraQueElShellEmpezoJuntoAUnProgramaEsDelArchivo) {
 
 // Another program of ours saves while this one opens the file: its commit and a checkpoint (the
 // sqlite3 shell's, or the writer's own at a thousand frames followed by its next log) land between
-// the opening check's first look at the log and its read of the file's header. The log is the
-// file's own: the open goes on, and every row is kept.
+// the opening check's first look at the log and its read of the file's header, or between that
+// read and the log's. The log is the file's own: the open goes on, and every row is kept.
 TEST_F(Bitacora, UnaAperturaMientrasOtroProgramaGuardaNoRehusaSuBitacora) {
     if (QStandardPaths::findExecutable("sqlite3").isEmpty()) GTEST_FAIL() << "sqlite3 is missing (scripts/deps installs it)";
     struct Caso {
         const char* nombre;
         std::function<void(Escritor&, const QString& base, long long& filas)> entre;
+        int lectura = 1;  // after the check's first look at the log (1), or after the file's header (2)
     };
     const auto confirmaYElShellCopia = [](bool extension) {
         return [=](Escritor& e, const QString& base, long long& filas) {
@@ -1135,19 +1136,20 @@ TEST_F(Bitacora, UnaAperturaMientrasOtroProgramaGuardaNoRehusaSuBitacora) {
             ASSERT_TRUE(LogCopiadoEntero(base));
         };
     };
+    const auto suPuntoDeControlYSuLogNuevo = [](Escritor& e, const QString& base, long long& filas) {
+        for (int i = 0; i < 100 && !LogCopiadoEntero(base); ++i) {
+            ASSERT_TRUE(e.EscribeGrandes(1));
+            filas += 40;
+        }
+        ASSERT_TRUE(LogCopiadoEntero(base));
+        ASSERT_TRUE(e.Escribe(1));
+        ++filas;
+    };
     const Caso casos[] = {
         {"a commit, the shell's checkpoint", confirmaYElShellCopia(false)},
         {"a commit, the checkpoint of the shell with tsql.so", confirmaYElShellCopia(true)},
-        {"the writer's own checkpoint at a thousand frames, then its next log",
-         [](Escritor& e, const QString& base, long long& filas) {
-             for (int i = 0; i < 100 && !LogCopiadoEntero(base); ++i) {
-                 ASSERT_TRUE(e.EscribeGrandes(1));
-                 filas += 40;
-             }
-             ASSERT_TRUE(LogCopiadoEntero(base));
-             ASSERT_TRUE(e.Escribe(1));
-             ++filas;
-         }},
+        {"the writer's own checkpoint at a thousand frames, then its next log", suPuntoDeControlYSuLogNuevo},
+        {"the same after the file's header was read", suPuntoDeControlYSuLogNuevo, 2},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
@@ -1159,8 +1161,8 @@ TEST_F(Bitacora, UnaAperturaMientrasOtroProgramaGuardaNoRehusaSuBitacora) {
         Escritor e(base);
         ASSERT_TRUE(e.Escribe(3));
         bool hecho = false;
-        ado::Bitacora::entreLecturas = [&] {
-            if (std::exchange(hecho, true)) return;
+        ado::Bitacora::entreLecturas = [&](int lectura) {
+            if (lectura != k.lectura || std::exchange(hecho, true)) return;
             k.entre(e, base, filas);
         };
         Connection c;

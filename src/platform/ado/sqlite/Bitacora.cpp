@@ -225,7 +225,7 @@ constexpr int kLecturas = 64;
 
 }  // namespace
 
-std::function<void()> Bitacora::entreLecturas;
+std::function<void(int)> Bitacora::entreLecturas;
 
 bool Bitacora::Ajena(const QByteArray& real) {
     // Other programs go on meanwhile: a commit may give the file a new mark and a checkpoint copy
@@ -236,11 +236,12 @@ bool Bitacora::Ajena(const QByteArray& real) {
     for (int lectura = 0; lectura < kLecturas; ++lectura) {
         unsigned char antes[32], h[32], despues[32];
         CabeceraDelLog(real, antes);
-        if (entreLecturas) entreLecturas();
+        if (entreLecturas) entreLecturas(1);
         unsigned char c[100];
         const int bd = open(real.constData(), O_RDONLY | O_CLOEXEC);
         const bool leida = bd >= 0 && LeeTodo(bd, c, sizeof c, 0) && TamPagina(c) != 0;
         if (bd >= 0) close(bd);
+        if (entreLecturas) entreLecturas(2);
         std::vector<unsigned> estados;
         bool propia = false;
         std::memset(h, 0, sizeof h);

@@ -54,9 +54,9 @@ public:
     // With no connection of this process on `real` (the database's real path): true when a
     // `-wal` beside it holds frames that continue a state other than the file's.
     static bool Ajena(const QByteArray& real);
-    // Tests only: run by Ajena after its first look at the log, before it reads the file's header
-    // (another program's commit and checkpoint made there land between the two).
-    static std::function<void()> entreLecturas;
+    // Tests only: run by Ajena after its first look at the log (1) and after it read the file's
+    // header (2), so that another program's commit and checkpoint land between its reads.
+    static std::function<void(int)> entreLecturas;
     // Tests only: run when a commit of ours is over, before anything of it is recorded (another
     // program's checkpoint and write made there land right after the commit).
     static std::function<void()> alConfirmar;
