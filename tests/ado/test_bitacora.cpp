@@ -867,9 +867,10 @@ TEST_F(Bitacora, UnPuntoDeControlCortadoNoEsOtroArchivo) {
 // A storm of programs killed at any moment and of the sqlite3 shell's acts (a row, rows past its
 // checkpoint then killed or its terminal closed, a VACUUM), with touch, commits killed before their
 // record, copies of the folder, programs with a second connection killed while the shell reads
-// the file and takes its live backup, and programs that commit into a log the shell's write began
-// beside them, then are ended by a signal or close, among them: no log of the file's own is ever
-// refused, and no acknowledged row is lost. FONDERO_PRUEBA_TORMENTA sets the number of acts (a few
+// the file and takes its live backup, programs that commit into a log the shell's write began
+// beside them, then are ended by a signal or close, and copies taken before the shell's changes
+// put back alone, among them: no log of the file's own is ever refused, no acknowledged row is
+// lost, and every such copy is refused untouched. FONDERO_PRUEBA_TORMENTA sets the number of acts (a few
 // by default).
 TEST_F(Bitacora, UnaTormentaConElShellNoRehusaSuPropiaBitacora) {
     if (QStandardPaths::findExecutable("sqlite3").isEmpty()) GTEST_FAIL() << "sqlite3 is missing (scripts/deps installs it)";
@@ -880,11 +881,11 @@ TEST_F(Bitacora, UnaTormentaConElShellNoRehusaSuPropiaBitacora) {
     BaseConFilas(base, 1);
     long long filas = 1;
     std::mt19937 azar(79);
-    int rehusadas = 0, copias = 0;
+    int rehusadas = 0, copias = 0, copiasRehusadas = 0, copiasAbiertas = 0;
     long long perdidas = 0;
     std::map<int, int> hechos;
     for (int i = 0; i < actos; ++i) {
-        const int acto = i < 10 ? i : int(azar() % 10);
+        const int acto = i < 11 ? i : int(azar() % 11);
         ++hechos[acto];
         SCOPED_TRACE(testing::Message() << "act " << i << " (" << acto << ")");
         switch (acto) {
@@ -945,6 +946,43 @@ TEST_F(Bitacora, UnaTormentaConElShellNoRehusaSuPropiaBitacora) {
             }
             break;
         }
+        case 10: {
+            // A copy taken (the shell's .backup or a plain copy) while a program is open and idle;
+            // the shell with tsql.so changes a row in place and checkpoints, then changes it again
+            // (after making a table, or not); the program saves and is killed. The copy put alone
+            // in the place of the file, in a copy of the folder, is refused and left as it was.
+            const QString copia = carpeta_.Archivo(QString("respaldo%1.sqlite").arg(i));
+            Escritor e(base);
+            ASSERT_TRUE(e.Escribe(0));
+            if (azar() % 2) {
+                ASSERT_TRUE(OrdenDelShell(base, ".backup " + copia));
+            } else {
+                ASSERT_TRUE(QFile::copy(base, copia));
+            }
+            // Values the row never had: SQLite writes nothing for a row left as it was.
+            ASSERT_TRUE(Shell(base, {QString("UPDATE T SET C = 'shell %1' WHERE ID = 1").arg(i), "PRAGMA wal_checkpoint"}, true));
+            QStringList segundo{QString("UPDATE T SET C = 'shell otra vez %1' WHERE ID = 1").arg(i)};
+            if (azar() % 2) segundo.prepend(QString("CREATE TABLE U%1 (A int)").arg(i));
+            ASSERT_TRUE(Shell(base, segundo, true));
+            const int n = int(azar() % 4);
+            ASSERT_TRUE(e.Escribe(n));
+            filas += n;
+            e.Muere();
+            const QString aparte = carpeta_.Archivo(QString("aparte%1").arg(i));
+            ASSERT_EQ(QProcess::execute("cp", {"-a", carpeta, aparte}), 0);
+            ASSERT_TRUE(CopiaEncima(copia, aparte + "/base.sqlite"));
+            QFile f(aparte + "/base.sqlite");
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QByteArray antes = f.readAll();
+            f.close();
+            Connection otra;
+            EXPECT_THROW(otra.Open(TextoDe(aparte + "/base.sqlite")), AdoError);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const bool intacta = f.readAll() == antes;
+            EXPECT_TRUE(intacta);
+            ++(otra.State() == adStateClosed && intacta ? copiasRehusadas : copiasAbiertas);
+            break;
+        }
         case 7: {
             // The folder copied with cp -a, and the work goes on in the copy.
             const QString copia = carpeta_.Archivo(QString::number(++copias));
@@ -971,8 +1009,9 @@ TEST_F(Bitacora, UnaTormentaConElShellNoRehusaSuPropiaBitacora) {
     EXPECT_EQ(SqliteDirecto(base, "PRAGMA integrity_check"), "ok");
     QStringList cuenta;
     for (const auto& [acto, n] : hechos) cuenta << QString("%1:%2").arg(acto).arg(n);
-    std::printf("storm: %d acts (%s), %d refusals of the file's own log, %lld acknowledged rows lost, %lld rows\n", actos,
-                cuenta.join(' ').toUtf8().constData(), rehusadas, perdidas, filas);
+    std::printf("storm: %d acts (%s), %d refusals of the file's own log, %lld acknowledged rows lost, %lld rows; "
+                "copies put back alone: %d refused untouched, %d not\n",
+                actos, cuenta.join(' ').toUtf8().constData(), rehusadas, perdidas, filas, copiasRehusadas, copiasAbiertas);
     EXPECT_EQ(rehusadas, 0);
 }
 
@@ -1182,6 +1221,55 @@ TEST_F(Bitacora, UnaAperturaMientrasOtroProgramaGuardaNoRehusaSuBitacora) {
     }
 }
 
+// Two programs of ours save without pause (small rows, their own checkpoint every thousand
+// frames; large rows) while the sqlite3 shell checkpoints between this program's opens of the
+// file, again and again: no open is refused, and the file stays whole. FONDERO_PRUEBA_CARRERA sets
+// the number of opens (a few dozen by default).
+TEST_F(Bitacora, AperturasJuntoADosProgramasQueGuardanYElShell) {
+    if (QStandardPaths::findExecutable("sqlite3").isEmpty()) GTEST_FAIL() << "sqlite3 is missing (scripts/deps installs it)";
+    const int aperturas = qEnvironmentVariableIsSet("FONDERO_PRUEBA_CARRERA") ? qEnvironmentVariableIntValue("FONDERO_PRUEBA_CARRERA") : 40;
+    const QString base = carpeta_.Archivo("carrera.sqlite");
+    BaseConFilas(base, 1);
+    std::array<QProcess, 2> escritores;
+    for (size_t i = 0; i < escritores.size(); ++i) {
+        QProcessEnvironment env;
+        env.insert("FONDERO_PRUEBA_LARGO", i == 0 ? "10" : "3000");
+        ArrancaHijo(escritores[i], "GuardaSinFin", base, env);
+        QByteArray salida;
+        while (!salida.contains("LISTO\n") && escritores[i].waitForReadyRead(60000)) salida += escritores[i].readAll();
+        ASSERT_TRUE(salida.contains("LISTO\n")) << salida.toStdString();
+    }
+    QProcess shell;
+    PreparaShell(shell);
+    shell.start("sqlite3", {"-batch", base});
+    ASSERT_TRUE(shell.waitForStarted());
+    int rehusadas = 0;
+    QString primera;
+    for (int i = 0; i < aperturas; ++i) {
+        shell.write(i % 4 == 3 ? "PRAGMA wal_checkpoint(TRUNCATE);\n" : "PRAGMA wal_checkpoint;\n");
+        shell.waitForBytesWritten(0);
+        shell.readAllStandardOutput();
+        Connection c;
+        try {
+            c.Open(TextoDe(base));
+        } catch (const AdoError&) {
+            if (rehusadas++ == 0) primera = c.Errors().Count() ? c.Errors()[0].Description : "?";
+        }
+    }
+    for (QProcess& e : escritores) {
+        e.kill();
+        e.waitForFinished();
+    }
+    shell.closeWriteChannel();
+    shell.waitForFinished(60000);
+    std::printf("race: %d opens beside two programs saving and the shell's checkpoints, %d refused\n", aperturas, rehusadas);
+    EXPECT_EQ(rehusadas, 0) << primera.toStdString();
+    Connection c;
+    ASSERT_NO_THROW(c.Open(TextoDe(base)));
+    c.Close();
+    EXPECT_EQ(SqliteDirecto(base, "PRAGMA integrity_check"), "ok");
+}
+
 // A commit of ours writes the mark row, and right then, before anything of it is recorded, the
 // sqlite3 shell copies the log whole and empties it (`wal_checkpoint(TRUNCATE)`) and changes a
 // row, beginning a log of its own; the program saves twice more and is left as a kill leaves it
@@ -1330,6 +1418,19 @@ TEST(BitacoraHijo, DISABLED_EscribeSinFin) {
         std::printf("%lld\n", n);
         std::fflush(stdout);
     }
+}
+
+// Opens the file, says so, and commits a row of FONDERO_PRUEBA_LARGO characters after another
+// until killed.
+TEST(BitacoraHijo, DISABLED_GuardaSinFin) {
+    const QString archivo = QString::fromLocal8Bit(qgetenv(kArchivo));
+    if (archivo.isEmpty()) GTEST_SKIP();
+    Connection cn;
+    cn.Open(TextoDe(archivo));
+    const QString sql = "INSERT INTO T (C) VALUES ('" + QString(std::max(1, qEnvironmentVariableIntValue("FONDERO_PRUEBA_LARGO")), 'r') + "')";
+    std::printf("LISTO\n");
+    std::fflush(stdout);
+    for (;;) cn.Execute(sql);
 }
 
 // Opens the file as this program does, then commits a row that this program's record never hears
