@@ -332,6 +332,13 @@ protected:
         c.Close();
         EXPECT_EQ(SqliteDirecto(base, "PRAGMA integrity_check"), "ok");
     }
+    // A folder of its own named `nombre` with a database of `filas` rows in T: the database's path.
+    QString BaseEnCarpeta(const QString& nombre, int filas) {
+        const QString carpeta = carpeta_.Archivo(nombre);
+        EXPECT_TRUE(QDir().mkpath(carpeta));
+        BaseConFilas(carpeta + "/base.sqlite", filas);
+        return carpeta + "/base.sqlite";
+    }
     QString Filas(const QString& archivo) {
         Connection c;
         c.Open(TextoDe(archivo));
@@ -1192,10 +1199,7 @@ TEST_F(Bitacora, UnaAperturaMientrasOtroProgramaGuardaNoRehusaSuBitacora) {
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
-        const QString carpeta = carpeta_.Archivo("junto" + QString::number(&k - casos));
-        ASSERT_TRUE(QDir().mkpath(carpeta));
-        const QString base = carpeta + "/base.sqlite";
-        BaseConFilas(base, 50);
+        const QString base = BaseEnCarpeta("junto" + QString::number(&k - casos), 50);
         long long filas = 53;
         Escritor e(base);
         ASSERT_TRUE(e.Escribe(3));
@@ -1281,10 +1285,8 @@ TEST_F(Bitacora, UnaConfirmacionSeguidaDelVaciadoDelShellNoTomaSuBitacora) {
     // shell began.
     for (const bool enLogDelShell : {false, true}) {
         SCOPED_TRACE(enLogDelShell ? "the first commit into the shell's log" : "the commit that begins a log");
-        const QString carpeta = carpeta_.Archivo(enLogDelShell ? "vaciado-shell" : "vaciado-nuevo");
-        ASSERT_TRUE(QDir().mkpath(carpeta));
-        const QString base = carpeta + "/base.sqlite";
-        BaseConFilas(base, 50);
+        const QString base = BaseEnCarpeta(enLogDelShell ? "vaciado-shell" : "vaciado-nuevo", 50);
+        const QString carpeta = QFileInfo(base).absolutePath();
         Connection c;
         c.Open(TextoDe(base));
         if (enLogDelShell) {
@@ -1329,10 +1331,8 @@ TEST_F(Bitacora, UnaCopiaDeAntesDelShellNoRecibeLaBitacoraDeDespues) {
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
-        const QString carpeta = carpeta_.Archivo("antes" + QString::number(&k - casos));
-        ASSERT_TRUE(QDir().mkpath(carpeta));
-        const QString base = carpeta + "/base.sqlite", copia = carpeta_.Archivo("copia" + QString::number(&k - casos));
-        BaseConFilas(base, 50);
+        const QString base = BaseEnCarpeta("antes" + QString::number(&k - casos), 50);
+        const QString carpeta = QFileInfo(base).absolutePath(), copia = carpeta_.Archivo("copia" + QString::number(&k - casos));
         {
             Escritor e(base);
             ASSERT_TRUE(e.Escribe(0));

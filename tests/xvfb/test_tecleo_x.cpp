@@ -96,6 +96,15 @@ protected:
         });
         return r;
     }
+    // A cash income of 10 typed on the main window and saved with F2: its lines once saved (empty
+    // when none came).
+    std::string GuardarIngreso(const QString& concepto) {
+        programa->Xdotool({"windowfocus", "--sync", ventana});
+        ElegirTipo("Debito Caja [E]");
+        programa->Teclas(TeclasDe(concepto) + QStringList{"Return"} + TeclasDe("CAJA") + QStringList{"Return"} +
+                         TeclasDe("10") + QStringList{"Return"} + TeclasDe("4101001") + QStringList{"Return", "F2"});
+        return EsperarLineas(concepto);
+    }
     // The number a voucher was saved under, by its concept.
     static QString Numero(const QString& concepto) {
         return FilaDe("SELECT NUMERO FROM MV_ASIENTOS WHERE DETALLE = '" + concepto + "'");
@@ -503,22 +512,15 @@ TEST_F(TecleoEnX, AnotherProgramEndingDoesNotLoseTheSave) {
 // Started again it opens, with both movements and the setting. The test's own connection is closed
 // before the kill: its close would copy the log into the file.
 TEST_F(TecleoEnX, AProgramKilledAfterTheShellChangedASettingOpensWithEverySave) {
-    const auto guarda = [&](const QString& concepto) {
-        programa->Xdotool({"windowfocus", "--sync", ventana});
-        ElegirTipo("Debito Caja [E]");
-        programa->Teclas(TeclasDe(concepto) + QStringList{"Return"} + TeclasDe("CAJA") + QStringList{"Return"} +
-                         TeclasDe("10") + QStringList{"Return"} + TeclasDe("4101001") + QStringList{"Return", "F2"});
-        return EsperarLineas(concepto);
-    };
     ASSERT_NO_FATAL_FAILURE(Arrancar(kAdministrador));
-    const std::string primera = guarda("antesdelshell");
+    const std::string primera = GuardarIngreso("antesdelshell");
     ASSERT_FALSE(primera.empty()) << Estado();
     QProcess shell;
     shell.start(QStringLiteral("sqlite3"),
                 {"-batch", "-cmd", ".load " FONDERO_EXTENSION_TSQL, demo.Carpeta() + "/DEMO.sqlite",
                  "PRAGMA wal_checkpoint; UPDATE TA_CONFIGURACION SET VALOR = '100' WHERE CLAVE = 'TOP_DEFAULT';"});
     ASSERT_TRUE(shell.waitForFinished(kPlazoMs) && shell.exitCode() == 0) << shell.readAllStandardError().toStdString();
-    const std::string segunda = guarda("despuesdelshell");
+    const std::string segunda = GuardarIngreso("despuesdelshell");
     ASSERT_FALSE(segunda.empty()) << Estado();
     gDbPrincipal().Cnn().Close();
     programa.reset();
@@ -536,15 +538,8 @@ TEST_F(TecleoEnX, AProgramKilledAfterTheShellChangedASettingOpensWithEverySave) 
 // file. The log is the file's own: the second program shows its main window, no connection error,
 // and both movements are there.
 TEST_F(TecleoEnX, AProgramStartingWhileAnotherSavesAndTheShellCheckpointsOpens) {
-    const auto guarda = [&](const QString& concepto) {
-        programa->Xdotool({"windowfocus", "--sync", ventana});
-        ElegirTipo("Debito Caja [E]");
-        programa->Teclas(TeclasDe(concepto) + QStringList{"Return"} + TeclasDe("CAJA") + QStringList{"Return"} +
-                         TeclasDe("10") + QStringList{"Return"} + TeclasDe("4101001") + QStringList{"Return", "F2"});
-        return EsperarLineas(concepto);
-    };
     ASSERT_NO_FATAL_FAILURE(Arrancar(kAdministrador));
-    const std::string primera = guarda("antesdelsegundo");
+    const std::string primera = GuardarIngreso("antesdelsegundo");
     ASSERT_FALSE(primera.empty()) << Estado();
     QProcessEnvironment pausa;
     pausa.insert("LD_PRELOAD", FONDERO_PAUSA_APERTURA);
@@ -552,7 +547,7 @@ TEST_F(TecleoEnX, AProgramStartingWhileAnotherSavesAndTheShellCheckpointsOpens) 
     pausa.insert("FONDERO_PAUSA_CARPETA", otra.Ruta());
     ProgramaEnX segundo(pantalla, QStringLiteral(FONDERO_PROGRAMA), {"@Server=sqlite; @DbName=DEMO; " + kCajero}, pausa);
     ASSERT_TRUE(Esperar([&] { return QFileInfo::exists(otra.Ruta() + "/llego"); })) << "the second program never reached its check";
-    const std::string durante = guarda("mientrasarranca");
+    const std::string durante = GuardarIngreso("mientrasarranca");
     ASSERT_FALSE(durante.empty()) << Estado();
     QProcess shell;
     shell.start(QStringLiteral("sqlite3"),
@@ -582,11 +577,7 @@ TEST_F(TecleoEnX, ABackupPutBackAloneAfterTheShellsChangesIsRefusedUntouched) {
     ASSERT_TRUE(shell(".backup " + respaldo));
     ASSERT_TRUE(shell("UPDATE TA_CONFIGURACION SET VALOR = '123' WHERE CLAVE = 'TOP_DEFAULT'; PRAGMA wal_checkpoint;"));
     ASSERT_TRUE(shell("UPDATE TA_CONFIGURACION SET VALOR = '124' WHERE CLAVE = 'TOP_DEFAULT';"));
-    programa->Xdotool({"windowfocus", "--sync", ventana});
-    ElegirTipo("Debito Caja [E]");
-    programa->Teclas(TeclasDe("trasloscambios") + QStringList{"Return"} + TeclasDe("CAJA") + QStringList{"Return"} +
-                     TeclasDe("10") + QStringList{"Return"} + TeclasDe("4101001") + QStringList{"Return", "F2"});
-    ASSERT_FALSE(EsperarLineas("trasloscambios").empty()) << Estado();
+    ASSERT_FALSE(GuardarIngreso("trasloscambios").empty()) << Estado();
     gDbPrincipal().Cnn().Close();
     programa.reset();
     ASSERT_TRUE(QFileInfo(archivo + "-wal").size() > 0);
