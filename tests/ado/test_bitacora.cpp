@@ -786,7 +786,11 @@ TEST_F(Bitacora, UnRegistroViejoYLaPrimeraConfirmacionMuertaAbrenConTodo) {
          [](QString& base, long long& filas) {
              Connection otro;
              otro.Open(TextoDe(base));
-             filas = EscribeSinFinYMuere(base, filas + 1000, true);
+             const long long visto = EscribeSinFinYMuere(base, filas + 1000, true);
+             // The kill may fall between a commit and the line that acknowledges it: the rows are
+             // those the file holds, never fewer than were acknowledged.
+             filas = otro.ExecuteRecordset("SELECT COUNT(*) FROM T")->Fields()[0].Value().toInt64();
+             EXPECT_GE(filas, visto);
          }},
         {"the shell writing a row and quitting", shell(false)},
         {"the shell with tsql.so writing a row and quitting", shell(true)},
