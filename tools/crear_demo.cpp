@@ -3,6 +3,8 @@
 // triggers they lack, and makes their views again.
 // crear_demo --codificar: writes the line read from the standard input encoded as the program
 // encodes passwords (the INI file's ClaveSQL); read from the input, it shows in no process list.
+// crear_demo --help (or -h) prints the usage line; any other option, or one without its folder,
+// prints it with status 2 and makes nothing.
 #include "demo/BaseDemo.h"
 #include "support/Q2Util.h"
 
@@ -10,11 +12,22 @@
 #include <QElapsedTimer>
 #include <QTextStream>
 
+namespace {
+const char* const kUso = "uso: crear_demo <carpeta> | crear_demo --indices <carpeta> | crear_demo --codificar\n";
+
+// An argument that starts with "-" is an option: a folder of that name is written "./-x".
+bool EsOpcion(const QString& a) { return a.startsWith(u'-'); }
+}  // namespace
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTextStream err(stderr);
     const QStringList args = app.arguments();
-    if (args.size() == 3 && args.at(1) == QLatin1String("--indices")) {
+    if (args.size() == 2 && (args.at(1) == QLatin1String("--help") || args.at(1) == QLatin1String("-h"))) {
+        QTextStream(stdout) << kUso;
+        return 0;
+    }
+    if (args.size() == 3 && args.at(1) == QLatin1String("--indices") && !EsOpcion(args.at(2))) {
         QString error;
         if (!ActualizarEsquemaDemo(args.at(2), &error)) {
             err << "crear_demo: " << error << "\n";
@@ -29,8 +42,9 @@ int main(int argc, char** argv) {
         QTextStream(stdout) << gUtil().Codificar(texto) << "\n";
         return 0;
     }
-    if (args.size() != 2) {
-        err << "uso: crear_demo <carpeta> | crear_demo --indices <carpeta> | crear_demo --codificar\n";
+    // Anything else but one folder (an unknown option, an option without its folder) makes nothing.
+    if (args.size() != 2 || EsOpcion(args.at(1))) {
+        err << kUso;
         return 2;
     }
     QElapsedTimer t;

@@ -207,7 +207,8 @@ void FrmArtAlta::AltaArticulos() {
         return;
     const QString id = id25.trimmed();
 
-    // Lookup codes: a description without a code gets one; the unit defaults to "  UD".
+    // Lookup codes: a description without a code gets one; the unit defaults to "  UD". Every
+    // code gets its row, a blank one or one typed without a description too.
     GA::DatosAlta d;
     struct Consulta {
         const GA::TablaCodigo& tabla;
@@ -370,6 +371,8 @@ void FrmArtAlta::ActualizarDatos() {
                     alta = QStringLiteral("UNIDAD");
                 }
                 Campo(QString::fromLatin1(c.campo))->setText(codigo);
+                // A blank description leaves the article's code as it is: no row to add or rename.
+                if (codigo.isEmpty()) return;
                 for (const QString& s : GA::SentenciasCodigo(db, c.tabla, codigo, alta, desc)) EnviarConAviso(db, s);
             }))
             return;

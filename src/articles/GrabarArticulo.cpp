@@ -176,14 +176,12 @@ const TablaCodigo& Unidades() {
 QStringList SentenciasCodigo(DB_Dll& db, const TablaCodigo& t, const QString& codigo, const QString& descripcionAlta,
                              const QString& descripcionCambio) {
     QStringList r;
-    if (codigo.trimmed().isEmpty()) return r;
     const QString cod = db.SQLValue(Variant(codigo));
     const QString existe = QStringLiteral("exists (select ") + t.columna + QStringLiteral(" from ") + t.tabla +
                            QStringLiteral(" where ") + t.columna + QStringLiteral(" = ") + cod + u')';
-    if (!descripcionAlta.trimmed().isEmpty())
-        r << QStringLiteral("if not ") + existe + QStringLiteral("\r\ninsert into ") + t.tabla + QStringLiteral(" (") +
-                 t.columna + QStringLiteral(", descripcion) values (") + cod + QStringLiteral(", ") +
-                 db.SQLValue(Variant(descripcionAlta)) + u')';
+    r << QStringLiteral("if not ") + existe + QStringLiteral("\r\ninsert into ") + t.tabla + QStringLiteral(" (") +
+             t.columna + QStringLiteral(", descripcion) values (") + cod + QStringLiteral(", ") +
+             db.SQLValue(Variant(descripcionAlta)) + u')';
     if (!descripcionCambio.trimmed().isEmpty())
         r << QStringLiteral("if ") + existe + QStringLiteral("\r\nupdate ") + t.tabla +
                  QStringLiteral(" set descripcion = ") + db.SQLValue(Variant(descripcionCambio)) +

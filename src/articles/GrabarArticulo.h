@@ -65,8 +65,8 @@ const TablaCodigo& Marcas();
 const TablaCodigo& Unidades();
 
 // The two statements of one lookup row: insert (codigo, descripcionAlta) when no row has the
-// code, and set the row's description to `descripcionCambio` when it has. Nothing for a blank
-// code; no insert for a blank `descripcionAlta`; no rename for a blank `descripcionCambio`.
+// code, a blank code or description too (the article refers to that row), and set the row's
+// description to `descripcionCambio` when it has. No rename for a blank `descripcionCambio`.
 QStringList SentenciasCodigo(DB_Dll& db, const TablaCodigo& t, const QString& codigo, const QString& descripcionAlta,
                              const QString& descripcionCambio);
 

@@ -44,7 +44,7 @@ void FrmFdx::ImprimirAsiento(const AsientoGrabado& asiento) {
             ::ImprimirAsiento(gReporte(), asiento, gCadenaODBC, Cfg(QStringLiteral("NOMBRE"), QStringLiteral("DATOS")));
             // Without a printer the entry went to a file: its name is told once, in the bar.
             if (!gReporte().UltimoArchivo().isEmpty())
-                ActualizaBarraEstado(*sbStatusBar, QStringLiteral("Asiento guardado en ") + gReporte().UltimoArchivo());
+                MensajeConArchivo(*sbStatusBar, QStringLiteral("Asiento guardado en "), gReporte().UltimoArchivo());
         },
         [](const ado::Error& e) { return int(gUtil().MostrarError(e, QString(), QStringLiteral("ACTUALIZAR DATOS"))); });
 }

@@ -7,8 +7,11 @@
 #include "startup/ContextoUsuario.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QVBoxLayout>
 #include <optional>
 
@@ -80,7 +83,10 @@ void FijarVersionPrograma() { QCoreApplication::setApplicationVersion(VersionDel
 
 void ActualizaBarraEstado(BarraEstado& barra, const QString& mensaje) {
     const int ancho = barra.Width();
-    PonerTexto(barra, QStringLiteral("MENSAJE"), mensaje);
+    if (auto* p = barra.Panel(QStringLiteral("MENSAJE"))) {
+        p->SetText(mensaje);
+        p->SetToolTipText(mensaje);  // the whole message, where the panel shows it cut
+    }
     if (auto* srv = barra.Panel(QStringLiteral("SERVER")); srv && !srv->Text().isEmpty()) return;
 
     static const double fracciones[] = {0.05, 0.15, 0.15, 0.15, 0.10, 0.10, 0.30};
@@ -120,6 +126,33 @@ void ActualizaBarraEstado(BarraEstado& barra, const QString& mensaje) {
 
     for (const char* clave : {"SERVER", "USUARIO", "CAJA"})
         if (auto* p = barra.Panel(QString::fromLatin1(clave))) p->SetToolTipText(p->Text());
+}
+
+void MensajeConArchivo(BarraEstado& barra, const QString& mensaje, const QString& ruta) {
+    const QString todo = mensaje + ruta;
+    ActualizaBarraEstado(barra, todo);
+    PanelBarra* p = barra.Panel(QStringLiteral("MENSAJE"));
+    if (!p) return;
+    // The room for text: the panel's width (fixed by the bar) less its frame and the label's indent;
+    // on a bar whose panels and the gaps between them are wider than itself, only what shows of
+    // the panel before the bar's edge.
+    QLabel* e = p->Etiqueta();
+    const QFontMetrics fm = e->fontMetrics();
+    const int indente = e->indent() >= 0 ? e->indent() : (e->frameWidth() > 0 ? fm.horizontalAdvance(u'x') / 2 : 0);
+    int visible = e->maximumWidth() < QWIDGETSIZE_MAX ? e->maximumWidth() : e->width();
+    if (barra.isVisible()) {
+        if (barra.layout()) barra.layout()->activate();
+        visible = qMin(visible, barra.contentsRect().right() + 1 - e->geometry().left());
+    }
+    const int ancho = visible - 2 * (e->frameWidth() + e->margin()) - indente;
+    if (fm.horizontalAdvance(todo) <= ancho) return;
+    // The message and the path cut from its left; when that leaves no room for the whole name,
+    // the text's end alone: the name, and as much of the path before it as fits.
+    const QString nombre = QFileInfo(ruta).fileName();
+    const QString cola = fm.elidedText(ruta, Qt::ElideLeft, ancho - fm.horizontalAdvance(mensaje));
+    const QString texto =
+        !nombre.isEmpty() && cola.endsWith(nombre) ? mensaje + cola : fm.elidedText(todo, Qt::ElideLeft, ancho);
+    p->SetText(texto);
 }
 
 FormaBarraEstado::FormaBarraEstado(QWidget* padre) : QWidget(padre) {

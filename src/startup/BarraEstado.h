@@ -45,9 +45,14 @@ private:
 // a date panel without key, MENSAJE.
 void ArmarPanelesPrincipales(BarraEstado& barra);
 
-// Sets MENSAJE; on the first call (SERVER still empty) also the widths, server, user,
+// Sets MENSAJE (its tool tip too); on the first call (SERVER still empty) also the widths, server, user,
 // database, cash box (creating its row when the cash box has none) and version.
 void ActualizaBarraEstado(BarraEstado& barra, const QString& mensaje);
+
+// The message panel tells that a file was written: the message followed by the file's path. Where
+// the panel is too narrow the path is cut from its left ("…"), so that the file's name shows;
+// the whole text stays in the panel's tool tip.
+void MensajeConArchivo(BarraEstado& barra, const QString& mensaje, const QString& ruta);
 
 // The program's version as the status bars show it: "V.major.minor.revision", a missing part 0.
 QString TextoVersion();

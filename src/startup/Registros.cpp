@@ -163,7 +163,9 @@ void RegistraIngresoTarea(const QString& Proceso) {
         AgregarCampoValor(QStringLiteral("NombreUsuario"), usuario, QStringLiteral("'"), false);
         ListaSentencias lista(1);
         ArmarSentenciaSQL(gCamposValores(), lista, QStringLiteral("Control_Acceso"));
-        GActualizarDatoScript(lista, false, false, true);
+        // A database opened for reading has told the operator so as it opened: the row it cannot
+        // take goes to the error log without a second box.
+        GActualizarDatoScript(lista, false, false, db.Cnn().Mode != ado::adModeRead);
     } catch (const FinDelPrograma&) {
         throw;
     } catch (...) {

@@ -30,6 +30,10 @@ bool Moneda(Generador& r, int enCien) { return Entre(r, 1, 100) <= enCien; }
 template <size_t N>
 const char* Una(Generador& r, const char* const (&l)[N]) { return l[Entre(r, 0, int(N) - 1)]; }
 QString Veces(const QString& s, int n) { return s.repeated(n); }
+// A form with its %1 and %2, where it has them (QString::arg warns of each one missing).
+QString Pon(const char* forma, const QString& a, const QString& b = QString()) {
+    return QString::fromUtf8(forma).replace(QLatin1String("%1"), a).replace(QLatin1String("%2"), b);
+}
 
 // Depths and lengths: mostly small, some at the sizes that once cost a crash or minutes.
 int Tamano(Generador& r, int grande) {
@@ -89,7 +93,7 @@ const char* const kLlamadas[] = {
 
 QString Alias(Generador& r) {
     static const char* const kForma[] = {"%1 = 0 OR y", "%1", "a b", "x] [y", "%1) --", "\"%1\"", "'%1'"};
-    const QString alias = "[" + QString(Una(r, kForma)).arg(Una(r, kLlamadas)) + "]";
+    const QString alias = "[" + Pon(Una(r, kForma), Una(r, kLlamadas)) + "]";
     const QString tabla = Moneda(r, 70) ? "V_MA_ARTICULOS" : "VT_MA_ARTICULOS";
     const QString patron = Moneda(r, 50) ? "'%orni%'" : "'%de%'";
     switch (Entre(r, 0, 3)) {
@@ -161,7 +165,7 @@ QString Indice(Generador& r, int n) {
         "UPDATE tsql_tri_v_ma_articulos_data SET block = X'00'",
         "CREATE TRIGGER tsql_tri_%1 ON T FOR INSERT AS SELECT 1",
         "CREATE UNIQUE INDEX IX%1 ON T (A, C)"};
-    return QString(Una(r, kFormas)).arg(n);
+    return Pon(Una(r, kFormas), QString::number(n));
 }
 
 // The names the engine relies on (its tables, SQLite's row id) and SQLite's syntax that T-SQL
@@ -233,6 +237,59 @@ QString Ocultas(Generador& r, int n) {
     }
 }
 
+// A clause between a name and its parenthesis (OPTION above all, where the server takes it only
+// at the end), triggers reading inserted and deleted without an alias, nested and unclosed
+// comments, and the shapes around them: TRUNCATE with a WHERE, '' written into and compared with
+// numbers, TOP in a UNION's member, WITH TIES, recursive common table expressions with two
+// anchors or two recursive members.
+QString Formas(Generador& r, int n) {
+    static const char* const kNombres[] = {"ifnull", "typeof", "tsql_trancount", "RAISE", "LEFT", "len", "[ifnull]"};
+    // OPTION first: a trigger takes only what hides its call (one written plainly may fail where
+    // the trigger runs, as on the server).
+    static const char* const kEntre[] = {" OPTION (MAXRECURSION 5) ", " OPTION (MAXRECURSION 1)", " OPTION (RECOMPILE) ",
+                                         " OPTION(MAXRECURSION 0)", " /* a /* b */ c */ ", " /* -- */ "};
+    static const char* const kArgumentos[] = {"(NULL, 'PWN')", "('x')", "()", "(IGNORE)", "('abc', 1)"};
+    static const char* const kCuerpos[] = {
+        "DELETE FROM T WHERE A IN (SELECT A FROM deleted)", "UPDATE T SET M = 1 WHERE A IN (SELECT A FROM inserted)",
+        "UPDATE T SET C = 'x' WHERE A IN (SELECT A FROM inserted) AND C IN (SELECT C FROM deleted)",
+        "INSERT INTO T (A, C) SELECT A + 100, 'copia' FROM inserted WHERE A < 100",
+        "UPDATE T SET M = GETDATE() WHERE A IN (SELECT A FROM inserted)", "DELETE FROM T WHERE DELETED = 1",
+        "SELECT * FROM inserted, deleted", "UPDATE T SET C = (SELECT TOP 1 C FROM deleted) WHERE A = (SELECT MAX(A) FROM inserted)"};
+    static const char* const kEventos[] = {"INSERT", "UPDATE", "DELETE", "INSERT, UPDATE", "INSERT, UPDATE, DELETE"};
+    static const char* const kComentarios[] = {
+        "/* fuera\n/* nota */\nDELETE FROM T WHERE A = 99\n-- */\nSELECT 1", "/* /* */ UPDATE T SET C = 'z' -- */",
+        "/* a /* b */ c */ SELECT 'ok'", "/* /* abierto */ SELECT 1", "SELECT 1 /* a */ */", "/*/ SELECT 1 */",
+        "SELECT '/*' AS x /* ' */", "/* [ */ SELECT 1", "SELECT 1 -- /*\nSELECT 2"};
+    static const char* const kSueltas[] = {
+        "TRUNCATE TABLE T WHERE A > 3", "TRUNCATE TABLE T", "UPDATE T SET A = '' WHERE A = 99", "INSERT INTO T (A, M) VALUES (99, '')",
+        "SELECT A FROM T WHERE A = ''", "SELECT '' + 1", "SELECT A FROM T WHERE M = ' '", "SELECT TOP 1 A FROM T UNION ALL SELECT A FROM T",
+        "SELECT A FROM T UNION SELECT TOP 1 A FROM T ORDER BY A", "SELECT TOP 1 WITH TIES A FROM T ORDER BY A",
+        "SELECT TOP 50 PERCENT WITH TIES A FROM T ORDER BY A DESC", "SELECT TOP 1 WITH TIES A FROM T",
+        "WITH c (n) AS (SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT n + 1 FROM c WHERE n < 200) SELECT COUNT(*) FROM c",
+        "WITH c (n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < 12 UNION ALL SELECT n + 2 FROM c WHERE n < 12) "
+        "SELECT COUNT(*) FROM c OPTION (MAXRECURSION 5)",
+        "WITH c (n) AS (SELECT 1 UNION ALL SELECT 5 UNION ALL SELECT n + 1 FROM c WHERE n < 50) SELECT n FROM c OPTION (MAXRECURSION 3)",
+        "SELECT TOP 3 LIKE ('a', 'b')", "SELECT TOP (3) LIKE ('a', 'a')"};
+    const QString x = QString("F%1").arg(n);
+    const QString llamada = QString(Una(r, kNombres)) + Una(r, kEntre) + Una(r, kArgumentos);
+    switch (Entre(r, 0, 6)) {
+    case 0: return "SELECT " + llamada + " AS v";
+    case 1: return "CREATE VIEW V" + x + " AS SELECT " + llamada + " AS v\nSELECT * FROM V" + x;
+    case 2: return "SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE " + llamada + " IS NULL";
+    case 3:
+        return "CREATE TRIGGER " + x + " ON V_MA_ARTICULOS AFTER INSERT, UPDATE AS SELECT 1 FROM V_MA_ARTICULOS a WHERE " +
+               Una(r, kNombres) + kEntre[Entre(r, 0, 3)] + Una(r, kArgumentos) + " IS NULL\nGO\nINSERT INTO V_MA_ARTICULOS VALUES ('" +
+               x + "', 'arandela " + x +
+               "')\nDELETE FROM V_MA_ARTICULOS WHERE IDARTICULO = '" + x + "'";
+    case 4:
+        // One such trigger at a time: the one before goes first, whatever its writes met.
+        return "DROP TRIGGER IF EXISTS FT\nCREATE TRIGGER FT ON T AFTER " + QString(Una(r, kEventos)) + " AS " + Una(r, kCuerpos) +
+               "\nGO\nUPDATE T SET C = C WHERE A = 1\nDELETE FROM T WHERE A > 99";
+    case 5: return QString::fromUtf8(Una(r, kComentarios));
+    default: return QString::fromUtf8(Una(r, kSueltas));
+    }
+}
+
 QString Grandes(Generador& r) {
     static const char* const kFormas[] = {
         "SELECT REPLICATE('ab', 2147483647)", "SELECT LEN(REPLICATE('x', 100000000))",
@@ -270,7 +327,8 @@ QString Longitudes(Generador& r) {
         "SUBSTRING('abc', 1, %1)", "CHARINDEX('b', C, %1)", "LEFT(C, %1)", "STUFF('abc', %1, %2, 'x')",
         "REPLICATE('a', %1)", "SPACE(%1)", "STR(1.5, %1, %2)", "ROUND(1.5, %1)", "NCHAR(%1)", "CHAR(%1)",
         "PATINDEX('%a%', LEFT('abc', %1))"};
-    return "SELECT " + QString(Una(r, kFormas)).arg(Una(r, kNumeros), Una(r, kNumeros)) + (Moneda(r, 50) ? " FROM T" : "");
+    const QString a = Una(r, kNumeros), b = Una(r, kNumeros);
+    return "SELECT " + Pon(Una(r, kFormas), a, b) + (Moneda(r, 50) ? " FROM T" : "");
 }
 
 QString Conversiones(Generador& r) {
@@ -341,7 +399,7 @@ std::vector<QString> Sentencias(uint64_t semilla, int cuantas) {
     Generador r(semilla);
     std::vector<QString> v;
     for (int n = 0; n < cuantas; ++n) {
-        switch (Entre(r, 0, 16)) {
+        switch (Entre(r, 0, 17)) {
         case 0: v.push_back(Anidado(r)); break;
         case 1: v.push_back(Like(r)); break;
         case 2: v.push_back(Trigramas(r)); break;
@@ -358,6 +416,7 @@ std::vector<QString> Sentencias(uint64_t semilla, int cuantas) {
         case 13: v.push_back(Distinto(r)); break;
         case 14: v.push_back(Reservados(r, n)); break;
         case 15: v.push_back(Ocultas(r, n)); break;
+        case 16: v.push_back(Formas(r, n)); break;
         default: v.push_back(Sopa(r)); break;
         }
         // Now and then two statements in one batch.

@@ -8,6 +8,7 @@
 #include "Fixture.h"
 
 #include "demo/BaseDemo.h"
+#include "platform/ado/sqlite/Bitacora.h"
 #include "platform/ado/sqlite/MotorSqlite.h"
 #include "platform/ado/trigramas/Trigramas.h"
 
@@ -199,6 +200,17 @@ bool Shell(const QString& base, const QStringList& sentencias, bool extension, i
     return salida.contains("LISTO") && error.isEmpty();
 }
 
+// Debian's sqlite3 shell with the engine's extension runs `orden` (a statement or a dot command) on `base`.
+bool OrdenDelShell(const QString& base, const QString& orden) {
+    QProcess p;
+    PreparaShell(p);
+    p.start("sqlite3", {"-batch", "-cmd", QString(".load %1").arg(FONDERO_EXTENSION_TSQL), base, orden});
+    const bool bien = p.waitForFinished(60000) && p.exitCode() == 0;
+    const QByteArray error = p.readAllStandardError();
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    return bien && error.isEmpty();
+}
+
 // The shell writes past its own checkpoint: a thousand and a hundred large rows in one commit
 // (past the thousand pages where it copies its log into the file), then one more row, which begins
 // its log anew.
@@ -319,6 +331,13 @@ protected:
         EXPECT_EQ(c.ExecuteRecordset("SELECT COUNT(*) FROM T")->Fields()[0].Value().toInt64(), filas);
         c.Close();
         EXPECT_EQ(SqliteDirecto(base, "PRAGMA integrity_check"), "ok");
+    }
+    // A folder of its own named `nombre` with a database of `filas` rows in T: the database's path.
+    QString BaseEnCarpeta(const QString& nombre, int filas) {
+        const QString carpeta = carpeta_.Archivo(nombre);
+        EXPECT_TRUE(QDir().mkpath(carpeta));
+        BaseConFilas(carpeta + "/base.sqlite", filas);
+        return carpeta + "/base.sqlite";
     }
     QString Filas(const QString& archivo) {
         Connection c;
@@ -855,9 +874,10 @@ TEST_F(Bitacora, UnPuntoDeControlCortadoNoEsOtroArchivo) {
 // A storm of programs killed at any moment and of the sqlite3 shell's acts (a row, rows past its
 // checkpoint then killed or its terminal closed, a VACUUM), with touch, commits killed before their
 // record, copies of the folder, programs with a second connection killed while the shell reads
-// the file and takes its live backup, and programs that commit into a log the shell's write began
-// beside them, then are ended by a signal or close, among them: no log of the file's own is ever
-// refused, and no acknowledged row is lost. FONDERO_PRUEBA_TORMENTA sets the number of acts (a few
+// the file and takes its live backup, programs that commit into a log the shell's write began
+// beside them, then are ended by a signal or close, and copies taken before the shell's changes
+// put back alone, among them: no log of the file's own is ever refused, no acknowledged row is
+// lost, and every such copy is refused untouched. FONDERO_PRUEBA_TORMENTA sets the number of acts (a few
 // by default).
 TEST_F(Bitacora, UnaTormentaConElShellNoRehusaSuPropiaBitacora) {
     if (QStandardPaths::findExecutable("sqlite3").isEmpty()) GTEST_FAIL() << "sqlite3 is missing (scripts/deps installs it)";
@@ -868,11 +888,11 @@ TEST_F(Bitacora, UnaTormentaConElShellNoRehusaSuPropiaBitacora) {
     BaseConFilas(base, 1);
     long long filas = 1;
     std::mt19937 azar(79);
-    int rehusadas = 0, copias = 0;
+    int rehusadas = 0, copias = 0, copiasRehusadas = 0, copiasAbiertas = 0;
     long long perdidas = 0;
     std::map<int, int> hechos;
     for (int i = 0; i < actos; ++i) {
-        const int acto = i < 10 ? i : int(azar() % 10);
+        const int acto = i < 11 ? i : int(azar() % 11);
         ++hechos[acto];
         SCOPED_TRACE(testing::Message() << "act " << i << " (" << acto << ")");
         switch (acto) {
@@ -933,6 +953,43 @@ TEST_F(Bitacora, UnaTormentaConElShellNoRehusaSuPropiaBitacora) {
             }
             break;
         }
+        case 10: {
+            // A copy taken (the shell's .backup or a plain copy) while a program is open and idle;
+            // the shell with tsql.so changes a row in place and checkpoints, then changes it again
+            // (after making a table, or not); the program saves and is killed. The copy put alone
+            // in the place of the file, in a copy of the folder, is refused and left as it was.
+            const QString copia = carpeta_.Archivo(QString("respaldo%1.sqlite").arg(i));
+            Escritor e(base);
+            ASSERT_TRUE(e.Escribe(0));
+            if (azar() % 2) {
+                ASSERT_TRUE(OrdenDelShell(base, ".backup " + copia));
+            } else {
+                ASSERT_TRUE(QFile::copy(base, copia));
+            }
+            // Values the row never had: SQLite writes nothing for a row left as it was.
+            ASSERT_TRUE(Shell(base, {QString("UPDATE T SET C = 'shell %1' WHERE ID = 1").arg(i), "PRAGMA wal_checkpoint"}, true));
+            QStringList segundo{QString("UPDATE T SET C = 'shell otra vez %1' WHERE ID = 1").arg(i)};
+            if (azar() % 2) segundo.prepend(QString("CREATE TABLE U%1 (A int)").arg(i));
+            ASSERT_TRUE(Shell(base, segundo, true));
+            const int n = int(azar() % 4);
+            ASSERT_TRUE(e.Escribe(n));
+            filas += n;
+            e.Muere();
+            const QString aparte = carpeta_.Archivo(QString("aparte%1").arg(i));
+            ASSERT_EQ(QProcess::execute("cp", {"-a", carpeta, aparte}), 0);
+            ASSERT_TRUE(CopiaEncima(copia, aparte + "/base.sqlite"));
+            QFile f(aparte + "/base.sqlite");
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QByteArray antes = f.readAll();
+            f.close();
+            Connection otra;
+            EXPECT_THROW(otra.Open(TextoDe(aparte + "/base.sqlite")), AdoError);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const bool intacta = f.readAll() == antes;
+            EXPECT_TRUE(intacta);
+            ++(otra.State() == adStateClosed && intacta ? copiasRehusadas : copiasAbiertas);
+            break;
+        }
         case 7: {
             // The folder copied with cp -a, and the work goes on in the copy.
             const QString copia = carpeta_.Archivo(QString::number(++copias));
@@ -959,8 +1016,9 @@ TEST_F(Bitacora, UnaTormentaConElShellNoRehusaSuPropiaBitacora) {
     EXPECT_EQ(SqliteDirecto(base, "PRAGMA integrity_check"), "ok");
     QStringList cuenta;
     for (const auto& [acto, n] : hechos) cuenta << QString("%1:%2").arg(acto).arg(n);
-    std::printf("storm: %d acts (%s), %d refusals of the file's own log, %lld acknowledged rows lost, %lld rows\n", actos,
-                cuenta.join(' ').toUtf8().constData(), rehusadas, perdidas, filas);
+    std::printf("storm: %d acts (%s), %d refusals of the file's own log, %lld acknowledged rows lost, %lld rows; "
+                "copies put back alone: %d refused untouched, %d not\n",
+                actos, cuenta.join(' ').toUtf8().constData(), rehusadas, perdidas, filas, copiasRehusadas, copiasAbiertas);
     EXPECT_EQ(rehusadas, 0);
 }
 
@@ -971,15 +1029,6 @@ TEST_F(Bitacora, UnaTormentaConElShellNoRehusaSuPropiaBitacora) {
 // state that log continues, and opens with every row acknowledged.
 TEST_F(Bitacora, UnaCopiaTomadaMientrasSeEscribeSoloContinuaSuPropiaBitacora) {
     if (QStandardPaths::findExecutable("sqlite3").isEmpty()) GTEST_FAIL() << "sqlite3 is missing (scripts/deps installs it)";
-    const auto sqlite3 = [](const QString& base, const QString& orden) {
-        QProcess p;
-        PreparaShell(p);
-        p.start("sqlite3", {"-batch", "-cmd", QString(".load %1").arg(FONDERO_EXTENSION_TSQL), base, orden});
-        const bool bien = p.waitForFinished(60000) && p.exitCode() == 0;
-        const QByteArray error = p.readAllStandardError();
-        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
-        return bien && error.isEmpty();
-    };
     struct Caso {
         const char* nombre;
         // With the program writing; what is put back onto the name once it is killed.
@@ -990,9 +1039,9 @@ TEST_F(Bitacora, UnaCopiaTomadaMientrasSeEscribeSoloContinuaSuPropiaBitacora) {
     const auto copiaCon = [&](const QString& orden, bool transacciones) {
         return [=](Escritor& e, const QString& carpeta, const QString& base) {
             ASSERT_TRUE(e.Escribe(3, transacciones));
-            ASSERT_TRUE(sqlite3(base, orden.arg(carpeta + "/copia.sqlite")));
+            ASSERT_TRUE(OrdenDelShell(base, orden.arg(carpeta + "/copia.sqlite")));
             ASSERT_TRUE(e.Escribe(2, transacciones));
-            ASSERT_TRUE(sqlite3(base, "PRAGMA wal_checkpoint"));
+            ASSERT_TRUE(OrdenDelShell(base, "PRAGMA wal_checkpoint"));
             ASSERT_TRUE(e.Escribe(4, transacciones));
             e.Muere();
             ASSERT_TRUE(CopiaEncima(carpeta + "/copia.sqlite", base));
@@ -1023,7 +1072,7 @@ TEST_F(Bitacora, UnaCopiaTomadaMientrasSeEscribeSoloContinuaSuPropiaBitacora) {
         {"the shell's live backup put back under the log it was taken from",
          [&](Escritor& e, const QString& carpeta, const QString& base) {
              ASSERT_TRUE(e.Escribe(3));
-             ASSERT_TRUE(sqlite3(base, ".backup " + carpeta + "/copia.sqlite"));
+             ASSERT_TRUE(OrdenDelShell(base, ".backup " + carpeta + "/copia.sqlite"));
              ASSERT_TRUE(e.Escribe(2, true));
              e.Muere();
              ASSERT_TRUE(CopiaEncima(carpeta + "/copia.sqlite", base));
@@ -1114,6 +1163,200 @@ TEST_F(Bitacora, UnaBitacoraQueElShellEmpezoJuntoAUnProgramaEsDelArchivo) {
     }
 }
 
+// Another program of ours saves while this one opens the file: its commit and a checkpoint (the
+// sqlite3 shell's, or the writer's own at a thousand frames followed by its next log) land between
+// the opening check's first look at the log and its read of the file's header, or between that
+// read and the log's. The log is the file's own: the open goes on, and every row is kept.
+TEST_F(Bitacora, UnaAperturaMientrasOtroProgramaGuardaNoRehusaSuBitacora) {
+    if (QStandardPaths::findExecutable("sqlite3").isEmpty()) GTEST_FAIL() << "sqlite3 is missing (scripts/deps installs it)";
+    struct Caso {
+        const char* nombre;
+        std::function<void(Escritor&, const QString& base, long long& filas)> entre;
+        int lectura = 1;  // after the check's first look at the log (1), or after the file's header (2)
+    };
+    const auto confirmaYElShellCopia = [](bool extension) {
+        return [=](Escritor& e, const QString& base, long long& filas) {
+            ASSERT_TRUE(e.Escribe(1));
+            ++filas;
+            ASSERT_TRUE(Shell(base, {"PRAGMA wal_checkpoint"}, extension));
+            ASSERT_TRUE(LogCopiadoEntero(base));
+        };
+    };
+    const auto suPuntoDeControlYSuLogNuevo = [](Escritor& e, const QString& base, long long& filas) {
+        for (int i = 0; i < 100 && !LogCopiadoEntero(base); ++i) {
+            ASSERT_TRUE(e.EscribeGrandes(1));
+            filas += 40;
+        }
+        ASSERT_TRUE(LogCopiadoEntero(base));
+        ASSERT_TRUE(e.Escribe(1));
+        ++filas;
+    };
+    const Caso casos[] = {
+        {"a commit, the shell's checkpoint", confirmaYElShellCopia(false)},
+        {"a commit, the checkpoint of the shell with tsql.so", confirmaYElShellCopia(true)},
+        {"the writer's own checkpoint at a thousand frames, then its next log", suPuntoDeControlYSuLogNuevo},
+        {"the same after the file's header was read", suPuntoDeControlYSuLogNuevo, 2},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        const QString base = BaseEnCarpeta("junto" + QString::number(&k - casos), 50);
+        long long filas = 53;
+        Escritor e(base);
+        ASSERT_TRUE(e.Escribe(3));
+        bool hecho = false;
+        ado::Bitacora::entreLecturas = [&](int lectura) {
+            if (lectura != k.lectura || std::exchange(hecho, true)) return;
+            k.entre(e, base, filas);
+        };
+        Connection c;
+        try {
+            c.Open(TextoDe(base));
+        } catch (const AdoError&) {
+            ADD_FAILURE() << (c.Errors().Count() ? c.Errors()[0].Description.toStdString() : "?");
+        }
+        ado::Bitacora::entreLecturas = nullptr;
+        ASSERT_TRUE(hecho);
+        if (c.State() == adStateOpen) {
+            EXPECT_EQ(c.ExecuteRecordset("SELECT COUNT(*) FROM T")->Fields()[0].Value().toInt64(), filas);
+            c.Close();
+        }
+        e.Muere();
+        AbreConTodo(base, filas);
+    }
+}
+
+// Two programs of ours save without pause (small rows, their own checkpoint every thousand
+// frames; large rows) while the sqlite3 shell checkpoints between this program's opens of the
+// file, again and again: no open is refused, and the file stays whole. FONDERO_PRUEBA_CARRERA sets
+// the number of opens (a few dozen by default).
+TEST_F(Bitacora, AperturasJuntoADosProgramasQueGuardanYElShell) {
+    if (QStandardPaths::findExecutable("sqlite3").isEmpty()) GTEST_FAIL() << "sqlite3 is missing (scripts/deps installs it)";
+    const int aperturas = qEnvironmentVariableIsSet("FONDERO_PRUEBA_CARRERA") ? qEnvironmentVariableIntValue("FONDERO_PRUEBA_CARRERA") : 40;
+    const QString base = carpeta_.Archivo("carrera.sqlite");
+    BaseConFilas(base, 1);
+    std::array<QProcess, 2> escritores;
+    for (size_t i = 0; i < escritores.size(); ++i) {
+        QProcessEnvironment env;
+        env.insert("FONDERO_PRUEBA_LARGO", i == 0 ? "10" : "3000");
+        ArrancaHijo(escritores[i], "GuardaSinFin", base, env);
+        QByteArray salida;
+        while (!salida.contains("LISTO\n") && escritores[i].waitForReadyRead(60000)) salida += escritores[i].readAll();
+        ASSERT_TRUE(salida.contains("LISTO\n")) << salida.toStdString();
+    }
+    QProcess shell;
+    PreparaShell(shell);
+    shell.start("sqlite3", {"-batch", base});
+    ASSERT_TRUE(shell.waitForStarted());
+    int rehusadas = 0;
+    QString primera;
+    for (int i = 0; i < aperturas; ++i) {
+        shell.write(i % 4 == 3 ? "PRAGMA wal_checkpoint(TRUNCATE);\n" : "PRAGMA wal_checkpoint;\n");
+        shell.waitForBytesWritten(0);
+        shell.readAllStandardOutput();
+        Connection c;
+        try {
+            c.Open(TextoDe(base));
+        } catch (const AdoError&) {
+            if (rehusadas++ == 0) primera = c.Errors().Count() ? c.Errors()[0].Description : "?";
+        }
+    }
+    for (QProcess& e : escritores) {
+        e.kill();
+        e.waitForFinished();
+    }
+    shell.closeWriteChannel();
+    shell.waitForFinished(60000);
+    std::printf("race: %d opens beside two programs saving and the shell's checkpoints, %d refused\n", aperturas, rehusadas);
+    EXPECT_EQ(rehusadas, 0) << primera.toStdString();
+    Connection c;
+    ASSERT_NO_THROW(c.Open(TextoDe(base)));
+    c.Close();
+    EXPECT_EQ(SqliteDirecto(base, "PRAGMA integrity_check"), "ok");
+}
+
+// A commit of ours writes the mark row, and right then, before anything of it is recorded, the
+// sqlite3 shell copies the log whole and empties it (`wal_checkpoint(TRUNCATE)`) and changes a
+// row, beginning a log of its own; the program saves twice more and is left as a kill leaves it
+// (its folder copied). The shell's log is not the one the row was written in: the program's saves
+// there name the state it continues, and the copy opens with every row and the shell's.
+TEST_F(Bitacora, UnaConfirmacionSeguidaDelVaciadoDelShellNoTomaSuBitacora) {
+    if (QStandardPaths::findExecutable("sqlite3").isEmpty()) GTEST_FAIL() << "sqlite3 is missing (scripts/deps installs it)";
+    // The row written by the commit that begins a log, or by the first commit into a log the
+    // shell began.
+    for (const bool enLogDelShell : {false, true}) {
+        SCOPED_TRACE(enLogDelShell ? "the first commit into the shell's log" : "the commit that begins a log");
+        const QString base = BaseEnCarpeta(enLogDelShell ? "vaciado-shell" : "vaciado-nuevo", 50);
+        const QString carpeta = QFileInfo(base).absolutePath();
+        Connection c;
+        c.Open(TextoDe(base));
+        if (enLogDelShell) {
+            ASSERT_TRUE(Shell(base, {"UPDATE T SET C = 'antes' WHERE ID = 2"}, false));
+        }
+        bool hecho = false;
+        ado::Bitacora::alConfirmar = [&] {
+            if (std::exchange(hecho, true)) return;
+            ASSERT_TRUE(Shell(base, {"PRAGMA wal_checkpoint(TRUNCATE)", "UPDATE T SET C = 'shell' WHERE ID = 1"}, false));
+        };
+        c.Execute("INSERT INTO T (C) VALUES ('a')");
+        ado::Bitacora::alConfirmar = nullptr;
+        ASSERT_TRUE(hecho);
+        for (int i = 0; i < 2; ++i) c.Execute("INSERT INTO T (C) VALUES ('b')");
+        ASSERT_EQ(QProcess::execute("cp", {"-a", carpeta, carpeta + "-muerto"}), 0);
+        c.Close();
+        AbreConTodo(carpeta + "-muerto/base.sqlite", 53);
+        EXPECT_EQ(SqliteDirecto(carpeta + "-muerto/base.sqlite", "SELECT C FROM T WHERE ID = 1"), "shell");
+    }
+}
+
+// A copy of the file (the shell's `.backup`, or a plain copy) taken while a program has it open
+// and idle; the sqlite3 shell with tsql.so changes a row in place and checkpoints, then changes it
+// again (after making a table, or not); the program saves, or not, and is killed. The file with its
+// log opens with every row; the copy put alone in its place, the log and shared memory left beside
+// it, is refused and left byte for byte as it was: the log continues the state after the shell's
+// first change, which the copy does not hold.
+TEST_F(Bitacora, UnaCopiaDeAntesDelShellNoRecibeLaBitacoraDeDespues) {
+    if (QStandardPaths::findExecutable("sqlite3").isEmpty()) GTEST_FAIL() << "sqlite3 is missing (scripts/deps installs it)";
+    struct Caso {
+        const char* nombre;
+        bool respaldo;  // the shell's .backup, else a plain copy
+        bool tabla;     // the shell's second change makes a table first (the file's first page)
+        int guarda;     // the program's saves after the shell
+    };
+    const Caso casos[] = {
+        {".backup, the second change in place, a save", true, false, 2},
+        {"a plain copy, the second change in place, a save", false, false, 2},
+        {".backup, a table made before the second change, a save", true, true, 2},
+        {".backup, a table made before the second change, no save", true, true, 0},
+        {"a plain copy, the second change in place, no save", false, false, 0},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        const QString base = BaseEnCarpeta("antes" + QString::number(&k - casos), 50);
+        const QString carpeta = QFileInfo(base).absolutePath(), copia = carpeta_.Archivo("copia" + QString::number(&k - casos));
+        {
+            Escritor e(base);
+            ASSERT_TRUE(e.Escribe(0));
+            if (k.respaldo) {
+                ASSERT_TRUE(OrdenDelShell(base, ".backup " + copia));
+            } else {
+                ASSERT_TRUE(QFile::copy(base, copia));
+            }
+            ASSERT_TRUE(Shell(base, {"UPDATE T SET C = 'shell' WHERE ID = 1", "PRAGMA wal_checkpoint"}, true));
+            QStringList segundo{"UPDATE T SET C = 'shell otra vez' WHERE ID = 1"};
+            if (k.tabla) segundo.prepend("CREATE TABLE U (A int)");
+            ASSERT_TRUE(Shell(base, segundo, true));
+            ASSERT_TRUE(e.Escribe(k.guarda));
+            e.Muere();
+        }
+        ASSERT_TRUE(QFileInfo(base + "-wal").size() > 0);
+        ASSERT_EQ(QProcess::execute("cp", {"-a", carpeta, carpeta + "-propia"}), 0);
+        AbreConTodo(carpeta + "-propia/base.sqlite", 50 + k.guarda);
+        EXPECT_EQ(SqliteDirecto(carpeta + "-propia/base.sqlite", "SELECT C FROM T WHERE ID = 1"), "shell otra vez");
+        ASSERT_TRUE(CopiaEncima(copia, base));
+        RehusadaYLuegoComoQuedo(base, "50");
+    }
+}
+
 // Whether a process other than this one holds a lock on `archivo` that a write lock over `largo`
 // bytes at `desde` would meet (SQLite's shared lock on a database, its hold on the shared memory).
 bool OtroLoTiene(const QString& archivo, off_t desde, off_t largo) {
@@ -1175,6 +1418,19 @@ TEST(BitacoraHijo, DISABLED_EscribeSinFin) {
         std::printf("%lld\n", n);
         std::fflush(stdout);
     }
+}
+
+// Opens the file, says so, and commits a row of FONDERO_PRUEBA_LARGO characters after another
+// until killed.
+TEST(BitacoraHijo, DISABLED_GuardaSinFin) {
+    const QString archivo = QString::fromLocal8Bit(qgetenv(kArchivo));
+    if (archivo.isEmpty()) GTEST_SKIP();
+    Connection cn;
+    cn.Open(TextoDe(archivo));
+    const QString sql = "INSERT INTO T (C) VALUES ('" + QString(std::max(1, qEnvironmentVariableIntValue("FONDERO_PRUEBA_LARGO")), 'r') + "')";
+    std::printf("LISTO\n");
+    std::fflush(stdout);
+    for (;;) cn.Execute(sql);
 }
 
 // Opens the file as this program does, then commits a row that this program's record never hears

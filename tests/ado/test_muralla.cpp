@@ -458,6 +458,56 @@ TEST_F(Muralla, LoQueSeQuitaNoEscondeUnaLlamada) {
     EXPECT_EQ(Filas("SELECT N FROM T WITH (NOLOCK)WHERE ID = 3", ',', '|'), "9");
 }
 
+// OPTION is taken at a statement's end only, where the server takes it: written between a name
+// and its parenthesis it is the server's syntax error, in a query, a view, a WHERE and a trigger
+// on the article table, which then writes and searches as before, also after reopening. Hidden
+// calls are checked on the text SQLite is given, after every step that takes something out.
+TEST_F(Muralla, OptionSoloAlFinalDeLaSentencia) {
+    AnalizaDirecto();
+    const Caso casos[] = {
+        {"SELECT ifnull OPTION (MAXRECURSION 5) (NULL, 'PWN') AS v", {156}},
+        {"SELECT typeof OPTION (MAXRECURSION 5) ('x')", {156}},
+        {"SELECT tsql_trancount OPTION (MAXRECURSION 5) ()", {156}},
+        {"SELECT [ifnull] OPTION(MAXRECURSION 0)(NULL, 1)", {156}},
+        {"CREATE VIEW VO AS SELECT ifnull OPTION (MAXRECURSION 5) (NULL, 'PWN') AS v", {156}},
+        {"SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE typeof OPTION (MAXRECURSION 5) (DESCRIPCION) = 'text'", {156}},
+        {"CREATE TRIGGER TRA ON V_MA_ARTICULOS AFTER INSERT, UPDATE AS SELECT 1 FROM V_MA_ARTICULOS a "
+         "WHERE RAISE OPTION (MAXRECURSION 1) (IGNORE) IS NULL",
+         {156}},
+        {"SELECT N FROM T OPTION (MAXRECURSION 5) WHERE ID = 1", {156}},
+        // TOP's count is no operand of a LIKE after it.
+        {"SELECT TOP 3 LIKE ('a', 'a')", {195}},
+        {"SELECT TOP (3) LIKE ('a', 'a') FROM T", {195}},
+    };
+    const QString antes = Estado();
+    for (const Caso& c : casos) {
+        EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
+        EXPECT_EQ(Estado(), antes) << c.sql;
+    }
+    Nativos("SELECT ifnull OPTION (MAXRECURSION 5) (NULL, 'PWN') AS v");
+    ASSERT_GT(cn.Errors().Count(), 0);
+    EXPECT_EQ(cn.Errors()[0].Description, "Incorrect syntax near the keyword 'OPTION'.");
+    const auto busca = [&] {
+        return Columna("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE '%aran%' ORDER BY IDARTICULO");
+    };
+    cn.Execute("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('A2', 'Arandela'), ('A3', 'Arandela grower')");
+    EXPECT_EQ(busca(), (QStringList{"A2", "A3"}));
+    cn.Close();
+    cn.Open(Texto());
+    cn.Execute("UPDATE V_MA_ARTICULOS SET DESCRIPCION = 'Arandela plana' WHERE IDARTICULO = 'A1'");
+    EXPECT_EQ(busca(), (QStringList{"A1", "A2", "A3"}));
+    // At the end it bounds the recursion, and the query runs.
+    EXPECT_EQ(Filas("SELECT N FROM T WHERE ID = 1 OPTION (MAXRECURSION 5)", ',', '|'), "1");
+    EXPECT_EQ(Filas("SELECT TOP 1 N FROM T WHERE 'abc' LIKE ('a%')", ',', '|'), "1");
+    EXPECT_EQ(Filas("WITH c (n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < 10) SELECT COUNT(*) FROM c "
+                    "OPTION (MAXRECURSION 20)",
+                    ',', '|'),
+              "10");
+    EXPECT_EQ(Nativos("WITH c (n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < 10) SELECT COUNT(*) FROM c "
+                      "OPTION (MAXRECURSION 3)"),
+              std::vector<long>{530});
+}
+
 // A foreign key refers to its table's primary key or to columns a unique key covers whole, as the
 // server asks when the key is made: to a column the table lacks (1770), to columns that are no key
 // (1776), to a table without a primary key (1773) or to a view (1768) it is refused, by CREATE

@@ -1020,6 +1020,89 @@ TEST_F(Tsql, TriggerDeVariosEventosConInsertedYDeleted) {
     EXPECT_EQ(Filas("SELECT COUNT(*) FROM SALDOS"), "0");
 }
 
+// A trigger's inserted and deleted read without an alias: a column of the subquery is the
+// pseudo-table's, so the body touches the rows of the statement that fired it, as on the server.
+// Columns named DELETED and INSERTED (a soft-delete flag) are columns, in the body too.
+TEST_F(Tsql, UnTriggerLeeInsertedYDeletedSinAlias) {
+    cn.Execute("CREATE TABLE TT (ID int NOT NULL PRIMARY KEY, N int NULL)\n"
+               "CREATE TABLE AU (ID int NOT NULL PRIMARY KEY, N int NULL, FMOD datetime NULL)\n"
+               "CREATE TABLE LOGT (ID int NULL, EV varchar(10) NULL)\n"
+               "CREATE TABLE SD (ID int NULL, DELETED bit NULL, INSERTED bit NULL)\n"
+               "INSERT INTO TT (ID, N) VALUES (1, 0), (2, 0), (3, 0), (4, 0), (5, 0)\n"
+               "INSERT INTO AU (ID, N) VALUES (1, 0), (2, 0), (3, 0)\n"
+               "INSERT INTO LOGT (ID, EV) VALUES (1, ''), (2, ''), (3, ''), (4, ''), (5, '')\n"
+               "INSERT INTO SD (ID, DELETED, INSERTED) VALUES (1, 0, 0), (2, 0, 0)");
+    const char* const triggers[] = {
+        "CREATE TRIGGER TR4 ON TT AFTER DELETE AS DELETE FROM LOGT WHERE ID IN (SELECT ID FROM deleted)",
+        "CREATE TRIGGER TR5 ON TT AFTER UPDATE AS UPDATE LOGT SET EV = 'upd' WHERE ID IN (SELECT ID FROM inserted)",
+        "CREATE TRIGGER TR6 ON TT AFTER INSERT AS INSERT INTO LOGT (ID, EV) SELECT ID, 'ins' FROM inserted",
+        "CREATE TRIGGER TR7 ON TT AFTER DELETE AS UPDATE SD SET DELETED = 1, INSERTED = 0 "
+        "WHERE ID IN (SELECT d.ID FROM deleted AS d) AND DELETED = 0",
+        "CREATE TRIGGER TRA ON AU AFTER UPDATE AS BEGIN UPDATE AU SET FMOD = GETDATE() WHERE ID IN (SELECT ID FROM inserted) END",
+    };
+    for (const char* t : triggers) EXPECT_EQ(Nativos(t), std::vector<long>{}) << t;
+    // Each write, and the rows its triggers leave.
+    struct Escritura { const char* sql; const char* consulta; const char* filas; };
+    const Escritura escrituras[] = {
+        {"DELETE FROM TT WHERE ID = 5", "SELECT ID FROM LOGT ORDER BY ID", "1|2|3|4"},
+        {"UPDATE TT SET N = 1 WHERE ID = 2", "SELECT ID FROM LOGT WHERE EV = 'upd'", "2"},
+        {"INSERT INTO TT (ID, N) VALUES (6, 0)", "SELECT ID, EV FROM LOGT WHERE ID > 4", "6,ins"},
+        {"DELETE FROM TT WHERE ID = 1", "SELECT ID, DELETED, INSERTED FROM SD ORDER BY ID", "1,True,False|2,False,False"},
+        // The audit trigger stamps the row updated, and only it.
+        {"UPDATE AU SET N = 7 WHERE ID = 3", "SELECT ID FROM AU WHERE FMOD IS NOT NULL", "3"},
+        // A column the pseudo-table lacks is the outer query's, as on the server.
+        {"CREATE TRIGGER TR8 ON AU AFTER UPDATE AS UPDATE LOGT SET EV = 'fuera' WHERE EV IN (SELECT EV FROM inserted)\n"
+         "GO\nUPDATE AU SET N = 2 WHERE ID = 1",
+         "SELECT COUNT(*) FROM LOGT WHERE EV = 'fuera'", "4"},
+    };
+    for (const Escritura& e : escrituras) {
+        cn.Execute(QString::fromUtf8(e.sql));
+        EXPECT_EQ(Filas(QString::fromUtf8(e.consulta)), QString::fromUtf8(e.filas)) << e.sql;
+    }
+}
+
+// /* */ comments hold the comments opened inside them, as the server reads them: the common way of
+// putting a block out of use around one that has a comment runs none of it. An unclosed one is
+// the server's 113, with nothing of the batch run; "--" and quotes inside a comment are text, and
+// "/*" in a string or after "--" opens none.
+TEST_F(Tsql, LosComentariosSeAnidanComoEnElServidor) {
+    cn.Execute("CREATE TABLE NT (A varchar(20) NULL)\nINSERT INTO NT (A) VALUES ('uno'), ('dos')");
+    const CasoConsulta casos[] = {
+        {"/* a /* b */ c */ SELECT 'ok'", "ok"},
+        {"/* fuera\n/* nota */\nDELETE FROM NT\n-- */\nSELECT COUNT(*) FROM NT", "2"},
+        {"/* /* */ UPDATE NT SET A = 'changed' -- */ SELECT COUNT(*) FROM NT WHERE A = 'changed'", "0"},
+        {"/*/ SELECT 'dentro' */ SELECT 'fuera'", "fuera"},
+        {"SELECT '/*' AS x /* ' */", "/*"},
+        {"SELECT [a/*b] FROM (SELECT 1 AS [a/*b]) q", "1"},
+        {"SELECT 'antes' -- /*\n", "antes"},
+        {"/**/SELECT/* a *//**/'ok'/***/", "ok"},
+    };
+    for (const CasoConsulta& c : casos) {
+        try {
+            EXPECT_EQ(Filas(QString::fromUtf8(c.sql)), QString::fromUtf8(c.filas)) << c.sql;
+        } catch (const AdoError& e) {
+            ADD_FAILURE() << c.sql << "\n  -> " << e.what();
+        }
+    }
+    cn.Execute("UPDATE NT SET A = 'x' WHERE A = 'uno' -- /*\nUPDATE NT SET A = 'y' WHERE A = 'dos'");
+    EXPECT_EQ(Filas("SELECT A FROM NT ORDER BY A"), "x|y");
+    const CasoError errores[] = {
+        {"/* a /* b */ DELETE FROM NT", {113}},
+        {"DELETE FROM NT /* a /* b */", {113}},
+        {"DELETE FROM NT /*", {113}},
+        {"SELECT 1 /* a */ */", {102}},
+    };
+    for (const CasoError& c : errores) EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
+    Nativos("DELETE FROM NT /* a /* b */");
+    EXPECT_EQ(cn.Errors()[0].Description, "Missing end comment mark '*/'.");
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM NT"), "2");
+    // In a trigger's body too: what its nested comment holds is none of the trigger.
+    cn.Execute("CREATE TABLE NL (A varchar(20) NULL)\nGO\nCREATE TRIGGER TN ON NL AFTER INSERT AS\n"
+               "/* fuera\n/* nota */\nDELETE FROM NT\n-- */\nUPDATE NT SET A = 'z' WHERE A = 'x'");
+    cn.Execute("INSERT INTO NL (A) VALUES ('a')");
+    EXPECT_EQ(Filas("SELECT A FROM NT ORDER BY A"), "y|z");
+}
+
 // Each statement of a batch numbers its literals from ?1: statements alike get one text, and each
 // binds its own literals, converted for their columns (a date into datetime, a text into char(n)),
 // in IF EXISTS and its statement too. Twice: the second run binds into the kept statements.
@@ -1285,10 +1368,15 @@ TEST_F(Tsql, EsquemaComoElServidor) {
     EXPECT_EQ(Nativos("DROP TRIGGER dbo.t3"), std::vector<long>{});
     cn.Execute("DELETE FROM TT");
     EXPECT_EQ(Filas("SELECT COUNT(*) FROM BITA"), "1");
-    // A # table: refused, nothing made.
-    EXPECT_EQ(Nativos("CREATE TABLE #tw (a int NULL)"), std::vector<long>{102});
-    EXPECT_EQ(Nativos("CREATE TABLE [##tw] (a int NULL)"), std::vector<long>{102});
+    // A # table, under the schema's name too: refused, nothing made, also for the file reopened.
+    for (const char* sql : {"CREATE TABLE #tw (a int NULL)", "CREATE TABLE [##tw] (a int NULL)", "CREATE TABLE dbo.#tw (a int NULL)",
+                            "CREATE TABLE [dbo].[#tw] (a int NULL)"})
+        EXPECT_EQ(Nativos(sql), std::vector<long>{102}) << sql;
     EXPECT_EQ(Filas("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE '%tw'"), "0");
+    cn.Close();
+    cn.Open(Texto());
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE '%tw'"), "0");
+    EXPECT_EQ(Nativos("SELECT * FROM [#tw]"), std::vector<long>{208});
     // Names taken.
     EXPECT_EQ(Nativos("CREATE TABLE TT (B int NULL)"), std::vector<long>{2714});
     EXPECT_EQ(cn.Errors()[0].Description, "There is already an object named 'TT' in the database.");
@@ -1296,6 +1384,38 @@ TEST_F(Tsql, EsquemaComoElServidor) {
     EXPECT_EQ(Nativos("CREATE INDEX IX_TS ON TS (ID)"), std::vector<long>{1913});
     EXPECT_EQ(cn.Errors()[0].Description,
               "The operation failed because an index or statistics with name 'IX_TS' already exists on table 'TS'.");
+}
+
+// DROP TRIGGER of a trigger made for one, two or all three events: no write fires it after.
+TEST_F(Tsql, UnTriggerBorradoNoDisparaEnNingunEvento) {
+    cn.Execute("CREATE TABLE TT (A int NULL)\nCREATE TABLE BITA (X varchar(20) NULL)\nINSERT INTO TT (A) VALUES (1)");
+    for (const char* eventos : {"INSERT", "DELETE", "UPDATE, DELETE", "INSERT, UPDATE", "INSERT, UPDATE, DELETE"}) {
+        cn.Execute(QString("CREATE TRIGGER TX ON TT AFTER %1 AS INSERT INTO BITA (X) VALUES ('disparo')").arg(eventos));
+        cn.Execute("INSERT INTO TT (A) VALUES (2)\nUPDATE TT SET A = 3 WHERE A = 2\nDELETE FROM TT WHERE A = 3");
+        EXPECT_NE(Filas("SELECT COUNT(*) FROM BITA"), "0") << eventos;
+        EXPECT_EQ(Nativos("DROP TRIGGER TX"), std::vector<long>{}) << eventos;
+        cn.Execute("DELETE FROM BITA\nINSERT INTO TT (A) VALUES (2)\nUPDATE TT SET A = 3 WHERE A = 2\nDELETE FROM TT WHERE A = 3");
+        EXPECT_EQ(Filas("SELECT COUNT(*) FROM BITA"), "0") << eventos;
+        EXPECT_EQ(Filas("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'TX%'"), "0") << eventos;
+    }
+    // Several at once, each whole; one not there is 3701 and the others still go.
+    cn.Execute("CREATE TRIGGER T2 ON TT AFTER INSERT, DELETE AS INSERT INTO BITA (X) VALUES ('2')\n"
+               "GO\nCREATE TRIGGER T3 ON TT AFTER UPDATE AS INSERT INTO BITA (X) VALUES ('3')");
+    EXPECT_EQ(Nativos("DROP TRIGGER T2, dbo.T3"), std::vector<long>{});
+    cn.Execute("INSERT INTO TT (A) VALUES (2)\nUPDATE TT SET A = 3 WHERE A = 2\nDELETE FROM TT WHERE A = 3");
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM BITA"), "0");
+    cn.Execute("CREATE TRIGGER T4 ON TT AFTER INSERT AS INSERT INTO BITA (X) VALUES ('4')");
+    EXPECT_EQ(Nativos("DROP TRIGGER T9, T4"), std::vector<long>{3701});
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND name = 'T4'"), "0");
+    // A trigger of one event named as another's part is no part of it.
+    cn.Execute("CREATE TRIGGER X_INSERT ON TT AFTER INSERT AS INSERT INTO BITA (X) VALUES ('x')");
+    EXPECT_EQ(Nativos("DROP TRIGGER X"), std::vector<long>{3701});
+    cn.Execute("INSERT INTO TT (A) VALUES (5)");
+    EXPECT_EQ(Filas("SELECT X FROM BITA"), "x");
+    EXPECT_EQ(Nativos("DROP TRIGGER X_INSERT"), std::vector<long>{});
+    // A # trigger would be the file's for good: refused, nothing made.
+    EXPECT_EQ(Nativos("CREATE TRIGGER #tr ON TT AFTER INSERT AS INSERT INTO BITA (X) VALUES ('t')"), std::vector<long>{102});
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND name LIKE '#tr%'"), "0");
 }
 
 // A recursive common table expression stops at the server's bound: 100 levels past the anchors,

@@ -151,8 +151,8 @@ TEST_F(Grabar, WeighedBarcodeFromTheId) {
     for (const auto& [id, digitos, codigo] : casos) EXPECT_EQ(GrabarArticulo::CodigoPesable(id, digitos), codigo) << id;
 }
 
-// The lookup rows: a missing code is added, a typed description renames; a blank code or
-// description writes nothing.
+// The lookup rows: a missing code is added, also a blank code or with a blank description; a
+// typed description renames, a blank one never does.
 TEST_F(Grabar, LookupRows) {
     struct Caso {
         const char* codigo;
@@ -162,11 +162,15 @@ TEST_F(Grabar, LookupRows) {
     const Caso casos[] = {
         {"  UD", "UNIDAD", "", "UNIDAD"},
         {"  KG", "KILO", "KILO", "KILO"},
+        {"  KG", "", "", "KILO"},
+        {"  KG", " ", " ", "KILO"},
         {"  LT", "LITRO D'AGUA", "LITRO D'AGUA", "LITRO D'AGUA"},
-        {"  CJ", "", "CAJA", "<sin fila>"},
-        {"", "VACIA", "VACIA", "<sin fila>"},
+        {"  CJ", "", "CAJA", "CAJA"},
+        {"  BL", "", "", ""},
+        {"", "", "", ""},
     };
     Sql("UPDATE V_TA_UNIDAD SET DESCRIPCION = 'UNIDAD'");
+    const int antes = Contar("V_TA_UNIDAD");
     for (const Caso& c : casos) {
         for (const QString& s : GrabarArticulo::SentenciasCodigo(gDbPrincipal(), GrabarArticulo::Unidades(), c.codigo,
                                                                  c.alta, c.cambio))
@@ -174,7 +178,39 @@ TEST_F(Grabar, LookupRows) {
         EXPECT_EQ(Valor(QStringLiteral("SELECT DESCRIPCION FROM V_TA_UNIDAD WHERE IDUNIDAD = '%1'").arg(c.codigo)), c.queda)
             << c.codigo;
     }
-    EXPECT_EQ(Contar("V_TA_UNIDAD"), 3);
+    EXPECT_EQ(Contar("V_TA_UNIDAD"), antes + 4);  // LT, CJ, BL and the blank code
+}
+
+// A new article whose rubro or brand is left blank, or typed with a code that has no row and no
+// description, gets that lookup row and refers to it; a known code keeps its description.
+TEST_F(Grabar, NewArticleBlankAndUnknownLookupCodes) {
+    struct Caso {
+        const char* nombre;
+        const char *rubro, *marca;  // typed codes; the description boxes stay empty
+        const char *filaRubro, *filaMarca;  // the rows the article refers to: code|description
+    };
+    const Caso casos[] = {
+        {"blank codes", "", "", "    |", "    |"},
+        {"unknown codes", "77", "8", "  77|", "   8|"},
+        {"known rubro", "1000", "", "1000|ALMACEN", "    |"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Sql("DELETE FROM V_TA_RUBROS WHERE IDRUBRO IN ('', '  77')");
+        Sql("DELETE FROM V_TA_TIPOARTICULO WHERE IDTIPO IN ('', '   8')");
+        SoloArticulos({"106"});
+        Sql("DELETE FROM V_MA_PRECIOS WHERE IDARTICULO = '" + Id25("107") + "'");
+        FrmArtAlta& f = Llenar({{"Descripcion", "FIDEOS"}, {"Precio", "10"}, {"IdRubro", c.rubro}, {"IdTipo", c.marca}});
+        F2(f);
+        ASSERT_FALSE(f.HayError);
+        EXPECT_EQ(Fila("SELECT r.IDRUBRO, r.DESCRIPCION FROM V_MA_ARTICULOS a JOIN V_TA_RUBROS r ON r.IDRUBRO = a.IDRUBRO "
+                       "WHERE a.IDARTICULO = '" + Id25("107") + "'"),
+                  c.filaRubro);
+        EXPECT_EQ(Fila("SELECT t.IDTIPO, t.DESCRIPCION FROM V_MA_ARTICULOS a JOIN V_TA_TIPOARTICULO t ON t.IDTIPO = a.IDTIPO "
+                       "WHERE a.IDARTICULO = '" + Id25("107") + "'"),
+                  c.filaMarca);
+        EXPECT_TRUE(guion.Mostrados().empty());
+    }
 }
 
 // A new article: its row with every column, its lookup codes, its price row and the message.

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -100,31 +101,53 @@ TEST_F(ImpresionFdx, ASavedEntryIsPrintedToAPdfInTheReportFolder) {
     EXPECT_FALSE(gReporte().Habilitado);
 }
 
-// Without a printer the user is told the file once, in the status bar's message panel; the next
-// save, which prints nothing, leaves no name there.
+// Without a printer the user is told the file once, in the status bar's message panel: the
+// file's name shows within the panel's share of the bar, however long the program folder's path
+// (the path is cut from its left), and the whole path is in the tool tip. The next save, which
+// prints nothing, leaves no name there.
 TEST_F(ImpresionFdx, TheBarNamesThePdfOfThisSaveOnly) {
-    FrmFdx& f = Ingreso(true);
-    f.show();
-    f.ActualizarDatos();
-    ASSERT_FALSE(f.HayError);
-    ASSERT_EQ(Pdfs().size(), 1);
-    PanelBarra* mensaje = f.sbStatusBar->Panel(QStringLiteral("MENSAJE"));
-    ASSERT_NE(mensaje, nullptr);
-    EXPECT_EQ(mensaje->Text(), "Asiento guardado en " + gReporte().UltimoArchivo());
-    // Shown on the bar as wide as the bar gives it (three tenths), not fitted to the empty
-    // caption it had at start-up.
-    QApplication::processEvents();
-    const QLabel* panel = mensaje->Etiqueta();
-    EXPECT_TRUE(panel->isVisible());
-    EXPECT_GE(panel->width(), f.sbStatusBar->width() * 3 / 10 - 1)
-        << panel->width() << " of " << f.sbStatusBar->width();
-    EXPECT_GE(panel->width(), panel->fontMetrics().horizontalAdvance("Asiento guardado en "));
-    EXPECT_TRUE(guion.Mostrados().empty());
-    f.Campo("NUMERO")->setText("00000007");
-    f.BotonImprimir->setChecked(false);
-    f.ActualizarDatos();
-    ASSERT_FALSE(f.HayError);
-    EXPECT_EQ(mensaje->Text(), "");
+    for (int largo : {30, 108}) {
+        SCOPED_TRACE(largo);
+        // A program folder of that many characters, where the temporary folder's own path allows.
+        QString carpeta = programa.Archivo(QString::number(largo));
+        carpeta += QString(qMax(0, largo - int(carpeta.size())), u'x');
+        ASSERT_TRUE(QDir().mkpath(carpeta));
+        forma.reset();
+        FrmFdx& f = Ingreso(true);
+        gReporte().PrepararRutas(carpeta);
+        f.show();
+        QApplication::processEvents();
+        f.ActualizarDatos();
+        ASSERT_FALSE(f.HayError);
+        const QString archivo = gReporte().UltimoArchivo();
+        ASSERT_TRUE(archivo.startsWith(carpeta + "/Reportes/")) << archivo.toStdString();
+        PanelBarra* mensaje = f.sbStatusBar->Panel(QStringLiteral("MENSAJE"));
+        ASSERT_NE(mensaje, nullptr);
+        EXPECT_EQ(mensaje->ToolTipText(), "Asiento guardado en " + archivo);
+        // Shown on the bar as wide as the bar gives it (three tenths), not fitted to the empty
+        // caption it had at start-up, and the text within it ends with the whole file name.
+        QApplication::processEvents();
+        const QLabel* panel = mensaje->Etiqueta();
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_GE(panel->width(), f.sbStatusBar->width() * 3 / 10 - 1)
+            << panel->width() << " of " << f.sbStatusBar->width();
+        EXPECT_EQ(panel->text(), mensaje->Text());
+        EXPECT_TRUE(panel->text().endsWith("/" + QFileInfo(archivo).fileName())) << panel->text().toStdString();
+        // The text's end within the panel and within the bar, where the panel may reach past its edge.
+        const int fin = panel->contentsRect().left() + panel->fontMetrics().horizontalAdvance(panel->text());
+        EXPECT_LE(fin, panel->contentsRect().right()) << panel->text().toStdString();
+        EXPECT_LE(panel->x() + fin, f.sbStatusBar->contentsRect().right())
+            << panel->text().toStdString() << " from " << panel->x() << " in " << f.sbStatusBar->width();
+        EXPECT_TRUE(guion.Mostrados().empty());
+        f.Campo("NUMERO")->setText("00000007");
+        f.BotonImprimir->setChecked(false);
+        f.ActualizarDatos();
+        ASSERT_FALSE(f.HayError);
+        EXPECT_EQ(mensaje->Text(), "");
+        EXPECT_EQ(mensaje->ToolTipText(), "");
+        Sql("DELETE FROM MV_ASIENTOS WHERE TC = 'IC' AND Numero IN ('00000006', '00000007')");
+        Sql("DELETE FROM V_MV_CTROL_CPTE WHERE NUMERO IN ('00000006', '00000007')");
+    }
 }
 
 // The calls after a successful save with the toggle pressed; none with the toggle off, after a

@@ -17,10 +17,15 @@
 #include "support/ProgramaDemo.h"
 #include "support/SqliteDirecto.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
@@ -100,6 +105,60 @@ TEST_F(InicioArranque, LineaDeComandoSinDialogo) {
     EXPECT_EQ(gUnidadNegocio, "   1");  // settings loaded
     EXPECT_EQ(gEstacion, IniEstacion::Estacion());
     EXPECT_EQ(gEstiloBarras, 1.0);
+}
+
+// A database in a folder without write rights: start-up says so once, in its notice, and goes
+// on; the access row it cannot write goes to the error log, without a second box. Root writes
+// there all the same: the start-up runs in a child as nobody.
+const char* const kHijoSoloLectura = "FONDERO_PRUEBA_CARPETA_SOLO_LECTURA";
+
+TEST(InicioSoloLectura, LaBaseDeSoloLecturaSeDiceUnaVez) {
+    CarpetaTemporal tmp;
+    QStringList args{QStringLiteral("--gtest_filter=InicioArranque.DISABLED_CarpetaDeSoloLectura"),
+                     QStringLiteral("--gtest_also_run_disabled_tests")};
+    QString programa = QCoreApplication::applicationFilePath();
+    if (geteuid() == 0) {
+        ASSERT_TRUE(QFile::setPermissions(tmp.Ruta(), QFileDevice::Permissions(0x7777)));
+        args = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", "--", programa} + args;
+        programa = QStringLiteral("setpriv");
+    }
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), tmp.Ruta());
+    env.insert(QString::fromLatin1(kHijoSoloLectura), QStringLiteral("1"));
+    p.setProcessEnvironment(env);
+    p.start(programa, args);
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QString salida = QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0) << salida.toStdString();
+    EXPECT_TRUE(salida.contains(QStringLiteral("[  PASSED  ] 1 test"))) << salida.toStdString();
+}
+
+// The child: the demo's folder made read-only, then the start-up from the command line.
+TEST_F(InicioArranque, DISABLED_CarpetaDeSoloLectura) {
+    if (qEnvironmentVariableIsEmpty(kHijoSoloLectura)) GTEST_SKIP();
+    ASSERT_NE(geteuid(), 0u);
+    const QFileDevice::Permissions antes = QFile::permissions(demo.Carpeta());
+    ASSERT_TRUE(QFile::setPermissions(demo.Carpeta(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    {
+        DialogosGuion guion;
+        guion.EsperaMsgBox(vbOK,
+                           "La base de datos " + QString::fromLatin1(BaseDemo::kPrincipal) +
+                               " se abrió solo para lectura: no se podrán grabar cambios.",
+                           "Aviso al operador");
+        QString cs;
+        VerificaConexion(false, Linea("admin"), cs, ado::adUseClient);
+        EXPECT_TRUE(gDbPrincipal().gOpenFlag);
+        EXPECT_EQ(guion.Pendientes(), 0);
+        EXPECT_EQ(guion.Mostrados().size(), 1u);
+    }
+    QFile log(QDir(Sistema::CarpetaTemporal()).filePath(QStringLiteral("VLERR.LOG")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray lineas = log.readAll();
+    EXPECT_TRUE(lineas.contains("3906") && lineas.contains("INSERT INTO Control_Acceso")) << lineas.toStdString();
+    gDbPrincipal().Cnn().Close();
+    QFile::setPermissions(demo.Carpeta(), antes);
 }
 
 TEST_F(InicioArranque, TresClavesMalasTerminanElPrograma) {

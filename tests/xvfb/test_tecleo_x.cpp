@@ -96,6 +96,15 @@ protected:
         });
         return r;
     }
+    // A cash income of 10 typed on the main window and saved with F2: its lines once saved (empty
+    // when none came).
+    std::string GuardarIngreso(const QString& concepto) {
+        programa->Xdotool({"windowfocus", "--sync", ventana});
+        ElegirTipo("Debito Caja [E]");
+        programa->Teclas(TeclasDe(concepto) + QStringList{"Return"} + TeclasDe("CAJA") + QStringList{"Return"} +
+                         TeclasDe("10") + QStringList{"Return"} + TeclasDe("4101001") + QStringList{"Return", "F2"});
+        return EsperarLineas(concepto);
+    }
     // The number a voucher was saved under, by its concept.
     static QString Numero(const QString& concepto) {
         return FilaDe("SELECT NUMERO FROM MV_ASIENTOS WHERE DETALLE = '" + concepto + "'");
@@ -503,22 +512,15 @@ TEST_F(TecleoEnX, AnotherProgramEndingDoesNotLoseTheSave) {
 // Started again it opens, with both movements and the setting. The test's own connection is closed
 // before the kill: its close would copy the log into the file.
 TEST_F(TecleoEnX, AProgramKilledAfterTheShellChangedASettingOpensWithEverySave) {
-    const auto guarda = [&](const QString& concepto) {
-        programa->Xdotool({"windowfocus", "--sync", ventana});
-        ElegirTipo("Debito Caja [E]");
-        programa->Teclas(TeclasDe(concepto) + QStringList{"Return"} + TeclasDe("CAJA") + QStringList{"Return"} +
-                         TeclasDe("10") + QStringList{"Return"} + TeclasDe("4101001") + QStringList{"Return", "F2"});
-        return EsperarLineas(concepto);
-    };
     ASSERT_NO_FATAL_FAILURE(Arrancar(kAdministrador));
-    const std::string primera = guarda("antesdelshell");
+    const std::string primera = GuardarIngreso("antesdelshell");
     ASSERT_FALSE(primera.empty()) << Estado();
     QProcess shell;
     shell.start(QStringLiteral("sqlite3"),
                 {"-batch", "-cmd", ".load " FONDERO_EXTENSION_TSQL, demo.Carpeta() + "/DEMO.sqlite",
                  "PRAGMA wal_checkpoint; UPDATE TA_CONFIGURACION SET VALOR = '100' WHERE CLAVE = 'TOP_DEFAULT';"});
     ASSERT_TRUE(shell.waitForFinished(kPlazoMs) && shell.exitCode() == 0) << shell.readAllStandardError().toStdString();
-    const std::string segunda = guarda("despuesdelshell");
+    const std::string segunda = GuardarIngreso("despuesdelshell");
     ASSERT_FALSE(segunda.empty()) << Estado();
     gDbPrincipal().Cnn().Close();
     programa.reset();
@@ -528,6 +530,75 @@ TEST_F(TecleoEnX, AProgramKilledAfterTheShellChangedASettingOpensWithEverySave) 
     EXPECT_EQ(Lineas("antesdelshell"), primera);
     EXPECT_EQ(Lineas("despuesdelshell"), segunda);
     EXPECT_EQ(FilaDe("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'TOP_DEFAULT'"), "100");
+}
+
+// Two programs on one file: the first saves a cash income; a second starts, and its check of the
+// log is held between its first look at the log and its read of the file (a pause preloaded into
+// it); meanwhile the first saves again and the sqlite3 shell with tsql.so copies the log into the
+// file. The log is the file's own: the second program shows its main window, no connection error,
+// and both movements are there.
+TEST_F(TecleoEnX, AProgramStartingWhileAnotherSavesAndTheShellCheckpointsOpens) {
+    ASSERT_NO_FATAL_FAILURE(Arrancar(kAdministrador));
+    const std::string primera = GuardarIngreso("antesdelsegundo");
+    ASSERT_FALSE(primera.empty()) << Estado();
+    QProcessEnvironment pausa;
+    pausa.insert("LD_PRELOAD", FONDERO_PAUSA_APERTURA);
+    pausa.insert("FONDERO_PAUSA_ARCHIVO", QFileInfo(demo.Carpeta() + "/DEMO.sqlite").canonicalFilePath());
+    pausa.insert("FONDERO_PAUSA_CARPETA", otra.Ruta());
+    ProgramaEnX segundo(pantalla, QStringLiteral(FONDERO_PROGRAMA), {"@Server=sqlite; @DbName=DEMO; " + kCajero}, pausa);
+    ASSERT_TRUE(Esperar([&] { return QFileInfo::exists(otra.Ruta() + "/llego"); })) << "the second program never reached its check";
+    const std::string durante = GuardarIngreso("mientrasarranca");
+    ASSERT_FALSE(durante.empty()) << Estado();
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"),
+                {"-batch", "-cmd", ".load " FONDERO_EXTENSION_TSQL, demo.Carpeta() + "/DEMO.sqlite", "PRAGMA wal_checkpoint;"});
+    ASSERT_TRUE(shell.waitForFinished(kPlazoMs) && shell.exitCode() == 0) << shell.readAllStandardError().toStdString();
+    QFile sigue(otra.Ruta() + "/sigue");
+    ASSERT_TRUE(sigue.open(QIODevice::WriteOnly));
+    sigue.close();
+    EXPECT_FALSE(segundo.EsperarVentana(kPrincipal).isEmpty()) << "windows: " << segundo.Ventanas().join(", ").toStdString();
+    EXPECT_EQ(Lineas("antesdelsegundo"), primera);
+    EXPECT_EQ(Lineas("mientrasarranca"), durante);
+}
+
+// A backup taken with the shell's `.backup` while the program is open and idle; the sqlite3 shell
+// with tsql.so changes a setting and copies the log into the file, then changes it again; the
+// program saves a cash income and is killed. The backup's file alone put in the database's place
+// (its log and shared memory left beside it) is refused at the next start with the connection
+// error naming the log, and the file is left byte for byte as it was.
+TEST_F(TecleoEnX, ABackupPutBackAloneAfterTheShellsChangesIsRefusedUntouched) {
+    const QString archivo = demo.Carpeta() + "/DEMO.sqlite", respaldo = otra.Ruta() + "/RESPALDO.sqlite";
+    const auto shell = [&](const QString& orden) {
+        QProcess p;
+        p.start(QStringLiteral("sqlite3"), {"-batch", "-cmd", ".load " FONDERO_EXTENSION_TSQL, archivo, orden});
+        return p.waitForFinished(kPlazoMs) && p.exitCode() == 0 && p.readAllStandardError().isEmpty();
+    };
+    ASSERT_NO_FATAL_FAILURE(Arrancar(kAdministrador));
+    ASSERT_TRUE(shell(".backup " + respaldo));
+    ASSERT_TRUE(shell("UPDATE TA_CONFIGURACION SET VALOR = '123' WHERE CLAVE = 'TOP_DEFAULT'; PRAGMA wal_checkpoint;"));
+    ASSERT_TRUE(shell("UPDATE TA_CONFIGURACION SET VALOR = '124' WHERE CLAVE = 'TOP_DEFAULT';"));
+    ASSERT_FALSE(GuardarIngreso("trasloscambios").empty()) << Estado();
+    gDbPrincipal().Cnn().Close();
+    programa.reset();
+    ASSERT_TRUE(QFileInfo(archivo + "-wal").size() > 0);
+    QFile origen(respaldo), destino(archivo);
+    ASSERT_TRUE(origen.open(QIODevice::ReadOnly) && destino.open(QIODevice::ReadWrite | QIODevice::Truncate));
+    const QByteArray copia = origen.readAll();
+    ASSERT_EQ(destino.write(copia), copia.size());
+    destino.close();
+    programa = std::make_unique<ProgramaEnX>(pantalla, QStringLiteral(FONDERO_PROGRAMA),
+                                             QStringList{"@Server=sqlite; @DbName=DEMO; " + kAdministrador},
+                                             QProcessEnvironment());
+    QString error;
+    ASSERT_TRUE(Esperar([&] {
+        for (const QString& v : programa->Ventanas())
+            if (v.contains("Error de Conexion a Base de Datos")) error = v.section(' ', 0, 0);
+        return !error.isEmpty();
+    })) << Estado();
+    programa->Teclas({"n"});
+    EXPECT_TRUE(Terminado(*programa)) << Estado();
+    ASSERT_TRUE(destino.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(destino.readAll() == copia) << "the refused start wrote into the file";
 }
 
 // Under a file-size limit (ulimit -f) a write past it fails and the engine says so (1105, the

@@ -1,17 +1,50 @@
 // The engine's collation and T-SQL functions as a loadable SQLite extension, so that the sqlite3
 // shell and other tools can query and write the embedded database files:
 //   sqlite3 -cmd '.load build/lib/tsql' build/demo/DEMO.sqlite
-// Built from the engine's own source (funciones/), so both read and compare alike.
+// Built from the engine's own source (funciones/, and the state mark of sqlite/), so both read and
+// compare alike, and a file written through it gets a new state mark after each commit as the
+// program gives it in each of its own.
 #include <sqlite3ext.h>
 SQLITE_EXTENSION_INIT1
+
+#include "platform/ado/sqlite/MarcaDeEstado.h"
+
+#include <cstring>
 
 namespace ado {
 void RegistraFuncionesTsql(sqlite3* db);
 }
 
+namespace {
+
+// Frames in the log past which a commit copies it into the file: SQLite's own checkpoint, which
+// this hook takes the place of.
+constexpr int kPuntoDeControl = 1000;
+
+// The commit is over: the file gets its new mark in a commit of its own (which calls this again).
+int AlConfirmar(void*, sqlite3* db, const char* base, int marcos) {
+    thread_local bool marcando = false;
+    thread_local int marcosDeLaMarca = 0;
+    if (!base || std::strcmp(base, "main") != 0) return SQLITE_OK;
+    if (marcando) {
+        marcosDeLaMarca = marcos;
+        return SQLITE_OK;
+    }
+    marcando = true;
+    marcosDeLaMarca = 0;
+    ado::marca::MarcaTrasConfirmar(db);
+    marcando = false;
+    if (marcos >= kPuntoDeControl || marcosDeLaMarca >= kPuntoDeControl)
+        sqlite3_wal_checkpoint_v2(db, base, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    return SQLITE_OK;
+}
+
+}  // namespace
+
 extern "C" __attribute__((visibility("default"))) int sqlite3_tsql_init(sqlite3* db, char**,
                                                                        const sqlite3_api_routines* api) {
     SQLITE_EXTENSION_INIT2(api);
     ado::RegistraFuncionesTsql(db);
+    sqlite3_wal_hook(db, &AlConfirmar, nullptr);
     return SQLITE_OK;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/ado/muralla/Muralla.h"
 #include "platform/ado/sqlite/ArchivoEntero.h"
+#include "platform/ado/sqlite/MarcaDeEstado.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,7 +11,6 @@
 #include <map>
 #include <mutex>
 #include <fcntl.h>
-#include <random>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -31,33 +31,13 @@ constexpr int kPuntoDeControl = 1000;
 constexpr size_t kTam = 40;
 constexpr char kMagia[] = "tsql bitacora 3";
 
-// The mark row's value: "tsqlmrc1", the new mark and the one it replaces (big-endian), and the
-// check sum of those 16 bytes. Of a fixed size, so that SQLite rewrites the row in its place.
-constexpr unsigned char kMagiaMarca[8] = {'t', 's', 'q', 'l', 'm', 'r', 'c', '1'};
-constexpr size_t kTamMarca = 24;
-
 unsigned Grande32(const unsigned char* p) { return unsigned(p[0]) << 24 | unsigned(p[1]) << 16 | unsigned(p[2]) << 8 | p[3]; }
 unsigned Pequeno32(const unsigned char* p) { return unsigned(p[3]) << 24 | unsigned(p[2]) << 16 | unsigned(p[1]) << 8 | p[0]; }
-void PonGrande32(unsigned char* p, unsigned v) {
-    p[0] = static_cast<unsigned char>(v >> 24);
-    p[1] = static_cast<unsigned char>(v >> 16);
-    p[2] = static_cast<unsigned char>(v >> 8);
-    p[3] = static_cast<unsigned char>(v);
-}
-
 // The size of a database's pages as its header gives it (0: not a database header).
 size_t TamPagina(const unsigned char* c) {
     if (std::memcmp(c, "SQLite format 3", 16) != 0) return 0;
     const size_t t = c[16] == 0 && c[17] == 1 ? 65536 : size_t(c[16]) << 8 | c[17];
     return t >= 512 && t <= 65536 && (t & (t - 1)) == 0 ? t : 0;
-}
-
-// A new state mark: random, never 0 (a file that never had one) nor the one it replaces.
-unsigned NuevaMarca(unsigned antes) {
-    thread_local std::mt19937 azar(std::random_device{}());
-    unsigned nueva = 0;
-    while (nueva == 0 || nueva == antes) nueva = unsigned(azar());
-    return nueva;
 }
 
 // The state mark in a first page (SQLite's application id).
@@ -103,10 +83,10 @@ int MarcasDeLaPagina(const unsigned char* p, size_t tam, std::vector<unsigned>& 
         q += n;
         if (largo > size_t(fin - q)) continue;  // on overflow pages: no mark row is that long
         const unsigned char* fila = q + largo;
-        for (const unsigned char* m = q; fila - m >= ptrdiff_t(kTamMarca); ++m) {
-            m = static_cast<const unsigned char*>(std::memchr(m, kMagiaMarca[0], size_t(fila - m) - kTamMarca + 1));
+        for (const unsigned char* m = q; fila - m >= ptrdiff_t(marca::kTam); ++m) {
+            m = static_cast<const unsigned char*>(std::memchr(m, marca::kMagia[0], size_t(fila - m) - marca::kTam + 1));
             if (!m) break;
-            if (std::memcmp(m, kMagiaMarca, 8) == 0 && TomaEntero(m + 16, 8) == SumaDeControl(m, 16)) {
+            if (std::memcmp(m, marca::kMagia, 8) == 0 && TomaEntero(m + 16, 8) == SumaDeControl(m, 16)) {
                 estados.push_back(Grande32(m + 12));  // the state the log went on from
                 estados.push_back(Grande32(m + 8));
                 ++filas;
@@ -123,7 +103,8 @@ bool EstadosDelLog(const QByteArray& real, unsigned char h[32], std::vector<unsi
     const int wal = open((real + "-wal").constData(), O_RDONLY | O_CLOEXEC);
     if (wal < 0) return false;
     bool hay = false;
-    const unsigned magia = LeeTodo(wal, h, 32, 0) ? Grande32(h) : 0;
+    if (!LeeTodo(wal, h, 32, 0)) std::memset(h, 0, 32);
+    const unsigned magia = Grande32(h);
     const size_t tam = Grande32(h + 8);
     struct stat st {};
     if ((magia == 0x377f0682u || magia == 0x377f0683u) && tam >= 512 && tam <= 65536 && (tam & (tam - 1)) == 0 &&
@@ -228,25 +209,58 @@ struct Bitacora::Registro {
     }
 };
 
+namespace {
+
+// The log's header as it is now (none: zeros).
+void CabeceraDelLog(const QByteArray& real, unsigned char h[32]) {
+    std::memset(h, 0, 32);
+    const int wal = open((real + "-wal").constData(), O_RDONLY | O_CLOEXEC);
+    if (wal < 0) return;
+    if (!LeeTodo(wal, h, 32, 0)) std::memset(h, 0, 32);
+    close(wal);
+}
+
+// Reads of a log that kept changing under the check before it gives up (and refuses nothing).
+constexpr int kLecturas = 64;
+
+}  // namespace
+
+std::function<void(int)> Bitacora::entreLecturas;
+
 bool Bitacora::Ajena(const QByteArray& real) {
-    unsigned char h[32];
-    std::vector<unsigned> estados;
-    bool propia = false;
-    if (!EstadosDelLog(real, h, estados, propia)) return false;
-    unsigned char c[100];
-    const int bd = open(real.constData(), O_RDONLY | O_CLOEXEC);
-    const bool leida = bd >= 0 && LeeTodo(bd, c, sizeof c, 0) && TamPagina(c) != 0;
-    if (bd >= 0) close(bd);
-    if (!leida) return false;
-    Registro r;
-    const int fd = open((real + "-bitacora").constData(), O_RDONLY | O_CLOEXEC);
-    // The record only adds the state a log begun by another program names nowhere itself: the one
-    // the recorded log ended on, when this log was begun right after it. (A log a program of ours
-    // committed into names the state it continues in its mark row; and two copies may both go on
-    // with one log, so the record of the log now beside the file may be the other copy's.)
-    if (!propia && fd >= 0 && r.Lee(fd) && r.Sigue(h)) estados.push_back(r.marca);
-    if (fd >= 0) close(fd);
-    return !estados.empty() && std::find(estados.begin(), estados.end(), MarcaDe(c)) == estados.end();
+    // Other programs go on meanwhile: a commit may give the file a new mark and a checkpoint copy
+    // it in, and a log may be copied whole and begun anew. The file's header is read between two
+    // reads of the log: frames are appended before any checkpoint copies them, so the second read
+    // names every state the file can have reached while the log stayed the same; a log begun anew
+    // (or removed, or made) meanwhile is read again.
+    for (int lectura = 0; lectura < kLecturas; ++lectura) {
+        unsigned char antes[32], h[32], despues[32];
+        CabeceraDelLog(real, antes);
+        if (entreLecturas) entreLecturas(1);
+        unsigned char c[100];
+        const int bd = open(real.constData(), O_RDONLY | O_CLOEXEC);
+        const bool leida = bd >= 0 && LeeTodo(bd, c, sizeof c, 0) && TamPagina(c) != 0;
+        if (bd >= 0) close(bd);
+        if (entreLecturas) entreLecturas(2);
+        std::vector<unsigned> estados;
+        bool propia = false;
+        std::memset(h, 0, sizeof h);
+        const bool hay = EstadosDelLog(real, h, estados, propia);
+        CabeceraDelLog(real, despues);
+        if (std::memcmp(antes, h, 32) != 0 || std::memcmp(h, despues, 32) != 0) continue;
+        if (!hay || !leida) return false;
+        Registro r;
+        const int fd = open((real + "-bitacora").constData(), O_RDONLY | O_CLOEXEC);
+        // The record only adds the state a log begun by another program names nowhere itself: the
+        // one the recorded log ended on, when this log was begun right after it. (A log a program
+        // of ours committed into names the state it continues in its mark row; and two copies may
+        // both go on with one log, so the record of the log now beside the file may be the other
+        // copy's.)
+        if (!propia && fd >= 0 && r.Lee(fd) && r.Sigue(h)) estados.push_back(r.marca);
+        if (fd >= 0) close(fd);
+        return !estados.empty() && std::find(estados.begin(), estados.end(), MarcaDe(c)) == estados.end();
+    }
+    return false;
 }
 
 void Bitacora::Instala(sqlite3* db, const QByteArray& real, int esperaMs) {
@@ -257,6 +271,7 @@ void Bitacora::Instala(sqlite3* db, const QByteArray& real, int esperaMs) {
     marcada_ = marcando_ = filaNueva_ = false;
     std::memset(sales_, 0, sizeof sales_);
     std::memset(salesConFila_, 0, sizeof salesConFila_);
+    std::memset(salesFila_, 0, sizeof salesFila_);
     if (!db_) return;
     // A first read opens the log and its shared memory (a file just turned to WAL has neither).
     sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
@@ -339,44 +354,13 @@ bool Bitacora::Marca() {
     pendiente_ = false;
     marcando_ = true;
     const muralla::Propias propias;
-    const unsigned antes = MarcaActual();
-    const unsigned nueva = NuevaMarca(antes);
-    const bool bien = EscribeFila(nueva, antes) && PonMarca(nueva);
+    const unsigned antes = marca::Actual(db_);
+    const unsigned nueva = marca::Nueva(antes);
+    const bool bien = marca::EscribeFila(db_, nueva, antes) && marca::Pon(db_, nueva);
+    if (bien) SalesDeLaFila();
     marcando_ = false;
     marcada_ = bien;
     return bien;
-}
-
-unsigned Bitacora::MarcaActual() const {
-    unsigned marca = 0;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, "PRAGMA application_id", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        marca = unsigned(sqlite3_column_int(st, 0));
-    sqlite3_finalize(st);
-    return marca;
-}
-
-bool Bitacora::EscribeFila(unsigned nueva, unsigned antes) {
-    unsigned char v[kTamMarca];
-    std::memcpy(v, kMagiaMarca, 8);
-    PonGrande32(v + 8, nueva);
-    PonGrande32(v + 12, antes);
-    PonEntero(v + 16, SumaDeControl(v, 16), 8);
-    sqlite3_stmt* st = nullptr;
-    const bool bien =
-        sqlite3_exec(db_, "CREATE TABLE IF NOT EXISTS tsql_bitacora (id INTEGER PRIMARY KEY, marca BLOB NOT NULL)", nullptr,
-                     nullptr, nullptr) == SQLITE_OK &&
-        sqlite3_prepare_v2(db_, "INSERT INTO tsql_bitacora (id, marca) VALUES (1, ?1) "
-                                "ON CONFLICT (id) DO UPDATE SET marca = excluded.marca",
-                           -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_bind_blob(st, 1, v, int(kTamMarca), SQLITE_TRANSIENT) == SQLITE_OK && sqlite3_step(st) == SQLITE_DONE;
-    sqlite3_finalize(st);
-    return bien;
-}
-
-bool Bitacora::PonMarca(unsigned marca) {
-    const QByteArray sql = "PRAGMA application_id = " + QByteArray::number(int(marca));
-    return sqlite3_exec(db_, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 void Bitacora::Renueva() {
@@ -386,14 +370,25 @@ void Bitacora::Renueva() {
     if (sqlite3_total_changes64(db_) == cambios_ || sqlite3_get_autocommit(db_)) return;
     const muralla::Propias propias;
     if (conFila_) {
-        renovada_ = PonMarca(NuevaMarca(0));
+        renovada_ = marca::Pon(db_, marca::Nueva(0));
         return;
     }
     // Without its row the new mark would leave the log naming none of the states it continues:
     // when the row cannot be written, the mark stays as it is.
-    const unsigned antes = MarcaActual();
-    const unsigned nueva = NuevaMarca(antes);
-    filaNueva_ = renovada_ = EscribeFila(nueva, antes) && PonMarca(nueva);
+    const unsigned antes = marca::Actual(db_);
+    const unsigned nueva = marca::Nueva(antes);
+    filaNueva_ = renovada_ = marca::EscribeFila(db_, nueva, antes) && marca::Pon(db_, nueva);
+    if (filaNueva_) SalesDeLaFila();
+}
+
+void Bitacora::SalesDeLaFila() {
+    // The row's pages written into the log now, under this transaction's write lock: a log to be
+    // begun anew is begun by that write, and its header is then the one the commit goes on in. (Read
+    // after the commit, it may be a log another program began once the lock was let go.) When the
+    // pages could not be written, no log is known to hold the row: the next commit writes it again.
+    unsigned char h[32];
+    if (sqlite3_db_cacheflush(db_) == SQLITE_OK && CabeceraAbierta(h)) std::memcpy(salesFila_, h + 16, 8);
+    else std::memset(salesFila_, 0, sizeof salesFila_);
 }
 
 int Bitacora::AlConfirmar(void* yo, sqlite3*, const char* base, int marcos) noexcept {
@@ -434,12 +429,9 @@ void Bitacora::Anota() {
     Registro n;
     std::memcpy(n.sales, h + 16, 8);
     n.punto = Grande32(h + 12);
-    sqlite3_stmt* st = nullptr;
     {
         const muralla::Propias propias;
-        if (sqlite3_prepare_v2(db_, "PRAGMA application_id", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-            n.marca = unsigned(sqlite3_column_int(st, 0));
-        sqlite3_finalize(st);
+        n.marca = marca::Actual(db_);
     }
     const int fd = Bloquea();
     if (fd < 0) return;
@@ -447,14 +439,17 @@ void Bitacora::Anota() {
     close(fd);
 }
 
+std::function<void()> Bitacora::alConfirmar;
+
 void Bitacora::Confirmada(int marcos) {
+    if (alConfirmar) alConfirmar();
     unsigned char h[32];
     // The record follows the log's last mark: a log another program begins right after this one
     // continues the state this one ends on.
     const bool nuevo = marcada_ || (CabeceraAbierta(h) && std::memcmp(h + 16, sales_, 8) != 0);
     if (nuevo || renovada_) Anota();
     // The log this connection has now written a mark row in.
-    if ((marcada_ || filaNueva_) && CabeceraAbierta(h)) std::memcpy(salesConFila_, h + 16, 8);
+    if (marcada_ || filaNueva_) std::memcpy(salesConFila_, salesFila_, 8);
     marcada_ = renovada_ = filaNueva_ = false;
     if (marcos >= kPuntoDeControl) sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }

@@ -18,6 +18,7 @@
 // names nothing (one no program of ours began or committed into, with no first page) opens as
 // SQLite would.
 #include <QByteArray>
+#include <functional>
 #include <utility>
 
 struct sqlite3;
@@ -53,6 +54,12 @@ public:
     // With no connection of this process on `real` (the database's real path): true when a
     // `-wal` beside it holds frames that continue a state other than the file's.
     static bool Ajena(const QByteArray& real);
+    // Tests only: run by Ajena after its first look at the log (1) and after it read the file's
+    // header (2), so that another program's commit and checkpoint land between its reads.
+    static std::function<void(int)> entreLecturas;
+    // Tests only: run when a commit of ours is over, before anything of it is recorded (another
+    // program's checkpoint and write made there land right after the commit).
+    static std::function<void()> alConfirmar;
     // After SQLite opened `db` on `real` for writing and the open was accepted: a log begun from
     // now on is marked and recorded; `esperaMs` bounds the waits on the record.
     void Instala(sqlite3* db, const QByteArray& real, int esperaMs);
@@ -79,13 +86,11 @@ private:
     // The wal-index header as this connection maps it (null: none yet).
     const volatile unsigned char* Indice() const;
     static bool Fresca(const volatile unsigned char* indice);
-    unsigned MarcaActual() const;
-    // The mark row: `nueva` replacing `antes`.
-    bool EscribeFila(unsigned nueva, unsigned antes);
+    // The salts of the log the transaction now under way writes its mark row in.
+    void SalesDeLaFila();
     // The record locked against the other programs' writes of it, within the wait (-1: not).
     int Bloquea() const;
     void Anota();
-    bool PonMarca(unsigned marca);
 
     sqlite3* db_ = nullptr;
     QByteArray real_;
@@ -99,6 +104,7 @@ private:
     bool conFila_ = true;       // ... in a log this connection has written a mark row in
     bool filaNueva_ = false;    // a mark row written in the transaction now committing, the log going on
     unsigned char salesConFila_[8] = {};  // the salts of the log this connection last wrote a mark row in
+    unsigned char salesFila_[8] = {};     // ... of the log the transaction now committing writes its row in
     long long cambios_ = 0;     // the connection's count of rows changed when it began
 };
 

@@ -3,6 +3,7 @@
 // values (LoteLigado); the one stored procedure.
 #include "platform/ado/sqlite/MotorSqliteInterno.h"
 #include "platform/ado/tsql/TsqlPalabras.h"
+#include "platform/ado/tsql/TsqlTrigger.h"
 
 #include "platform/ado/trigramas/Trigramas.h"
 
@@ -248,29 +249,39 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
         return c;
     }
     case T::BorraTrigger: {
-        // The trigger of that name, else the one per event that a trigger of several events is
-        // kept as (name_EVENT).
-        QStringList nombres;
-        {
-            const muralla::Propias propias;
-            for (const QString& sufijo : {QString(), QStringLiteral("_INSERT"), QStringLiteral("_UPDATE"), QStringLiteral("_DELETE")}) {
-                const QString nombre = DelCatalogo(
-                    db_, "SELECT name FROM sqlite_master WHERE type = 'trigger' AND name = ?1 COLLATE NOCASE", s.nombre + sufijo);
-                if (!nombre.isEmpty()) nombres << nombre;
-                if (sufijo.isEmpty() && !nombres.isEmpty()) break;
-            }
-        }
-        if (nombres.isEmpty()) {
-            if (s.negado) return Clase::Ninguna;
-            err.Append(Entrada(kComando, 3701, "42000",
-                               QString("Cannot drop the trigger '%1', because it does not exist or you do not have "
-                                       "permission.").arg(s.nombre)));
-            return Clase::AbortaAmbito;
-        }
+        // Each trigger named: the trigger of that name, else the one per event that a trigger of
+        // several events is kept as (name_EVENT), not a trigger the caller made under such a name.
+        // One not there is the server's 3701, and the others still go.
         Clase c = Clase::Ninguna;
-        for (const QString& nombre : std::as_const(nombres)) {
-            c = correSql("DROP TRIGGER " + tsql::Cita(nombre), err, salida);
-            if (c != Clase::Ninguna) break;
+        for (const QString& disparador : std::as_const(s.argumentos)) {
+            QStringList nombres;
+            {
+                const muralla::Propias propias;
+                for (const QString& sufijo : {QString(), QStringLiteral("_INSERT"), QStringLiteral("_UPDATE"), QStringLiteral("_DELETE")}) {
+                    const QString nombre = DelCatalogo(
+                        db_, "SELECT name FROM sqlite_master WHERE type = 'trigger' AND name = ?1 COLLATE NOCASE", disparador + sufijo);
+                    const QString hecho = sufijo.isEmpty() || nombre.isEmpty()
+                                              ? QString()
+                                              : tsql::DisparadorDe(DelCatalogo(
+                                                    db_, "SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ?1", nombre));
+                    if (!nombre.isEmpty() && (hecho.isEmpty() || hecho.compare(disparador, Qt::CaseInsensitive) == 0))
+                        nombres << nombre;
+                    if (sufijo.isEmpty() && !nombres.isEmpty()) break;
+                }
+            }
+            if (nombres.isEmpty() && !s.negado) {
+                err.Append(Entrada(kComando, 3701, "42000",
+                                   QString("Cannot drop the trigger '%1', because it does not exist or you do not have "
+                                           "permission.").arg(disparador)));
+                c = Clase::AbortaAmbito;
+            }
+            for (const QString& nombre : std::as_const(nombres)) {
+                const Clase k = correSql("DROP TRIGGER " + tsql::Cita(nombre), err, salida);
+                if (k != Clase::Ninguna) {
+                    olvidaEsquema();
+                    return k;
+                }
+            }
         }
         olvidaEsquema();
         return c;

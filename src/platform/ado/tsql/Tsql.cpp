@@ -323,6 +323,11 @@ bool EsOperadorLike(const std::vector<Tok>& tk, size_t i) {
     size_t j = i - 1;
     if (tk[j].es("NOT") && j > 0) --j;
     const Tok& o = tk[j];
+    // TOP's count is no operand: TOP leaves the text, and LIKE( would be SQLite's call.
+    size_t antes = j;
+    if (o.k == K::Cierra)
+        while (antes > 0 && !(tk[antes].k == K::Abre && tk[antes].prof == o.prof)) --antes;
+    if ((antes > 0 && tk[antes - 1].es("TOP")) || (o.es("TIES") && j > 0 && tk[j - 1].es("WITH"))) return false;
     return o.k == K::Ident || o.k == K::Cadena || o.k == K::Numero || o.k == K::Variable || o.k == K::Cierra ||
            (o.k == K::Palabra && (!EsReservada(o) || o.es("NULL") || o.es("END")));
 }
@@ -581,18 +586,19 @@ Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int
     auto creaTabla = [&](QString& error, long& nativo) {
         return TraduceCrearTabla(Fuente(texto, tk, a, b), ctx, s.tabla, error, nativo, &s.clavesAjenas);
     };
-    if (t.es("CREATE") && a + 1 < b && tk[a + 1].es("TABLE")) {
-        // A # table is the session's on the server, gone when the connection ends. The file keeps
-        // what is made in it, for every program and after reopening; the engine's catalogue,
-        // checks and counters are the file's: such a table is refused, not made for good.
+    // A # table or trigger is the session's on the server, gone when the connection ends. The
+    // file keeps what is made in it, for every program and after reopening; the engine's
+    // catalogue, checks and counters are the file's: such a name is refused, nothing made for good.
+    const auto temporal = [&](const char* cola) {
         const int j = UltimoDelNombre(tk, a + 2, b);
-        if (j < b && (tk[j].k == K::Palabra || tk[j].k == K::Ident) && tk[j].nombre().startsWith(u'#')) {
-            compila(102, QString("Incorrect syntax near '%1': temporary tables are not supported.").arg(tk[j].nombre()));
-            s.tipo = Sentencia::Tipo::Nada;
-            return s;
-        }
-        return esquema(Sentencia::Tipo::CreaTabla, creaTabla);
-    }
+        if (!(j < b && (tk[j].k == K::Palabra || tk[j].k == K::Ident) && tk[j].nombre().startsWith(u'#'))) return false;
+        compila(102, QString("Incorrect syntax near '%1'%2").arg(tk[j].nombre(), QLatin1String(cola)));
+        s.tipo = Sentencia::Tipo::Nada;
+        return true;
+    };
+    if (t.es("CREATE") && a + 1 < b && tk[a + 1].es("TABLE"))
+        return temporal(": temporary tables are not supported.") ? s : esquema(Sentencia::Tipo::CreaTabla, creaTabla);
+    if (t.es("CREATE") && a + 1 < b && tk[a + 1].es("TRIGGER") && temporal(".")) return s;
     if (t.es("CREATE") && a + 1 < b && tk[a + 1].es("TRIGGER"))
         return esquema(Sentencia::Tipo::Varias,
                        [&](QString& error, long& nativo) { return TraduceTrigger(tk, a, b, ctx, error, nativo); });
@@ -620,16 +626,25 @@ Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int
         int j = a + 2;
         const bool siExiste = j + 1 < b && tk[j].es("IF") && tk[j + 1].es("EXISTS");
         if (siExiste) j += 2;
-        QString nombre;
-        while (j < b && (tk[j].k == K::Palabra || tk[j].k == K::Ident)) {
-            nombre = tk[j].nombre();
-            ++j;
-            if (j + 1 < b && tk[j].k == K::Punto) ++j;
-            else break;
+        // DROP TRIGGER a, b: each of them.
+        QStringList nombres;
+        for (bool otro = true; otro && j < b;) {
+            QString nombre;
+            while (j < b && (tk[j].k == K::Palabra || tk[j].k == K::Ident)) {
+                nombre = tk[j].nombre();
+                ++j;
+                if (j + 1 < b && tk[j].k == K::Punto) ++j;
+                else break;
+            }
+            if (nombre.isEmpty()) break;
+            nombres << nombre;
+            otro = j + 1 < b && tk[j].k == K::Coma;
+            if (otro) ++j;
         }
-        if (!nombre.isEmpty() && j == b) {
+        if (!nombres.isEmpty() && j == b) {
             s.tipo = Sentencia::Tipo::BorraTrigger;
-            s.nombre = nombre;
+            s.nombre = nombres.first();
+            s.argumentos = nombres;
             s.negado = siExiste;
             s.esquema = true;
             return s;
@@ -720,7 +735,14 @@ QHash<QString, QString> TiposDeVista(const QString& definicion, const Contexto& 
 
 Lote Traduce(const QString& texto, const Contexto& ctx) {
     Lote l;
-    std::vector<Tok> tk = Tokeniza(texto);
+    std::vector<Tok> tk;
+    bool comentarioAbierto = false;
+    Tokeniza(texto, tk, &comentarioAbierto);
+    if (comentarioAbierto) {
+        l.nativo = 113;
+        l.mensaje = "Missing end comment mark '*/'.";
+        return l;
+    }
     if (DemasiadoProfundo(tk)) {
         l.nativo = 191;
         l.mensaje = kAnidadoEnExceso;

@@ -26,7 +26,7 @@ struct Sentencia {
         Error,          // a statement that fails when it runs (another database named)
         EsperaBloqueo,  // SET LOCK_TIMEOUT n: `espera`, or literal `literalEspera` when bound
         ValorIdentidad, // SET IDENTITY_INSERT table ON|OFF: `tabla`, `negado` for OFF
-        BorraTrigger,   // DROP TRIGGER [IF EXISTS] name: `nombre`, `negado` for IF EXISTS
+        BorraTrigger,   // DROP TRIGGER [IF EXISTS] name[, name...]: `argumentos`, `negado` for IF EXISTS
         Vacia,          // TRUNCATE TABLE: `sql` deletes the rows, then `tabla`'s IDENTITY starts over
     };
     Tipo tipo = Tipo::Sql;

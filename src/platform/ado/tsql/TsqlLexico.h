@@ -1,6 +1,7 @@
 #pragma once
 // Tokens of T-SQL text: words, [..] and ".." identifiers, '..' literals (doubled quotes, N
-// prefix), numbers, @variables, punctuation. Comments and blanks only mark a gap.
+// prefix), numbers, @variables, punctuation. Comments and blanks only mark a gap; a /* */
+// comment holds the comments opened inside it, as the server reads them (`--` in it is text).
 #include <QString>
 #include <QStringView>
 #include <vector>
@@ -37,14 +38,16 @@ struct Tok {
 };
 
 // Fills `v` (emptied first; its room is kept, so that a caller that tokenizes every statement
-// reuses one buffer instead of asking for a large block each time).
-inline void Tokeniza(QStringView s, std::vector<Tok>& v) {
+// reuses one buffer instead of asking for a large block each time). `sinCerrar`, when given, says
+// whether a /* comment runs to the end of the text.
+inline void Tokeniza(QStringView s, std::vector<Tok>& v, bool* sinCerrar = nullptr) {
     v.clear();
     v.reserve(size_t(s.size() / 2 + 8));
     const qsizetype n = s.size();
     qsizetype i = 0;
     bool espacio = false, linea = true;
     int prof = 0;
+    if (sinCerrar) *sinCerrar = false;
     auto esIdent = [](QChar c) { return c.isLetterOrNumber() || c == '_' || c == '#' || c == '$' || c == '@'; };
     while (i < n) {
         const QChar c = s[i];
@@ -56,8 +59,13 @@ inline void Tokeniza(QStringView s, std::vector<Tok>& v) {
             continue;
         }
         if (c == '/' && i + 1 < n && s[i + 1] == '*') {
-            const qsizetype f = s.indexOf(QLatin1String("*/"), i + 2);
-            i = f < 0 ? n : f + 2;
+            int abiertos = 1;
+            for (i += 2; i < n && abiertos > 0;) {
+                if (s[i] == '/' && i + 1 < n && s[i + 1] == '*') ++abiertos, i += 2;
+                else if (s[i] == '*' && i + 1 < n && s[i + 1] == '/') --abiertos, i += 2;
+                else ++i;
+            }
+            if (abiertos > 0 && sinCerrar) *sinCerrar = true;
             espacio = true;
             continue;
         }

@@ -110,6 +110,7 @@ QString Reescritura::texto(long& nativo, QString& mensaje, long& compila, QStrin
             if (!alias && !yaTiene) despues_[i].prepend(QStringLiteral(" COLLATE TSQL_CI_AS"));
         }
     }
+    llamadaOculta();
     if (compila == 0 && compila_ != 0) {
         compila = compila_;
         mensajeCompila = mensajeCompila_;
@@ -123,6 +124,25 @@ QString Reescritura::texto(long& nativo, QString& mensaje, long& compila, QStrin
     s.reserve(n * 8);
     junta(s, 0, n, true);
     return s;
+}
+
+void Reescritura::llamadaOculta() {
+    const int n = int(v_.size());
+    const auto quitado = [&](int k) { return cambia_[size_t(k)] && rep_[size_t(k)].isEmpty(); };
+    for (int i = 0; i + 1 < n; ++i) {
+        const Tok& x = v_[i];
+        if (!quitado(i + 1) || quitado(i) || !despues_[size_t(i)].isEmpty() ||
+            !(x.k == K::Ident || (x.k == K::Palabra && !EsReservada(x))))
+            continue;
+        int k = i + 1;
+        while (k < n && quitado(k) && antes_[size_t(k)].isEmpty() && despues_[size_t(k)].isEmpty()) ++k;
+        if (k == n || v_[k].k != K::Abre || !antes_[size_t(k)].isEmpty()) continue;
+        const Tok& primero = v_[i + 1];
+        rechaza(EsReservada(primero) ? 156 : 102,
+                EsReservada(primero) ? QString("Incorrect syntax near the keyword '%1'.").arg(primero.t.toString())
+                                     : QString("Incorrect syntax near '%1'.").arg(primero.t.toString()));
+        return;
+    }
 }
 
 void Reescritura::junta(QString& s, int a, int b, bool anota) {
@@ -481,12 +501,17 @@ QStringList Reescritura::nombresDeLista(int select) const {
 
 void Reescritura::recursivas() {
     const int n = int(v_.size());
-    // OPTION (MAXRECURSION n) ends the statement: its bound, and the clause goes.
+    // OPTION (MAXRECURSION n) ends the statement: its bound, and the clause goes. The server takes
+    // the clause there only; anywhere else it is its syntax error.
     long tope = 100;
-    for (int i = 0; i + 4 < n; ++i) {
-        if (!(v_[i].prof == 0 && v_[i].es("OPTION") && v_[i + 1].k == K::Abre && v_[i + 2].es("MAXRECURSION") &&
-              v_[i + 3].k == K::Numero && v_[i + 4].k == K::Cierra))
-            continue;
+    for (int i = 0; i < n; ++i) {
+        if (!(v_[i].prof == 0 && v_[i].es("OPTION"))) continue;
+        if (!(i + 5 == n && v_[i + 1].k == K::Abre && v_[i + 2].es("MAXRECURSION") && v_[i + 3].k == K::Numero &&
+              v_[i + 4].k == K::Cierra)) {
+            const bool alFinal = i + 1 < n && v_[i + 1].k == K::Abre && cierreDe(i + 1) == n - 1;
+            if (!alFinal) rechaza(156, QStringLiteral("Incorrect syntax near the keyword 'OPTION'."));
+            break;
+        }
         bool ok = false;
         tope = v_[i + 3].t.toString().toLong(&ok);
         if (!ok || tope > 32767) {

@@ -51,6 +51,9 @@ private:
     // A query's column that is an expression without a name has none, as on the server (SQLite
     // would name it by its translated text).
     void columnasSinNombre();
+    // A name that what the rewrites took out joins to the parenthesis after it would be a call
+    // SQLite compiles and no check saw: the server's syntax error at the first token taken out.
+    void llamadaOculta();
     // The SQLite text of the tokens [a, b) as rewritten; `anota`: their literals' conversions noted.
     void junta(QString& s, int a, int b, bool anota);
     // Each TOP p PERCENT's LIMIT, counting its query's rows.
