@@ -512,8 +512,10 @@ TEST_F(Muralla, OptionSoloAlFinalDeLaSentencia) {
 // server asks when the key is made: to a column the table lacks (1770), to columns that are no key
 // (1776), to a table without a primary key (1773) or to a view (1768) it is refused, by CREATE
 // TABLE (on a column and among the constraints, to the table itself too) and by ALTER TABLE ... ADD,
-// with the file as it was. SQLite would make it, and then refuse every write of that table. Keys
-// to a key are made, and the table's writes go on, also after reopening.
+// with the file as it was, and so is a key to a table not made yet (1767). SQLite would make it,
+// and then refuse every write of that table. Keys to a key are made (a bare REFERENCES to the
+// declared primary key, whichever column the IDENTITY is), and the table's writes go on, also
+// after reopening; a table a key refers to is neither dropped (3726) nor truncated (4712).
 TEST_F(Muralla, UnaClaveAjenaSeRefiereAUnaClave) {
     AnalizaDirecto();
     // Shaped like the journal's table: IDENTITY, money, char and bit columns, a unique code.
@@ -544,6 +546,11 @@ TEST_F(Muralla, UnaClaveAjenaSeRefiereAUnaClave) {
         {"CREATE TABLE NS (P int NULL REFERENCES NS)", {1773}},
         // a table made earlier in the same batch is read when the key is made: what came before runs
         {"CREATE TABLE NQ (ID int NOT NULL PRIMARY KEY, C int NULL)\nCREATE TABLE NR (C int NULL REFERENCES NQ (C))", {1776}},
+        // a table not made yet (made later it would lack the key)
+        {"CREATE TABLE NH (P varchar(10) NULL REFERENCES NP (COD))", {1767}},
+        {"CREATE TABLE NH (P varchar(10) NULL, CONSTRAINT FK_NH FOREIGN KEY (P) REFERENCES NP)", {1767}},
+        {"ALTER TABLE T ADD NP varchar(10) NULL REFERENCES NP (COD)", {1767}},
+        {"CREATE TABLE NH (P varchar(10) NULL REFERENCES NP (COD))\nCREATE TABLE NP (COD varchar(10) NULL)", {1767}},
     };
     for (const Caso& c : rechazos) {
         const QString antes = Estado() + Filas("SELECT name, sql FROM sqlite_master WHERE name LIKE 'N_' OR name = 'MV'", ',', '|');
@@ -554,6 +561,9 @@ TEST_F(Muralla, UnaClaveAjenaSeRefiereAUnaClave) {
         }
     }
     EXPECT_EQ(Columna("SELECT name FROM sqlite_master WHERE name IN ('NQ', 'NR')"), QStringList{"NQ"});
+    // Made later without the key's column, the parent's writes go on.
+    EXPECT_EQ(Nativos("INSERT INTO NP (COD) VALUES ('a')\nDELETE FROM NP"), std::vector<long>{});
+    EXPECT_EQ(Columna("SELECT name FROM sqlite_master WHERE name = 'NH'"), QStringList{});
     struct Palabras { const char* sql; const char* texto; };
     const Palabras textos[] = {
         {"CREATE TABLE NOTAS (ID int NOT NULL PRIMARY KEY, IDARTICULO varchar(25) NULL REFERENCES V_MA_ARTICULOS (IDARTICUL0))",
@@ -594,8 +604,44 @@ TEST_F(Muralla, UnaClaveAjenaSeRefiereAUnaClave) {
         {"UPDATE T SET MV = 3", {}},
     };
     for (const Caso& c : sanos) EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
+    // A parent stays while a key refers to it (its own keys do not count); made again without the
+    // key it would break every write of both.
+    const Caso borrados[] = {
+        {"DROP TABLE MV", {3726}},
+        {"TRUNCATE TABLE MV", {4712}},
+        {"DROP TABLE H2", {}},
+        {"DROP TABLE H1", {}},
+        {"INSERT INTO MV (COD) VALUES ('C5')\nDELETE FROM MV WHERE COD = 'C5'", {}},
+    };
+    for (const Caso& c : borrados) EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
+    EXPECT_EQ(Columna("SELECT name FROM sqlite_master WHERE name IN ('MV', 'H1', 'H2')"), QStringList{"MV"});
+    // A bare REFERENCES names the declared primary key, also where the IDENTITY is another column.
+    const Caso declaradas[] = {
+        {"CREATE TABLE P10 (ID int IDENTITY(1,1) NOT NULL, COD varchar(10) NOT NULL PRIMARY KEY)", {}},
+        {"CREATE TABLE P11 (ID int IDENTITY(1,1) NOT NULL, A char(2) NOT NULL, B int NOT NULL, "
+         "CONSTRAINT PK_P11 PRIMARY KEY (A, B))",
+         {}},
+        {"CREATE TABLE P12 (ID int IDENTITY(1,1) NOT NULL, COD varchar(10) NOT NULL PRIMARY KEY, "
+         "PADRE varchar(10) NULL REFERENCES P12)",
+         {}},
+        {"INSERT INTO P10 (COD) VALUES ('X1')\nINSERT INTO P11 (A, B) VALUES ('a', 1)\n"
+         "INSERT INTO P12 (COD) VALUES ('R')", {}},
+        {"INSERT INTO P10 (COD) VALUES ('x1')", {2627, 3621}},
+        {"CREATE TABLE H10 (C varchar(10) NULL REFERENCES P10, X int NULL, Y char(2) NULL, "
+         "FOREIGN KEY (Y, X) REFERENCES P11)",
+         {}},
+        {"CREATE TABLE H11 (X int NULL REFERENCES P11)", {1776}},
+        {"INSERT INTO H10 (C, Y, X) VALUES ('X1', 'a', 1)", {}},
+        {"INSERT INTO H10 (C) VALUES ('1')", {547, 3621}},
+        {"INSERT INTO H10 (Y, X) VALUES ('1', 1)", {547, 3621}},
+        {"INSERT INTO P12 (COD, PADRE) VALUES ('S', 'R')", {}},
+        {"INSERT INTO P12 (COD, PADRE) VALUES ('T', '1')", {547, 3621}},
+        {"DELETE FROM P10", {547, 3621}},
+    };
+    for (const Caso& c : declaradas) EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
     cn.Close();
     cn.Open(Texto());
+    EXPECT_EQ(Nativos("INSERT INTO H10 (C) VALUES ('X1')\nINSERT INTO P12 (COD, PADRE) VALUES ('U', 'S')"), std::vector<long>{});
     EXPECT_EQ(Nativos("INSERT INTO MV (COD) VALUES ('C4')"), std::vector<long>{});
     EXPECT_EQ(Nativos("DELETE FROM MV WHERE COD = 'C4'"), std::vector<long>{});
     EXPECT_EQ(Nativos("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('A3', 'Yerba')"), std::vector<long>{});
@@ -746,10 +792,20 @@ TEST_F(Muralla, ElBorradoDeUnaTablaNoPrestaSuPermisoASusTriggers) {
     cn.Execute("DELETE FROM H WHERE ID = 2");
     cn.Execute("CREATE TRIGGER TH ON H AFTER DELETE AS DELETE FROM sqlite_sequence");
     const QString antes = Estado();
-    EXPECT_EQ(Nativos("DROP TABLE P"), (std::vector<long>{208}));
+    // (A table another's key refers to is not dropped; one whose key refers to itself is.)
+    EXPECT_EQ(Nativos("DROP TABLE P"), (std::vector<long>{3726}));
     EXPECT_EQ(Estado(), antes);
-    cn.Execute("INSERT INTO H (P) VALUES (NULL)");
+    cn.Execute("CREATE TABLE S (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, PADRE int NULL, "
+               "CONSTRAINT FK_S FOREIGN KEY (PADRE) REFERENCES S (ID) ON DELETE CASCADE)\n"
+               "INSERT INTO S (PADRE) VALUES (NULL)\nINSERT INTO S (PADRE) VALUES (1)\nINSERT INTO S (PADRE) VALUES (NULL)\n"
+               "DELETE FROM S WHERE ID = 3");
+    cn.Execute("CREATE TRIGGER TS ON S AFTER DELETE AS DELETE FROM sqlite_sequence");
+    const QString antesS = Estado();
+    EXPECT_EQ(Nativos("DROP TABLE S"), (std::vector<long>{208}));
+    EXPECT_EQ(Estado(), antesS);
+    cn.Execute("INSERT INTO H (P) VALUES (NULL)\nINSERT INTO S (PADRE) VALUES (NULL)");
     EXPECT_EQ(Columna("SELECT ID FROM H ORDER BY ID"), (QStringList{"1", "3"}));
+    EXPECT_EQ(Columna("SELECT ID FROM S ORDER BY ID"), (QStringList{"1", "2", "4"}));
     // Without such a trigger the table drops, its counter with it.
     cn.Execute("DROP TRIGGER TH");
     EXPECT_EQ(Nativos("DROP TABLE H"), std::vector<long>{});

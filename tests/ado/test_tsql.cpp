@@ -849,6 +849,10 @@ TEST_F(Tsql, TiposDeExpresionesYDeVistas) {
         {"SELECT Cliente + Codigo + Sucursal AS Id From ma_destinatarios", "Id", adVarChar, 26},
         {"SELECT (Cliente + '-' + CONVERT(CHAR, 1)) AS k FROM ma_destinatarios", "k", adVarChar, 35},
         {"SELECT (SELECT MAX(Codigo) FROM ma_destinatarios) AS m", "m", adVarChar, 16},
+        // T-SQL's `name = expression` is typed as the expression
+        {"SELECT SUM(SALDO) AS Suma FROM MA_CUENTAS", "Suma", adCurrency, 8},
+        {"SELECT Suma = SUM(SALDO) FROM MA_CUENTAS", "Suma", adCurrency, 8},
+        {"SELECT 'Mayor' = MAX(Codigo), Cliente FROM ma_destinatarios GROUP BY Cliente", "Mayor", adVarChar, 16},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.sql);
@@ -1155,7 +1159,15 @@ TEST_F(Tsql, LaRespuestaEsLaDelServidor) {
                "CREATE TABLE FL (ID int NOT NULL, A varchar(10) NULL)\n"
                "INSERT INTO FL (ID, A) VALUES (2, 'dos'), (1, 'uno')\n"
                "CREATE TABLE FI (ID int IDENTITY(1,1) NOT NULL, A varchar(10) NULL)\n"
-               "CREATE TABLE FS (ID int IDENTITY(100,10) NOT NULL, A varchar(10) NULL)");
+               "CREATE TABLE FS (ID int IDENTITY(100,10) NOT NULL, A varchar(10) NULL)\n"
+               "CREATE TABLE FE (ID int NOT NULL, G int NULL)\n"
+               "INSERT INTO FE (ID, G) VALUES (1, 1), (2, 2), (3, 2), (4, 3), (5, 3), (6, 3)\n"
+               "CREATE TABLE FB (ID int NOT NULL, I int NULL, S smallint NULL, M money NULL, F float NULL, B bit NULL, "
+               "D datetime NULL, N decimal(10,2) NULL)");
+    cn.Execute("INSERT INTO FB (ID, I, S, M, F, B, D) VALUES (1, '', ' ', '', '  ', '', '')\n"
+               "INSERT INTO FB (ID, I, S, M, F, B, D) VALUES (2, '7', ' 8 ', '1.5', '2.5', '1', '20240315')\n"
+               "INSERT INTO FB (ID, I) SELECT 3, ''\n"
+               "UPDATE FB SET S = '' WHERE ID = 3");
     const CasoConsulta casos[] = {
         // TOP p PERCENT: CEILING(rows * p / 100) of the query's rows
         {"SELECT TOP 50 PERCENT ID FROM FR ORDER BY ID", "1|2"},
@@ -1190,6 +1202,37 @@ TEST_F(Tsql, LaRespuestaEsLaDelServidor) {
         {"SELECT ID FROM FR WHERE C LIKE ('%' + 'b' + '%') ORDER BY ID", "1|2"},
         {"SELECT ID FROM FR WHERE C NOT LIKE ('a%') ORDER BY ID", "2"},
         {"SELECT ID FROM FR WHERE (C) LIKE ('%c') OR C LIKE 'x%' ORDER BY ID", "1|2"},
+        // TOP in a member of a UNION limits that member; the ORDER BY after the last orders them all
+        {"SELECT ID FROM FR WHERE ID > 2 UNION ALL SELECT TOP 2 ID FROM FR WHERE ID < 3 ORDER BY ID DESC", "4|3|2|1"},
+        {"SELECT TOP 1 ID FROM FR WHERE ID = 4 UNION ALL SELECT ID FROM FR WHERE ID < 3 ORDER BY ID", "1|2|4"},
+        {"SELECT TOP 1 ID FROM FR WHERE ID > 3 UNION SELECT TOP 1 ID FROM FR WHERE ID < 2 ORDER BY ID", "1|4"},
+        {"SELECT COUNT(*) FROM (SELECT TOP 1 ID FROM FR UNION ALL SELECT ID FROM FR) AS X", "5"},
+        {"SELECT COUNT(*) FROM (SELECT TOP 50 PERCENT ID FROM FR UNION ALL SELECT ID FROM FR) AS X", "6"},
+        {"SELECT COUNT(*) FROM (SELECT TOP 100 PERCENT ID FROM FR UNION ALL SELECT TOP 0 ID FROM FR) AS X", "4"},
+        // WITH TIES keeps the rows that tie with the last, by the ORDER BY's keys, a position or an alias
+        {"SELECT TOP 1 WITH TIES G FROM FE ORDER BY G", "1"},
+        {"SELECT TOP 2 WITH TIES G FROM FE ORDER BY G", "1|2|2"},
+        {"SELECT TOP 3 WITH TIES G FROM FE ORDER BY G", "1|2|2"},
+        {"SELECT TOP 4 WITH TIES G FROM FE ORDER BY G DESC", "3|3|3|2|2"},
+        {"SELECT TOP (1) WITH TIES G AS K FROM FE ORDER BY K DESC", "3|3|3"},
+        {"SELECT TOP 2 WITH TIES Doble = G * 2 FROM FE ORDER BY Doble", "2|4|4"},
+        {"SELECT TOP 2 WITH TIES G FROM FE ORDER BY 1", "1|2|2"},
+        {"SELECT TOP 2 WITH TIES G, COUNT(*) FROM FE GROUP BY G ORDER BY COUNT(*)", "1,1|2,2"},
+        {"SELECT TOP 50 PERCENT WITH TIES G FROM FE ORDER BY G", "1|2|2"},
+        {"SELECT TOP 67 PERCENT WITH TIES G FROM FE ORDER BY G", "1|2|2|3|3|3"},
+        // an empty or blank text written into or compared with a number or a date: 0, 1900-01-01
+        {"SELECT ID, I, S, CAST(M AS varchar(10)), F, CAST(B AS int), CONVERT(varchar(19), D, 120) FROM FB ORDER BY ID",
+         "1,0,0,0.00,0,0,1900-01-01 00:00:00|2,7,8,1.50,2.5,1,2024-03-15 00:00:00|3,0,0,,,,"},
+        {"SELECT COUNT(*) FROM FB WHERE I = ''", "2"},
+        {"SELECT COUNT(*) FROM FB WHERE ' ' = M OR F = '' OR B = '  '", "1"},
+        {"SELECT COUNT(*) FROM FB WHERE I = '7' OR S <> ''", "1"},
+        {"SELECT COUNT(*) FROM FB WHERE D = ''", "1"},
+        {"SELECT '' + 1, 1 + ' ', ' ' + ' ' + 2, '3' + 1", "1,1,2,4"},
+        {"SELECT CAST(CAST('' AS bit) AS int), CAST(CAST(' ' AS bit) AS int), CAST('+' AS int), CAST(' - ' AS int), "
+         "CAST(' +7 ' AS int), CONVERT(varchar(19), CAST('' AS datetime), 120), CONVERT(varchar(10), CAST(' ' AS date), 120)",
+         "0,0,0,0,7,1900-01-01 00:00:00,1900-01-01"},
+        {"SELECT ISNULL(CAST(NULL AS int), ''), ISNULL(CONVERT(money, NULL), ' '), ISNULL(CAST(NULL AS int), '7'), "
+         "ISNULL(CAST(NULL AS varchar(5)), ''), ISNULL(I, '') FROM FB WHERE ID = 3", "0,0,7,,0"},
     };
     for (const CasoConsulta& c : casos) {
         try {
@@ -1211,6 +1254,25 @@ TEST_F(Tsql, LaRespuestaEsLaDelServidor) {
     EXPECT_EQ(Nativos("SELECT TOP 101 PERCENT ID FROM FR"), std::vector<long>{1031});
     EXPECT_EQ(Nativos("SELECT CAST('' AS decimal(10,2))"), std::vector<long>{8114});
     EXPECT_EQ(Nativos("SELECT CAST('x' AS int)"), std::vector<long>{245});
+    const CasoError errores[] = {
+        {"SELECT TOP 2 WITH TIES G FROM FE", {1062}},
+        {"SELECT ID FROM FE UNION ALL SELECT TOP 1 WITH TIES G FROM FE ORDER BY 1", {1062}},
+        {"SELECT CAST(CHAR(9) AS int)", {245}},
+        {"SELECT CAST('+-' AS int)", {245}},
+        {"SELECT ISNULL(CAST(NULL AS int), 'x')", {245}},
+        {"INSERT INTO FB (ID, I) VALUES (4, 'x')", {245}},
+        {"INSERT INTO FB (ID, N) VALUES (4, '')", {8114}},
+        {"UPDATE FB SET D = 'x' WHERE ID = 3", {241}},
+        {"SELECT 1 = 1", {102}},
+        {"SELECT ID, ID < 2 FROM FR", {102}},
+        {"SELECT ID FROM FR WHERE ID = 1 OR ID IN (2) ORDER BY 'Total'", {408}},
+        {"SELECT ID, C FROM FR ORDER BY ID, 'x' DESC", {408}},
+    };
+    for (const CasoError& c : errores) EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM FB"), "3");
+    EXPECT_EQ(Filas("SELECT ID, C FROM FR WHERE ID < 3 ORDER BY 1 DESC, C"), "2,xbx|1,abc");
+    EXPECT_EQ(Filas("SELECT Total = COUNT(*) FROM FR ORDER BY Total"), "4");
+    EXPECT_EQ(Filas("SELECT CASE WHEN ID = 1 THEN 'uno' END AS U, C FROM FR WHERE ID = 1"), "uno,abc");
     // SQLite's like() called as a function is still no T-SQL.
     EXPECT_EQ(Nativos("SELECT like('a', 'a')"), std::vector<long>{195});
     EXPECT_EQ(Nativos("SELECT ID FROM FR WHERE NOT like('a', C)"), std::vector<long>{195});
@@ -1219,6 +1281,10 @@ TEST_F(Tsql, LaRespuestaEsLaDelServidor) {
     EXPECT_EQ(Nativos("INSERT INTO FS SELECT TOP 50 PERCENT A FROM FL ORDER BY ID DESC"), std::vector<long>{});
     EXPECT_EQ(Filas("SELECT ID, A FROM FI"), "1,uno");
     EXPECT_EQ(Filas("SELECT ID, A FROM FS"), "100,dos");
+    // INSERT TOP (n) limits the rows its SELECT gives.
+    EXPECT_EQ(Nativos("INSERT TOP (1) INTO FE (ID, G) SELECT ID + 10, G FROM FE WHERE G = 3"), std::vector<long>{});
+    EXPECT_EQ(Nativos("INSERT TOP (2) INTO FE SELECT ID + 20, G FROM FE WHERE G = 2 ORDER BY ID"), std::vector<long>{});
+    EXPECT_EQ(Filas("SELECT COUNT(*), SUM(G) FROM FE WHERE ID > 10"), "3,7");
     // T-SQL's INTO may be left out.
     EXPECT_EQ(Nativos("INSERT FI VALUES ('v')\nINSERT FI (A) VALUES ('w')\nINSERT FI SELECT A FROM FL WHERE ID = 2\n"
                       "INSERT dbo.FI VALUES ('z')\nINSERT [FS] (A) VALUES ('s')"),
@@ -1227,9 +1293,11 @@ TEST_F(Tsql, LaRespuestaEsLaDelServidor) {
     EXPECT_EQ(Filas("SELECT ID, A FROM FS ORDER BY ID"), "100,dos|110,s");
 }
 
-// The schema's answers as the server's: TRUNCATE starts the IDENTITY over at its seed; a trigger
-// of several events goes by its own name; a # table (the session's on the server) is refused when
-// made, nothing made; a name taken is 2714 in the server's words, an index's 1913.
+// The schema's answers as the server's: TRUNCATE starts the IDENTITY over at its seed, and takes
+// no WHERE, no view and no table a key refers to; an index's storage options; a column added
+// UNIQUE; a trigger of several events goes by its own name; a # table (the session's on the
+// server) is refused when made, nothing made; a name taken is 2714 in the server's words, an
+// index's 1913.
 TEST_F(Tsql, EsquemaComoElServidor) {
     cn.Execute("CREATE TABLE TS (ID int IDENTITY(100,10) NOT NULL, A varchar(10) NULL)\n"
                "CREATE TABLE TU (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, A varchar(10) NULL)\n"
@@ -1249,6 +1317,43 @@ TEST_F(Tsql, EsquemaComoElServidor) {
     EXPECT_EQ(Filas("SELECT ID FROM TS"), "120");
     cn.Execute("TRUNCATE TABLE TS\nINSERT INTO TS (A) VALUES ('f')");
     EXPECT_EQ(Filas("SELECT ID FROM TS"), "100");
+    // TRUNCATE takes a table's name alone; a view, or a table a key refers to, stays as it is.
+    cn.Execute("INSERT INTO TS (A) VALUES ('g')\nCREATE VIEW VTS AS SELECT ID FROM TS\n"
+               "CREATE TABLE TP (ID int NOT NULL PRIMARY KEY)\nINSERT INTO TP (ID) VALUES (1)");
+    cn.Execute("CREATE TABLE TH (P int NULL REFERENCES TP (ID))\nINSERT INTO TH (P) VALUES (1)");
+    const CasoError vaciados[] = {
+        {"TRUNCATE TABLE TS WHERE ID > 100", {156}},
+        {"TRUNCATE TABLE dbo.TS x", {102}},
+        {"TRUNCATE TABLE VTS", {4701}},
+        {"TRUNCATE TABLE TP", {4712}},
+    };
+    for (const CasoError& c : vaciados) EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
+    cn.Execute("INSERT INTO TS (A) VALUES ('h')");
+    EXPECT_EQ(Filas("SELECT ID FROM TS ORDER BY ID"), "100|110|120");
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM TP"), "1");
+    EXPECT_EQ(Nativos("TRUNCATE TABLE TH"), std::vector<long>{});
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM TH"), "0");
+    // An index's options of storage mean nothing here; those that change what it does stay refused.
+    const CasoError indices[] = {
+        {"CREATE INDEX IX_TS_A ON TS (A) WITH (FILLFACTOR = 80)", {}},
+        {"CREATE UNIQUE NONCLUSTERED INDEX IX_TS_ID ON dbo.TS (ID DESC) WITH (PAD_INDEX = OFF, IGNORE_DUP_KEY = OFF, "
+         "ALLOW_PAGE_LOCKS = ON) ON [PRIMARY]",
+         {}},
+        {"CREATE INDEX IX_TU_A ON TU (A) ON [PRIMARY]", {}},
+        {"CREATE UNIQUE INDEX IX_TU_ID ON TU (ID) WITH (IGNORE_DUP_KEY = ON)", {102}},
+        {"CREATE INDEX IX_TU_B ON TU (A) WITH (FILLFACTOR = 80) x", {102}},
+    };
+    for (const CasoError& c : indices) EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
+    EXPECT_EQ(Filas("SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE 'IX_T%' ORDER BY name"),
+              "IX_TS_A|IX_TS_ID|IX_TU_A");
+    // A column added UNIQUE to a table with rows, its key kept; one added without it.
+    EXPECT_EQ(Nativos("ALTER TABLE TU ADD COD2 varchar(10) NULL UNIQUE, COD3 varchar(10) NULL CONSTRAINT UQ_TU_3 UNIQUE"),
+              std::vector<long>{});
+    EXPECT_EQ(Nativos("ALTER TABLE TU ADD COD4 varchar(10) NULL"), std::vector<long>{});
+    EXPECT_EQ(Nativos("UPDATE TU SET COD2 = 'x', COD3 = 'y'\nINSERT INTO TU (A, COD2, COD4) VALUES ('d', 'x', 'z')"),
+              (std::vector<long>{2627, 3621}));
+    EXPECT_EQ(Nativos("INSERT INTO TU (A, COD2, COD3, COD4) VALUES ('d', 'w', 'y', 'z')"), (std::vector<long>{2627, 3621}));
+    EXPECT_EQ(Nativos("INSERT INTO TU (A, COD2, COD3, COD4) VALUES ('d', 'w', 'v', 'z')"), std::vector<long>{});
     // A trigger of several events: made, fires, and DROP TRIGGER drops it whole.
     cn.Execute("CREATE TRIGGER T2 ON TT AFTER INSERT, UPDATE AS INSERT INTO BITA (X) SELECT 'ok' FROM inserted i");
     cn.Execute("INSERT INTO TT (A) VALUES (2)");
@@ -1313,11 +1418,14 @@ TEST_F(Tsql, UnTriggerBorradoNoDisparaEnNingunEvento) {
     EXPECT_EQ(Filas("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND name LIKE '#tr%'"), "0");
 }
 
-// A recursive common table expression stops at the server's bound: 100 levels past the anchor,
-// or OPTION (MAXRECURSION n) (0: none), with 530; its columns are the caller's only.
+// A recursive common table expression stops at the server's bound: 100 levels past the anchors,
+// or OPTION (MAXRECURSION n) (0: none), with 530, whatever its anchors and recursive members, in a
+// view too; its columns are the caller's only.
 TEST_F(Tsql, RecursionConElLimiteDelServidor) {
     cn.Execute("CREATE TABLE FR (ID int NOT NULL PRIMARY KEY, PADRE int NULL)\n"
-               "INSERT INTO FR (ID, PADRE) VALUES (1, NULL), (2, 1), (3, 2), (4, 3)");
+               "INSERT INTO FR (ID, PADRE) VALUES (1, NULL), (2, 1), (3, 2), (4, 3)\n"
+               "CREATE VIEW VR101 AS WITH r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 101) SELECT n FROM r\n"
+               "CREATE VIEW VR102 AS WITH r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT n FROM r");
     const CasoConsulta casos[] = {
         {"WITH r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 101) SELECT COUNT(*), MAX(n) FROM r", "101,101"},
         {"WITH r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 151) SELECT COUNT(*) FROM r OPTION (MAXRECURSION 150)",
@@ -1331,6 +1439,15 @@ TEST_F(Tsql, RecursionConElLimiteDelServidor) {
          "INNER JOIN FR h ON h.ID = a.I WHERE h.PADRE IS NOT NULL), b AS (SELECT COUNT(*) AS C FROM a) "
          "SELECT a.*, b.C FROM a, b ORDER BY I", "1,xxx,3|2,xx,3|3,x,3"},
         {"WITH r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT TOP 5 n FROM r", "1|2|3|4|5"},
+        // two anchors, two recursive members: every row carries its level
+        {"WITH r(n) AS (SELECT 1 UNION ALL SELECT 1001 UNION ALL SELECT n + 1 FROM r WHERE n % 1000 < 101) "
+         "SELECT COUNT(*), MAX(n) FROM r", "202,1101"},
+        {"WITH r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 101 AND n % 2 = 1 UNION ALL "
+         "SELECT x.n + 1 FROM r AS x WHERE x.n < 101 AND x.n % 2 = 0) SELECT COUNT(*), MAX(n) FROM r", "101,101"},
+        {"WITH r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 151 AND n % 2 = 1 UNION ALL "
+         "SELECT n + 1 FROM r WHERE n < 151 AND n % 2 = 0) SELECT COUNT(*) FROM r OPTION (MAXRECURSION 150)", "151"},
+        // a view's: 100 levels
+        {"SELECT COUNT(*), MAX(n) FROM VR101", "101,101"},
     };
     for (const CasoConsulta& c : casos) {
         try {
@@ -1345,6 +1462,18 @@ TEST_F(Tsql, RecursionConElLimiteDelServidor) {
         {"WITH r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 12) SELECT n FROM r OPTION (MAXRECURSION 10)", {530}},
         {"WITH r(n) AS (SELECT 1 UNION SELECT n + 1 FROM r WHERE n < 5) SELECT n FROM r", {252}},
         {"WITH r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 5) SELECT n FROM r OPTION (MAXRECURSION 32768)", {310}},
+        {"WITH r(n) AS (SELECT 1 UNION ALL SELECT 1001 UNION ALL SELECT n + 1 FROM r WHERE n % 1000 < 102) SELECT COUNT(*) FROM r",
+         {530}},
+        {"WITH r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n % 2 = 1 UNION ALL SELECT n + 1 FROM r WHERE n % 2 = 0) "
+         "SELECT COUNT(*) FROM r",
+         {530}},
+        {"WITH r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 152 AND n % 2 = 1 UNION ALL "
+         "SELECT n + 1 FROM r WHERE n < 152 AND n % 2 = 0) SELECT COUNT(*) FROM r OPTION (MAXRECURSION 150)",
+         {530}},
+        {"SELECT COUNT(*) FROM VR102", {530}},
+        {"CREATE VIEW VR5 AS WITH r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 5) SELECT n FROM r "
+         "OPTION (MAXRECURSION 5)",
+         {156}},
     };
     for (const CasoError& c : errores) EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
     EXPECT_EQ(Nativos("WITH r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 102) SELECT COUNT(*) FROM r"),

@@ -240,12 +240,11 @@ void FnConvert(sqlite3_context* c, int n, sqlite3_value** a) {
         }
         bool ok = false;
         const QString s = Texto(v);
-        // An empty or blank text is 0 to the server's whole-number types.
-        if (s.trimmed().isEmpty()) return sqlite3_result_int64(c, 0);
-        const qlonglong x = s.trimmed().toLongLong(&ok);
+        // An empty or blank text, or a sign alone, is 0 to the server's whole-number types.
+        const QString digitos = EnteroDeTexto(s);
+        const qlonglong x = digitos.toLongLong(&ok);
         if (ok && x >= minimo && x <= maximo) return sqlite3_result_int64(c, x);
-        static const QRegularExpression reEntero(QStringLiteral("^\\s*[-+]?\\d+\\s*$"));
-        if (!reEntero.match(s).hasMatch())
+        if (digitos.isEmpty())
             return DaError(c, 245, QString("Conversion failed when converting the varchar value '%1' to data type %2.")
                                        .arg(s, nombre));
         if (largo) return desborda();
@@ -298,6 +297,8 @@ void FnConvert(sqlite3_context* c, int n, sqlite3_value** a) {
     if (nom == "bit") {
         if (t == SQLITE_TEXT) {
             const QString s = Texto(v).trimmed();
+            // An empty or blank text is 0, as to the whole numbers.
+            if (s.isEmpty() && EnteroDeTexto(Texto(v)) == u"0") return sqlite3_result_int(c, 0);
             if (s.compare("true", Qt::CaseInsensitive) == 0) return sqlite3_result_int(c, 1);
             if (s.compare("false", Qt::CaseInsensitive) == 0) return sqlite3_result_int(c, 0);
             bool ok = false;

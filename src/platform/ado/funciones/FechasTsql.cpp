@@ -83,6 +83,11 @@ int Redondea(FechaTsql& p) {
 int LeeFechaTsql(QStringView texto, FechaTsql& p, bool mesPrimero, bool anioMesDia) {
     p = FechaTsql();
     const QStringView s = texto.trimmed();
+    // An empty or blank text is the server's first day.
+    if (s.isEmpty() && !texto.contains(u'\t') && !texto.contains(u'\n') && !texto.contains(u'\r')) {
+        p.y = 1900; p.mo = 1; p.d = 1;
+        return 0;
+    }
     qsizetype i = 0;
     int a = 0;
     const int na = Digitos(s, i, a);

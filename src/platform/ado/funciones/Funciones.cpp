@@ -35,6 +35,18 @@ int TipoNumerico(sqlite3_value* v) {
     return t == SQLITE_TEXT ? sqlite3_value_numeric_type(v) : t;
 }
 
+QString EnteroDeTexto(const QString& s) {
+    qsizetype a = 0, b = s.size();
+    while (a < b && s[a] == u' ') ++a;
+    while (b > a && s[b - 1] == u' ') --b;
+    qsizetype i = a;
+    if (i < b && (s[i] == u'+' || s[i] == u'-')) ++i;
+    if (i == b) return QStringLiteral("0");
+    for (qsizetype k = i; k < b; ++k)
+        if (s[k] < u'0' || s[k] > u'9') return QString();
+    return s.mid(a, b - a);
+}
+
 void Desborda(sqlite3_context* c, const char* tipo) {
     DaError(c, 8115, QStringLiteral("Arithmetic overflow error converting expression to data type %1.").arg(QLatin1String(tipo)));
 }

@@ -22,6 +22,9 @@ QString Texto(sqlite3_value* v);
 void DaTexto(sqlite3_context* c, const QString& s);
 void DaError(sqlite3_context* c, int nativo, const QString& texto);
 int TipoNumerico(sqlite3_value* v);
+// A text as the server reads a whole number in it: spaces around a sign and digits; spaces alone,
+// or a sign alone, are 0. Its sign and digits ("0" for those), or "" when it holds anything else.
+QString EnteroDeTexto(const QString& s);
 void Desborda(sqlite3_context* c, const char* tipo);
 void NoEsEntero(sqlite3_context* c, sqlite3_value* v);
 bool ArgumentoInt(sqlite3_context* c, sqlite3_value* v, int64_t& n);

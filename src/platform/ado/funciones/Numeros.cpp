@@ -95,9 +95,10 @@ void FnMas(sqlite3_context* c, int, sqlite3_value** a) {
             const QString s = Texto(v);
             bool ok = false;
             if (entero) {
-                static const QRegularExpression reEntero(QStringLiteral("^\\s*[-+]?\\d+\\s*$"));
-                if (!reEntero.match(s).hasMatch()) return NoEsEntero(c, v);
-                const qlonglong x = s.trimmed().toLongLong(&ok);
+                // A blank text, or a sign alone, is 0.
+                const QString digitos = EnteroDeTexto(s);
+                if (digitos.isEmpty()) return NoEsEntero(c, v);
+                const qlonglong x = digitos.toLongLong(&ok);
                 if (ok && !largo && (x < INT32_MIN || x > INT32_MAX)) ok = false;
                 if (!ok && largo) return Desborda(c, "bigint");
                 if (!ok)

@@ -128,6 +128,8 @@ tsql::ClavesDeTabla MotorSqlite::clavesDe(const QString& tabla) {
     });
     r.primaria = primaria.values();
     if (!r.primaria.isEmpty()) r.unicas.push_back(r.primaria);
+    lee("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE", {},
+        [&](sqlite3_stmt* st) { r.declarada = tsql::ClaveDeclarada(TextoDe(st, 0)); });
     // The unique indexes over whole columns, each compared as its column is (as SQLite asks of a
     // key's parent index); a filtered one is no key.
     QList<QByteArray> indices;

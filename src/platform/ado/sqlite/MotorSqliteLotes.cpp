@@ -187,6 +187,18 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
         return Clase::Ninguna;
     }
     case T::Sql: {
+        // A table another table's foreign key refers to stays.
+        if (!s.borrada.isEmpty()) {
+            const muralla::Propias propias;
+            if (!DelCatalogo(db_, "SELECT m.name FROM sqlite_master m, pragma_foreign_key_list(m.name) f "
+                                  "WHERE m.type = 'table' AND f.\"table\" = ?1 COLLATE NOCASE AND m.name <> ?1 COLLATE NOCASE",
+                             s.borrada).isEmpty()) {
+                err.Append(Entrada(kComando, 3726, "42000",
+                                   QString("Could not drop object '%1' because it is referenced by a FOREIGN KEY constraint.")
+                                       .arg(s.borrada)));
+                return Clase::Termina;
+            }
+        }
         if (!s.identidadDada.isEmpty() && valorIdentidad_.compare(s.identidadDada, Qt::CaseInsensitive) != 0) {
             err.Append(Entrada(kComando, 544, "23000",
                                QString("Cannot insert explicit value for identity column in table '%1' when "
@@ -210,6 +222,24 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
         return c;
     }
     case T::Vacia: {
+        // Only a table, and one no foreign key refers to (its own keys too), is emptied so.
+        {
+            const muralla::Propias propias;
+            if (DelCatalogo(db_, "SELECT type FROM sqlite_master WHERE name = ?1 COLLATE NOCASE", s.tabla) == u"view") {
+                err.Append(Entrada(kComando, 4701, "42000",
+                                   QString("Cannot find the object \"%1\" because it does not exist or you do not have "
+                                           "permissions.").arg(s.tabla)));
+                return Clase::Termina;
+            }
+            if (!DelCatalogo(db_, "SELECT m.name FROM sqlite_master m, pragma_foreign_key_list(m.name) f "
+                                  "WHERE m.type = 'table' AND f.\"table\" = ?1 COLLATE NOCASE",
+                             s.tabla).isEmpty()) {
+                err.Append(Entrada(kComando, 4712, "42000",
+                                   QString("Cannot truncate table '%1' because it is being referenced by a FOREIGN KEY "
+                                           "constraint.").arg(s.tabla)));
+                return Clase::Termina;
+            }
+        }
         const Clase c = correSql(s.sql, err, salida, nullptr, s.baseParametro);
         if (c != Clase::Ninguna) return c;
         // TRUNCATE starts the IDENTITY over at its seed, as the server does.
@@ -260,17 +290,27 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
         // A key to columns that are no key of their table would be made, and then every write of
         // that table fail: it is refused first, as the server refuses it, with nothing made. (A
         // table not there yet is left to SQLite, which takes the key as it did.)
+        // A bare REFERENCES to a table whose IDENTITY is SQLite's primary key names its declared one.
+        QStringList partes = s.partes;
         for (const tsql::Sentencia::ClaveAjena& k : s.clavesAjenas) {
             const tsql::ClavesDeTabla t = clavesDe(k.tabla);
             QString m;
-            if (t.columnas.isEmpty()) continue;
+            if (t.columnas.isEmpty() && !t.vista) {
+                // A key to a table not made yet would hold nothing (SQLite takes it, and the
+                // table made later without the key's columns would fail every write).
+                err.Append(Entrada(kComando, 1767, "42000",
+                                   QString("Foreign key '%1' references invalid table '%2'.").arg(k.nombre, k.tabla)));
+                return Clase::Termina;
+            }
             if (const long n = tsql::RechazoDeClave(k, t, m)) {
                 err.Append(Entrada(kComando, n, "42000", m));
                 return Clase::Termina;
             }
+            if (k.columnas.isEmpty() && !t.declarada.isEmpty())
+                for (QString& parte : partes) parte = tsql::ConClaveDeclarada(parte, k.tabla, t.declarada);
         }
         Clase c = Clase::Ninguna;
-        for (const QString& parte : s.partes) {
+        for (const QString& parte : std::as_const(partes)) {
             c = correSql(parte, err, salida);
             if (c != Clase::Ninguna) break;
         }

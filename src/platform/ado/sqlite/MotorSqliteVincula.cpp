@@ -101,6 +101,10 @@ MotorSqlite::Clase MotorSqlite::vincula(sqlite3_stmt* st, const Salida& salida, 
         case tsql::Literal::Tipo::Real: sqlite3_bind_double(st, i, l.real); break;
         case tsql::Literal::Tipo::Texto: {
             const tsql::Conversion c = conversion(k);
+            if (c.tipo == tsql::Conversion::Tipo::Cero && l.texto.count(u' ') == l.texto.size()) {
+                sqlite3_bind_int64(st, i, 0);
+                break;
+            }
             // Most texts are ASCII: their bytes (a char(n) column's padded to its width) are bound
             // where they lie in `textos`, not copied again.
             const size_t desde = textos.size();

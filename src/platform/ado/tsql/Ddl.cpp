@@ -51,6 +51,10 @@ namespace ado::tsql {
 
 namespace {
 
+// How a table whose IDENTITY is SQLite's primary key keeps its declared primary key: a unique key
+// with SQLite's own conflict answer written out, which no statement of the caller's can write.
+const char kMarcaDeclarada[] = " ON CONFLICT ABORT";
+
 QString Une(const std::vector<Tok>& v, int a, int b) {
     QString s;
     for (int i = a; i < b; ++i) {
@@ -75,6 +79,7 @@ struct Columna {
     QString nombre, tipo, sqlite;
     bool identidad = false;
     bool primaria = false, unica = false;
+    QString nombreUnica;  // a UNIQUE's constraint name
     qint64 semilla = 1, paso = 1;
     std::vector<Sentencia::ClaveAjena> claves;  // its REFERENCES
 };
@@ -233,7 +238,11 @@ QString RangoNumerico(const TipoAdo& t, const QString& nombre, const QString& n)
     return QString(" CONSTRAINT %1 CHECK (typeof(%2) = 'text' OR (%2 > %3 AND %2 < %4))").arg(cita, n, minimo, maximo);
 }
 
-Columna TraduceColumna(const std::vector<Tok>& v, int a, int b, const Contexto& ctx, QString& error, long& nativo) {
+// `conIdentidad`: the table has an IDENTITY column, which is SQLite's primary key: a primary key
+// declared on another column is made a unique key. `anadida`: a column added to a table, whose
+// UNIQUE SQLite cannot add with it (the caller makes its index).
+Columna TraduceColumna(const std::vector<Tok>& v, int a, int b, const Contexto& ctx, QString& error, long& nativo,
+                       bool conIdentidad = false, bool anadida = false) {
     // The expression [x, y) calls only T-SQL's functions; else the error is 195.
     auto deTsql = [&](int x, int y) {
         if (LlamadasDeTsql(v, x, y, error)) return true;
@@ -325,7 +334,9 @@ Columna TraduceColumna(const std::vector<Tok>& v, int a, int b, const Contexto& 
         } else if (t.es("NULL")) {
         } else if (t.es("CONSTRAINT")) {
             // A key keeps its name (error messages show it); a default's name is not kept.
-            if (i + 2 < b && (v[i + 2].es("PRIMARY") || v[i + 2].es("UNIQUE")) && !c.identidad)
+            if (i + 2 < b && v[i + 2].es("UNIQUE")) c.nombreUnica = v[i + 1].nombre();
+            if (i + 2 < b && (v[i + 2].es("PRIMARY") || v[i + 2].es("UNIQUE")) && !c.identidad &&
+                !(anadida && v[i + 2].es("UNIQUE")))
                 resto += " CONSTRAINT " + Cita(v[i + 1].nombre());
             if (i + 1 < b) restriccion = v[i + 1].nombre();
             ++i;
@@ -366,10 +377,10 @@ Columna TraduceColumna(const std::vector<Tok>& v, int a, int b, const Contexto& 
         } else if (t.es("PRIMARY") && i + 1 < b && v[i + 1].es("KEY")) {
             ++i;
             c.primaria = true;
-            if (!c.identidad) resto += " PRIMARY KEY";
+            if (!c.identidad) resto += conIdentidad ? " UNIQUE" + QString(kMarcaDeclarada) : " PRIMARY KEY";
         } else if (t.es("UNIQUE")) {
             c.unica = true;
-            resto += " UNIQUE";
+            if (!anadida) resto += " UNIQUE";
         } else if (t.es("CHECK") && i + 1 < b && v[i + 1].k == K::Abre) {
             const int f = Cierre(v, i + 1);
             const QString e = traducida(i + 1, f + 1);
@@ -567,10 +578,16 @@ QStringList TraduceCrearTabla(const QString& tsql, const Contexto& ctx, QString&
         for (int j = i + 1; j <= n; ++j) {
             if (j == n || (v[j].k == K::Coma && v[j].prof == 0)) {
                 if (j > ini) {
-                    const Columna c = TraduceColumna(v, ini, j, conPropias, error, nativo);
+                    const Columna c = TraduceColumna(v, ini, j, conPropias, error, nativo, false, true);
                     if (!error.isEmpty()) return {};
                     anotaClaves(c.claves);
                     partes << QString("ALTER TABLE %1 ADD COLUMN %2").arg(Cita(tabla), c.sqlite);
+                    // Its UNIQUE as the index a unique key is (the name the server would give it
+                    // where the constraint has none).
+                    if (c.unica)
+                        partes << QString("CREATE UNIQUE INDEX %1 ON %2 (%3)")
+                                      .arg(Cita(c.nombreUnica.isEmpty() ? QString("UQ__%1__%2").arg(tabla, c.nombre) : c.nombreUnica),
+                                           Cita(tabla), Cita(c.nombre));
                 }
                 ini = j + 1;
             }
@@ -583,6 +600,8 @@ QStringList TraduceCrearTabla(const QString& tsql, const Contexto& ctx, QString&
     }
     const int abre = i, cierra = Cierre(v, i);
     anota(abre + 1, cierra, v[abre].prof + 1);
+    bool conIdentidad = false;
+    for (int j = abre + 1; j < cierra && !conIdentidad; ++j) conIdentidad = v[j].prof == v[abre].prof + 1 && v[j].es("IDENTITY");
     std::vector<Columna> columnas;
     QStringList restricciones;
     std::vector<QStringList> unicasTabla;
@@ -653,7 +672,7 @@ QStringList TraduceCrearTabla(const QString& tsql, const Contexto& ctx, QString&
                 }
                 restricciones << (nombre.isEmpty() ? QString() : "CONSTRAINT " + Cita(nombre) + ' ') + cuerpo;
             } else {
-                columnas.push_back(TraduceColumna(v, ini, j, conPropias, error, nativo));
+                columnas.push_back(TraduceColumna(v, ini, j, conPropias, error, nativo, conIdentidad));
                 if (!error.isEmpty()) return {};
             }
         }
@@ -666,7 +685,9 @@ QStringList TraduceCrearTabla(const QString& tsql, const Contexto& ctx, QString&
         bool hayIdentidad = false;
         for (const Columna& c : columnas) hayIdentidad = hayIdentidad || c.identidad;
         const QString pre = nombrePk.isEmpty() ? QString() : "CONSTRAINT " + Cita(nombrePk) + ' ';
-        if (!esIdentidad) restricciones.prepend(pre + (hayIdentidad ? "UNIQUE " : "PRIMARY KEY ") + ListaCitada(pkTabla));
+        if (!esIdentidad)
+            restricciones.prepend(pre + (hayIdentidad ? "UNIQUE " + ListaCitada(pkTabla) + kMarcaDeclarada
+                                                      : "PRIMARY KEY " + ListaCitada(pkTabla)));
     }
     // A key to the table itself refers to the keys this definition makes; the others to tables
     // the statement finds when it runs.
@@ -676,11 +697,11 @@ QStringList TraduceCrearTabla(const QString& tsql, const Contexto& ctx, QString&
         if (c.identidad) propiasClaves.primaria = QStringList{c.nombre};
         if (c.unica || (c.primaria && !c.identidad)) propiasClaves.unicas.push_back({c.nombre});
     }
-    if (propiasClaves.primaria.isEmpty()) {
-        propiasClaves.primaria = pkTabla;
-        for (const Columna& c : columnas)
-            if (c.primaria && propiasClaves.primaria.isEmpty()) propiasClaves.primaria = QStringList{c.nombre};
-    }
+    // The declared primary key, where there is one, is what a bare REFERENCES names.
+    QStringList declarada = pkTabla;
+    for (const Columna& c : columnas)
+        if (c.primaria && declarada.isEmpty()) declarada = QStringList{c.nombre};
+    if (!declarada.isEmpty()) propiasClaves.primaria = declarada;
     if (!pkTabla.isEmpty()) propiasClaves.unicas.push_back(pkTabla);
     if (!propiasClaves.primaria.isEmpty()) propiasClaves.unicas.push_back(propiasClaves.primaria);
     propiasClaves.unicas.insert(propiasClaves.unicas.end(), unicasTabla.begin(), unicasTabla.end());
@@ -700,7 +721,45 @@ QStringList TraduceCrearTabla(const QString& tsql, const Contexto& ctx, QString&
     QStringList defs;
     for (const Columna& c : columnas) defs << c.sqlite;
     defs << restricciones;
-    return {QString("CREATE TABLE %1 (\n  %2\n)").arg(Cita(tabla), defs.join(",\n  "))};
+    QString sql = QString("CREATE TABLE %1 (\n  %2\n)").arg(Cita(tabla), defs.join(",\n  "));
+    if (conIdentidad && !declarada.isEmpty()) sql = ConClaveDeclarada(sql, tabla, declarada);
+    return {sql};
+}
+
+QStringList ClaveDeclarada(const QString& definicion) {
+    const std::vector<Tok> v = Tokeniza(definicion);
+    const int n = int(v.size());
+    for (int i = 0; i + 3 < n; ++i) {
+        if (!v[i].es("UNIQUE")) continue;
+        int j = i + 1;
+        QStringList cols;
+        if (v[j].k == K::Abre) {
+            cols = Lista(v, j);
+            j = Cierre(v, j) + 1;
+        } else {
+            // On a column: that column, the first word of its definition.
+            int k = i - 1;
+            while (k > 0 && !((v[k].k == K::Coma && v[k].prof == v[i].prof) || (v[k].k == K::Abre && v[k].prof == v[i].prof - 1)))
+                --k;
+            if (k + 1 < i) cols << v[k + 1].nombre();
+        }
+        if (j + 2 < n && v[j].es("ON") && v[j + 1].es("CONFLICT") && v[j + 2].es("ABORT")) return cols;
+    }
+    return {};
+}
+
+QString ConClaveDeclarada(const QString& sql, const QString& tabla, const QStringList& columnas) {
+    const std::vector<Tok> v = Tokeniza(sql);
+    QString r;
+    qsizetype desde = 0;
+    for (size_t i = 0; i + 1 < v.size(); ++i) {
+        if (!v[i].es("REFERENCES") || v[i + 1].nombre().compare(tabla, Qt::CaseInsensitive) != 0) continue;
+        if (i + 2 < v.size() && v[i + 2].k == K::Abre) continue;
+        const qsizetype fin = v[i + 1].t.data() + v[i + 1].t.size() - sql.constData();
+        r += sql.mid(desde, fin - desde) + ' ' + ListaCitada(columnas);
+        desde = fin;
+    }
+    return r + sql.mid(desde);
 }
 
 long RechazoDeClave(const Sentencia::ClaveAjena& c, const ClavesDeTabla& t, QString& mensaje) {
@@ -710,12 +769,13 @@ long RechazoDeClave(const Sentencia::ClaveAjena& c, const ClavesDeTabla& t, QStr
     }
     const auto tiene = [](const QStringList& l, const QString& x) { return l.contains(x, Qt::CaseInsensitive); };
     if (c.columnas.isEmpty()) {
-        if (t.primaria.isEmpty()) {
+        const QStringList& clave = t.declarada.isEmpty() ? t.primaria : t.declarada;
+        if (clave.isEmpty()) {
             mensaje = QString("Foreign key '%1' has implicit reference to object '%2' which does not have a primary key "
                               "defined on it.").arg(c.nombre, c.tabla);
             return 1773;
         }
-        if (t.primaria.size() == c.propias) return 0;
+        if (clave.size() == c.propias) return 0;
     } else {
         for (const QString& x : c.columnas)
             if (!tiene(t.columnas, x)) {

@@ -403,6 +403,67 @@ bool EsPlan(const std::vector<Tok>& tk, int a, int b) {
     return j < b && EnLista(tk[j], {"SELECT", "INSERT", "UPDATE", "DELETE", "WITH"});
 }
 
+// INSERT TOP (n) [PERCENT] INTO t [(columns)] SELECT ...: the rows the SELECT gives are limited,
+// as its own TOP limits them. The statement's tokens with the TOP moved into that SELECT; none
+// when it has no such form (a SELECT with a TOP of its own, a UNION or VALUES keep theirs, and
+// SQLite refuses them).
+std::vector<Tok> TopDelInsert(const std::vector<Tok>& tk, int a, int b) {
+    if (!(tk[a].es("INSERT") && a + 3 < b && tk[a + 1].es("TOP") && tk[a + 2].k == K::Abre)) return {};
+    const int d = tk[a].prof;
+    int fin = a + 3;
+    while (fin < b && !(tk[fin].k == K::Cierra && tk[fin].prof == d)) ++fin;
+    if (++fin < b && tk[fin].es("PERCENT")) ++fin;
+    int select = -1;
+    for (int j = fin; j < b; ++j) {
+        if (tk[j].prof != d) continue;
+        if (EnLista(tk[j], {"UNION", "EXCEPT", "INTERSECT"})) return {};
+        if (tk[j].es("SELECT") && select < 0) select = j;
+    }
+    if (select < 0) return {};
+    int k = select + 1;
+    if (k < b && (tk[k].es("DISTINCT") || tk[k].es("ALL"))) ++k;
+    if (k < b && tk[k].es("TOP")) return {};
+    std::vector<Tok> r;
+    r.reserve(size_t(b - a));
+    r.push_back(tk[a]);
+    r.insert(r.end(), tk.begin() + fin, tk.begin() + k);
+    const size_t top = r.size();
+    r.insert(r.end(), tk.begin() + a + 1, tk.begin() + fin);
+    const size_t tras = r.size();
+    r.insert(r.end(), tk.begin() + k, tk.begin() + b);
+    for (const size_t i : {size_t(1), top, tras})
+        if (i < r.size()) r[i].espacio = true;
+    return r;
+}
+
+// CREATE INDEX's options that only tune how the server builds and keeps the index (FILLFACTOR,
+// PAD_INDEX..., the filegroup ON [PRIMARY]) mean nothing to the engine: the statement ends before
+// them. IGNORE_DUP_KEY and DROP_EXISTING change what the statement does, and stay unless OFF.
+int SinOpcionesDeIndice(const std::vector<Tok>& tk, int a, int b) {
+    int j = a + 1;
+    while (j < b && EnLista(tk[j], {"UNIQUE", "CLUSTERED", "NONCLUSTERED"})) ++j;
+    if (j >= b || !tk[j].es("INDEX")) return b;
+    if (b - 3 > j && tk[b - 3].k == K::Cierra && tk[b - 2].es("ON") && (tk[b - 1].k == K::Ident || tk[b - 1].k == K::Palabra))
+        b -= 2;
+    if (!(b - 1 > j && tk[b - 1].k == K::Cierra)) return b;
+    int abre = b - 1;
+    while (abre > j && !(tk[abre].k == K::Abre && tk[abre].prof == tk[b - 1].prof)) --abre;
+    if (abre <= j + 1 || !tk[abre - 1].es("WITH") || tk[abre - 1].prof != tk[a].prof) return b;
+    for (int k = abre + 1; k < b - 1; k += 4) {
+        if (!(k + 2 < b - 1 && (tk[k].k == K::Palabra || tk[k].k == K::Ident) && tk[k + 1].esOp('=') &&
+              (tk[k + 2].k == K::Numero || tk[k + 2].es("ON") || tk[k + 2].es("OFF"))))
+            return b;
+        const bool cambia = tk[k].es("IGNORE_DUP_KEY") || tk[k].es("DROP_EXISTING");
+        if ((cambia && !tk[k + 2].es("OFF")) ||
+            (!cambia && !EnLista(tk[k], {"PAD_INDEX", "FILLFACTOR", "SORT_IN_TEMPDB", "STATISTICS_NORECOMPUTE",
+                                         "STATISTICS_INCREMENTAL", "ONLINE", "ALLOW_ROW_LOCKS", "ALLOW_PAGE_LOCKS",
+                                         "MAXDOP", "OPTIMIZE_FOR_SEQUENTIAL_KEY"})))
+            return b;
+        if (!(k + 3 == b - 1 || tk[k + 3].k == K::Coma)) return b;
+    }
+    return abre - 1;
+}
+
 Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int b, const Contexto& ctx, Lote& l,
                     int base) {
     Sentencia s;
@@ -590,6 +651,13 @@ Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int
         }
     }
     if (t.es("TRUNCATE") && a + 2 < b && tk[a + 1].es("TABLE")) {
+        // A table's name and nothing after it: TRUNCATE takes no WHERE.
+        if (const int j = UltimoDelNombre(tk, a + 2, b); j + 1 < b) {
+            QString m;
+            compila(CercaDe(tk[j + 1], m), m);
+            s.tipo = Sentencia::Tipo::Nada;
+            return s;
+        }
         Reescritura r(tk, a + 2, b, ctx);
         long nat = 0, cmp = 0;
         QString m, mc;
@@ -612,7 +680,9 @@ Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int
             return s;
         }
     }
-    Reescritura r(tk, a, b, ctx);
+    if (t.es("CREATE")) b = SinOpcionesDeIndice(tk, a, b);
+    const std::vector<Tok> movida = TopDelInsert(tk, a, b);
+    Reescritura r(movida.empty() ? tk : movida, movida.empty() ? a : 0, movida.empty() ? b : int(movida.size()), ctx);
     if (t.es("SELECT")) r.conTrigramas();
     long nat = 0, cmp = 0;
     QString m, mc;
@@ -628,6 +698,11 @@ Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int
         s.mensaje = m;
     }
     s.esquema = t.es("CREATE") || t.es("DROP") || t.es("ALTER");
+    if (t.es("DROP") && a + 2 < b && tk[a + 1].es("TABLE")) {
+        int j = a + 2;
+        if (j + 1 < b && tk[j].es("IF") && tk[j + 1].es("EXISTS")) j += 2;
+        if (j < b) s.borrada = tk[UltimoDelNombre(tk, j, b)].nombre();
+    }
     s.identidadDada = r.identidadDada();
     s.devuelveFilas = t.es("SELECT") || t.es("WITH") || t.k == K::Abre;
     if (t.es("SELECT")) {

@@ -49,6 +49,8 @@ struct Sentencia {
     QString tabla;
     QString nombre;
     QStringList argumentos;
+    // DROP TABLE: the table it drops, refused (3726) while another table's key refers to it.
+    QString borrada;
     std::shared_ptr<Sentencia> interior;
     // Declared types of the output columns that are expressions of a known type
     // (CAST, CONVERT, ISNULL/SUM/MAX/MIN of a column, COUNT, GETDATE); "" where unknown.
@@ -113,9 +115,10 @@ struct Sentencia {
 
 // What the engine does to a literal parameter when it binds it, as the server converts the
 // literal for its column: a text meeting a datetime becomes the stored date form (241/242 when it
-// is no date); a text written into a char(n) column is blank-padded to n.
+// is no date); a text written into a char(n) column is blank-padded to n; an empty or blank text
+// meeting a whole-number, money, float or bit column is 0.
 struct Conversion {
-    enum class Tipo : unsigned char { Ninguna, Fecha, Relleno } tipo = Tipo::Ninguna;
+    enum class Tipo : unsigned char { Ninguna, Fecha, Relleno, Cero } tipo = Tipo::Ninguna;
     int ancho = 0;  // Relleno: the column's width; Fecha: how the column reads a text (1 datetime, 2 datetime2, 3 date)
 };
 
@@ -186,12 +189,19 @@ struct ClavesDeTabla {
     bool vista = false;
     QStringList columnas;
     QStringList primaria;
+    QStringList declarada;  // the declared primary key where the IDENTITY is SQLite's (ClaveDeclarada)
     std::vector<QStringList> unicas;
 };
 // The server's refusal of the foreign key `c` to a table with these keys (1768 a view, 1770 a
 // column it lacks, 1773 no primary key to refer to, 1776 columns that are no key of it), with its
 // text; 0 when the key may be made.
 long RechazoDeClave(const Sentencia::ClaveAjena& c, const ClavesDeTabla& t, QString& mensaje);
+// A table's declared primary key, read from its SQLite definition, where its IDENTITY column is
+// SQLite's primary key and the declared one another column's; empty otherwise.
+QStringList ClaveDeclarada(const QString& definicion);
+// `sql` with each bare REFERENCES `tabla` naming `columnas` (the declared primary key), which
+// SQLite would bind to the table's own primary key.
+QString ConClaveDeclarada(const QString& sql, const QString& tabla, const QStringList& columnas);
 // The triggers that pad char(n) columns of a table, from its declared column types
 // (name, declared type in column order). Empty when the table has no char(n) column.
 QStringList TriggersDeRelleno(const QString& tabla, const std::vector<std::pair<QString, QString>>& columnas);

@@ -107,6 +107,7 @@ protected:
     std::vector<bool> cambia_;
     std::vector<char> fecha_;
     std::vector<int> relleno_;  // a text literal written into a char(n) column: n
+    std::vector<char> cero_;    // a text literal meeting a whole-number, money, float or bit column
     std::vector<std::pair<int, Conversion>> conversiones_;
     QStringList tablas_;
     QHash<QString, QString> alias_;

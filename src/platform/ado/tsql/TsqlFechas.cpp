@@ -18,25 +18,42 @@ char FechasYRellenos::ModoFecha(const QString& decl) {
     return 1;
 }
 
-char FechasYRellenos::modoIzquierdo(int i) const {
-    if (i <= 0 || !(v_[i - 1].k == K::Palabra || v_[i - 1].k == K::Ident)) return 1;
+QString FechasYRellenos::declaradoIzquierdo(int i) const {
+    if (i <= 0 || !(v_[i - 1].k == K::Palabra || v_[i - 1].k == K::Ident)) return QString();
     int k = i - 1;
     while (k >= 2 && v_[k - 1].k == K::Punto) k -= 2;
-    return ModoFecha(declaradoDe(k, i - 1));
+    return declaradoDe(k, i - 1);
+}
+
+QString FechasYRellenos::declaradoDerecho(int j) const {
+    const int n = int(v_.size());
+    if (j >= n || !(v_[j].k == K::Palabra || v_[j].k == K::Ident) || (j + 1 < n && v_[j + 1].k == K::Abre)) return QString();
+    int k = j;
+    while (k + 2 < n && v_[k + 1].k == K::Punto) k += 2;
+    return declaradoDe(j, k);
+}
+
+char FechasYRellenos::modoIzquierdo(int i) const {
+    const QString d = declaradoIzquierdo(i);
+    return d.isEmpty() ? 1 : ModoFecha(d);
 }
 
 char FechasYRellenos::modoDerecho(int j) const {
-    const int n = int(v_.size());
-    if (j >= n || !(v_[j].k == K::Palabra || v_[j].k == K::Ident) || (j + 1 < n && v_[j + 1].k == K::Abre)) return 1;
-    int k = j;
-    while (k + 2 < n && v_[k + 1].k == K::Punto) k += 2;
-    return ModoFecha(declaradoDe(j, k));
+    const QString d = declaradoDerecho(j);
+    return d.isEmpty() ? 1 : ModoFecha(d);
+}
+
+bool FechasYRellenos::LeeBlancoComoCero(const QString& decl) {
+    if (decl.isEmpty()) return false;
+    const int t = TipoDeclarado(decl).tipo;
+    return t == 2 || t == 3 || t == 17 || t == 20 || t == 4 || t == 5 || t == 6 || t == 11;
 }
 
 void FechasYRellenos::marcaFechas() {
     const int n = int(v_.size());
     fecha_.assign(size_t(n), 0);
     relleno_.assign(size_t(n), 0);
+    cero_.assign(size_t(n), 0);
     rellenoSet();
     for (int i = 0; i < n; ++i) {
         const Tok& t = v_[i];
@@ -46,6 +63,10 @@ void FechasYRellenos::marcaFechas() {
                 fecha_[size_t(i + 1)] = modoIzquierdo(i);
             else if (i > 0 && v_[i - 1].k == K::Cadena && operandoDerecho(i + 1, fin) == Clase::Fecha)
                 fecha_[size_t(i - 1)] = modoDerecho(i + 1);
+            else if (i + 1 < n && v_[i + 1].k == K::Cadena && LeeBlancoComoCero(declaradoIzquierdo(i)))
+                cero_[size_t(i + 1)] = 1;
+            else if (i > 0 && v_[i - 1].k == K::Cadena && LeeBlancoComoCero(declaradoDerecho(i + 1)))
+                cero_[size_t(i - 1)] = 1;
         } else if (t.es("BETWEEN")) {
             const int izq = i > 0 && v_[i - 1].es("NOT") ? i - 1 : i;
             if (operandoIzquierdo(izq) != Clase::Fecha) continue;
@@ -90,7 +111,9 @@ void FechasYRellenos::rellenoSet() {
         if (!solo) continue;
         int k = j;
         while (k >= 2 && v_[k - 1].k == K::Punto) k -= 2;
-        relleno_[size_t(j + 2)] = AnchoFijo(declaradoDe(k, j));
+        const QString decl = declaradoDe(k, j);
+        relleno_[size_t(j + 2)] = AnchoFijo(decl);
+        cero_[size_t(j + 2)] = LeeBlancoComoCero(decl);
     }
 }
 
@@ -121,6 +144,7 @@ void FechasYRellenos::valoresFecha() {
         if (b - a != 1 || v_[a].k != K::Cadena || k >= cols.size()) return;
         const QString decl = tipos.value(cols[k]);
         if (ClaseDe(decl) == Clase::Fecha) fecha_[size_t(a)] = ModoFecha(decl);
+        else if (LeeBlancoComoCero(decl)) cero_[size_t(a)] = 1;
         else relleno_[size_t(a)] = AnchoFijo(decl);
     };
     if (v_[i].es("SELECT")) {

@@ -17,6 +17,12 @@ protected:
     // The mode of the column operand that ends just before `i` / starts at `j`; 1 for another.
     char modoIzquierdo(int i) const;
     char modoDerecho(int j) const;
+    // The declared type of the column operand that ends just before `i` / starts at `j`; "" for another.
+    QString declaradoIzquierdo(int i) const;
+    QString declaradoDerecho(int j) const;
+    // A column of this declared type reads an empty or blank text as 0 (whole numbers, money,
+    // float and bit; decimal refuses it).
+    static bool LeeBlancoComoCero(const QString& decl);
 
     // Text literals that meet a datetime (compared with it, or written into a datetime column)
     // are dates: the server converts them, so the engine does too (tsql_fecha).
@@ -26,11 +32,11 @@ protected:
     static int AnchoFijo(const QString& decl);
 
     // UPDATE t SET col = 'text' [, ...]: a text written whole into a char(n) column is padded
-    // when it is bound, as the server pads it.
+    // when it is bound, as the server pads it; a blank one into a number column is 0.
     void rellenoSet();
 
     // INSERT INTO t [(cols)] VALUES (...), (...) or SELECT ...: a lone literal bound for a
-    // datetime column, or for a char(n) column.
+    // datetime column, a char(n) column or a number column.
     void valoresFecha();
 };
 

@@ -79,6 +79,7 @@ QString Reescritura::texto(long& nativo, QString& mensaje, long& compila, QStrin
                 const auto [a, b] = argumento(i + 1, 0);
                 if (esTextoMax(a, b)) pone(i, "tsql_replicate");
             }
+            else if (t.es("ORDER") && i + 1 < n && v_[i + 1].es("BY")) ordenConstante(i);
             // The server's GETDATE() under its standard name (SQLite's own is UTC, in another form).
             else if (!llamada && t.es("CURRENT_TIMESTAMP")) pone(i, "getdate()");
             else if (t.es("DELETE") && i == 0 && i + 1 < n && !v_[i + 1].es("FROM")) antes_[1] = "FROM ";
@@ -155,6 +156,8 @@ void Reescritura::junta(QString& s, int a, int b, bool anota) {
             conversiones_.push_back({v_[i].param, {Conversion::Tipo::Fecha, fecha_[size_t(i)]}});
         else if (anota && param && relleno_[size_t(i)] > 0)
             conversiones_.push_back({v_[i].param, {Conversion::Tipo::Relleno, relleno_[size_t(i)]}});
+        else if (anota && param && cero_[size_t(i)])
+            conversiones_.push_back({v_[i].param, {Conversion::Tipo::Cero, 0}});
         if (llamaFecha) s += QLatin1String("tsql_fecha(");
         if (cambia_[i]) Pega(s, rep_[i]);
         else if (param) s += QLatin1Char('?') + QString::number(v_[i].param + 1);
@@ -173,15 +176,119 @@ void Reescritura::limitesPorciento() {
         const int d = v_[p->select].prof, inicio = p->select + 1;
         int fin = inicioDeLista(p->select);
         while (fin < p->fin && !(v_[fin].prof == d && v_[fin].es("ORDER"))) ++fin;
-        if (fin <= inicio) continue;
-        QString filas;
-        junta(filas, inicio, fin, false);
-        // CEILING(rows * p / 100): the rows' count at least, whole.
-        const QString limite = QStringLiteral(" LIMIT (SELECT CAST(x AS INTEGER) + (x > CAST(x AS INTEGER)) FROM "
-                                              "(SELECT count(*) * (%1) / 100.0 AS x FROM (SELECT %2)))")
-                                   .arg(p->cuenta, filas);
-        despues_[size_t(p->fin - 1)] += limite;
+        const QString cierra = p->miembro ? QStringLiteral(")") : QString();
+        if (fin <= inicio) {
+            despues_[size_t(p->fin - 1)] += cierra;
+            continue;
+        }
+        QString tope = QStringLiteral("(%1)").arg(p->cuenta);
+        if (p->porciento) {
+            QString filas;
+            junta(filas, inicio, fin, false);
+            // CEILING(rows * p / 100): the rows' count at least, whole.
+            tope = QStringLiteral("(SELECT CAST(x AS INTEGER) + (x > CAST(x AS INTEGER)) FROM "
+                                  "(SELECT count(*) * (%1) / 100.0 AS x FROM (SELECT %2)))")
+                       .arg(p->cuenta, filas);
+        }
+        if (p->empates) tope = QStringLiteral("(SELECT count(*) FROM (SELECT rank() OVER (ORDER BY %1) AS tsql_rango %2) "
+                                              "WHERE tsql_rango <= %3)")
+                                   .arg(clavesDeOrden(p->select, fin + 2, p->fin), desdeFrom(p->select, fin), tope);
+        despues_[size_t(p->fin - 1)] += QStringLiteral(" LIMIT ") + tope + cierra;
     }
+}
+
+void Reescritura::ordenConstante(int orden) {
+    const int n = int(v_.size()), d = v_[orden].prof;
+    // A window's order is another clause (OVER (... ORDER BY ...)).
+    for (int k = orden - 1; d > 0 && k >= 0; --k)
+        if (v_[k].k == K::Abre && v_[k].prof == d - 1) {
+            if (k > 0 && v_[k - 1].es("OVER")) return;
+            break;
+        }
+    int posicion = 1;
+    for (int ini = orden + 2, j = ini; j <= n; ++j) {
+        // (A keyword within a key ends the look as well: only a key of one token is a constant.)
+        const bool acaba = j == n || v_[j].prof < d ||
+                           (v_[j].prof == d && (v_[j].k == K::PuntoComa ||
+                                                (EsPalabraClave(v_[j]) && !v_[j].es("ASC") && !v_[j].es("DESC"))));
+        if (!acaba && !(v_[j].k == K::Coma && v_[j].prof == d)) continue;
+        int fin = j;
+        while (fin > ini && (v_[fin - 1].es("ASC") || v_[fin - 1].es("DESC"))) --fin;
+        if (fin - ini == 1 && v_[ini].k == K::Cadena) {
+            rechaza(408, QString("A constant expression was encountered in the ORDER BY list, position %1.").arg(posicion));
+            return;
+        }
+        if (acaba) return;
+        ++posicion;
+        ini = j + 1;
+    }
+}
+
+QString Reescritura::desdeFrom(int select, int fin) {
+    const int d = v_[select].prof;
+    int k = inicioDeLista(select);
+    while (k < fin && !(v_[k].prof == d && v_[k].es("FROM"))) ++k;
+    QString r;
+    junta(r, k, fin, false);
+    return r;
+}
+
+QString Reescritura::clavesDeOrden(int select, int a, int b) {
+    // The select list's items: [inicio, fin) each, its expression [inicio, finExpresion) and its name.
+    struct Item { int inicio, fin, finExpresion; QString nombre; };
+    std::vector<Item> items;
+    const int d = v_[select].prof;
+    for (int ini = inicioDeLista(select), j = ini; j < int(v_.size()); ++j) {
+        const bool acaba = v_[j].prof < d || (v_[j].prof == d && AcabaLaLista(v_[j]));
+        if (!acaba && !(v_[j].k == K::Coma && v_[j].prof == d)) continue;
+        Item it{ini, j, j, QString()};
+        auto esNombre = [&](const Tok& t) { return t.k == K::Ident || (t.k == K::Palabra && !EsPalabraClave(t)); };
+        if (j - ini >= 3 && nombreDado_[size_t(ini)]) {
+            it.nombre = v_[ini].k == K::Cadena ? SinComillas(v_[ini].t) : v_[ini].nombre();
+            it.inicio = ini + 2;
+        } else if (j - ini >= 3 && v_[j - 2].es("AS")) {
+            it.nombre = v_[j - 1].k == K::Cadena ? SinComillas(v_[j - 1].t) : v_[j - 1].nombre();
+            it.finExpresion = j - 2;
+        } else if (j - ini >= 2 && esNombre(v_[j - 1]) && v_[j - 2].k != K::Op && v_[j - 2].k != K::Punto) {
+            it.nombre = v_[j - 1].nombre();
+            it.finExpresion = j - 1;
+        }
+        items.push_back(it);
+        ini = j + 1;
+        if (acaba) break;
+    }
+    // Each key: a position or an alias of the list stands for that item's expression (the window
+    // sees the tables only), without the name the rewrite wrote after it.
+    QString r;
+    for (int ini = a, j = a; j <= b; ++j) {
+        if (j < b && !(v_[j].k == K::Coma && v_[j].prof == d)) continue;
+        int fin = j;
+        while (fin > ini && (v_[fin - 1].es("ASC") || v_[fin - 1].es("DESC"))) --fin;
+        const Item* item = nullptr;
+        if (fin - ini == 1 && v_[ini].k == K::Numero) {
+            const int k = v_[ini].t.toString().toInt() - 1;
+            if (k >= 0 && k < int(items.size())) item = &items[size_t(k)];
+        } else if (fin - ini == 1 && (v_[ini].k == K::Ident || v_[ini].k == K::Palabra)) {
+            for (const Item& it : items)
+                if (!it.nombre.isEmpty() && it.nombre.compare(v_[ini].nombre(), Qt::CaseInsensitive) == 0)
+                    item = &it;
+        }
+        if (!r.isEmpty()) r += QStringLiteral(", ");
+        if (item) {
+            QString e;
+            junta(e, item->inicio, item->finExpresion, false);
+            for (const QString& nombre : {QStringLiteral(" AS \"\""), QStringLiteral(" AS ") + Cita(item->nombre)})
+                if (e.endsWith(nombre)) e.chop(nombre.size());
+            r += u'(' + e + u')';
+            QString resto;
+            junta(resto, fin, j, false);
+            r += u' ' + resto;
+        } else {
+            junta(r, ini, j, false);
+        }
+        ini = j + 1;
+    }
+    return r;
 }
 
 QString Reescritura::identidadDada() const {
@@ -314,7 +421,23 @@ void Reescritura::columnasSinNombre() {
     // The item [a, b) of the list.
     auto item = [&](int a, int b) {
         // No item, all the columns, a variable or a name given (x = e, e AS x, e x): as it stands.
-        if (a >= b || v_[a].k == K::Variable || (b - a >= 2 && v_[a + 1].esOp('='))) return;
+        const bool alias = b - a >= 2 && v_[a + 1].esOp('=') &&
+                           (v_[a].k == K::Cadena || v_[a].k == K::Ident || (v_[a].k == K::Palabra && !EsReservada(v_[a])));
+        if (a >= b || v_[a].k == K::Variable || alias) return;
+        // A comparison is no value in T-SQL (outside a CASE): the server's syntax error at it.
+        int casos = 0;
+        for (int k = a; k < b; ++k) {
+            const Tok& x = v_[k];
+            if (x.prof != prof) continue;
+            casos += x.es("CASE") - x.es("END");
+            bool compara = false;
+            for (const char16_t* op : {u"=", u"<", u">", u"<>", u"!=", u"<=", u">=", u"!<", u"!>"})
+                compara = compara || (x.k == K::Op && x.t == QStringView(op));
+            if (casos > 0 || !(compara || EnLista(x, {"AND", "OR", "LIKE", "IN", "IS", "BETWEEN"}))) continue;
+            if (EsReservada(x)) rechaza(156, QString("Incorrect syntax near the keyword '%1'.").arg(x.t.toString()));
+            else rechaza(102, QString("Incorrect syntax near '%1'.").arg(x.t.toString()));
+            return;
+        }
         if (b - a >= 2 && (v_[b - 2].es("AS") || (nombre(v_[b - 1]) && v_[b - 2].k != K::Op && v_[b - 2].k != K::Punto)))
             return;
         bool estrella = false;
@@ -399,9 +522,21 @@ void Reescritura::recursivas() {
         for (int k = i; k <= i + 4; ++k) quita(k);
         break;
     }
-    if (n == 0 || !v_[0].es("WITH")) return;
+    // A view's query (CREATE VIEW v [(columns)] AS WITH ...) has the bound of 100 levels: it
+    // takes no OPTION.
+    int w = 0;
+    if (n > 3 && v_[0].es("CREATE") && v_[1].es("VIEW")) {
+        while (w < n && !(v_[w].prof == 0 && v_[w].es("AS"))) ++w;
+        ++w;
+        for (int k = w; k < n; ++k)
+            if (v_[k].prof == 0 && v_[k].es("OPTION")) {
+                rechaza(156, QStringLiteral("Incorrect syntax near the keyword 'OPTION'."));
+                return;
+            }
+    }
+    if (w >= n || !v_[w].es("WITH")) return;
     // Each common table expression: name [(columns)] AS (query).
-    int j = 1, orden = 0;
+    int j = w + 1, orden = 0;
     while (j + 2 < n && (v_[j].k == K::Palabra || v_[j].k == K::Ident)) {
         const int nombre = j;
         const int lista = v_[j + 1].k == K::Abre ? j + 1 : -1;
@@ -418,15 +553,14 @@ void Reescritura::recursivas() {
 
 bool Reescritura::recursiva(int nombre, int lista, int abre, int cierra, long tope, int& orden) {
     const int prof = v_[abre].prof + 1;
-    // Recursive: its query names it after FROM or JOIN. One anchor, UNION ALL, one
-    // recursive member: its rows carry their level, which past the bound is 530.
+    // Recursive: its query names it after FROM or JOIN. Its anchors and recursive members joined
+    // by UNION ALL: its rows carry their level, which past the bound is 530.
     const QString propio = v_[nombre].nombre();
-    int ref = -1, union_ = -1, unions = 0;
+    int ref = -1, unions = 0;
     bool todos = true;
     for (int x = abre + 1; x < cierra; ++x) {
         if (v_[x].prof == prof && v_[x].es("UNION")) {
             ++unions;
-            union_ = x;
             todos = todos && x + 1 < cierra && v_[x + 1].es("ALL");
         }
         if ((v_[x].k == K::Palabra || v_[x].k == K::Ident) && v_[x].nombre().compare(propio, Qt::CaseInsensitive) == 0 &&
@@ -439,10 +573,25 @@ bool Reescritura::recursiva(int nombre, int lista, int abre, int cierra, long to
                          .arg(propio));
         return false;
     }
-    // Another shape is left as SQLite takes it.
-    const int recursivo = union_ + 2;
-    if (unions != 1 || ref < union_ || !v_[abre + 1].es("SELECT") || recursivo >= cierra || !v_[recursivo].es("SELECT"))
-        return true;
+    // The members, each a SELECT: the anchors first, then the recursive ones (each naming it).
+    struct Miembro { int select, fin, ref; };
+    std::vector<Miembro> miembros;
+    for (int x = abre + 1, ini = abre + 1; x <= cierra; ++x) {
+        if (x < cierra && !(v_[x].prof == prof && v_[x].es("UNION"))) continue;
+        if (!v_[ini].es("SELECT")) return true;  // another shape is left as SQLite takes it
+        int r = -1;
+        for (int y = ini + 1; y < x && r < 0; ++y)
+            if ((v_[y].k == K::Palabra || v_[y].k == K::Ident) && v_[y].nombre().compare(propio, Qt::CaseInsensitive) == 0 &&
+                (v_[y - 1].es("FROM") || v_[y - 1].es("JOIN")))
+                r = y;
+        miembros.push_back({ini, x, r});
+        ini = x + 2;
+    }
+    size_t anclas = 0;
+    while (anclas < miembros.size() && miembros[anclas].ref < 0) ++anclas;
+    if (anclas == 0 || anclas == miembros.size()) return true;
+    for (size_t m = anclas; m < miembros.size(); ++m)
+        if (miembros[m].ref < 0) return true;
     QStringList columnas;
     if (lista >= 0) {
         for (int x = lista + 1; x < cierreDe(lista); ++x)
@@ -452,17 +601,11 @@ bool Reescritura::recursiva(int nombre, int lista, int abre, int cierra, long to
     }
     if (columnas.isEmpty()) return true;
     // Where each select list ends.
-    auto finDeLista = [&](int select) {
-        int x = inicioDeLista(select);
-        while (x < cierra && !(v_[x].prof == prof && AcabaLaLista(v_[x]))) ++x;
+    auto finDeLista = [&](const Miembro& m) {
+        int x = inicioDeLista(m.select);
+        while (x < m.fin && !(v_[x].prof == prof && AcabaLaLista(v_[x]))) ++x;
         return x;
     };
-    const int finAncla = finDeLista(abre + 1), finRecursivo = finDeLista(recursivo);
-    // The alias the recursive member reads it under.
-    QString alias;
-    if (ref + 2 < cierra && v_[ref + 1].es("AS")) alias = v_[ref + 2].nombre();
-    else if (ref + 1 < cierra && (v_[ref + 1].k == K::Ident || (v_[ref + 1].k == K::Palabra && !EsPalabraClave(v_[ref + 1]))))
-        alias = v_[ref + 1].nombre();
     const QString interno = QStringLiteral("tsql_recursiva_%1").arg(++orden);
     QStringList citadas;
     for (const QString& c : std::as_const(columnas)) citadas << Cita(c);
@@ -471,11 +614,19 @@ bool Reescritura::recursiva(int nombre, int lista, int abre, int cierra, long to
         for (int x = lista; x <= cierreDe(lista); ++x) quita(x);
     }
     despues_[size_t(nombre)] += '(' + citadas.join(QLatin1String(", ")) + QLatin1String(", tsql_nivel)");
-    antes_[size_t(finAncla)].prepend(QStringLiteral(", 0 "));
-    antes_[size_t(finRecursivo)].prepend(QStringLiteral(", tsql_recursion(%1.tsql_nivel + 1, %2) ")
-                                             .arg(Cita(alias.isEmpty() ? propio : alias))
-                                             .arg(tope));
-    pone(ref, Cita(interno) + (alias.isEmpty() ? QStringLiteral(" AS ") + Cita(propio) : QString()));
+    for (size_t m = 0; m < anclas; ++m) antes_[size_t(finDeLista(miembros[m]))].prepend(QStringLiteral(", 0 "));
+    for (size_t m = anclas; m < miembros.size(); ++m) {
+        const int ref = miembros[m].ref, fin = miembros[m].fin;
+        // The alias the recursive member reads it under.
+        QString alias;
+        if (ref + 2 < fin && v_[ref + 1].es("AS")) alias = v_[ref + 2].nombre();
+        else if (ref + 1 < fin && (v_[ref + 1].k == K::Ident || (v_[ref + 1].k == K::Palabra && !EsPalabraClave(v_[ref + 1]))))
+            alias = v_[ref + 1].nombre();
+        antes_[size_t(finDeLista(miembros[m]))].prepend(QStringLiteral(", tsql_recursion(%1.tsql_nivel + 1, %2) ")
+                                                            .arg(Cita(alias.isEmpty() ? propio : alias))
+                                                            .arg(tope));
+        pone(ref, Cita(interno) + (alias.isEmpty() ? QStringLiteral(" AS ") + Cita(propio) : QString()));
+    }
     // The caller's name reads its columns only.
     despues_[size_t(cierra)] += QStringLiteral(", %1(%2) AS (SELECT %2 FROM %3)")
                                     .arg(Cita(propio), citadas.join(QLatin1String(", ")), Cita(interno));

@@ -58,10 +58,17 @@ private:
     void junta(QString& s, int a, int b, bool anota);
     // Each TOP p PERCENT's LIMIT, counting its query's rows.
     void limitesPorciento();
+    // An ORDER BY (not a window's) whose key is a text literal: the server's 408.
+    void ordenConstante(int orden);
+    // The FROM of the SELECT at `select` up to `fin`, as rewritten ("" when it has none).
+    QString desdeFrom(int select, int fin);
+    // The ORDER BY keys [a, b) of the SELECT at `select` as a window orders by them: a position or
+    // an alias of the select list is its item's expression.
+    QString clavesDeOrden(int select, int a, int b);
     // A select list's `name = expression` (T-SQL's way of naming a column) as `expression AS name`.
     void aliasesConIgual();
     std::vector<char> nombreDado_;  // by token: a column's name so given (no value)
-    // A recursive common table expression (one anchor, UNION ALL, one recursive member) counts
+    // A recursive common table expression (anchors, UNION ALL, recursive members) counts
     // its levels: past 100, or OPTION (MAXRECURSION n), the server's 530.
     void recursivas();
     // One common table expression, `nombre` [`lista`] AS (`abre` ... `cierra`), rewritten when it

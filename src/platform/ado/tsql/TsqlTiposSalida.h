@@ -49,9 +49,14 @@ protected:
                                (v_[j].es("FROM") || v_[j].es("UNION") || v_[j].es("EXCEPT") || v_[j].es("INTERSECT"));
             const bool fin = j == n || v_[j].prof < prof || corte || (v_[j].prof == prof && v_[j].k == K::Coma);
             if (!fin) continue;
-            int b = j;
+            int a = ini, b = j;
             QString nombre;
-            if (b - ini >= 2 && v_[b - 2].es("AS")) {
+            // T-SQL's `name = expression` names it: its value is the expression's.
+            if (b - a >= 3 && (v_[a].k == K::Cadena || v_[a].k == K::Ident || (v_[a].k == K::Palabra && !EsReservada(v_[a]))) &&
+                v_[a + 1].esOp('=') && !v_[a + 2].esOp('=')) {
+                nombre = v_[a].k == K::Cadena ? SinComillas(v_[a].t) : v_[a].nombre();
+                a += 2;
+            } else if (b - ini >= 2 && v_[b - 2].es("AS")) {
                 nombre = v_[b - 1].nombre();
                 b -= 2;
             } else if (b - ini >= 2 && (v_[b - 1].k == K::Ident || v_[b - 1].k == K::Palabra) &&
@@ -61,7 +66,7 @@ protected:
             } else if (b > ini && (v_[b - 1].k == K::Ident || v_[b - 1].k == K::Palabra)) {
                 nombre = v_[b - 1].nombre();
             }
-            f(ini, b, nombre);
+            f(a, b, nombre);
             ini = j + 1;
             if (j == n || v_[j].prof < prof || corte) break;
         }

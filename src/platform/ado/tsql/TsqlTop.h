@@ -8,14 +8,18 @@ class TopComoLimit : public virtual EstadoReescritura {
 protected:
     explicit TopComoLimit(const Contexto& ctx) : EstadoReescritura(ctx) {}
 
-    // TOP n [PERCENT] leaves; LIMIT n goes at the end of that SELECT. TOP p PERCENT is noted in
-    // porcientos_: its LIMIT counts the query's rows, so it is written once the rest is rewritten.
+    // TOP n [PERCENT] [WITH TIES] leaves; LIMIT n goes at the end of that SELECT (of its member of
+    // a UNION, which becomes a derived table). TOP p PERCENT and WITH TIES are noted in
+    // porcientos_: their LIMIT counts the query's rows, so it is written once the rest is rewritten.
     void top(int s);
 
     struct Porciento {
         int select;      // the SELECT
         int fin;         // past its last token
-        QString cuenta;  // p, as written
+        QString cuenta;  // p (or n), as written
+        bool porciento = true;
+        bool empates = false;  // WITH TIES: the rows ranked within the first cuenta by its ORDER BY
+        bool miembro = false;  // a member of a UNION, EXCEPT or INTERSECT, its LIMIT in a derived table
     };
     std::vector<Porciento> porcientos_;
 };
