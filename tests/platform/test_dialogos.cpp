@@ -675,6 +675,15 @@ TEST(DialogosQt, TheKeyThatAnswersABoxActsNoMoreBehindItHoweverLateItsReleaseCom
          {{R, 660}, {P, 660}, {R, 1000}, {P, 1010}, {R, 1010}}, {ret}},
         {"another key in the answer's instant, then enter again", enter, vbOKOnly, vbOK, true,
          {{P, 0, false, true}, {R, 0}, {R, 0, false, true}, {P, 0}, {R, 0}}, {siete, ret}},
+        // Held a moment (a cashier holds a key 60-150 ms) and let go in the instant the next press
+        // reaches the display: a new key up to the display's repeat delay (off X, X's own 660 ms).
+        {"enter held 60 ms, let go with the next press", enter, vbOKOnly, vbOK, true, {{R, 60}, {P, 60}, {R, 60}}, {ret}},
+        {"enter held 120 ms, let go with the next press, read late", enter, vbOKOnly, vbOK, false,
+         {{R, 120}, {P, 120}, {R, 190}}, {ret}},
+        {"n held 150 ms, let go with the next press", n, vbYesNo, vbNo, true, {{R, 150}, {P, 150}, {R, 200}}, {Qt::Key_N}},
+        {"enter held just short of the repeat delay, let go with the next press", enter, vbOKOnly, vbOK, false,
+         {{R, 659}, {P, 659}, {R, 700}}, {ret}},
+        {"enter held to the repeat delay", enter, vbOKOnly, vbOK, false, {{R, 660}, {P, 660}, {R, 700}}, {}},
     };
     using QWSI = QWindowSystemInterface;
     ulong instante = 500000000;  // far from the queue's own instants
@@ -719,6 +728,45 @@ TEST(DialogosQt, TheKeyThatAnswersABoxActsNoMoreBehindItHoweverLateItsReleaseCom
         AtenderCola();
         EXPECT_EQ(pulsadas, c.detras + QList<int>({Qt::Key_2, Qt::Key_5, c.tecla.tecla}));
         EXPECT_EQ(sueltas, c.detras + QList<int>({Qt::Key_2, Qt::Key_5, c.tecla.tecla}));
+    }
+}
+
+// Two boxes in a row, each answered by an Enter typed ahead, each Enter held a moment and let go
+// in the instant of the next one's press, and a third Enter typed at once after the second: the
+// second box's key is judged from its own press, not the first box's, and the third Enter is a new
+// key for the window behind however long both holds add up to.
+TEST(DialogosQt, TheEnterTypedRightAfterTheSecondOfTwoBoxesIsANewKey) {
+    constexpr auto P = QEvent::KeyPress;
+    constexpr auto R = QEvent::KeyRelease;
+    using QWSI = QWindowSystemInterface;
+    ulong instante = 600000000;
+    for (const ulong sostenida : {0UL, 100UL, 400UL}) {
+        SCOPED_TRACE(sostenida);
+        VentanaDetras detras;
+        QList<int> pulsadas;
+        struct Vigia : QObject {
+            QList<int>& pulsadas;
+            explicit Vigia(QList<int>& p) : pulsadas(p) {}
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::KeyPress) pulsadas << static_cast<QKeyEvent*>(e)->key();
+                return false;
+            }
+        } vigia(pulsadas);
+        detras.primera->installEventFilter(&vigia);
+        const Rescate rescate;
+        QWindow* ventana = detras.ventana.windowHandle();
+        instante += 10000;
+        const ulong t = instante;
+        for (const auto& [tipo, ms] : {std::pair{P, 0UL}, {R, sostenida}, {P, sostenida}, {R, 2 * sostenida},
+                                       {P, 2 * sostenida}, {R, 2 * sostenida + 30}})
+            QWSI::handleKeyEvent<QWSI::AsynchronousDelivery>(ventana, t + ms, tipo, Qt::Key_Return, Qt::NoModifier, "\r");
+        EXPECT_EQ(MsgBox("primera", vbOKOnly, "t"), vbOK);
+        EXPECT_EQ(MsgBox("segunda", vbOKOnly, "t"), vbOK);
+        EXPECT_FALSE(rescate.Usado());
+        AtenderCola();
+        Encolar("25", ventana);
+        AtenderCola();
+        EXPECT_EQ(pulsadas, QList<int>({Qt::Key_Return, Qt::Key_2, Qt::Key_5}));
     }
 }
 
