@@ -651,7 +651,8 @@ TEST(DialogosQt, TheKeyThatAnswersABoxActsNoMoreBehindItHoweverLateItsReleaseCom
         std::vector<Paso> pasos;
         QList<int> detras;  // the keys the control behind gets of these, pressed and released alike
     };
-    const TeclaEnCola enter{Qt::Key_Return, "\r"}, n{Qt::Key_N, "n"}, altN{Qt::Key_N, "n", Qt::AltModifier};
+    const TeclaEnCola enter{Qt::Key_Return, "\r"}, n{Qt::Key_N, "n"}, altN{Qt::Key_N, "n", Qt::AltModifier},
+        esc{Qt::Key_Escape, "\x1b"};
     const int ret = Qt::Key_Return, siete = Qt::Key_7;
     const std::vector<Paso> sostenida = {{R, 660}, {P, 660}, {R, 700}, {P, 700}, {R, 740}};
     const std::vector<Paso> sostenidaMarcada = {{R, 660, true}, {P, 660, true}, {R, 700, true}, {P, 700, true}, {R, 740}};
@@ -684,6 +685,11 @@ TEST(DialogosQt, TheKeyThatAnswersABoxActsNoMoreBehindItHoweverLateItsReleaseCom
         {"enter held just short of the repeat delay, let go with the next press", enter, vbOKOnly, vbOK, false,
          {{R, 659}, {P, 659}, {R, 700}}, {ret}},
         {"enter held to the repeat delay", enter, vbOKOnly, vbOK, false, {{R, 660}, {P, 660}, {R, 700}}, {}},
+        // A notice's Esc, as its Enter.
+        {"esc released late", esc, vbOKOnly, vbOK, false, {{R, 300}}, {}},
+        {"esc held", esc, vbOKOnly, vbOK, false, sostenida, {}},
+        {"esc held 80 ms, let go with the next press", esc, vbOKOnly, vbOK, true, {{R, 80}, {P, 80}, {R, 80}},
+         {Qt::Key_Escape}},
     };
     using QWSI = QWindowSystemInterface;
     ulong instante = 500000000;  // far from the queue's own instants
