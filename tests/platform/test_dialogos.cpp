@@ -382,6 +382,17 @@ private:
 };
 
 // A window with two text boxes, shown and active, the focus on the first.
+// The keys a control gets, pressed and released.
+struct VigiaTeclas : QObject {
+    QList<int> pulsadas, sueltas;
+    explicit VigiaTeclas(QWidget* control) { control->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) pulsadas << static_cast<QKeyEvent*>(e)->key();
+        if (e->type() == QEvent::KeyRelease) sueltas << static_cast<QKeyEvent*>(e)->key();
+        return false;
+    }
+};
+
 struct VentanaDetras {
     QWidget ventana;
     QLineEdit* primera = new QLineEdit(&ventana);
@@ -602,16 +613,7 @@ TEST(DialogosQt, TheReleaseOfTheKeyThatAnswersABoxStaysWithIt) {
     for (const Caso& c : {Caso{Qt::Key_Return, vbOKOnly, vbOK}, Caso{Qt::Key_N, vbYesNo, vbNo}}) {
         SCOPED_TRACE(c.tecla);
         VentanaDetras detras;
-        QList<int> sueltas;
-        struct Sueltas : QObject {
-            QList<int>& lista;
-            explicit Sueltas(QList<int>& l) : lista(l) {}
-            bool eventFilter(QObject*, QEvent* e) override {
-                if (e->type() == QEvent::KeyRelease) lista << static_cast<QKeyEvent*>(e)->key();
-                return false;
-            }
-        } filtro(sueltas);
-        detras.primera->installEventFilter(&filtro);
+        const VigiaTeclas vigia(detras.primera);
         const Rescate rescate;
         QWindow* ventana = detras.ventana.windowHandle();
         Encolar(c.tecla, ventana);
@@ -620,7 +622,7 @@ TEST(DialogosQt, TheReleaseOfTheKeyThatAnswersABoxStaysWithIt) {
         EXPECT_FALSE(rescate.Usado());
         AtenderCola();
         EXPECT_EQ(detras.primera->text(), "25");
-        EXPECT_EQ(sueltas, QList<int>({Qt::Key_2, Qt::Key_5}));
+        EXPECT_EQ(vigia.sueltas, QList<int>({Qt::Key_2, Qt::Key_5}));
     }
 }
 
@@ -696,18 +698,7 @@ TEST(DialogosQt, TheKeyThatAnswersABoxActsNoMoreBehindItHoweverLateItsReleaseCom
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         VentanaDetras detras;
-        QList<int> pulsadas, sueltas;
-        struct Vigia : QObject {
-            QList<int>& pulsadas;
-            QList<int>& sueltas;
-            Vigia(QList<int>& p, QList<int>& s) : pulsadas(p), sueltas(s) {}
-            bool eventFilter(QObject*, QEvent* e) override {
-                if (e->type() == QEvent::KeyPress) pulsadas << static_cast<QKeyEvent*>(e)->key();
-                if (e->type() == QEvent::KeyRelease) sueltas << static_cast<QKeyEvent*>(e)->key();
-                return false;
-            }
-        } vigia(pulsadas, sueltas);
-        detras.primera->installEventFilter(&vigia);
+        const VigiaTeclas vigia(detras.primera);
         const Rescate rescate;
         QWindow* ventana = detras.ventana.windowHandle();
         instante += 10000;
@@ -732,8 +723,8 @@ TEST(DialogosQt, TheKeyThatAnswersABoxActsNoMoreBehindItHoweverLateItsReleaseCom
         Encolar("25", ventana);
         Encolar(TeclaEnCola{c.tecla.tecla, c.tecla.texto}, ventana);
         AtenderCola();
-        EXPECT_EQ(pulsadas, c.detras + QList<int>({Qt::Key_2, Qt::Key_5, c.tecla.tecla}));
-        EXPECT_EQ(sueltas, c.detras + QList<int>({Qt::Key_2, Qt::Key_5, c.tecla.tecla}));
+        EXPECT_EQ(vigia.pulsadas, c.detras + QList<int>({Qt::Key_2, Qt::Key_5, c.tecla.tecla}));
+        EXPECT_EQ(vigia.sueltas, c.detras + QList<int>({Qt::Key_2, Qt::Key_5, c.tecla.tecla}));
     }
 }
 
@@ -749,16 +740,7 @@ TEST(DialogosQt, TheEnterTypedRightAfterTheSecondOfTwoBoxesIsANewKey) {
     for (const ulong sostenida : {0UL, 100UL, 400UL}) {
         SCOPED_TRACE(sostenida);
         VentanaDetras detras;
-        QList<int> pulsadas;
-        struct Vigia : QObject {
-            QList<int>& pulsadas;
-            explicit Vigia(QList<int>& p) : pulsadas(p) {}
-            bool eventFilter(QObject*, QEvent* e) override {
-                if (e->type() == QEvent::KeyPress) pulsadas << static_cast<QKeyEvent*>(e)->key();
-                return false;
-            }
-        } vigia(pulsadas);
-        detras.primera->installEventFilter(&vigia);
+        const VigiaTeclas vigia(detras.primera);
         const Rescate rescate;
         QWindow* ventana = detras.ventana.windowHandle();
         instante += 10000;
@@ -772,7 +754,7 @@ TEST(DialogosQt, TheEnterTypedRightAfterTheSecondOfTwoBoxesIsANewKey) {
         AtenderCola();
         Encolar("25", ventana);
         AtenderCola();
-        EXPECT_EQ(pulsadas, QList<int>({Qt::Key_Return, Qt::Key_2, Qt::Key_5}));
+        EXPECT_EQ(vigia.pulsadas, QList<int>({Qt::Key_Return, Qt::Key_2, Qt::Key_5}));
     }
 }
 

@@ -287,23 +287,40 @@ TEST_F(TecleoEnX, TheConceptTypedOnAfterTwoBoxesInARowIsSavedWhole) {
 
 // The concept typed first, then the number typed over with one already posted: the duplicate-number
 // question's Enter and the concept's Enter sent together, in one burst (one instant, or a
-// millisecond apart and taken by the toolkit for a repeat), then the line. The second Enter is
-// the concept's, not a repeat of the answer: the concept and the line are saved whole, under the
-// number offered. As the cashier and as the administrator.
+// millisecond apart and taken by the toolkit for a repeat), or the question's Enter held a moment
+// (a cashier holds a key 60-150 ms) and let go in the instant the concept's is pressed (a remote
+// desktop's packet, a starved display: both sent to the display in one flush); then the line.
+// The second Enter is the concept's, not a repeat of the answer: the concept and the line are
+// saved whole, under the number offered. As the cashier and as the administrator.
 TEST_F(TecleoEnX, TheEnterSentWithTheOneThatAnswersABoxIsTheNextFields) {
     const QPoint numero = PuntoDelCampo("NUMERO");
+    TecladoXTest teclado(pantalla);
+    ASSERT_TRUE(teclado.Ok());
     int ultimo = 5;  // the demo's latest cash income
     for (const QString& usuario : {kCajero, kAdministrador})
-        for (int i = 1; i <= 2; ++i) {
-            SCOPED_TRACE(usuario.toStdString() + " " + std::to_string(i));
+        for (const int sostenida : {0, 0, 60, 90, 120}) {  // 0: in one burst of xdotool's
+            SCOPED_TRACE(usuario.toStdString() + " held " + std::to_string(sostenida) + " ms");
             const QString concepto = "juntos" + QString::number(ultimo);
             ASSERT_NO_FATAL_FAILURE(Arrancar(usuario));
             ElegirTipo("Debito Caja [E]");
             programa->Teclas(TeclasDe(concepto));
             programa->Clic(ventana, numero);
             programa->Teclas(QStringList{"ctrl+a"} + TeclasDe(QString::number(ultimo)) + QStringList{"Return", "Return"});
-            ASSERT_FALSE(programa->EsperarVentana("Atencion").isEmpty()) << Estado();
-            programa->Teclas({"Return", "Return"}, 0);
+            const QString caja = programa->EsperarVentana("Atencion");
+            ASSERT_FALSE(caja.isEmpty()) << Estado();
+            if (sostenida == 0) {
+                programa->Teclas({"Return", "Return"}, 0);
+            } else {
+                ASSERT_TRUE(programa->EsperarTeclado(caja)) << "the question never had the keyboard; " << Estado();
+                teclado.Enter(true);
+                teclado.Enviar();
+                QThread::msleep(sostenida);
+                teclado.Enter(false);
+                teclado.Enter(true);
+                teclado.Enviar();
+                teclado.Enter(false);
+                teclado.Enviar();
+            }
             programa->Teclas(TeclasDe("CAJA") + QStringList{"Return"} + TeclasDe("10") + QStringList{"Return"} +
                              TeclasDe("4101001") + QStringList{"Return", "F2"});
             ASSERT_EQ(EsperarLineas(concepto), "IC|1101001|D|10; IC|4101001|H|10") << Estado();
@@ -616,45 +633,6 @@ TEST_F(TecleoEnX, AfterTheRenumberingGivesUpTheNextLineIsSavedWithTheFirst) {
             << Estado();
         EXPECT_EQ(FilaDe("SELECT SUM(Importe) FROM MV_ASIENTOS WHERE DETALLE = '" + concepto + "'").toDouble(), 60.0);
     }
-}
-
-// The duplicate-number question answered by an Enter held a moment (a cashier holds a key 60-150
-// ms) whose release reaches the display in the instant of the next Enter's press (a remote
-// desktop's packet, a starved display: both sent in one flush), then the line: the second Enter
-// is the concept's, not a repeat of the answer, and the movement is saved as typed. As the cashier
-// and as the administrator.
-TEST_F(TecleoEnX, AnEnterHeldOnABoxAndLetGoWithTheNextOneLeavesTheNextOne) {
-    const QPoint numero = PuntoDelCampo("NUMERO");
-    TecladoXTest teclado(pantalla);
-    ASSERT_TRUE(teclado.Ok());
-    int ultimo = 5;  // the demo's latest cash income
-    for (const QString& usuario : {kCajero, kAdministrador})
-        for (const int sostenida : {60, 90, 120}) {
-            SCOPED_TRACE(usuario.toStdString() + " " + std::to_string(sostenida) + " ms");
-            const QString concepto = "sostenida" + QString::number(ultimo);
-            ASSERT_NO_FATAL_FAILURE(Arrancar(usuario));
-            ElegirTipo("Debito Caja [E]");
-            programa->Teclas(TeclasDe(concepto));
-            programa->Clic(ventana, numero);
-            programa->Teclas(QStringList{"ctrl+a"} + TeclasDe(QString::number(ultimo)) + QStringList{"Return", "Return"});
-            const QString caja = programa->EsperarVentana("Atencion");
-            ASSERT_FALSE(caja.isEmpty()) << Estado();
-            ASSERT_TRUE(programa->EsperarTeclado(caja)) << "the question never had the keyboard; " << Estado();
-            teclado.Enter(true);
-            teclado.Enviar();
-            QThread::msleep(sostenida);
-            teclado.Enter(false);
-            teclado.Enter(true);
-            teclado.Enviar();
-            QThread::msleep(20);
-            teclado.Enter(false);
-            teclado.Enviar();
-            programa->Teclas(TeclasDe("CAJA") + QStringList{"Return"} + TeclasDe("10") + QStringList{"Return"} +
-                             TeclasDe("4101001") + QStringList{"Return", "F2"});
-            ASSERT_EQ(EsperarLineas(concepto), "IC|1101001|D|10; IC|4101001|H|10") << Estado();
-            ++ultimo;
-            EXPECT_EQ(Numero(concepto), QString("%1").arg(ultimo, 8, 10, QChar('0')));
-        }
 }
 
 // "Imprimir" pressed (the toolbar's toggle clicked once the line is typed, then F2) and the report
