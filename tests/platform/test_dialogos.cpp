@@ -407,6 +407,14 @@ struct VentanaDetras {
     }
 };
 
+// A window behind a box, the keys its first field gets, and the rescue of a box left up.
+struct EscenaDetras {
+    VentanaDetras detras;
+    const VigiaTeclas vigia{detras.primera};
+    const Rescate rescate;
+    QWindow* ventana = detras.ventana.windowHandle();
+};
+
 // A key typed ahead of a message box, read only once the box shows, is the box's: Enter answers
 // it, and the control behind has the focus again.
 TEST(DialogosQt, AKeyTypedAheadOfABoxAnswersIt) {
@@ -612,16 +620,15 @@ TEST(DialogosQt, TheReleaseOfTheKeyThatAnswersABoxStaysWithIt) {
     };
     for (const Caso& c : {Caso{Qt::Key_Return, vbOKOnly, vbOK}, Caso{Qt::Key_N, vbYesNo, vbNo}}) {
         SCOPED_TRACE(c.tecla);
-        VentanaDetras detras;
-        const VigiaTeclas vigia(detras.primera);
-        const Rescate rescate;
-        QWindow* ventana = detras.ventana.windowHandle();
+        const EscenaDetras escena;
+        const VigiaTeclas& vigia = escena.vigia;
+        QWindow* ventana = escena.ventana;
         Encolar(c.tecla, ventana);
         Encolar("25", ventana);
         EXPECT_EQ(MsgBox("x", c.estilo, "t"), c.respuesta);
-        EXPECT_FALSE(rescate.Usado());
+        EXPECT_FALSE(escena.rescate.Usado());
         AtenderCola();
-        EXPECT_EQ(detras.primera->text(), "25");
+        EXPECT_EQ(escena.detras.primera->text(), "25");
         EXPECT_EQ(vigia.sueltas, QList<int>({Qt::Key_2, Qt::Key_5}));
     }
 }
@@ -697,10 +704,9 @@ TEST(DialogosQt, TheKeyThatAnswersABoxActsNoMoreBehindItHoweverLateItsReleaseCom
     ulong instante = 500000000;  // far from the queue's own instants
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        VentanaDetras detras;
-        const VigiaTeclas vigia(detras.primera);
-        const Rescate rescate;
-        QWindow* ventana = detras.ventana.windowHandle();
+        const EscenaDetras escena;
+        const VigiaTeclas& vigia = escena.vigia;
+        QWindow* ventana = escena.ventana;
         instante += 10000;
         const ulong respuesta = instante;
         const auto tecla = [&](QEvent::Type tipo, ulong cuando, bool repite = false, bool otra = false) {
@@ -714,7 +720,7 @@ TEST(DialogosQt, TheKeyThatAnswersABoxActsNoMoreBehindItHoweverLateItsReleaseCom
         tecla(P, respuesta);
         if (c.juntas) pasos();
         EXPECT_EQ(MsgBox("x", c.estilo, "t"), c.respuesta);
-        EXPECT_FALSE(rescate.Usado());
+        EXPECT_FALSE(escena.rescate.Usado());
         AtenderCola();
         if (!c.juntas) {
             pasos();
@@ -739,10 +745,9 @@ TEST(DialogosQt, TheEnterTypedRightAfterTheSecondOfTwoBoxesIsANewKey) {
     ulong instante = 600000000;
     for (const ulong sostenida : {0UL, 100UL, 400UL}) {
         SCOPED_TRACE(sostenida);
-        VentanaDetras detras;
-        const VigiaTeclas vigia(detras.primera);
-        const Rescate rescate;
-        QWindow* ventana = detras.ventana.windowHandle();
+        const EscenaDetras escena;
+        const VigiaTeclas& vigia = escena.vigia;
+        QWindow* ventana = escena.ventana;
         instante += 10000;
         const ulong t = instante;
         for (const auto& [tipo, ms] : {std::pair{P, 0UL}, {R, sostenida}, {P, sostenida}, {R, 2 * sostenida},
@@ -750,7 +755,7 @@ TEST(DialogosQt, TheEnterTypedRightAfterTheSecondOfTwoBoxesIsANewKey) {
             QWSI::handleKeyEvent<QWSI::AsynchronousDelivery>(ventana, t + ms, tipo, Qt::Key_Return, Qt::NoModifier, "\r");
         EXPECT_EQ(MsgBox("primera", vbOKOnly, "t"), vbOK);
         EXPECT_EQ(MsgBox("segunda", vbOKOnly, "t"), vbOK);
-        EXPECT_FALSE(rescate.Usado());
+        EXPECT_FALSE(escena.rescate.Usado());
         AtenderCola();
         Encolar("25", ventana);
         AtenderCola();
