@@ -30,7 +30,9 @@ void EjecutarGrabar(const EstadoComandoGrabar& estado, const PasosComandoGrabar&
     for (;;) {
         ++intentos;
         if (intentos > kMaximoPosteosGrabar) {
-            // The number the last renumbering wrote stays in the header and in NroAsignado.
+            // The number the last renumbering wrote stays in the header and in NroAsignado; the
+            // movement stays on screen as after any failed posting.
+            estado.HayError = true;
             paso([] { MsgBox(QString::fromLatin1(kMensajeCpteDuplicado), vbOKOnly, QCoreApplication::applicationName()); });
             return;
         }

@@ -35,6 +35,7 @@ inline const char* const kMensajeNumeroAsignado = "El numero asignado es: ";
 // (4 repeats the step, 5 goes on, anything else ends the save). Grabando is false again on
 // every way out. An error while validating ends the save whatever the answer: a movement whose
 // check stopped half-way is not posted. A posting interrupted by an error that was passed over
-// counts as failed, so the movement stays on screen.
+// counts as failed, so the movement stays on screen; so does one that gave up on the numbering:
+// HayError is left set whenever the movement stays on screen after a posting.
 void EjecutarGrabar(const EstadoComandoGrabar& estado, const PasosComandoGrabar& pasos,
             const std::function<int(const ado::Error&)>& dialogoError);

@@ -228,6 +228,14 @@ public:
     bool HayError = false;
     bool Grabando = false;
     bool CpteDuplicado = false;
+    // What the last check before a save refused: a header box, or a cell of the grid (Columna
+    // not negative); none when it refused nothing or stopped on an error.
+    struct RechazoAlGrabar {
+        QPointer<QLineEdit> Caja;
+        long Fila = 0;
+        int Columna = -1;
+    };
+    std::optional<RechazoAlGrabar> RechazoDatos;
     QString NroAsignado;
     // The book the header's number came from (the rules and the renumbering set it); the save
     // numbers with it. -1: none yet.

@@ -96,32 +96,44 @@ void FrmFdx::CmdCancelar() {
 }
 
 void FrmFdx::CmdGrabar() {
-    // A save refused once posted (another program's lock, a failed batch) leaves the cashier where
-    // they were typing, as the other notices do: the notice's close would give the focus to the
-    // control that comes next (the cheque check box, which a space then ticks). A refusal of the
-    // checks before it puts the focus on what they refused, and a save starts a new movement.
+    // A save that leaves the movement on screen leaves the cashier where the refusal points, or
+    // else where they were typing, whatever refused it: the checks before it (which close the
+    // header again on the way, and the disabled grid hands the focus to the next control: the
+    // cheque check box, which a space then ticks), the posting (another program's lock, a failed
+    // batch) or the renumbering that gave up. A save starts a new movement.
     const QPointer<QWidget> foco = QApplication::focusWidget();
     const long fila = MSFlexGrid2->Row(), columna = MSFlexGrid2->Col();
-    bool posteado = false;
+    bool reiniciado = false;
     PasosComandoGrabar pasos;
     pasos.DatosValidos = [this] { return DatosValidos(); };
-    pasos.ActualizarDatos = [this, &posteado] {
-        posteado = true;
-        ActualizarDatos();
+    pasos.ActualizarDatos = [this] { ActualizarDatos(); };
+    pasos.Inicializa = [this, &reiniciado] {
+        reiniciado = true;
+        Inicializa();
     };
-    pasos.Inicializa = [this] { Inicializa(); };
     pasos.AsignarNumeroComprobante = [this] { AsignarNumeroComprobante(); };
     pasos.NumeroCabecera = [this] {
         auto texto = [this](const char* campo) { return Campo(QString::fromLatin1(campo))->text(); };
         return texto("SUCURSAL") + u' ' + texto("NUMERO") + texto("LETRA");
     };
+    RechazoDatos.reset();
     EjecutarGrabar({HayError, CpteDuplicado, Grabando, NroAsignado}, pasos, DialogoComando);
-    if (!posteado || !HayError) return;
-    // The checks walk the grid's lines; the cell the cashier was on is the one to type on.
-    if (fila < MSFlexGrid2->Rows() && columna < MSFlexGrid2->Cols()) {
+    if (reiniciado) return;
+    auto usable = [](QWidget* w) { return w && w->isVisible() && w->isEnabled(); };
+    QWidget* vuelta = nullptr;
+    if (RechazoDatos && RechazoDatos->Columna >= 0 && RechazoDatos->Fila < MSFlexGrid2->Rows() &&
+        RechazoDatos->Columna < MSFlexGrid2->Cols()) {
+        // The refused cell is the one to type on.
+        MSFlexGrid2->SetRow(RechazoDatos->Fila);
+        MSFlexGrid2->SetCol(RechazoDatos->Columna);
+        vuelta = MSFlexGrid2;
+    } else if (RechazoDatos && usable(RechazoDatos->Caja)) {
+        vuelta = RechazoDatos->Caja;
+    } else if (fila < MSFlexGrid2->Rows() && columna < MSFlexGrid2->Cols()) {
+        // The checks walk the grid's lines; the cell the cashier was on is the one to type on.
         MSFlexGrid2->SetRow(fila);
         MSFlexGrid2->SetCol(columna);
     }
-    QWidget* vuelta = foco && foco->isVisible() && foco->isEnabled() ? foco.data() : static_cast<QWidget*>(MSFlexGrid2);
-    if (vuelta->isVisible() && vuelta->isEnabled() && vuelta != QApplication::focusWidget()) vuelta->setFocus();
+    if (!vuelta) vuelta = usable(foco) ? foco.data() : static_cast<QWidget*>(MSFlexGrid2);
+    if (usable(vuelta) && vuelta != QApplication::focusWidget()) vuelta->setFocus();
 }

@@ -80,6 +80,7 @@ void FrmFdx::CampoValida(QLineEdit* Texto) {
 
 bool FrmFdx::DatosValidos() {
     HayError = false;
+    RechazoDatos.reset();
     const auto dialogo = DialogoError(QStringLiteral("CAMPO_VALIDA"));
     Movimiento movimiento = LeerMovimiento();
     const auto totalLeido = TotalImportes(movimiento.Lineas);
@@ -102,6 +103,9 @@ bool FrmFdx::DatosValidos() {
                 if (nuevo != g.TextMatrix(f, col)) g.SetTextMatrix(f, col, nuevo);
             }
         if (c.DescripcionTipo) LblDescTco->setText(*c.DescripcionTipo);
+        if (r.Resultado.HayError)
+            RechazoDatos = r.Columna ? RechazoAlGrabar{nullptr, c.Fila, int(*r.Columna)}
+                                     : RechazoAlGrabar{Campo(c.DataField), 0, -1};
         if (r.Columna) {
             g.SetRow(c.Fila);
             g.SetCol(0);

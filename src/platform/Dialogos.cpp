@@ -4,6 +4,7 @@
 #include "platform/TeclasAdelantadas.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QDeadlineTimer>
 #include <QDialog>
@@ -17,6 +18,12 @@
 #include <QThread>
 #include <QWindow>
 
+#if QT_CONFIG(xcb)
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
+#endif
+
+#include <cstring>
 #include <deque>
 #include <map>
 #include <memory>
@@ -28,6 +35,44 @@
 namespace {
 
 struct BotonTexto { int codigo; const char* texto; };
+
+// X's own keyboard repeat delay, which a display keeps unless its user sets another.
+constexpr quint32 kRetardoRepeticionXMs = 660;
+
+// How long a key is held before the display repeats it: the keyboard extension's setting, asked
+// of the display the program is on; X's own where it cannot be asked (no X display, no keyboard
+// extension). The toolkit has the extension in use on its connection already.
+quint32 RetardoRepeticionMs() {
+#if QT_CONFIG(xcb)
+    auto* x = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* c = x ? x->connection() : nullptr;
+    if (!c || xcb_connection_has_error(c)) return kRetardoRepeticionXMs;
+    static xcb_extension_t teclado = {"XKEYBOARD", 0};
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &teclado);
+    if (!ext || !ext->present) return kRetardoRepeticionXMs;
+    // GetControls of the core keyboard; its reply holds the repeat delay at byte 20.
+    struct {
+        uint8_t mayor, menor;
+        uint16_t largo, dispositivo;
+        uint8_t relleno[2];
+    } pedido = {0, 6, 0, 0x100, {0, 0}};
+    struct iovec partes[3];
+    partes[2].iov_base = &pedido;
+    partes[2].iov_len = sizeof pedido;
+    const xcb_protocol_request_t forma = {1, &teclado, 6, 0};
+    const unsigned int numero = xcb_send_request(c, XCB_REQUEST_CHECKED, partes + 2, &forma);
+    xcb_generic_error_t* error = nullptr;
+    auto* respuesta = static_cast<uint8_t*>(xcb_wait_for_reply(c, numero, &error));
+    std::free(error);
+    if (!respuesta) return kRetardoRepeticionXMs;
+    uint16_t retardo = 0;
+    std::memcpy(&retardo, respuesta + 20, sizeof retardo);
+    std::free(respuesta);
+    return retardo > 0 ? retardo : kRetardoRepeticionXMs;
+#else
+    return kRetardoRepeticionXMs;
+#endif
+}
 
 // The platform's buttons in their order, with the captions of the Spanish platform.
 std::vector<BotonTexto> BotonesDe(int estilo) {
@@ -69,6 +114,7 @@ public:
     void Empezar(QWidget* ventana, quint64 desde) {
         for (const auto& [tecla, pulsada] : abajo_)
             if (pulsada.orden > desde) debidas_.insert_or_assign(tecla, Debida{pulsada.cuando});
+        retardo_.reset();  // the user may have set another meanwhile
         if (apartando_++ == 0) {
             // A press still kept here has reached no window yet: its release goes with it, not
             // with the answer (a key typed ahead of a box answered by a kept key before it).
@@ -120,11 +166,13 @@ private:
     //
     // Under X a held key repeats as a release and a press of one instant, marked as a repeat only
     // when the press is already read as the release is handed out; but a press and its release
-    // typed in one go and the next press of the key (two Enters sent together) also share an
-    // instant, and are marked alike. What tells them apart is when they come: a key repeats only
-    // once it has been held for the keyboard's repeat delay (X's own is 660 ms), and from then on
-    // until it is let go; typed again before that delay, it was let go in between. So a press right
-    // after a release of its own instant is a repeat past that delay from the answering press; a
+    // typed in one go and the next press of the key (two Enters sent together, or a key held a
+    // moment and let go in the instant the next press reaches the display) also share an instant,
+    // and are marked alike. What tells them apart is when they come: a key repeats only once it
+    // has been held for the display's repeat delay (asked of the display, X's own is 660 ms), and
+    // from then on until it is let go; typed again before that delay, it was let go in between. So
+    // a press right after a release of its own instant is a repeat from that delay on after the
+    // answering press; a
     // press marked as a repeat is one when the key was not released since its last press (a
     // platform that repeats by presses alone). An unmarked press of a key not released is a new
     // one: its release went to another program (let go while that one had the keyboard). The same
@@ -142,8 +190,9 @@ private:
             return true;
         }
         // A press, or the shortcut check that comes before it.
-        const bool tardia = quint32(k.timestamp() - t.pulsada) >= kRetardoRepeticionMs;
-        if ((tardia && pareja) || (t.abajo && k.isAutoRepeat())) {
+        if (pareja && !retardo_) retardo_ = RetardoRepeticionMs();
+        const bool tardia = pareja && quint32(k.timestamp() - t.pulsada) >= *retardo_;
+        if (tardia || (t.abajo && k.isAutoRepeat())) {
             t.abajo = true;
             return true;
         }
@@ -217,9 +266,9 @@ private:
         quint64 pulsada;
         bool abajo = true;
     };
-    // Shorter than a keyboard's repeat delay is set to (desktops' settings begin at 100 ms), longer
-    // than a burst of keys sent in one go takes. X's instants are milliseconds that wrap at 32 bits.
-    static constexpr quint32 kRetardoRepeticionMs = 50;
+    // The display's repeat delay, asked once for each answer. X's instants are milliseconds that
+    // wrap at 32 bits.
+    std::optional<quint32> retardo_;
     std::map<int, Debida> debidas_;
     std::optional<std::pair<int, quint64>> soltada_;  // the key just released in them, and when
     QPointer<QWidget> ventana_;

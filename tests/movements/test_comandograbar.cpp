@@ -111,6 +111,8 @@ TEST(ComandoGrabar, PosteosYRenumeracion) {
         EXPECT_FALSE(f.Grabando);
         for (bool g : f.grabandoAlPostear) EXPECT_TRUE(g);
         EXPECT_EQ(f.NroAsignado, c.nroQueda);
+        // A posting that leaves the movement on screen is told as failed, giving up on the numbering too.
+        EXPECT_EQ(f.HayError, !c.registro.endsWith("inicializa"));
         EXPECT_LE(guion.Mostrados().size(), 1u);
         EXPECT_EQ(guion.Mostrados().empty() ? QString() : guion.Mostrados().back().texto, c.mensaje);
     }
@@ -130,7 +132,7 @@ TEST(ComandoGrabar, TresDuplicadosYLuegoBien) {
     EXPECT_EQ(guion.Mostrados().back().botones, vbOKOnly);
     EXPECT_EQ(f.registro.count("postea"), 3);
     EXPECT_EQ(f.NroAsignado, "0001 00000009X");
-    EXPECT_FALSE(f.HayError);
+    EXPECT_TRUE(f.HayError);
 
     // The message comes after the reset.
     f.registro.clear();

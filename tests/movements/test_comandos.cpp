@@ -8,6 +8,7 @@
 #include "platform/Teclas.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -215,6 +216,30 @@ TEST_F(GrabarFdx, NumeroTomadoSeRenumera) {
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'EC'"), lineasEc + 2);
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE TC = '  EC' AND NUMERO = '" + numero + "'"), 1);
     EXPECT_TRUE(f.NroAsignado.isEmpty());
+}
+
+// A save the checks refuse at a cell leaves the grid focused on that cell, wherever the cashier
+// was (the checks close the header again on the way, and the grid disabled for a moment hands the
+// focus on to the cheque check box); the cell then typed is saved.
+TEST_F(GrabarFdx, UnaCeldaRechazadaQuedaConElFoco) {
+    FrmFdx& f = Abrir();
+    f.show();
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    Clic(f, "Debito Caja [E]");
+    Fila(f, "CAJA", "100.00", "");
+    f.MSFlexGrid2->SetRow(1);
+    f.MSFlexGrid2->SetCol(ColGrilla::Cuenta);
+    f.MSFlexGrid2->setFocus();
+    guion.EsperaMsgBox(vbOK, "Debe informar la Cuenta donde imputará el Movimiento!", "Aviso al operador...");
+    F2(f);
+    EXPECT_EQ(QApplication::focusWidget(), f.MSFlexGrid2);
+    EXPECT_EQ(f.MSFlexGrid2->Row(), 1);
+    EXPECT_EQ(f.MSFlexGrid2->Col(), ColGrilla::Imputacion);
+    f.MSFlexGrid2->SetTextMatrix(1, ColGrilla::Imputacion, "4101001");
+    F2(f);
+    EXPECT_TRUE(EnCabecera(f));
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'IC' AND Numero = '00000006'"), 2);
 }
 
 // A closed cash box on the typed date: the message, nothing written, the entry kept as typed.

@@ -382,6 +382,17 @@ private:
 };
 
 // A window with two text boxes, shown and active, the focus on the first.
+// The keys a control gets, pressed and released.
+struct VigiaTeclas : QObject {
+    QList<int> pulsadas, sueltas;
+    explicit VigiaTeclas(QWidget* control) { control->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) pulsadas << static_cast<QKeyEvent*>(e)->key();
+        if (e->type() == QEvent::KeyRelease) sueltas << static_cast<QKeyEvent*>(e)->key();
+        return false;
+    }
+};
+
 struct VentanaDetras {
     QWidget ventana;
     QLineEdit* primera = new QLineEdit(&ventana);
@@ -394,6 +405,14 @@ struct VentanaDetras {
         primera->setFocus();
         EXPECT_EQ(QApplication::focusWidget(), primera);
     }
+};
+
+// A window behind a box, the keys its first field gets, and the rescue of a box left up.
+struct EscenaDetras {
+    VentanaDetras detras;
+    const VigiaTeclas vigia{detras.primera};
+    const Rescate rescate;
+    QWindow* ventana = detras.ventana.windowHandle();
 };
 
 // A key typed ahead of a message box, read only once the box shows, is the box's: Enter answers
@@ -601,26 +620,16 @@ TEST(DialogosQt, TheReleaseOfTheKeyThatAnswersABoxStaysWithIt) {
     };
     for (const Caso& c : {Caso{Qt::Key_Return, vbOKOnly, vbOK}, Caso{Qt::Key_N, vbYesNo, vbNo}}) {
         SCOPED_TRACE(c.tecla);
-        VentanaDetras detras;
-        QList<int> sueltas;
-        struct Sueltas : QObject {
-            QList<int>& lista;
-            explicit Sueltas(QList<int>& l) : lista(l) {}
-            bool eventFilter(QObject*, QEvent* e) override {
-                if (e->type() == QEvent::KeyRelease) lista << static_cast<QKeyEvent*>(e)->key();
-                return false;
-            }
-        } filtro(sueltas);
-        detras.primera->installEventFilter(&filtro);
-        const Rescate rescate;
-        QWindow* ventana = detras.ventana.windowHandle();
+        const EscenaDetras escena;
+        const VigiaTeclas& vigia = escena.vigia;
+        QWindow* ventana = escena.ventana;
         Encolar(c.tecla, ventana);
         Encolar("25", ventana);
         EXPECT_EQ(MsgBox("x", c.estilo, "t"), c.respuesta);
-        EXPECT_FALSE(rescate.Usado());
+        EXPECT_FALSE(escena.rescate.Usado());
         AtenderCola();
-        EXPECT_EQ(detras.primera->text(), "25");
-        EXPECT_EQ(sueltas, QList<int>({Qt::Key_2, Qt::Key_5}));
+        EXPECT_EQ(escena.detras.primera->text(), "25");
+        EXPECT_EQ(vigia.sueltas, QList<int>({Qt::Key_2, Qt::Key_5}));
     }
 }
 
@@ -651,7 +660,8 @@ TEST(DialogosQt, TheKeyThatAnswersABoxActsNoMoreBehindItHoweverLateItsReleaseCom
         std::vector<Paso> pasos;
         QList<int> detras;  // the keys the control behind gets of these, pressed and released alike
     };
-    const TeclaEnCola enter{Qt::Key_Return, "\r"}, n{Qt::Key_N, "n"}, altN{Qt::Key_N, "n", Qt::AltModifier};
+    const TeclaEnCola enter{Qt::Key_Return, "\r"}, n{Qt::Key_N, "n"}, altN{Qt::Key_N, "n", Qt::AltModifier},
+        esc{Qt::Key_Escape, "\x1b"};
     const int ret = Qt::Key_Return, siete = Qt::Key_7;
     const std::vector<Paso> sostenida = {{R, 660}, {P, 660}, {R, 700}, {P, 700}, {R, 740}};
     const std::vector<Paso> sostenidaMarcada = {{R, 660, true}, {P, 660, true}, {R, 700, true}, {P, 700, true}, {R, 740}};
@@ -675,26 +685,28 @@ TEST(DialogosQt, TheKeyThatAnswersABoxActsNoMoreBehindItHoweverLateItsReleaseCom
          {{R, 660}, {P, 660}, {R, 1000}, {P, 1010}, {R, 1010}}, {ret}},
         {"another key in the answer's instant, then enter again", enter, vbOKOnly, vbOK, true,
          {{P, 0, false, true}, {R, 0}, {R, 0, false, true}, {P, 0}, {R, 0}}, {siete, ret}},
+        // Held a moment (a cashier holds a key 60-150 ms) and let go in the instant the next press
+        // reaches the display: a new key up to the display's repeat delay (off X, X's own 660 ms).
+        {"enter held 60 ms, let go with the next press", enter, vbOKOnly, vbOK, true, {{R, 60}, {P, 60}, {R, 60}}, {ret}},
+        {"enter held 120 ms, let go with the next press, read late", enter, vbOKOnly, vbOK, false,
+         {{R, 120}, {P, 120}, {R, 190}}, {ret}},
+        {"n held 150 ms, let go with the next press", n, vbYesNo, vbNo, true, {{R, 150}, {P, 150}, {R, 200}}, {Qt::Key_N}},
+        {"enter held just short of the repeat delay, let go with the next press", enter, vbOKOnly, vbOK, false,
+         {{R, 659}, {P, 659}, {R, 700}}, {ret}},
+        {"enter held to the repeat delay", enter, vbOKOnly, vbOK, false, {{R, 660}, {P, 660}, {R, 700}}, {}},
+        // A notice's Esc, as its Enter.
+        {"esc released late", esc, vbOKOnly, vbOK, false, {{R, 300}}, {}},
+        {"esc held", esc, vbOKOnly, vbOK, false, sostenida, {}},
+        {"esc held 80 ms, let go with the next press", esc, vbOKOnly, vbOK, true, {{R, 80}, {P, 80}, {R, 80}},
+         {Qt::Key_Escape}},
     };
     using QWSI = QWindowSystemInterface;
     ulong instante = 500000000;  // far from the queue's own instants
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        VentanaDetras detras;
-        QList<int> pulsadas, sueltas;
-        struct Vigia : QObject {
-            QList<int>& pulsadas;
-            QList<int>& sueltas;
-            Vigia(QList<int>& p, QList<int>& s) : pulsadas(p), sueltas(s) {}
-            bool eventFilter(QObject*, QEvent* e) override {
-                if (e->type() == QEvent::KeyPress) pulsadas << static_cast<QKeyEvent*>(e)->key();
-                if (e->type() == QEvent::KeyRelease) sueltas << static_cast<QKeyEvent*>(e)->key();
-                return false;
-            }
-        } vigia(pulsadas, sueltas);
-        detras.primera->installEventFilter(&vigia);
-        const Rescate rescate;
-        QWindow* ventana = detras.ventana.windowHandle();
+        const EscenaDetras escena;
+        const VigiaTeclas& vigia = escena.vigia;
+        QWindow* ventana = escena.ventana;
         instante += 10000;
         const ulong respuesta = instante;
         const auto tecla = [&](QEvent::Type tipo, ulong cuando, bool repite = false, bool otra = false) {
@@ -708,7 +720,7 @@ TEST(DialogosQt, TheKeyThatAnswersABoxActsNoMoreBehindItHoweverLateItsReleaseCom
         tecla(P, respuesta);
         if (c.juntas) pasos();
         EXPECT_EQ(MsgBox("x", c.estilo, "t"), c.respuesta);
-        EXPECT_FALSE(rescate.Usado());
+        EXPECT_FALSE(escena.rescate.Usado());
         AtenderCola();
         if (!c.juntas) {
             pasos();
@@ -717,8 +729,37 @@ TEST(DialogosQt, TheKeyThatAnswersABoxActsNoMoreBehindItHoweverLateItsReleaseCom
         Encolar("25", ventana);
         Encolar(TeclaEnCola{c.tecla.tecla, c.tecla.texto}, ventana);
         AtenderCola();
-        EXPECT_EQ(pulsadas, c.detras + QList<int>({Qt::Key_2, Qt::Key_5, c.tecla.tecla}));
-        EXPECT_EQ(sueltas, c.detras + QList<int>({Qt::Key_2, Qt::Key_5, c.tecla.tecla}));
+        EXPECT_EQ(vigia.pulsadas, c.detras + QList<int>({Qt::Key_2, Qt::Key_5, c.tecla.tecla}));
+        EXPECT_EQ(vigia.sueltas, c.detras + QList<int>({Qt::Key_2, Qt::Key_5, c.tecla.tecla}));
+    }
+}
+
+// Two boxes in a row, each answered by an Enter typed ahead, each Enter held a moment and let go
+// in the instant of the next one's press, and a third Enter typed at once after the second: the
+// second box's key is judged from its own press, not the first box's, and the third Enter is a new
+// key for the window behind however long both holds add up to.
+TEST(DialogosQt, TheEnterTypedRightAfterTheSecondOfTwoBoxesIsANewKey) {
+    constexpr auto P = QEvent::KeyPress;
+    constexpr auto R = QEvent::KeyRelease;
+    using QWSI = QWindowSystemInterface;
+    ulong instante = 600000000;
+    for (const ulong sostenida : {0UL, 100UL, 400UL}) {
+        SCOPED_TRACE(sostenida);
+        const EscenaDetras escena;
+        const VigiaTeclas& vigia = escena.vigia;
+        QWindow* ventana = escena.ventana;
+        instante += 10000;
+        const ulong t = instante;
+        for (const auto& [tipo, ms] : {std::pair{P, 0UL}, {R, sostenida}, {P, sostenida}, {R, 2 * sostenida},
+                                       {P, 2 * sostenida}, {R, 2 * sostenida + 30}})
+            QWSI::handleKeyEvent<QWSI::AsynchronousDelivery>(ventana, t + ms, tipo, Qt::Key_Return, Qt::NoModifier, "\r");
+        EXPECT_EQ(MsgBox("primera", vbOKOnly, "t"), vbOK);
+        EXPECT_EQ(MsgBox("segunda", vbOKOnly, "t"), vbOK);
+        EXPECT_FALSE(escena.rescate.Usado());
+        AtenderCola();
+        Encolar("25", ventana);
+        AtenderCola();
+        EXPECT_EQ(vigia.pulsadas, QList<int>({Qt::Key_Return, Qt::Key_2, Qt::Key_5}));
     }
 }
 

@@ -15,9 +15,13 @@
 #include <QStringList>
 #include <QThread>
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/syscall.h>
+#include <vector>
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 namespace {
 
@@ -86,6 +90,67 @@ private:
     QProcess xvfb_;
     QString pantalla_;
     QString error_;
+};
+
+// The display's keyboard driven through its test extension on a connection of the test's own:
+// presses and releases queued and sent in one flush reach the display together, so that the
+// display stamps them with one instant (a key let go in the instant the next one is pressed, as
+// a remote desktop's packet or a starved display brings them). xdotool sends each key as a request
+// of its own, a millisecond or more apart.
+class TecladoXTest {
+public:
+    explicit TecladoXTest(const PantallaVirtual& pantalla) {
+        c_ = xcb_connect(pantalla.Entorno().value("DISPLAY").toLocal8Bit().constData(), nullptr);
+        if (xcb_connection_has_error(c_)) return;
+        const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c_, &extension_);
+        if (!ext || !ext->present) return;
+        raiz_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+        const xcb_setup_t* setup = xcb_get_setup(c_);
+        const int cuantas = setup->max_keycode - setup->min_keycode + 1;
+        auto* mapa = xcb_get_keyboard_mapping_reply(
+            c_, xcb_get_keyboard_mapping(c_, setup->min_keycode, uint8_t(cuantas)), nullptr);
+        if (!mapa) return;
+        const xcb_keysym_t* simbolos = xcb_get_keyboard_mapping_keysyms(mapa);
+        for (int k = 0; k < cuantas; ++k)
+            for (int i = 0; i < mapa->keysyms_per_keycode; ++i)
+                if (simbolos[k * mapa->keysyms_per_keycode + i] == kEnter && enter_ == 0)
+                    enter_ = uint8_t(setup->min_keycode + k);
+        std::free(mapa);
+    }
+    ~TecladoXTest() { xcb_disconnect(c_); }
+    TecladoXTest(const TecladoXTest&) = delete;
+    TecladoXTest& operator=(const TecladoXTest&) = delete;
+    bool Ok() const { return enter_ != 0; }
+    // Enter pressed or released, queued until Enviar.
+    void Enter(bool pulsada) {
+        struct {
+            uint8_t mayor, menor;
+            uint16_t largo;
+            uint8_t tipo, tecla;
+            uint8_t relleno0[2];
+            uint32_t demora;
+            uint32_t raiz;
+            uint8_t relleno1[8];
+            int16_t x, y;
+            uint8_t relleno2[7];
+            uint8_t dispositivo;
+        } pedido = {0, 2, 0, uint8_t(pulsada ? XCB_KEY_PRESS : XCB_KEY_RELEASE), enter_, {}, 0, raiz_, {}, 0, 0, {}, 0};
+        static_assert(sizeof pedido == 36);
+        struct iovec partes[3];
+        partes[2].iov_base = &pedido;
+        partes[2].iov_len = sizeof pedido;
+        const xcb_protocol_request_t forma = {1, &extension_, 2, 1};
+        xcb_send_request(c_, 0, partes + 2, &forma);
+    }
+    // What was queued, sent at once; back once the display has done it.
+    void Enviar() { std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
+
+private:
+    static constexpr xcb_keysym_t kEnter = 0xff0d;
+    inline static xcb_extension_t extension_ = {"XTEST", 0};
+    xcb_connection_t* c_ = nullptr;
+    xcb_window_t raiz_ = 0;
+    uint8_t enter_ = 0;
 };
 
 // The program running on the display, and the keyboard and mouse of the display.

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <csignal>
 
@@ -295,23 +296,40 @@ TEST_F(TecleoEnX, TheConceptTypedOnAfterTwoBoxesInARowIsSavedWhole) {
 
 // The concept typed first, then the number typed over with one already posted: the duplicate-number
 // question's Enter and the concept's Enter sent together, in one burst (one instant, or a
-// millisecond apart and taken by the toolkit for a repeat), then the line. The second Enter is
-// the concept's, not a repeat of the answer: the concept and the line are saved whole, under the
-// number offered. As the cashier and as the administrator.
+// millisecond apart and taken by the toolkit for a repeat), or the question's Enter held a moment
+// (a cashier holds a key 60-150 ms) and let go in the instant the concept's is pressed (a remote
+// desktop's packet, a starved display: both sent to the display in one flush); then the line.
+// The second Enter is the concept's, not a repeat of the answer: the concept and the line are
+// saved whole, under the number offered. As the cashier and as the administrator.
 TEST_F(TecleoEnX, TheEnterSentWithTheOneThatAnswersABoxIsTheNextFields) {
     const QPoint numero = PuntoDelCampo("NUMERO");
+    TecladoXTest teclado(pantalla);
+    ASSERT_TRUE(teclado.Ok());
     int ultimo = 5;  // the demo's latest cash income
     for (const QString& usuario : {kCajero, kAdministrador})
-        for (int i = 1; i <= 2; ++i) {
-            SCOPED_TRACE(usuario.toStdString() + " " + std::to_string(i));
+        for (const int sostenida : {0, 0, 60, 90, 120}) {  // 0: in one burst of xdotool's
+            SCOPED_TRACE(usuario.toStdString() + " held " + std::to_string(sostenida) + " ms");
             const QString concepto = "juntos" + QString::number(ultimo);
             ASSERT_NO_FATAL_FAILURE(Arrancar(usuario));
             ElegirTipo("Debito Caja [E]");
             programa->Teclas(TeclasDe(concepto));
             programa->Clic(ventana, numero);
             programa->Teclas(QStringList{"ctrl+a"} + TeclasDe(QString::number(ultimo)) + QStringList{"Return", "Return"});
-            ASSERT_FALSE(programa->EsperarVentana("Atencion").isEmpty()) << Estado();
-            programa->Teclas({"Return", "Return"}, 0);
+            const QString caja = programa->EsperarVentana("Atencion");
+            ASSERT_FALSE(caja.isEmpty()) << Estado();
+            if (sostenida == 0) {
+                programa->Teclas({"Return", "Return"}, 0);
+            } else {
+                ASSERT_TRUE(programa->EsperarTeclado(caja)) << "the question never had the keyboard; " << Estado();
+                teclado.Enter(true);
+                teclado.Enviar();
+                QThread::msleep(sostenida);
+                teclado.Enter(false);
+                teclado.Enter(true);
+                teclado.Enviar();
+                teclado.Enter(false);
+                teclado.Enviar();
+            }
             programa->Teclas(TeclasDe("CAJA") + QStringList{"Return"} + TeclasDe("10") + QStringList{"Return"} +
                              TeclasDe("4101001") + QStringList{"Return", "F2"});
             ASSERT_EQ(EsperarLineas(concepto), "IC|1101001|D|10; IC|4101001|H|10") << Estado();
@@ -599,6 +617,136 @@ TEST_F(TecleoEnX, ABackupPutBackAloneAfterTheShellsChangesIsRefusedUntouched) {
     EXPECT_TRUE(Terminado(*programa)) << Estado();
     ASSERT_TRUE(destino.open(QIODevice::ReadOnly));
     EXPECT_TRUE(destino.readAll() == copia) << "the refused start wrote into the file";
+// A save the checks refuse, its notice answered with Enter: the keys typed on reach the cell the
+// notice is about, and the movement is saved as then typed. The checks close the header again on
+// the way, which disables the grid for a moment: the focus must not stay where that left it (the
+// cheque check box, which a space ticks). An account left empty; a bank account another station
+// made a cheque account between the typing and F2 (another one typed in its place). As the cashier
+// and as the administrator.
+TEST_F(TecleoEnX, AfterASaveTheChecksRefusedTheKeysReachTheCellInError) {
+    struct Caso {
+        const char* nombre;
+        const char* tipo;
+        QStringList linea;  // typed before F2
+        QString cambio;     // made by another station before F2, undone at the end
+        QString deshacer;
+        QStringList correccion;  // typed after the notice's Enter
+        const char* lineas;
+    };
+    const Caso casos[] = {
+        {"cuenta vacia", "Debito Caja [E]", TeclasDe("CAJA") + QStringList{"Return"} + TeclasDe("10") + QStringList{"Return"},
+         "", "", TeclasDe("4101001") + QStringList{"Return"}, "IC|1101001|D|10; IC|4101001|H|10"},
+        {"banco rechazado", "Debito Banco [E]",
+         TeclasDe("1102007") + QStringList{"Return"} + TeclasDe("250") + QStringList{"Return"} + TeclasDe("5101001") +
+             QStringList{"Return"},
+         "UPDATE MA_CUENTAS SET MedioDePago = 'CH' WHERE CODIGO = '1102007'",
+         "UPDATE MA_CUENTAS SET MedioDePago = NULL WHERE CODIGO = '1102007'", TeclasDe("1102011") + QStringList{"Return"},
+         "DBAN|1102011|D|250; DBAN|5101001|H|250"},
+    };
+    int n = 0;
+    for (const QString& usuario : {kCajero, kAdministrador})
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(usuario.toStdString() + " " + c.nombre);
+            const QString concepto = "rechazo" + QString::number(++n);
+            ASSERT_NO_FATAL_FAILURE(Arrancar(usuario));
+            ElegirTipo(c.tipo);
+            programa->Teclas(TeclasDe(concepto) + QStringList{"Return"} + c.linea);
+            if (!c.cambio.isEmpty()) {
+                // Once the line has been checked as typed: F5's list on the next line shows after it.
+                programa->Teclas({"F5"});
+                ASSERT_TRUE(Esperar([&] { return programa->Ventanas().size() > 1; })) << Estado();
+                programa->Teclas({"Escape"});
+                ASSERT_TRUE(Esperar([&] { return programa->Ventanas().size() == 1; })) << Estado();
+                gDbPrincipal().Cnn().Execute(c.cambio);
+            }
+            programa->Teclas({"F2"});
+            const bool aviso = !programa->EsperarVentana(kTituloAvisoCampo).isEmpty();
+            if (!aviso) ADD_FAILURE() << "the refusal never showed; " << Estado();
+            else programa->Teclas(QStringList{"Return"} + c.correccion + QStringList{"F2"});
+            const std::string lineas = aviso ? EsperarLineas(concepto) : std::string();
+            if (!c.deshacer.isEmpty()) gDbPrincipal().Cnn().Execute(c.deshacer);
+            EXPECT_EQ(lineas, c.lineas) << Estado();
+        }
+}
+
+// The renumbering gives up: every posting of the movement meets a duplicate key (an index made by
+// another program that the numbering cannot see), and after three its notice says so. Answered,
+// a second line typed, the index dropped, F2: both lines are saved, the second where it was typed.
+// As the cashier and as the administrator.
+TEST_F(TecleoEnX, AfterTheRenumberingGivesUpTheNextLineIsSavedWithTheFirst) {
+    const auto shell = [&](const QString& sql) {
+        QProcess p;
+        p.start(QStringLiteral("sqlite3"),
+                {"-batch", "-cmd", ".load " FONDERO_EXTENSION_TSQL, demo.Carpeta() + "/DEMO.sqlite", sql});
+        return p.waitForFinished(kPlazoMs) && p.exitCode() == 0;
+    };
+    int n = 0;
+    for (const QString& usuario : {kCajero, kAdministrador}) {
+        SCOPED_TRACE(usuario.toStdString());
+        const QString concepto = "renumera" + QString::number(++n);
+        ASSERT_TRUE(shell("CREATE UNIQUE INDEX UX_PRUEBA ON MV_ASIENTOS (DETALLE) WHERE DETALLE = '" + concepto + "'"));
+        ASSERT_NO_FATAL_FAILURE(Arrancar(usuario));
+        ElegirTipo("Debito Caja [E]");
+        programa->Teclas(TeclasDe(concepto) + QStringList{"Return"} + TeclasDe("CAJA") + QStringList{"Return"} +
+                         TeclasDe("10") + QStringList{"Return"} + TeclasDe("4101001") + QStringList{"Return", "F2"});
+        // The notice bears the program's name, as its main window does.
+        const bool aviso = Esperar([&] { return programa->Ventanas().filter(kPrincipal).size() > 1; });
+        if (aviso)
+            programa->Teclas(QStringList{"Return"} + TeclasDe("CAJA") + QStringList{"Return"} + TeclasDe("20") +
+                             QStringList{"Return"} + TeclasDe("4101001") + QStringList{"Return"});
+        // Gone before the F2 sent after the line is read.
+        ASSERT_TRUE(shell("DROP INDEX UX_PRUEBA"));
+        ASSERT_TRUE(aviso) << "the renumbering's notice never showed; " << Estado();
+        programa->Teclas({"F2"});
+        EXPECT_TRUE(Esperar([&] { return FilaDe("SELECT COUNT(*) FROM MV_ASIENTOS WHERE DETALLE = '" + concepto + "'") == "4"; }))
+            << Estado();
+        EXPECT_EQ(FilaDe("SELECT SUM(Importe) FROM MV_ASIENTOS WHERE DETALLE = '" + concepto + "'").toDouble(), 60.0);
+    }
+}
+
+// "Imprimir" pressed (the toolbar's toggle clicked once the line is typed, then F2) and the report
+// folder impossible to make (a file in its place): the save is kept and the printing's error box
+// answered (Enter, its first button, or Omitir's letter); the next movement, picked from the tree,
+// is typed as usual and saved, and printed. As the cashier and as the administrator.
+TEST_F(TecleoEnX, TheMovementAfterAFailedPrintingIsTypedAsUsual) {
+    const QPoint imprimir = [] {
+        FrmFdx f;
+        f.show();
+        QApplication::processEvents();
+        const QWidget* b = f.Toolbar1->widgetForAction(f.BotonImprimir);
+        return b ? b->mapTo(&f, b->rect().center()) : QPoint();
+    }();
+    ASSERT_FALSE(imprimir.isNull());
+    const auto linea = TeclasDe("CAJA") + QStringList{"Return"} + TeclasDe("10") + QStringList{"Return"} +
+                       TeclasDe("4101001") + QStringList{"Return"};
+    int n = 0;
+    for (const QString& usuario : {kCajero, kAdministrador})
+        for (const char* respuesta : {"Return", "o"}) {
+            SCOPED_TRACE(usuario.toStdString() + " " + respuesta);
+            programa.reset();  // the last one may still be printing into the folder
+            PrepararCarpetaPrograma(estado.entorno, carpeta);  // the toggle not pressed
+            QDir(carpeta.Archivo("Reportes")).removeRecursively();
+            ASSERT_TRUE(QFile(carpeta.Archivo("Reportes")).open(QIODevice::WriteOnly));
+            const QString primero = "impreso" + QString::number(++n), segundo = "impreso" + QString::number(++n);
+            ASSERT_NO_FATAL_FAILURE(Arrancar(usuario));
+            ElegirTipo("Debito Caja [E]");
+            programa->Teclas(TeclasDe(primero) + QStringList{"Return"} + linea);
+            programa->Clic(ventana, imprimir);
+            programa->Teclas({"F2"});
+            QString error;
+            ASSERT_TRUE(Esperar([&] {
+                for (const QString& v : programa->Ventanas())
+                    if (v.contains("Aviso al operador!!!")) error = v.section(' ', 1);
+                return !error.isEmpty();
+            })) << "the printing's error never showed; " << Estado();
+            ASSERT_EQ(EsperarLineas(primero), "IC|1101001|D|10; IC|4101001|H|10") << Estado();
+            programa->Teclas({respuesta});
+            ASSERT_TRUE(programa->EsperarCierre(error)) << Estado();
+            ASSERT_TRUE(QFile::remove(carpeta.Archivo("Reportes")));
+            ElegirTipo("Debito Caja [E]");
+            programa->Teclas(TeclasDe(segundo) + QStringList{"Return"} + linea + QStringList{"F2"});
+            EXPECT_EQ(EsperarLineas(segundo), "IC|1101001|D|10; IC|4101001|H|10") << Estado();
+        }
 }
 
 // Under a file-size limit (ulimit -f) a write past it fails and the engine says so (1105, the
