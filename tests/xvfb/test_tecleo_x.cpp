@@ -617,6 +617,8 @@ TEST_F(TecleoEnX, ABackupPutBackAloneAfterTheShellsChangesIsRefusedUntouched) {
     EXPECT_TRUE(Terminado(*programa)) << Estado();
     ASSERT_TRUE(destino.open(QIODevice::ReadOnly));
     EXPECT_TRUE(destino.readAll() == copia) << "the refused start wrote into the file";
+}
+
 // A save the checks refuse, its notice answered with Enter: the keys typed on reach the cell the
 // notice is about, and the movement is saved as then typed. The checks close the header again on
 // the way, which disables the grid for a moment: the focus must not stay where that left it (the
