@@ -239,7 +239,7 @@ TEST_F(Grabar, NewArticleRowsAndPriceRow) {
               QStringList({Id25("7791234567890"), "ACEITE D'ORO 1L", "  UD", "1000", marca, "True", "False", "False",
                            "False", "False", "False", "100", "157.3", "<NULL>", "10.5", "2101001", Id25("PRV-9")})
                   .join('|'));
-    EXPECT_EQ(Articulo("107", "fhalta IS NOT NULL AND fhultimocosto = fhalta"), "1");
+    EXPECT_EQ(Articulo("107", "CASE WHEN fhalta IS NOT NULL AND fhultimocosto = fhalta THEN 1 ELSE 0 END"), "1");
     EXPECT_EQ(Precio("107", "NOMBRE, DESCRIPCIONARTICULO, CONIVA, DESDETRIGGER, COSTO, UTILIDAD, PRECIO, PRECIO1"),
               "LISTA GENERAL|ACEITE D'ORO 1L|True|False|100|50|100|157.3");
     // No picture and no generated barcode: nothing was copied.
@@ -256,7 +256,7 @@ TEST_F(Grabar, CommaDecimalLocale) {
     FrmArtAlta& f = Llenar({{"Descripcion", "YERBA 1KG"}, {"TasaIVA", "10,5"}, {"Costo", "100,25"}, {"Precio", "157,30"}});
     F2(f);
     ASSERT_FALSE(f.HayError);
-    EXPECT_EQ(Articulo("107", "PRECIO1 = 157.3 AND TasaIVA = 10.5 AND Costo = 100.25"), "1");
+    EXPECT_EQ(Articulo("107", "CASE WHEN PRECIO1 = 157.3 AND TasaIVA = 10.5 AND Costo = 100.25 THEN 1 ELSE 0 END"), "1");
     EXPECT_EQ(Precio("107", "PRECIO1 = 157.3 AND COSTO = 100.25"), "1");
 }
 
@@ -487,7 +487,7 @@ TEST_F(Grabar, PictureAndAutomaticBarcode) {
     EXPECT_TRUE(QFile::exists(carpeta + "/102.jpg"));
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(QFile::exists(carpeta + QString("/thumbs%1/102.bmp").arg(i))) << i;
     const QString idFila = Articulo("102", "Id");
-    EXPECT_EQ(Articulo("102", "Imagen IS NULL, DesdeTrigger, RutaImagen, CODIGOBARRA"),
+    EXPECT_EQ(Articulo("102", "CASE WHEN Imagen IS NULL THEN 1 ELSE 0 END, DesdeTrigger, RutaImagen, CODIGOBARRA"),
               "1|True|" + carpeta + "/102.jpg|" + Id25(idFila));
     // The copy went out before the barcode changed.
     EXPECT_EQ(En(BaseDemo::kPuntoDeVenta, "SELECT PRECIO1, RutaImagen, CODIGOBARRA FROM V_MA_ARTICULOS WHERE IDARTICULO = '" +
