@@ -123,6 +123,7 @@ std::string PliegaUtf8(const unsigned char* p, int n, std::vector<int>& origen) 
     std::string r;
     r.reserve(size_t(n));
     origen.clear();
+    bool mapa = false;  // kept from the first character of another length on (it may be the text's first)
     for (int i = 0; i < n;) {
         const int ini = i;
         const unsigned char b = p[i];
@@ -134,7 +135,8 @@ std::string PliegaUtf8(const unsigned char* p, int n, std::vector<int>& origen) 
         const char32_t f = largo == 1 ? (b >= 'A' && b <= 'Z' ? char32_t(b + 32) : ch) : QChar::toCaseFolded(ch);
         QByteArray otro;
         if (f != ch && largo > 1) otro = QString::fromUcs4(&f, 1).toUtf8();
-        if (!otro.isEmpty() && otro.size() != largo && origen.empty()) {
+        if (!otro.isEmpty() && otro.size() != largo && !mapa) {
+            mapa = true;
             origen.resize(r.size());
             for (size_t k = 0; k < origen.size(); ++k) origen[k] = int(k);
         }
@@ -142,10 +144,10 @@ std::string PliegaUtf8(const unsigned char* p, int n, std::vector<int>& origen) 
         if (largo == 1) r += char(f);
         else if (!otro.isEmpty()) r.append(otro.constData(), size_t(otro.size()));
         else r.append(reinterpret_cast<const char*>(p + ini), size_t(largo));
-        if (!origen.empty())
+        if (mapa)
             for (size_t k = antes; k < r.size(); ++k) origen.push_back(ini);
     }
-    if (!origen.empty()) origen.push_back(n);
+    if (mapa) origen.push_back(n);
     return r;
 }
 
