@@ -749,6 +749,34 @@ TEST_F(Limites, NingunValorLlegaAGigas) {
     EXPECT_EQ(Resultado("SELECT 1"), "1");
 }
 
+// A REPLACE that grows a text to 96,000,000 bytes builds it once, in SQLite's memory, and hands it
+// over whole: nothing copies it after the function's last look at the clock. With room in the
+// process for one such text only, it is made, and the next function reads it as it is.
+TEST(PlazoDeLasFunciones, UnReplaceLargoNoSeCopiaAlEntregarse) {
+#ifdef FONDERO_SANEADORES
+    GTEST_SKIP() << "AddressSanitizer ends the program where an allocation fails";
+#endif
+    const auto hijo = [] {
+        sqlite3* db = nullptr;
+        sqlite3_open(":memory:", &db);
+        RegistraFuncionesTsql(db);
+        PlazoComando plazo;
+        LimitaFunciones(db, &plazo);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT length(replace(hex(zeroblob(6000)), '0', tsql_replicate('a', 8000)))", -1, &st, nullptr);
+        rlimit tope{};
+        tope.rlim_cur = rlim_t(EspacioDelProceso() + (150LL << 20));
+        tope.rlim_max = RLIM_INFINITY;
+        setrlimit(RLIMIT_AS, &tope);
+        const int rc = sqlite3_step(st);
+        std::fprintf(stderr, "resultado=[%lld %s]\n", rc == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1LL, sqlite3_errmsg(db));
+        std::fflush(stderr);
+        std::_Exit(0);
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(hijo(), ::testing::ExitedWithCode(0), "resultado=\\[96000000 ");
+}
+
 TEST_F(Limites, UnLikeLargoTerminaConElTiempoDeComando) {
     // Each start of the % tried against a long rest: polynomial, yet far past a second.
     const QString valor(400000, 'a');
