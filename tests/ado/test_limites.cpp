@@ -672,6 +672,65 @@ TEST_F(Limites, ReplaceSeDetieneComoReplicate) {
     EXPECT_EQ(Resultado("SELECT LEN(REPLACE(TEXTO, 'a', 'bb')) FROM NOTAS"), "18000");
 }
 
+// Characters folded to a text of another length (the Kelvin sign, U+212A, to the one-byte k, 'ẞ' to the
+// two-byte 'ß') or with no one-character fold ('İ', 'ﬁ'), at the start, in the middle and at the
+// end, in the text and in what is searched: REPLACE takes whole characters of the text, finds what
+// the collation takes for equal and nothing else, and writes whole UTF-8, also into a row.
+TEST_F(Limites, ReplaceTomaCaracteresEnterosDeOtroLargoPlegado) {
+    struct Caso {
+        const char *texto, *que, *con, *esperado;
+    };
+    const Caso casos[] = {
+        {"\u212A" "abc" "\u212A", "k", "x", "xabcx"},
+        {"a" "\u212A" "b", "K", "x", "axb"},
+        {"\u212A" "ab", "b", "x", "\u212A" "ax"},
+        {"ab" "\u212A", "a", "-", "-b" "\u212A"},
+        {"xx" "\u212A", "XK", "-", "x-"},
+        {"kaK", "\u212A", "x", "xax"},
+        {"ẞab", "a", "x", "ẞxb"},
+        {"aẞb", "ß", "x", "axb"},
+        {"abẞ", "b", "-", "a-ẞ"},
+        {"ẞẞẞ", "ẞ", "s", "sss"},
+        {"ßaß", "ẞ", "x", "xax"},
+        // 'ß' is no 'ss' to the collation: the text is left as it is, never cut
+        {"ẞẞẞ", "ss", "y", "ẞẞẞ"},
+        {"assẞ", "ẞ", "x", "assx"},
+        {"İab", "i", "x", "İab"},
+        {"aİb", "İ", "x", "axb"},
+        {"abİ", "b", "x", "axİ"},
+        {"iİI", "İ", "x", "ixI"},
+        {"ﬁn", "fi", "x", "ﬁn"},
+        {"aﬁb", "ﬁ", "-", "a-b"},
+        {"abﬁ", "B", "x", "axﬁ"},
+        {"fiﬁ", "ﬁ", "x", "fix"},
+        {"\u212A" "ẞİﬁ" "\u212A", "k", "x", "xẞİﬁx"},
+        {"ẞ" "\u212A" "İ", "ßk", "", "İ"},
+    };
+    cn.Execute("CREATE TABLE PL (ID int NOT NULL PRIMARY KEY, T nvarchar(20) NULL, Q nvarchar(20) NULL, C nvarchar(20) NULL)");
+    int id = 0;
+    for (const Caso& c : casos) {
+        const QString texto = QString::fromUtf8(c.texto), que = QString::fromUtf8(c.que), con = QString::fromUtf8(c.con);
+        EXPECT_EQ(Resultado("SELECT REPLACE(N'" + texto + "', N'" + que + "', N'" + con + "')"), QString::fromUtf8(c.esperado))
+            << c.texto << " " << c.que;
+        cn.Execute(QString("INSERT INTO PL VALUES (%1, N'%2', N'%3', N'%4')").arg(++id).arg(texto, que, con));
+    }
+    // Through an UPDATE of the rows, read back to the byte.
+    cn.Execute("UPDATE PL SET T = REPLACE(T, Q, C)");
+    id = 0;
+    for (const Caso& c : casos) {
+        const QString hex = SqliteDirecto(archivo_, QString("SELECT hex(T) FROM PL WHERE ID = %1").arg(++id).toUtf8());
+        EXPECT_EQ(hex, QString::fromLatin1(QByteArray(c.esperado).toHex().toUpper())) << c.texto << " " << c.que;
+    }
+    // A text is replaced whole where the collation takes it for equal to what is searched, and only there.
+    const char* const caracteres[] = {"\u212A", "k", "K", "ẞ", "ß", "ss", "SS", "İ", "i", "I", "ﬁ", "fi"};
+    for (const char* a : caracteres)
+        for (const char* b : caracteres) {
+            const QString x = QString::fromUtf8(a), y = QString::fromUtf8(b);
+            const bool igual = Resultado("SELECT CASE WHEN N'" + x + "' = N'" + y + "' THEN 1 ELSE 0 END") == "1";
+            EXPECT_EQ(Resultado("SELECT REPLACE(N'" + x + "', N'" + y + "', N'#')") == "#", igual) << a << " " << b;
+        }
+}
+
 TEST_F(Limites, NingunValorLlegaAGigas) {
     // A max column's REPLACE grows past any non-max type, up to the connection's limit of a value
     // (100 MB): past it the server's error for a value past its size, and the connection goes on.
@@ -688,6 +747,34 @@ TEST_F(Limites, NingunValorLlegaAGigas) {
     EXPECT_EQ(cn.Errors()[0].Description, "Attempting to grow LOB beyond maximum allowed size of 100000000 bytes.");
     cn.CommandTimeout = 30;
     EXPECT_EQ(Resultado("SELECT 1"), "1");
+}
+
+// A REPLACE that grows a text to 96,000,000 bytes builds it once, in SQLite's memory, and hands it
+// over whole: nothing copies it after the function's last look at the clock. With room in the
+// process for one such text only, it is made, and the next function reads it as it is.
+TEST(PlazoDeLasFunciones, UnReplaceLargoNoSeCopiaAlEntregarse) {
+#ifdef FONDERO_SANEADORES
+    GTEST_SKIP() << "AddressSanitizer ends the program where an allocation fails";
+#endif
+    const auto hijo = [] {
+        sqlite3* db = nullptr;
+        sqlite3_open(":memory:", &db);
+        RegistraFuncionesTsql(db);
+        PlazoComando plazo;
+        LimitaFunciones(db, &plazo);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT length(replace(hex(zeroblob(6000)), '0', tsql_replicate('a', 8000)))", -1, &st, nullptr);
+        rlimit tope{};
+        tope.rlim_cur = rlim_t(EspacioDelProceso() + (150LL << 20));
+        tope.rlim_max = RLIM_INFINITY;
+        setrlimit(RLIMIT_AS, &tope);
+        const int rc = sqlite3_step(st);
+        std::fprintf(stderr, "resultado=[%lld %s]\n", rc == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1LL, sqlite3_errmsg(db));
+        std::fflush(stderr);
+        std::_Exit(0);
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(hijo(), ::testing::ExitedWithCode(0), "resultado=\\[96000000 ");
 }
 
 TEST_F(Limites, UnLikeLargoTerminaConElTiempoDeComando) {

@@ -7,6 +7,7 @@
 #include "platform/ado/tsql/Tsql.h"
 
 #include <functional>
+#include <iterator>
 #include <map>
 
 using namespace ado;
@@ -173,6 +174,11 @@ protected:
     QString OrdenDeLaTabla() {
         return Columna("SELECT _rowid_ AS r FROM V_MA_ARTICULOS ORDER BY DESCRIPCION, IDARTICULO, _rowid_").join(u' ');
     }
+    // The index's copy of each row (rowid, description, code) in key order, and the table's rows so.
+    QString Copias() { return Filas("SELECT fila, d, c FROM tsql_tri_v_ma_articulos_orden ORDER BY k"); }
+    QString CopiasDeLaTabla() {
+        return Filas("SELECT _rowid_ AS r, DESCRIPCION, IDARTICULO FROM V_MA_ARTICULOS ORDER BY DESCRIPCION, IDARTICULO, _rowid_");
+    }
     static constexpr const char* kPatrones[] = {
         "%ARROZ%", "%arroz%fin%", "%ROZ F%", "%FINO%", "%fino", "%jamón%", "%JAMON%", "%ñand%", "%NAND%",
         "%O'HIG%", "%[rR]oja%", "%roja]%", "%[^c]aja%", "%caf_ fino%", "%_ng_l%", "%Á%", "%A%", "%ZA%",
@@ -329,6 +335,93 @@ TEST_F(Trigramas, ElIndiceSigueLosCambiosDeLaTabla) {
     EXPECT_EQ(Filas("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE IDARTICULO LIKE '%Z9%'"), "ZZ9");
     TodosIguales();
 }
+
+// A caller's trigger that writes the row again (an insert's or an update's description appended
+// to, its code rewritten, a deleted row put back under its rowid), and another program's move of
+// a row to another rowid: the index holds each row as the table holds it after them, whether the
+// caller's trigger fires before the index's (made after the index) or after (the index made again
+// when the file opens), and after reopening.
+struct CasoDisparador {
+    const char* disparador;  // on the table %1; none: the move
+    const char* busqueda;    // the WHERE that finds the rows written
+    const char* esperado;    // code and description of the rows found
+};
+const CasoDisparador kCasosDisparador[] = {
+    {"CREATE TRIGGER TRI_%1 ON %1 AFTER INSERT AS UPDATE %1 SET DESCRIPCION = DESCRIPCION + ' NUEVO' WHERE IDARTICULO "
+     "IN (SELECT i.IDARTICULO FROM inserted i)",
+     "DESCRIPCION LIKE '%nuevo%'", "N1,tornillo largo NUEVO"},
+    {"CREATE TRIGGER TRC_%1 ON %1 AFTER INSERT AS UPDATE %1 SET IDARTICULO = 'Z' + IDARTICULO WHERE IDARTICULO IN "
+     "(SELECT i.IDARTICULO FROM inserted i)",
+     "IDARTICULO LIKE '%zn%'", "ZN1,tornillo largo"},
+    {"CREATE TRIGGER TRU_%1 ON %1 AFTER UPDATE AS UPDATE %1 SET DESCRIPCION = DESCRIPCION + ' CAMBIADO' WHERE "
+     "IDARTICULO IN (SELECT i.IDARTICULO FROM inserted i)",
+     "DESCRIPCION LIKE '%cambiado%'", "A2,fideos CAMBIADO|B5,Café fino CAMBIADO"},
+    {"CREATE TRIGGER TRK_%1 ON %1 AFTER UPDATE AS UPDATE %1 SET IDARTICULO = 'Z' + IDARTICULO WHERE IDARTICULO IN "
+     "(SELECT i.IDARTICULO FROM inserted i)",
+     "IDARTICULO LIKE '%z%'", "ZA2,fideos|ZB5,Café fino"},
+    {"CREATE TRIGGER TRD_%1 ON %1 AFTER DELETE AS INSERT INTO %1 (IDARTICULO, DESCRIPCION) SELECT 'R' + d.IDARTICULO, "
+     "d.DESCRIPCION + ' REPUESTO' FROM deleted d",
+     "DESCRIPCION LIKE '%repuesto%'", "RN3,clavo REPUESTO"},
+    {nullptr, "DESCRIPCION LIKE '%jam_n%'", "A4,JAMÓN cocido|A5,jamon crudo"},
+};
+
+class TrigramasConDisparador : public Trigramas, public ::testing::WithParamInterface<std::tuple<size_t, bool>> {};
+
+TEST_P(TrigramasConDisparador, ElIndiceTieneLaFilaComoLaDejaElDisparador) {
+    const CasoDisparador& caso = kCasosDisparador[std::get<0>(GetParam())];
+    const bool indiceDespues = std::get<1>(GetParam());
+    const char* const tablas[] = {"V_MA_ARTICULOS", "V_COPIA"};
+    if (caso.disparador)
+        for (const char* t : tablas) cn.Execute(QString::fromLatin1(caso.disparador).arg(t));
+    if (indiceDespues) {
+        // The index made again after the caller's trigger: its own fire first.
+        cn.Close();
+        SqliteDirecto(archivo_, "DROP TRIGGER tsql_tri_v_ma_articulos_r");
+        cn.Open(Texto());
+        ASSERT_TRUE(Columna("SELECT name FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'V_MA_ARTICULOS' ORDER "
+                            "BY rowid DESC")
+                        .value(0)
+                        .startsWith("tsql_tri_"));
+    }
+    Inserta("N1", "tornillo largo");
+    Inserta("N3", "clavo");
+    for (const char* t : tablas) {
+        cn.Execute(QStringLiteral("UPDATE %1 SET DESCRIPCION = 'fideos' WHERE IDARTICULO = 'A2'").arg(t));
+        cn.Execute(QStringLiteral("UPDATE %1 SET NOTAS = 'x' WHERE IDARTICULO = 'B5'").arg(t));
+        // The last row: a row put back takes its rowid.
+        cn.Execute(QStringLiteral("DELETE FROM %1 WHERE IDARTICULO IN ('N3', 'ZN3')").arg(t));
+    }
+    if (!caso.disparador) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(archivo_).constData(), &db), SQLITE_OK);
+        RegistraFuncionesTsql(db);
+        for (const char* t : tablas) {
+            const QByteArray q = QStringLiteral("UPDATE %1 SET _rowid_ = 5000 WHERE IDARTICULO = 'A4'").arg(t).toUtf8();
+            EXPECT_EQ(sqlite3_exec(db, q.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        }
+        sqlite3_close(db);
+    }
+    for (const char* vez : {"written", "reopened"}) {
+        if (QByteArray(vez) == "reopened") {
+            cn.Close();
+            cn.Open(Texto());
+        }
+        EXPECT_EQ(Copias(), CopiasDeLaTabla()) << vez;
+        for (const char* forma : {"SELECT IDARTICULO, DESCRIPCION FROM V_MA_ARTICULOS WHERE %1 ORDER BY IDARTICULO",
+                                  "SELECT TOP 100 IDARTICULO, DESCRIPCION FROM V_MA_ARTICULOS WHERE %1 ORDER BY DESCRIPCION"}) {
+            const QString sql = QString::fromLatin1(forma).arg(caso.busqueda);
+            EXPECT_TRUE(PorTrigramas(sql)) << sql.toStdString();
+            Igual(sql);
+        }
+        EXPECT_EQ(Filas(QStringLiteral("SELECT IDARTICULO, DESCRIPCION FROM V_MA_ARTICULOS WHERE %1 ORDER BY IDARTICULO")
+                            .arg(caso.busqueda)),
+                  QString::fromUtf8(caso.esperado))
+            << vez;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CadaOrden, TrigramasConDisparador,
+                         ::testing::Combine(::testing::Range(size_t(0), std::size(kCasosDisparador)), ::testing::Bool()));
 
 // Columns named rowid and oid are the caller's, as the server allows them: the index reads each
 // row's key under _rowid_ (which no column takes), so new, changed and deleted articles are found

@@ -55,11 +55,16 @@ inline bool Esperar(const std::function<bool()>& hecho, int plazoMs = kPlazoMs) 
 // A virtual X display of the test's own: Xvfb picks a free display number and says it when it
 // accepts clients; it is stopped at the end. It never resets: an X server that resets when its
 // last client leaves (a program ended between two runs) refuses the next one meanwhile.
+// Without `repeticion`, the server repeats no key: a key typed is one key however long the
+// typing tool is kept from sending its release (on a busy machine, past the repeat's delay, a
+// key typed once would reach the program two or three times, as a key held down).
 class PantallaVirtual {
 public:
-    PantallaVirtual() {
+    explicit PantallaVirtual(bool repeticion = true) {
         xvfb_.setProgram(QStringLiteral("Xvfb"));
-        xvfb_.setArguments({"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"});
+        QStringList args{"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"};
+        if (!repeticion) args << QStringLiteral("-r");
+        xvfb_.setArguments(args);
         xvfb_.start();
         const QDeadlineTimer limite(kPlazoMs);
         QByteArray salida;

@@ -136,7 +136,8 @@ protected:
     BaseDemoTemporal demo;
     CarpetaTemporal carpeta;
     CarpetaTemporal temporal;
-    PantallaVirtual pantalla;
+    // The concepts are typed, never held: each key reaches the program once, however busy the machine.
+    PantallaVirtual pantalla{false};
     std::unique_ptr<ProgramaEnX> programa;
     QString ventana;
 };

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace ado::fn {
@@ -123,6 +124,7 @@ std::string PliegaUtf8(const unsigned char* p, int n, std::vector<int>& origen) 
     std::string r;
     r.reserve(size_t(n));
     origen.clear();
+    bool mapa = false;  // kept from the first character of another length on (it may be the text's first)
     for (int i = 0; i < n;) {
         const int ini = i;
         const unsigned char b = p[i];
@@ -134,7 +136,8 @@ std::string PliegaUtf8(const unsigned char* p, int n, std::vector<int>& origen) 
         const char32_t f = largo == 1 ? (b >= 'A' && b <= 'Z' ? char32_t(b + 32) : ch) : QChar::toCaseFolded(ch);
         QByteArray otro;
         if (f != ch && largo > 1) otro = QString::fromUcs4(&f, 1).toUtf8();
-        if (!otro.isEmpty() && otro.size() != largo && origen.empty()) {
+        if (!otro.isEmpty() && otro.size() != largo && !mapa) {
+            mapa = true;
             origen.resize(r.size());
             for (size_t k = 0; k < origen.size(); ++k) origen[k] = int(k);
         }
@@ -142,12 +145,54 @@ std::string PliegaUtf8(const unsigned char* p, int n, std::vector<int>& origen) 
         if (largo == 1) r += char(f);
         else if (!otro.isEmpty()) r.append(otro.constData(), size_t(otro.size()));
         else r.append(reinterpret_cast<const char*>(p + ini), size_t(largo));
-        if (!origen.empty())
+        if (mapa)
             for (size_t k = antes; k < r.size(); ++k) origen.push_back(ini);
     }
-    if (!origen.empty()) origen.push_back(n);
+    if (mapa) origen.push_back(n);
     return r;
 }
+
+// A text built in SQLite's memory and handed to it whole: a long result (a max type's, up to the
+// connection's limit of a value) is never copied after its last look at the clock, and a
+// function that reads it next finds it ended by its NUL, as SQLite's own texts are.
+class TextoSqlite {
+public:
+    TextoSqlite() = default;
+    TextoSqlite(const TextoSqlite&) = delete;
+    TextoSqlite& operator=(const TextoSqlite&) = delete;
+    ~TextoSqlite() { sqlite3_free(p_); }
+    // Room for n bytes and the NUL; false without memory.
+    bool reserva(size_t n) {
+        if (n + 1 <= cap_) return true;
+        auto* q = static_cast<char*>(sqlite3_realloc64(p_, n + 1));
+        if (!q) return false;
+        p_ = q;
+        cap_ = n + 1;
+        return true;
+    }
+    bool agrega(const char* d, size_t n) {
+        if (n_ + n + 1 > cap_ && !reserva(std::max(n_ + n, 2 * cap_))) return false;
+        if (n > 0) std::memcpy(p_ + n_, d, n);
+        n_ += n;
+        return true;
+    }
+    size_t size() const { return n_; }
+    unsigned char operator[](size_t k) const { return static_cast<unsigned char>(p_[k]); }
+    void corta(size_t n) { n_ = std::min(n, n_); }
+    // The result of the call. A text without a NUL of its own is given with its length unsaid, which
+    // SQLite reads as ended by its NUL.
+    void entrega(sqlite3_context* c) {
+        if (n_ == 0) return sqlite3_result_text(c, "", 0, SQLITE_STATIC);
+        p_[n_] = '\0';
+        char* p = std::exchange(p_, nullptr);
+        if (n_ <= size_t(INT_MAX) && !std::memchr(p, 0, n_)) sqlite3_result_text(c, p, -1, sqlite3_free);
+        else sqlite3_result_text64(c, p, n_, sqlite3_free, SQLITE_UTF8);
+    }
+
+private:
+    char* p_ = nullptr;
+    size_t n_ = 0, cap_ = 0;
+};
 
 }  // namespace
 
@@ -189,7 +234,7 @@ void FnReplace(sqlite3_context* c, int, sqlite3_value** a) {
     // The text's offset of a folded one.
     auto propio = [&](qsizetype k) -> qsizetype { return origen.empty() ? k : origen[size_t(k)]; };
     const bool tope = Caracteres(s, ns) <= kMaxTexto;
-    std::string r;
+    TextoSqlite r;
     if (!tope && (ny > nx || nq != nx || !origen.empty())) {
         // The result's length first: a value past the connection's limit is never built. The
         // count stops once it is past.
@@ -200,19 +245,19 @@ void FnReplace(sqlite3_context* c, int, sqlite3_value** a) {
             if (largo > limite) return sqlite3_result_error_toobig(c);
             if (vigia.vencido(long(k - desde + nq))) return FueraDeTiempo(c);
         }
-        r.reserve(size_t(std::max<int64_t>(largo, 0)));
-    } else {
-        r.reserve(size_t(ns));
+        if (!r.reserva(size_t(std::max<int64_t>(largo, 0)))) return sqlite3_result_error_nomem(c);
+    } else if (!r.reserva(size_t(ns))) {
+        return sqlite3_result_error_nomem(c);
     }
     qsizetype cuenta = 0;  // characters so far, where the result stops at kMaxTexto
     for (qsizetype i = 0;;) {
         const qsizetype k = siguiente(i);
         const qsizetype hasta = k < 0 ? ne : k;
         const qsizetype de = propio(i), a = propio(hasta);
-        r.append(fuente + de, size_t(a - de));
+        if (!r.agrega(fuente + de, size_t(a - de))) return sqlite3_result_error_nomem(c);
         if (tope) cuenta += Caracteres(s + de, int(a - de));
         if (k < 0 || (tope && cuenta > kMaxTexto)) break;
-        r.append(reinterpret_cast<const char*>(y), size_t(ny));
+        if (!r.agrega(reinterpret_cast<const char*>(y), size_t(ny))) return sqlite3_result_error_nomem(c);
         if (tope) cuenta += Caracteres(y, ny);
         if (vigia.vencido(long(k + nq - i + ny))) return FueraDeTiempo(c);  // read and written
         i = k + nq;
@@ -222,10 +267,10 @@ void FnReplace(sqlite3_context* c, int, sqlite3_value** a) {
         qsizetype visto = 0;
         size_t k = 0;
         for (; k < r.size(); ++k)
-            if ((static_cast<unsigned char>(r[k]) & 0xC0) != 0x80 && ++visto > kMaxTexto) break;
-        r.resize(k);
+            if ((r[k] & 0xC0) != 0x80 && ++visto > kMaxTexto) break;
+        r.corta(k);
     }
-    sqlite3_result_text64(c, r.data(), r.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    r.entrega(c);
 }
 
 // SQLite's printf and format are no T-SQL: refused as the server refuses an unknown function.

@@ -235,7 +235,7 @@ QStringList Esperados(const Entrada& e) {
     for (const char* x :
          {"_v", "_data", "_idx", "_config", "_fila", "_fila_data", "_fila_idx", "_fila_config", "_orden", "_orden_fila",
           "_orden_dc", "_orden_i", "_orden_d", "_orden_s", "_orden_p", "_hueco", "_hueco_u", "_mueve", "_mueve_k", "_i",
-          "_d", "_u"})
+          "_d", "_u", "_r"})
         r << f + QLatin1String(x);
     return r;
 }
@@ -393,6 +393,14 @@ QString Construccion(const Entrada& e, const QString& colD, const QString& colC)
             "DELETE FROM $F_mueve;")
             .arg(nivel);
     const QString saca = QStringLiteral("DELETE FROM $F_orden WHERE fila = old._rowid_;");
+    // A caller's trigger may write the row again before or after the index's own fire (SQLite fires
+    // the last made first). Each write fires the index's triggers with its own values, so a
+    // trigger places a row only while the table holds it as the trigger's statement left it,
+    // and takes a row's place away only once no row holds its rowid: whatever the order, the
+    // last write's trigger is the one that places it.
+    const QString vigente = QStringLiteral("EXISTS (SELECT 1 FROM $T WHERE _rowid_ = new._rowid_ AND $D IS new.$D COLLATE "
+                                           "BINARY AND $C IS new.$C COLLATE BINARY)");
+    const QString ido = QStringLiteral("NOT EXISTS (SELECT 1 FROM $T WHERE _rowid_ = old._rowid_)");
     // Two trigram indexes of the same values: $F keyed by the rows' keys, walked in key order by
     // the searches ordered by description; $F_fila keyed by the table's rowid, walked in the
     // table's order by those that read it so, and asked for the candidates of the others. Both
@@ -431,14 +439,17 @@ QString Construccion(const Entrada& e, const QString& colD, const QString& colC)
             "CREATE TRIGGER $F_orden_p AFTER UPDATE OF k ON $F_orden WHEN new.k > 0 BEGIN "
             "INSERT INTO $F(rowid, d, c) VALUES (new.k, %6); END;"
             "CREATE TRIGGER $F_hueco_u AFTER UPDATE OF lo ON $F_hueco BEGIN %8 END;"
-            "CREATE TRIGGER $F_i AFTER INSERT ON $T BEGIN %9 END;"
-            "CREATE TRIGGER $F_d AFTER DELETE ON $T BEGIN %10 END;"
-            // Only a change of the indexed text (to the byte) or of the rowid moves the row.
-            "CREATE TRIGGER $F_u AFTER UPDATE ON $T WHEN old.$D IS NOT new.$D COLLATE BINARY OR "
-            "old.$C IS NOT new.$C COLLATE BINARY OR old._rowid_ IS NOT new._rowid_ BEGIN %10 %9 END;")
+            "CREATE TRIGGER $F_i AFTER INSERT ON $T WHEN %11 BEGIN %9 END;"
+            "CREATE TRIGGER $F_d AFTER DELETE ON $T WHEN %12 BEGIN %10 END;"
+            // Only a change of the indexed text (to the byte) or of the rowid moves the row: placed
+            // again under its rowid (its place there taken away first), and its place under the
+            // rowid it leaves taken away.
+            "CREATE TRIGGER $F_u AFTER UPDATE ON $T WHEN (old.$D IS NOT new.$D COLLATE BINARY OR "
+            "old.$C IS NOT new.$C COLLATE BINARY OR old._rowid_ IS NOT new._rowid_) AND %11 BEGIN %9 END;"
+            "CREATE TRIGGER $F_r AFTER UPDATE ON $T WHEN old._rowid_ IS NOT new._rowid_ AND %12 BEGIN %10 END;")
             .arg(colD, colC, QString::number(kEspacio / 4), QString::number(kEspacio / 2), copias.arg("o"),
                  copias.arg("new"), copias.arg("old"), reparte, coloca)
-            .arg(saca);
+            .arg(saca, vigente, ido);
     sql.replace(QLatin1String("$F"), NombreDe(e));
     sql.replace(QLatin1String("$T"), QString::fromLatin1(e.tabla));
     sql.replace(QLatin1String("$D"), QString::fromLatin1(e.orden));
