@@ -17,10 +17,6 @@ void RegistraFuncionesTsql(sqlite3* db);
 
 namespace {
 
-// Frames in the log past which a commit copies it into the file: SQLite's own checkpoint, which
-// this hook takes the place of.
-constexpr int kPuntoDeControl = 1000;
-
 // The commit is over: the file gets its new mark in a commit of its own (which calls this again).
 int AlConfirmar(void*, sqlite3* db, const char* base, int marcos) {
     thread_local bool marcando = false;
@@ -34,7 +30,8 @@ int AlConfirmar(void*, sqlite3* db, const char* base, int marcos) {
     marcosDeLaMarca = 0;
     ado::marca::MarcaTrasConfirmar(db);
     marcando = false;
-    if (marcos >= kPuntoDeControl || marcosDeLaMarca >= kPuntoDeControl)
+    // SQLite's own checkpoint, which this hook takes the place of.
+    if (marcos >= ado::marca::kPuntoDeControl || marcosDeLaMarca >= ado::marca::kPuntoDeControl)
         sqlite3_wal_checkpoint_v2(db, base, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     return SQLITE_OK;
 }

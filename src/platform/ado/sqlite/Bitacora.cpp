@@ -22,9 +22,6 @@ namespace ado {
 
 namespace {
 
-// Frames in the log past which a commit copies it into the file (SQLite's own default).
-constexpr int kPuntoDeControl = 1000;
-
 // The record: "tsql bitacora 3", the log's salts at 16 and checkpoint count (u32) at 24 (as in
 // its header), the mark the file reaches with that log (u32) at 28, the record's check sum at 32.
 // Records of earlier forms are not read: they add nothing.
@@ -451,7 +448,7 @@ void Bitacora::Confirmada(int marcos) {
     // The log this connection has now written a mark row in.
     if (marcada_ || filaNueva_) std::memcpy(salesConFila_, salesFila_, 8);
     marcada_ = renovada_ = filaNueva_ = false;
-    if (marcos >= kPuntoDeControl) sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (marcos >= marca::kPuntoDeControl) sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
 void Bitacora::Cierra() { db_ = nullptr; }

@@ -70,21 +70,24 @@ bool EscribeFila(sqlite3* db, unsigned nueva, unsigned antes) {
 }
 
 void MarcaTrasConfirmar(sqlite3* db) {
+    // A file of the engine's only, told before the write lock is asked for: a file of another kind
+    // costs its writer no wait and no transaction.
+    sqlite3_stmt* st = nullptr;
+    const bool delMotor = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'tsql_bitacora'",
+                                             -1, &st, nullptr) == SQLITE_OK &&
+                          sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    if (!delMotor) return;
     const auto limite = std::chrono::steady_clock::now() + kEsperaDelCerrojo;
     int rc;
     while ((rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr)) != SQLITE_OK) {
         if ((rc & 0xff) != SQLITE_BUSY || std::chrono::steady_clock::now() >= limite) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    sqlite3_stmt* st = nullptr;
-    bool delMotor = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'tsql_bitacora'", -1,
-                                       &st, nullptr) == SQLITE_OK &&
-                    sqlite3_step(st) == SQLITE_ROW;
-    sqlite3_finalize(st);
     // Whatever the log holds before it: the mark replaced is the state this commit continues.
-    const unsigned antes = delMotor ? Actual(db) : 0;
+    const unsigned antes = Actual(db);
     const unsigned nueva = Nueva(antes);
-    const bool bien = delMotor && EscribeFila(db, nueva, antes) && Pon(db, nueva);
+    const bool bien = EscribeFila(db, nueva, antes) && Pon(db, nueva);
     if (!bien || sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
 }

@@ -13,6 +13,9 @@ namespace ado::marca {
 constexpr unsigned char kMagia[8] = {'t', 's', 'q', 'l', 'm', 'r', 'c', '1'};
 constexpr size_t kTam = 24;
 
+// Frames in the log past which every writer of ours copies it into the file (SQLite's own default).
+constexpr int kPuntoDeControl = 1000;
+
 // A new mark: random, never 0 (a file that never had one) nor the one it replaces.
 unsigned Nueva(unsigned antes);
 // The file's mark as this connection's transaction sees it.
