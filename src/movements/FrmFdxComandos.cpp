@@ -116,24 +116,25 @@ void FrmFdx::CmdGrabar() {
         auto texto = [this](const char* campo) { return Campo(QString::fromLatin1(campo))->text(); };
         return texto("SUCURSAL") + u' ' + texto("NUMERO") + texto("LETRA");
     };
-    RechazoDatos.reset();
     EjecutarGrabar({HayError, CpteDuplicado, Grabando, NroAsignado}, pasos, DialogoComando);
     if (reiniciado) return;
     auto usable = [](QWidget* w) { return w && w->isVisible() && w->isEnabled(); };
+    // The grid's current cell, when the grid has it.
+    auto aCelda = [this](long f, long c) {
+        if (f >= MSFlexGrid2->Rows() || c >= MSFlexGrid2->Cols()) return false;
+        MSFlexGrid2->SetRow(f);
+        MSFlexGrid2->SetCol(c);
+        return true;
+    };
     QWidget* vuelta = nullptr;
-    if (RechazoDatos && RechazoDatos->Columna >= 0 && RechazoDatos->Fila < MSFlexGrid2->Rows() &&
-        RechazoDatos->Columna < MSFlexGrid2->Cols()) {
-        // The refused cell is the one to type on.
-        MSFlexGrid2->SetRow(RechazoDatos->Fila);
-        MSFlexGrid2->SetCol(RechazoDatos->Columna);
+    // The refused cell is the one to type on; else the refused box; else, as the checks walk the
+    // grid's lines, the cell the cashier was on.
+    if (RechazoDatos && RechazoDatos->Columna >= 0 && aCelda(RechazoDatos->Fila, RechazoDatos->Columna))
         vuelta = MSFlexGrid2;
-    } else if (RechazoDatos && usable(RechazoDatos->Caja)) {
+    else if (RechazoDatos && usable(RechazoDatos->Caja))
         vuelta = RechazoDatos->Caja;
-    } else if (fila < MSFlexGrid2->Rows() && columna < MSFlexGrid2->Cols()) {
-        // The checks walk the grid's lines; the cell the cashier was on is the one to type on.
-        MSFlexGrid2->SetRow(fila);
-        MSFlexGrid2->SetCol(columna);
-    }
+    else
+        aCelda(fila, columna);
     if (!vuelta) vuelta = usable(foco) ? foco.data() : static_cast<QWidget*>(MSFlexGrid2);
     if (usable(vuelta) && vuelta != QApplication::focusWidget()) vuelta->setFocus();
 }

@@ -172,11 +172,10 @@ private:
     // has been held for the display's repeat delay (asked of the display, X's own is 660 ms), and
     // from then on until it is let go; typed again before that delay, it was let go in between. So
     // a press right after a release of its own instant is a repeat from that delay on after the
-    // answering press; a
-    // press marked as a repeat is one when the key was not released since its last press (a
-    // platform that repeats by presses alone). An unmarked press of a key not released is a new
-    // one: its release went to another program (let go while that one had the keyboard). The same
-    // press seen again (its shortcut check, then the press) is judged alike.
+    // answering press; a press marked as a repeat is one when the key was not released since its
+    // last press (a platform that repeats by presses alone). An unmarked press of a key not
+    // released is a new one: its release went to another program (let go while that one had the
+    // keyboard). The same press seen again (its shortcut check, then the press) is judged alike.
     bool DeLaRespuesta(const QKeyEvent& k) {
         const bool pareja = soltada_ && soltada_->first == k.key() && soltada_->second == k.timestamp();
         if (!pareja) soltada_.reset();

@@ -381,7 +381,6 @@ private:
     bool usado_ = false;
 };
 
-// A window with two text boxes, shown and active, the focus on the first.
 // The keys a control gets, pressed and released.
 struct VigiaTeclas : QObject {
     QList<int> pulsadas, sueltas;
@@ -393,6 +392,7 @@ struct VigiaTeclas : QObject {
     }
 };
 
+// A window with two text boxes, shown and active, the focus on the first.
 struct VentanaDetras {
     QWidget ventana;
     QLineEdit* primera = new QLineEdit(&ventana);

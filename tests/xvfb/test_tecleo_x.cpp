@@ -102,9 +102,23 @@ protected:
     std::string GuardarIngreso(const QString& concepto) {
         programa->Xdotool({"windowfocus", "--sync", ventana});
         ElegirTipo("Debito Caja [E]");
-        programa->Teclas(TeclasDe(concepto) + QStringList{"Return"} + TeclasDe("CAJA") + QStringList{"Return"} +
-                         TeclasDe("10") + QStringList{"Return"} + TeclasDe("4101001") + QStringList{"Return", "F2"});
+        programa->Teclas(TeclasDe(concepto) + QStringList{"Return"} + LineaCaja() + QStringList{"F2"});
         return EsperarLineas(concepto);
+    }
+    // A cash income's line: the cash account, the amount and the account it is charged to, each
+    // with its Enter.
+    static QStringList LineaCaja(const QString& importe = QStringLiteral("10")) {
+        return TeclasDe("CAJA") + QStringList{"Return"} + TeclasDe(importe) + QStringList{"Return"} + TeclasDe("4101001") +
+               QStringList{"Return"};
+    }
+    // The sqlite3 shell with the engine's extension on the demo file, running `orden`: true when it
+    // ended well; what it wrote to its error output goes to `error`.
+    bool Shell(const QString& orden, QString* error = nullptr) const {
+        QProcess p;
+        p.start(QStringLiteral("sqlite3"), {"-batch", "-cmd", ".load " FONDERO_EXTENSION_TSQL, demo.Carpeta() + "/DEMO.sqlite", orden});
+        const bool bien = p.waitForFinished(kPlazoMs) && p.exitCode() == 0;
+        if (error) *error = QString::fromLocal8Bit(p.readAllStandardError());
+        return bien;
     }
     // The number a voucher was saved under, by its concept.
     static QString Numero(const QString& concepto) {
@@ -533,11 +547,9 @@ TEST_F(TecleoEnX, AProgramKilledAfterTheShellChangedASettingOpensWithEverySave) 
     ASSERT_NO_FATAL_FAILURE(Arrancar(kAdministrador));
     const std::string primera = GuardarIngreso("antesdelshell");
     ASSERT_FALSE(primera.empty()) << Estado();
-    QProcess shell;
-    shell.start(QStringLiteral("sqlite3"),
-                {"-batch", "-cmd", ".load " FONDERO_EXTENSION_TSQL, demo.Carpeta() + "/DEMO.sqlite",
-                 "PRAGMA wal_checkpoint; UPDATE TA_CONFIGURACION SET VALOR = '100' WHERE CLAVE = 'TOP_DEFAULT';"});
-    ASSERT_TRUE(shell.waitForFinished(kPlazoMs) && shell.exitCode() == 0) << shell.readAllStandardError().toStdString();
+    QString error;
+    ASSERT_TRUE(Shell("PRAGMA wal_checkpoint; UPDATE TA_CONFIGURACION SET VALOR = '100' WHERE CLAVE = 'TOP_DEFAULT';", &error))
+        << error.toStdString();
     const std::string segunda = GuardarIngreso("despuesdelshell");
     ASSERT_FALSE(segunda.empty()) << Estado();
     gDbPrincipal().Cnn().Close();
@@ -567,10 +579,8 @@ TEST_F(TecleoEnX, AProgramStartingWhileAnotherSavesAndTheShellCheckpointsOpens) 
     ASSERT_TRUE(Esperar([&] { return QFileInfo::exists(otra.Ruta() + "/llego"); })) << "the second program never reached its check";
     const std::string durante = GuardarIngreso("mientrasarranca");
     ASSERT_FALSE(durante.empty()) << Estado();
-    QProcess shell;
-    shell.start(QStringLiteral("sqlite3"),
-                {"-batch", "-cmd", ".load " FONDERO_EXTENSION_TSQL, demo.Carpeta() + "/DEMO.sqlite", "PRAGMA wal_checkpoint;"});
-    ASSERT_TRUE(shell.waitForFinished(kPlazoMs) && shell.exitCode() == 0) << shell.readAllStandardError().toStdString();
+    QString error;
+    ASSERT_TRUE(Shell("PRAGMA wal_checkpoint;", &error)) << error.toStdString();
     QFile sigue(otra.Ruta() + "/sigue");
     ASSERT_TRUE(sigue.open(QIODevice::WriteOnly));
     sigue.close();
@@ -587,9 +597,8 @@ TEST_F(TecleoEnX, AProgramStartingWhileAnotherSavesAndTheShellCheckpointsOpens) 
 TEST_F(TecleoEnX, ABackupPutBackAloneAfterTheShellsChangesIsRefusedUntouched) {
     const QString archivo = demo.Carpeta() + "/DEMO.sqlite", respaldo = otra.Ruta() + "/RESPALDO.sqlite";
     const auto shell = [&](const QString& orden) {
-        QProcess p;
-        p.start(QStringLiteral("sqlite3"), {"-batch", "-cmd", ".load " FONDERO_EXTENSION_TSQL, archivo, orden});
-        return p.waitForFinished(kPlazoMs) && p.exitCode() == 0 && p.readAllStandardError().isEmpty();
+        QString error;
+        return Shell(orden, &error) && error.isEmpty();
     };
     ASSERT_NO_FATAL_FAILURE(Arrancar(kAdministrador));
     ASSERT_TRUE(shell(".backup " + respaldo));
@@ -676,28 +685,20 @@ TEST_F(TecleoEnX, AfterASaveTheChecksRefusedTheKeysReachTheCellInError) {
 // a second line typed, the index dropped, F2: both lines are saved, the second where it was typed.
 // As the cashier and as the administrator.
 TEST_F(TecleoEnX, AfterTheRenumberingGivesUpTheNextLineIsSavedWithTheFirst) {
-    const auto shell = [&](const QString& sql) {
-        QProcess p;
-        p.start(QStringLiteral("sqlite3"),
-                {"-batch", "-cmd", ".load " FONDERO_EXTENSION_TSQL, demo.Carpeta() + "/DEMO.sqlite", sql});
-        return p.waitForFinished(kPlazoMs) && p.exitCode() == 0;
-    };
     int n = 0;
     for (const QString& usuario : {kCajero, kAdministrador}) {
         SCOPED_TRACE(usuario.toStdString());
         const QString concepto = "renumera" + QString::number(++n);
-        ASSERT_TRUE(shell("CREATE UNIQUE INDEX UX_PRUEBA ON MV_ASIENTOS (DETALLE) WHERE DETALLE = '" + concepto + "'"));
+        ASSERT_TRUE(Shell("CREATE UNIQUE INDEX UX_PRUEBA ON MV_ASIENTOS (DETALLE) WHERE DETALLE = '" + concepto + "'"));
         ASSERT_NO_FATAL_FAILURE(Arrancar(usuario));
         ElegirTipo("Debito Caja [E]");
-        programa->Teclas(TeclasDe(concepto) + QStringList{"Return"} + TeclasDe("CAJA") + QStringList{"Return"} +
-                         TeclasDe("10") + QStringList{"Return"} + TeclasDe("4101001") + QStringList{"Return", "F2"});
+        programa->Teclas(TeclasDe(concepto) + QStringList{"Return"} + LineaCaja() + QStringList{"F2"});
         // The notice bears the program's name, as its main window does.
         const bool aviso = Esperar([&] { return programa->Ventanas().filter(kPrincipal).size() > 1; });
         if (aviso)
-            programa->Teclas(QStringList{"Return"} + TeclasDe("CAJA") + QStringList{"Return"} + TeclasDe("20") +
-                             QStringList{"Return"} + TeclasDe("4101001") + QStringList{"Return"});
+            programa->Teclas(QStringList{"Return"} + LineaCaja("20"));
         // Gone before the F2 sent after the line is read.
-        ASSERT_TRUE(shell("DROP INDEX UX_PRUEBA"));
+        ASSERT_TRUE(Shell("DROP INDEX UX_PRUEBA"));
         ASSERT_TRUE(aviso) << "the renumbering's notice never showed; " << Estado();
         programa->Teclas({"F2"});
         EXPECT_TRUE(Esperar([&] { return FilaDe("SELECT COUNT(*) FROM MV_ASIENTOS WHERE DETALLE = '" + concepto + "'") == "4"; }))
@@ -719,8 +720,7 @@ TEST_F(TecleoEnX, TheMovementAfterAFailedPrintingIsTypedAsUsual) {
         return b ? b->mapTo(&f, b->rect().center()) : QPoint();
     }();
     ASSERT_FALSE(imprimir.isNull());
-    const auto linea = TeclasDe("CAJA") + QStringList{"Return"} + TeclasDe("10") + QStringList{"Return"} +
-                       TeclasDe("4101001") + QStringList{"Return"};
+    const QStringList linea = LineaCaja();
     int n = 0;
     for (const QString& usuario : {kCajero, kAdministrador})
         for (const char* respuesta : {"Return", "o"}) {

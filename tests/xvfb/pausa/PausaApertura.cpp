@@ -32,13 +32,11 @@ void EsperaSiEsLaComprobacion(const char* ruta, int banderas) {
     for (int i = 0; i < 60000 && stat(sigue.c_str(), &st) != 0; ++i) nanosleep(&paso, nullptr);
 }
 
-int Abre(const char* simbolo, const char* ruta, int banderas, va_list args) {
+int Abre(Apertura real, const char* ruta, int banderas, va_list args) {
     // O_CREAT and O_TMPFILE take a mode.
     const unsigned modo = (banderas & 0100) || (banderas & 020000000) ? va_arg(args, unsigned) : 0;
     EsperaSiEsLaComprobacion(ruta, banderas);
-    static Apertura abre = reinterpret_cast<Apertura>(dlsym(RTLD_NEXT, "open"));
-    static Apertura abre64 = reinterpret_cast<Apertura>(dlsym(RTLD_NEXT, "open64"));
-    return (std::strcmp(simbolo, "open") == 0 ? abre : abre64)(ruta, banderas, modo);
+    return real(ruta, banderas, modo);
 }
 
 }  // namespace
@@ -46,7 +44,8 @@ int Abre(const char* simbolo, const char* ruta, int banderas, va_list args) {
 extern "C" __attribute__((visibility("default"))) int open(const char* ruta, int banderas, ...) {
     va_list args;
     va_start(args, banderas);
-    const int fd = Abre("open", ruta, banderas, args);
+    static const Apertura real = reinterpret_cast<Apertura>(dlsym(RTLD_NEXT, "open"));
+    const int fd = Abre(real, ruta, banderas, args);
     va_end(args);
     return fd;
 }
@@ -54,7 +53,8 @@ extern "C" __attribute__((visibility("default"))) int open(const char* ruta, int
 extern "C" __attribute__((visibility("default"))) int open64(const char* ruta, int banderas, ...) {
     va_list args;
     va_start(args, banderas);
-    const int fd = Abre("open64", ruta, banderas, args);
+    static const Apertura real = reinterpret_cast<Apertura>(dlsym(RTLD_NEXT, "open64"));
+    const int fd = Abre(real, ruta, banderas, args);
     va_end(args);
     return fd;
 }

@@ -35,6 +35,17 @@ std::vector<char> EnterosQueSeMiden(const std::vector<tsql::Sentencia::Entero>& 
     return r;
 }
 
+// A foreign key of some table refers to `tabla` (with `propias`, the table's own keys count too).
+bool ReferidaPorClave(sqlite3* db, const QString& tabla, bool propias) {
+    return !DelCatalogo(db,
+                        propias ? "SELECT m.name FROM sqlite_master m, pragma_foreign_key_list(m.name) f "
+                                  "WHERE m.type = 'table' AND f.\"table\" = ?1 COLLATE NOCASE"
+                                : "SELECT m.name FROM sqlite_master m, pragma_foreign_key_list(m.name) f "
+                                  "WHERE m.type = 'table' AND f.\"table\" = ?1 COLLATE NOCASE AND m.name <> ?1 COLLATE NOCASE",
+                        tabla)
+                .isEmpty();
+}
+
 }  // namespace
 
 MotorSqlite::Clase MotorSqlite::correSql(const QString& sql, Errors& err, Salida& salida, const QStringList* tipos,
@@ -190,9 +201,7 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
         // A table another table's foreign key refers to stays.
         if (!s.borrada.isEmpty()) {
             const muralla::Propias propias;
-            if (!DelCatalogo(db_, "SELECT m.name FROM sqlite_master m, pragma_foreign_key_list(m.name) f "
-                                  "WHERE m.type = 'table' AND f.\"table\" = ?1 COLLATE NOCASE AND m.name <> ?1 COLLATE NOCASE",
-                             s.borrada).isEmpty()) {
+            if (ReferidaPorClave(db_, s.borrada, false)) {
                 err.Append(Entrada(kComando, 3726, "42000",
                                    QString("Could not drop object '%1' because it is referenced by a FOREIGN KEY constraint.")
                                        .arg(s.borrada)));
@@ -231,9 +240,7 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
                                            "permissions.").arg(s.tabla)));
                 return Clase::Termina;
             }
-            if (!DelCatalogo(db_, "SELECT m.name FROM sqlite_master m, pragma_foreign_key_list(m.name) f "
-                                  "WHERE m.type = 'table' AND f.\"table\" = ?1 COLLATE NOCASE",
-                             s.tabla).isEmpty()) {
+            if (ReferidaPorClave(db_, s.tabla, true)) {
                 err.Append(Entrada(kComando, 4712, "42000",
                                    QString("Cannot truncate table '%1' because it is being referenced by a FOREIGN KEY "
                                            "constraint.").arg(s.tabla)));

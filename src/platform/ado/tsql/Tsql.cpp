@@ -598,10 +598,10 @@ Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int
     };
     if (t.es("CREATE") && a + 1 < b && tk[a + 1].es("TABLE"))
         return temporal(": temporary tables are not supported.") ? s : esquema(Sentencia::Tipo::CreaTabla, creaTabla);
-    if (t.es("CREATE") && a + 1 < b && tk[a + 1].es("TRIGGER") && temporal(".")) return s;
     if (t.es("CREATE") && a + 1 < b && tk[a + 1].es("TRIGGER"))
-        return esquema(Sentencia::Tipo::Varias,
-                       [&](QString& error, long& nativo) { return TraduceTrigger(tk, a, b, ctx, error, nativo); });
+        return temporal(".") ? s : esquema(Sentencia::Tipo::Varias, [&](QString& error, long& nativo) {
+            return TraduceTrigger(tk, a, b, ctx, error, nativo);
+        });
     if (t.es("ALTER") && a + 3 < b && tk[a + 1].es("TABLE")) {
         // ALTER TABLE t ADD column: the column gets the same checks as in CREATE TABLE.
         int j = a + 2;

@@ -430,10 +430,7 @@ void Reescritura::columnasSinNombre() {
             const Tok& x = v_[k];
             if (x.prof != prof) continue;
             casos += x.es("CASE") - x.es("END");
-            bool compara = false;
-            for (const char16_t* op : {u"=", u"<", u">", u"<>", u"!=", u"<=", u">=", u"!<", u"!>"})
-                compara = compara || (x.k == K::Op && x.t == QStringView(op));
-            if (casos > 0 || !(compara || EnLista(x, {"AND", "OR", "LIKE", "IN", "IS", "BETWEEN"}))) continue;
+            if (casos > 0 || !(EsComparacion(x) || EnLista(x, {"AND", "OR", "LIKE", "IN", "IS", "BETWEEN"}))) continue;
             if (EsReservada(x)) rechaza(156, QString("Incorrect syntax near the keyword '%1'.").arg(x.t.toString()));
             else rechaza(102, QString("Incorrect syntax near '%1'.").arg(x.t.toString()));
             return;
