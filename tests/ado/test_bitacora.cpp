@@ -1303,41 +1303,52 @@ TEST_F(Bitacora, ElMantenimientoDelShellYUnaEscrituraSinMarcaSonDelArchivo) {
 }
 
 // The record names the last mark of its log: when a commit's record is taken as over only after
-// another program's commit (two programs saving one right after the other), and when a program's
-// one commit begins its log. A checkpoint and a log begun by a write without a mark then leave the
-// file's own log, opened with every row; and a backup put back there is refused.
+// another program's commit (two programs saving one right after the other, in a log the sqlite3
+// shell's terminal began), and when a program's one commit at opening begins its log. A checkpoint
+// and the next log, begun by a write without a mark, then leave the file's own log, opened with
+// every row; and a backup put back there is refused.
 TEST_F(Bitacora, ElRegistroSigueLaUltimaMarcaDeSuLog) {
     if (QStandardPaths::findExecutable("sqlite3").isEmpty()) GTEST_FAIL() << "sqlite3 is missing (scripts/deps installs it)";
     for (const bool dos : {true, false}) {
         SCOPED_TRACE(dos ? "two programs' commits, the first one's record taken as over after the second's"
-                         : "one commit beginning its log");
+                         : "one commit beginning its log at opening");
+        // Closed: no log beside it, so the log begun next is the first of its file (SQLite counts
+        // the logs begun anew by each connection, and the shell's next one counts one).
         const QString base = BaseEnCarpeta(dos ? "dos" : "una", 50);
         const QString carpeta = QFileInfo(base).absolutePath(), copia = carpeta + "-copia.sqlite";
         ASSERT_TRUE(QFile::copy(base, copia));
+        const auto sales = [&] {
+            QFile w(base + "-wal");
+            return w.open(QIODevice::ReadOnly) ? w.read(24).mid(16) : QByteArray();
+        };
         long long filas = 50;
         {
+            Terminal t(base, false);
+            ASSERT_TRUE(t.Corre(dos ? "UPDATE T SET C = 'terminal' WHERE ID = 2" : "SELECT count(*) FROM T"));
             Connection c;
             c.Open(TextoDe(base));
-            Escritor e(base);
-            ASSERT_TRUE(e.Escribe(0));
             if (dos) {
-                c.Execute("INSERT INTO T (C) VALUES ('a')");
+                Escritor e(base);
+                ASSERT_TRUE(e.Escribe(0));
+                bool hecho = false;
+                ado::Bitacora::alConfirmar = [&] {
+                    if (std::exchange(hecho, true)) return;
+                    ASSERT_TRUE(e.Escribe(1));
+                    ++filas;
+                };
+                c.Execute("INSERT INTO T (C) VALUES ('b')");
                 ++filas;
+                ado::Bitacora::alConfirmar = nullptr;
+                ASSERT_TRUE(hecho);
+                e.Muere();
+            } else {
+                c.Close();  // the terminal keeps the file open, and its log beside it
             }
-            bool hecho = !dos;
-            ado::Bitacora::alConfirmar = [&] {
-                if (std::exchange(hecho, true)) return;
-                ASSERT_TRUE(e.Escribe(1));
-                ++filas;
-            };
-            c.Execute("INSERT INTO T (C) VALUES ('b')");
-            ++filas;
-            ado::Bitacora::alConfirmar = nullptr;
-            ASSERT_TRUE(hecho);
-            e.Muere();
             ASSERT_TRUE(Shell(base, {"PRAGMA wal_checkpoint"}, false));
             ASSERT_TRUE(LogCopiadoEntero(base));
+            const QByteArray antes = sales();
             ASSERT_TRUE(Shell(base, {"UPDATE T SET C = 'sin marca' WHERE ID = 1"}, false));
+            ASSERT_NE(sales(), antes) << "the shell's write began no log";
             ASSERT_EQ(QProcess::execute("cp", {"-a", carpeta, carpeta + "-muerto"}), 0);
             ASSERT_EQ(QProcess::execute("cp", {"-a", carpeta, carpeta + "-respaldo"}), 0);
         }
