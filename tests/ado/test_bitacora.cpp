@@ -1304,14 +1304,14 @@ TEST_F(Bitacora, ElMantenimientoDelShellYUnaEscrituraSinMarcaSonDelArchivo) {
 
 // The record names the last mark of its log: when a commit's record is taken as over only after
 // another program's commit (two programs saving one right after the other, in a log the sqlite3
-// shell's terminal began), and when a program's one commit at opening begins its log. A checkpoint
+// shell's terminal began), and when a program's one commit at opening begins its log anew. A checkpoint
 // and the next log, begun by a write without a mark, then leave the file's own log, opened with
 // every row; and a backup put back there is refused.
 TEST_F(Bitacora, ElRegistroSigueLaUltimaMarcaDeSuLog) {
     if (QStandardPaths::findExecutable("sqlite3").isEmpty()) GTEST_FAIL() << "sqlite3 is missing (scripts/deps installs it)";
     for (const bool dos : {true, false}) {
         SCOPED_TRACE(dos ? "two programs' commits, the first one's record taken as over after the second's"
-                         : "one commit beginning its log at opening");
+                         : "one commit at opening beginning its log anew");
         // Closed: no log beside it, so the log begun next is the first of its file (SQLite counts
         // the logs begun anew by each connection, and the shell's next one counts one).
         const QString base = BaseEnCarpeta(dos ? "dos" : "una", 50);
@@ -1324,7 +1324,14 @@ TEST_F(Bitacora, ElRegistroSigueLaUltimaMarcaDeSuLog) {
         long long filas = 50;
         {
             Terminal t(base, false);
-            ASSERT_TRUE(t.Corre(dos ? "UPDATE T SET C = 'terminal' WHERE ID = 2" : "SELECT count(*) FROM T"));
+            ASSERT_TRUE(t.Corre("UPDATE T SET C = 'terminal' WHERE ID = 2"));
+            if (!dos) {
+                // The terminal's log copied and begun anew once (its count of logs begun anew is one,
+                // as the program's will be), and copied again: the program's open begins the next
+                // log anew over that one, and the terminal's next log is the one right after it.
+                ASSERT_TRUE(t.Corre("PRAGMA wal_checkpoint; UPDATE T SET C = 'terminal otra vez' WHERE ID = 2; PRAGMA wal_checkpoint"));
+                ASSERT_TRUE(LogCopiadoEntero(base));
+            }
             Connection c;
             c.Open(TextoDe(base));
             if (dos) {
@@ -1347,7 +1354,12 @@ TEST_F(Bitacora, ElRegistroSigueLaUltimaMarcaDeSuLog) {
             ASSERT_TRUE(Shell(base, {"PRAGMA wal_checkpoint"}, false));
             ASSERT_TRUE(LogCopiadoEntero(base));
             const QByteArray antes = sales();
-            ASSERT_TRUE(Shell(base, {"UPDATE T SET C = 'sin marca' WHERE ID = 1"}, false));
+            const QString sinMarca = "UPDATE T SET C = 'sin marca' WHERE ID = 1";
+            if (dos) {
+                ASSERT_TRUE(Shell(base, {sinMarca}, false));
+            } else {
+                ASSERT_TRUE(t.Corre(sinMarca));
+            }
             ASSERT_NE(sales(), antes) << "the shell's write began no log";
             ASSERT_EQ(QProcess::execute("cp", {"-a", carpeta, carpeta + "-muerto"}), 0);
             ASSERT_EQ(QProcess::execute("cp", {"-a", carpeta, carpeta + "-respaldo"}), 0);
