@@ -101,7 +101,7 @@ private:
     unsigned char sales_[8] = {};  // the log's salts last recorded
     bool marcada_ = false;      // a mark written in the transaction now committing
     bool marcando_ = false;
-    bool anotada_ = false;      // ... and recorded, with the log's header and the marks below
+    bool anotada_ = false;      // the new mark of the transaction now committing recorded, with:
     unsigned char cabecera_[32] = {};
     unsigned antesAnotada_ = 0, nuevaAnotada_ = 0;
     bool pendiente_ = false;    // a transaction under way whose commit renews the mark if it wrote
