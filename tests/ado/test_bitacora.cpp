@@ -200,6 +200,45 @@ bool Shell(const QString& base, const QStringList& sentencias, bool extension, i
     return salida.contains("LISTO") && error.isEmpty();
 }
 
+// An administrator's terminal of Debian's sqlite3 shell kept open on `base` (with the engine's
+// extension loaded when `extension`), running statements when told, until killed.
+class Terminal {
+public:
+    Terminal(const QString& base, bool extension) {
+        PreparaShell(p_);
+        QStringList args{"-batch"};
+        if (extension) args << "-cmd" << QString(".load %1").arg(FONDERO_EXTENSION_TSQL);
+        p_.start("sqlite3", args << base);
+        EXPECT_TRUE(p_.waitForStarted()) << "sqlite3 is missing (scripts/deps installs it)";
+    }
+    ~Terminal() { Muere(); }
+    // `sql` run, and done when this returns true.
+    bool Corre(const QString& sql) {
+        const QByteArray hecho = "HECHO " + QByteArray::number(++ordenes_);
+        p_.write((sql + ";\nSELECT '" + hecho + "';\n").toUtf8());
+        while (!salida_.contains(hecho)) {
+            if (!p_.waitForReadyRead(60000)) {
+                ADD_FAILURE() << salida_.toStdString() << p_.readAllStandardError().toStdString();
+                return false;
+            }
+            salida_ += p_.readAllStandardOutput();
+        }
+        const QByteArray error = p_.readAllStandardError();
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        return error.isEmpty();
+    }
+    void Muere() {
+        if (p_.state() == QProcess::NotRunning) return;
+        ::kill(pid_t(p_.processId()), SIGKILL);
+        p_.waitForFinished();
+    }
+
+private:
+    QProcess p_;
+    QByteArray salida_;
+    int ordenes_ = 0;
+};
+
 // Debian's sqlite3 shell with the engine's extension runs `orden` (a statement or a dot command) on `base`.
 bool OrdenDelShell(const QString& base, const QString& orden) {
     QProcess p;
@@ -879,8 +918,9 @@ TEST_F(Bitacora, UnPuntoDeControlCortadoNoEsOtroArchivo) {
 // checkpoint then killed or its terminal closed, a VACUUM), with touch, commits killed before their
 // record, copies of the folder, programs with a second connection killed while the shell reads
 // the file and takes its live backup, programs that commit into a log the shell's write began
-// beside them, then are ended by a signal or close, and copies taken before the shell's changes
-// put back alone, among them: no log of the file's own is ever refused, no acknowledged row is
+// beside them, then are ended by a signal or close, copies taken before the shell's changes
+// put back alone, and an administrator's terminal that writes before a program starts, the
+// shell's maintenance and a write without a mark, among them: no log of the file's own is ever refused, no acknowledged row is
 // lost, and every such copy is refused untouched. FONDERO_PRUEBA_TORMENTA sets the number of acts (a few
 // by default).
 TEST_F(Bitacora, UnaTormentaConElShellNoRehusaSuPropiaBitacora) {
@@ -896,9 +936,10 @@ TEST_F(Bitacora, UnaTormentaConElShellNoRehusaSuPropiaBitacora) {
     long long perdidas = 0;
     std::map<int, int> hechos;
     for (int i = 0; i < actos; ++i) {
-        const int acto = i < 11 ? i : int(azar() % 11);
+        const int acto = i < 12 ? i : int(azar() % 12);
         ++hechos[acto];
         SCOPED_TRACE(testing::Message() << "act " << i << " (" << acto << ")");
+        QString fila1;  // the value the act left in T's first row, when it tells
         switch (acto) {
         case 0: filas = std::max(filas, EscribeSinFinYMuere(base, filas + 40 * (1 + azar() % 40), azar() % 2)); break;
         case 1: ASSERT_TRUE(Shell(base, {"INSERT INTO T (C) VALUES ('shell')"}, azar() % 2)); ++filas; break;
@@ -994,6 +1035,43 @@ TEST_F(Bitacora, UnaTormentaConElShellNoRehusaSuPropiaBitacora) {
             ++(otra.State() == adStateClosed && intacta ? copiasRehusadas : copiasAbiertas);
             break;
         }
+        case 11: {
+            // An administrator's terminal writes first, the program saves, the shell's maintenance
+            // with tsql.so (a change and a checkpoint), then a write that gives no mark (the plain
+            // shell's, or the terminal's own); a program may start beside them; the program and
+            // the terminal are killed.
+            const bool extension = azar() % 2;
+            Terminal t(base, extension);
+            ASSERT_TRUE(t.Corre(QString("UPDATE T SET C = 'terminal %1' WHERE ID = 1").arg(i)));
+            Escritor e(base);
+            const int n = 1 + int(azar() % 3);
+            ASSERT_TRUE(e.Escribe(n));
+            filas += n;
+            ASSERT_TRUE(Shell(base, {QString("UPDATE T SET C = 'mantenimiento %1' WHERE ID = 1").arg(i), "PRAGMA wal_checkpoint"},
+                              true));
+            const QString sinMarca = QString("UPDATE T SET C = 'sin marca %1' WHERE ID = 1").arg(i);
+            if (azar() % 2) {
+                ASSERT_TRUE(Shell(base, {sinMarca}, false));
+            } else {
+                if (extension) {
+                    ASSERT_TRUE(t.Corre("PRAGMA wal_autocheckpoint=1000"));
+                }
+                ASSERT_TRUE(t.Corre(sinMarca));
+            }
+            if (azar() % 2) {
+                Connection otra;
+                try {
+                    otra.Open(TextoDe(base));
+                } catch (const AdoError&) {
+                    ++rehusadas;
+                    ADD_FAILURE() << (otra.Errors().Count() ? otra.Errors()[0].Description.toStdString() : "?");
+                }
+            }
+            e.Muere();
+            t.Muere();
+            fila1 = QString("sin marca %1").arg(i);
+            break;
+        }
         case 7: {
             // The folder copied with cp -a, and the work goes on in the copy.
             const QString copia = carpeta_.Archivo(QString::number(++copias));
@@ -1014,6 +1092,11 @@ TEST_F(Bitacora, UnaTormentaConElShellNoRehusaSuPropiaBitacora) {
         }
         const long long hay = c.ExecuteRecordset("SELECT COUNT(*) FROM T")->Fields()[0].Value().toInt64();
         EXPECT_GE(hay, filas);
+        if (!fila1.isEmpty()) {
+            const QString hay1 = c.ExecuteRecordset("SELECT C FROM T WHERE ID = 1")->Fields()[0].Value().toString();
+            EXPECT_EQ(hay1, fila1);
+            perdidas += hay1 != fila1;
+        }
         perdidas += std::max(0LL, filas - hay);
         filas = hay;
     }
@@ -1164,6 +1247,127 @@ TEST_F(Bitacora, UnaBitacoraQueElShellEmpezoJuntoAUnProgramaEsDelArchivo) {
                 EXPECT_EQ(SqliteDirecto(base, "SELECT C FROM T WHERE ID = 1"), "shell");
             }
         }
+    }
+}
+
+// An administrator's sqlite3 terminal writes first (beginning the log), the program saves, the
+// README's maintenance with the extension (a change, then the shell's checkpoint), then a write
+// that gives no mark (the plain shell's, or the terminal's own once `wal_autocheckpoint` was typed
+// there) begins the next log. That log is the file's own: a program starting beside the others
+// opens it, and once the program and the terminal are killed the file opens with every write.
+TEST_F(Bitacora, ElMantenimientoDelShellYUnaEscrituraSinMarcaSonDelArchivo) {
+    if (QStandardPaths::findExecutable("sqlite3").isEmpty()) GTEST_FAIL() << "sqlite3 is missing (scripts/deps installs it)";
+    enum SinMarca { kShellDeUnaOrden, kLaTerminal };
+    struct Caso {
+        const char* nombre;
+        bool extension;    // the terminal's
+        SinMarca sinMarca;  // who writes without a mark last
+        bool otroAbre;      // a program starts while the others run
+    };
+    const Caso casos[] = {
+        {"a plain terminal, the plain shell's one command", false, kShellDeUnaOrden, false},
+        {"a plain terminal, its own write", false, kLaTerminal, false},
+        {"a terminal with tsql.so, the plain shell's one command", true, kShellDeUnaOrden, false},
+        {"a terminal with tsql.so, its write after wal_autocheckpoint", true, kLaTerminal, false},
+        {"a plain terminal, the plain shell, a program starting beside them", false, kShellDeUnaOrden, true},
+        {"a terminal with tsql.so, its write after wal_autocheckpoint, a program starting beside them", true, kLaTerminal, true},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        const QString base = BaseEnCarpeta("mantenimiento" + QString::number(&k - casos), 50);
+        Terminal t(base, k.extension);
+        ASSERT_TRUE(t.Corre("UPDATE T SET C = 'terminal' WHERE ID = 1"));
+        Escritor e(base);
+        ASSERT_TRUE(e.Escribe(2));
+        ASSERT_TRUE(Shell(base, {"UPDATE T SET C = 'mantenimiento' WHERE ID = 2", "PRAGMA wal_checkpoint"}, true));
+        ASSERT_TRUE(LogCopiadoEntero(base));
+        const QString sinMarca = "UPDATE T SET C = 'sin marca' WHERE ID = 3";
+        if (k.sinMarca == kShellDeUnaOrden) {
+            ASSERT_TRUE(Shell(base, {sinMarca}, false));
+        } else {
+            if (k.extension) {
+                ASSERT_TRUE(t.Corre("PRAGMA wal_autocheckpoint=1000"));
+            }
+            ASSERT_TRUE(t.Corre(sinMarca));
+        }
+        ASSERT_FALSE(LogCopiadoEntero(base));
+        if (k.otroAbre) AbreConTodo(base, 52);
+        e.Muere();
+        t.Muere();
+        ASSERT_TRUE(QFileInfo(base + "-wal").size() > 0);
+        AbreConTodo(base, 52);
+        EXPECT_EQ(SqliteDirecto(base, "SELECT C FROM T WHERE ID = 1") + "|" + SqliteDirecto(base, "SELECT C FROM T WHERE ID = 2") +
+                      "|" + SqliteDirecto(base, "SELECT C FROM T WHERE ID = 3"),
+                  "terminal|mantenimiento|sin marca");
+    }
+}
+
+// The record names the last mark of its log: when a commit's record is taken as over only after
+// another program's commit (two programs saving one right after the other, in a log the sqlite3
+// shell's terminal began), and when a program's one commit at opening begins its log anew. A checkpoint
+// and the next log, begun by a write without a mark, then leave the file's own log, opened with
+// every row; and a backup put back there is refused.
+TEST_F(Bitacora, ElRegistroSigueLaUltimaMarcaDeSuLog) {
+    if (QStandardPaths::findExecutable("sqlite3").isEmpty()) GTEST_FAIL() << "sqlite3 is missing (scripts/deps installs it)";
+    for (const bool dos : {true, false}) {
+        SCOPED_TRACE(dos ? "two programs' commits, the first one's record taken as over after the second's"
+                         : "one commit at opening beginning its log anew");
+        // Closed: no log beside it, so the log begun next is the first of its file (SQLite counts
+        // the logs begun anew by each connection, and the shell's next one counts one).
+        const QString base = BaseEnCarpeta(dos ? "dos" : "una", 50);
+        const QString carpeta = QFileInfo(base).absolutePath(), copia = carpeta + "-copia.sqlite";
+        ASSERT_TRUE(QFile::copy(base, copia));
+        const auto sales = [&] {
+            QFile w(base + "-wal");
+            return w.open(QIODevice::ReadOnly) ? w.read(24).mid(16) : QByteArray();
+        };
+        long long filas = 50;
+        {
+            Terminal t(base, false);
+            ASSERT_TRUE(t.Corre("UPDATE T SET C = 'terminal' WHERE ID = 2"));
+            if (!dos) {
+                // The terminal's log copied and begun anew once (its count of logs begun anew is one,
+                // as the program's will be), and copied again: the program's open begins the next
+                // log anew over that one, and the terminal's next log is the one right after it.
+                ASSERT_TRUE(t.Corre("PRAGMA wal_checkpoint; UPDATE T SET C = 'terminal otra vez' WHERE ID = 2; PRAGMA wal_checkpoint"));
+                ASSERT_TRUE(LogCopiadoEntero(base));
+            }
+            Connection c;
+            c.Open(TextoDe(base));
+            if (dos) {
+                Escritor e(base);
+                ASSERT_TRUE(e.Escribe(0));
+                bool hecho = false;
+                ado::Bitacora::alConfirmar = [&] {
+                    if (std::exchange(hecho, true)) return;
+                    ASSERT_TRUE(e.Escribe(1));
+                    ++filas;
+                };
+                c.Execute("INSERT INTO T (C) VALUES ('b')");
+                ++filas;
+                ado::Bitacora::alConfirmar = nullptr;
+                ASSERT_TRUE(hecho);
+                e.Muere();
+            } else {
+                c.Close();  // the terminal keeps the file open, and its log beside it
+            }
+            ASSERT_TRUE(Shell(base, {"PRAGMA wal_checkpoint"}, false));
+            ASSERT_TRUE(LogCopiadoEntero(base));
+            const QByteArray antes = sales();
+            const QString sinMarca = "UPDATE T SET C = 'sin marca' WHERE ID = 1";
+            if (dos) {
+                ASSERT_TRUE(Shell(base, {sinMarca}, false));
+            } else {
+                ASSERT_TRUE(t.Corre(sinMarca));
+            }
+            ASSERT_NE(sales(), antes) << "the shell's write began no log";
+            ASSERT_EQ(QProcess::execute("cp", {"-a", carpeta, carpeta + "-muerto"}), 0);
+            ASSERT_EQ(QProcess::execute("cp", {"-a", carpeta, carpeta + "-respaldo"}), 0);
+        }
+        AbreConTodo(carpeta + "-muerto/base.sqlite", filas);
+        EXPECT_EQ(SqliteDirecto(carpeta + "-muerto/base.sqlite", "SELECT C FROM T WHERE ID = 1"), "sin marca");
+        ASSERT_TRUE(CopiaEncima(copia, carpeta + "-respaldo/base.sqlite"));
+        RehusadaYLuegoComoQuedo(carpeta + "-respaldo/base.sqlite", "50");
     }
 }
 

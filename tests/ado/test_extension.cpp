@@ -2,6 +2,7 @@
 // comparison, a view, a write that pads a char(n) column and a trigger agree with the program.
 #include "Fixture.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -22,11 +23,20 @@ protected:
                    "INSERT INTO CUENTAS VALUES ('1.2', 'caja', 'S2', '2024-03-16T10:00:00')\n"
                    "INSERT INTO CUENTAS VALUES ('1.3', 'Zorro', NULL, NULL)");
     }
-    // The shell's answer, one line a row, values separated by "|".
-    QString Sqlite3(const QString& sql) {
+    // The shell's answer, one line a row, values separated by "|" (on `archivo`, when given, opened
+    // by `.open` after the extension was loaded into the shell's first database).
+    QString Sqlite3(const QString& sql, const QString& abierto = QString()) {
         QProcess p;
         PreparaShell(p);
-        p.start("sqlite3", {"-batch", "-cmd", QString(".load %1").arg(FONDERO_EXTENSION_TSQL), archivo_, sql});
+        QStringList args{"-batch", "-cmd", QString(".load %1").arg(FONDERO_EXTENSION_TSQL)};
+        // With `.open` the statements come on the shell's input: its first argument would be taken for a file.
+        if (abierto.isEmpty()) args << archivo_ << sql;
+        else args << "-cmd" << ".open " + abierto;
+        p.start("sqlite3", args);
+        if (!abierto.isEmpty()) {
+            p.write(sql.toUtf8() + ";\n");
+            p.closeWriteChannel();
+        }
         EXPECT_TRUE(p.waitForFinished(30000));
         const QString error = QString::fromUtf8(p.readAllStandardError());
         EXPECT_TRUE(error.isEmpty()) << error.toStdString();
@@ -61,6 +71,43 @@ TEST_F(Shell, ElShellConLaExtensionLeeYEscribeComoElPrograma) {
                "CREATE TRIGGER TR_ALTAS ON CUENTAS AFTER INSERT AS\n"
                "INSERT INTO ALTAS (CODIGO, MITAD) SELECT i.CODIGO, 7 / 2 + 5 % 2 FROM inserted i");
     EXPECT_EQ(Sqlite3("INSERT INTO CUENTAS (CODIGO) VALUES ('1.5'); SELECT CODIGO, MITAD FROM ALTAS"), "1.5|4");
+}
+
+// The extension loaded, then a file opened with `.open` (the shell's usual way): the file has the
+// collation, and a write there gives the file a new mark as in a file the extension was loaded
+// into. A file of SQLite's alone written through the shell with the extension gets no engine
+// table, keeps its application id and gets no record beside it.
+TEST_F(Shell, LaExtensionSirveACadaBaseQueElShellAbre) {
+    const QString marca = SqliteDirecto(archivo_, "PRAGMA application_id");
+    EXPECT_EQ(Sqlite3("SELECT CODIGO FROM CUENTAS WHERE NOMBRE = 'ñandú' ORDER BY CODIGO", archivo_), "1.1");
+    EXPECT_EQ(Sqlite3("UPDATE CUENTAS SET NOMBRE = 'caja chica' WHERE CODIGO = '1.2'; SELECT 'ok'", archivo_), "ok");
+    EXPECT_NE(SqliteDirecto(archivo_, "PRAGMA application_id"), marca);
+    EXPECT_EQ(SqliteDirecto(archivo_, "SELECT count(*) FROM tsql_bitacora"), "1");
+
+    const QString otra = carpeta_.Archivo("otra.sqlite");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(otra).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA application_id = 12345; CREATE TABLE T (A int)", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    for (const bool conOpen : {false, true}) {
+        SCOPED_TRACE(conOpen ? "opened with .open" : "loaded into it");
+        QProcess p;
+        PreparaShell(p);
+        QStringList args{"-batch", "-cmd", QString(".load %1").arg(FONDERO_EXTENSION_TSQL)};
+        if (conOpen) args << "-cmd" << ".open " + otra;
+        else args << otra;
+        p.start("sqlite3", args);
+        p.write("INSERT INTO T VALUES (1); INSERT INTO T VALUES (2);\n");
+        p.closeWriteChannel();
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.readAllStandardError(), QByteArray());
+    }
+    EXPECT_EQ(SqliteDirecto(otra, "SELECT count(*) FROM T"), "4");
+    EXPECT_EQ(SqliteDirecto(otra, "SELECT count(*) FROM sqlite_master WHERE name LIKE 'tsql%'"), "0");
+    EXPECT_EQ(SqliteDirecto(otra, "PRAGMA application_id"), "12345");
+    EXPECT_FALSE(QFileInfo::exists(otra + "-bitacora"));
 }
 
 // The shell reads no text as a date on its way in: a datetime column takes the stored form alone,

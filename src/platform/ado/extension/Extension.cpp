@@ -36,6 +36,16 @@ int AlConfirmar(void*, sqlite3* db, const char* base, int marcos) {
     return SQLITE_OK;
 }
 
+// A database the program opens once the extension is registered for its later databases: SQLite
+// sets its own checkpoint hook over ours once the extensions have run, so ours takes its place at
+// the first commit (a `PRAGMA wal_autocheckpoint` typed after that takes it back, as on the
+// database the extension was loaded into).
+int PrimeraConfirmacion(void* db) {
+    sqlite3_wal_hook(static_cast<sqlite3*>(db), &AlConfirmar, nullptr);
+    sqlite3_commit_hook(static_cast<sqlite3*>(db), nullptr, nullptr);
+    return 0;
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int sqlite3_tsql_init(sqlite3* db, char**,
@@ -43,5 +53,10 @@ extern "C" __attribute__((visibility("default"))) int sqlite3_tsql_init(sqlite3*
     SQLITE_EXTENSION_INIT2(api);
     ado::RegistraFuncionesTsql(db);
     sqlite3_wal_hook(db, &AlConfirmar, nullptr);
+    // Loaded once, it is there for every database the program opens after (the shell's `.open`
+    // closes the database it was loaded into; the library stays loaded: see its link options).
+    static bool registrada = false;
+    if (registrada) sqlite3_commit_hook(db, &PrimeraConfirmacion, db);
+    else registrada = sqlite3_auto_extension(reinterpret_cast<void (*)()>(&sqlite3_tsql_init)) == SQLITE_OK;
     return SQLITE_OK;
 }

@@ -5,28 +5,18 @@
 #include "platform/ado/sqlite/MarcaDeEstado.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
 namespace ado {
 
 namespace {
-
-// The record: "tsql bitacora 3", the log's salts at 16 and checkpoint count (u32) at 24 (as in
-// its header), the mark the file reaches with that log (u32) at 28, the record's check sum at 32.
-// Records of earlier forms are not read: they add nothing.
-constexpr size_t kTam = 40;
-constexpr char kMagia[] = "tsql bitacora 3";
 
 unsigned Grande32(const unsigned char* p) { return unsigned(p[0]) << 24 | unsigned(p[1]) << 16 | unsigned(p[2]) << 8 | p[3]; }
 unsigned Pequeno32(const unsigned char* p) { return unsigned(p[3]) << 24 | unsigned(p[2]) << 16 | unsigned(p[1]) << 8 | p[0]; }
@@ -172,40 +162,6 @@ void Bitacora::Tenencia::Suelta() {
     real_ = QByteArray();
 }
 
-struct Bitacora::Registro {
-    unsigned char sales[8] = {};
-    unsigned punto = 0;
-    unsigned marca = 0;
-
-    // The log whose header is `h` was begun right after this one was copied whole into the file
-    // (SQLite counts the checkpoint and steps the first salt).
-    bool Sigue(const unsigned char* h) const {
-        return Grande32(h + 12) == punto + 1 && Grande32(h + 16) == Grande32(sales) + 1;
-    }
-    bool Lee(int fd) {
-        unsigned char p[kTam];
-        if (!LeeTodo(fd, p, kTam, 0) || std::memcmp(p, kMagia, 16) != 0 || TomaEntero(p + 32, 8) != SumaDeControl(p, 32))
-            return false;
-        std::memcpy(sales, p + 16, 8);
-        punto = unsigned(TomaEntero(p + 24, 4));
-        marca = unsigned(TomaEntero(p + 28, 4));
-        return true;
-    }
-    // Written at every commit of ours, so not waited to the disk: after a power loss it may name
-    // an earlier state of its log, and a log another program began right after, naming no state
-    // itself, is then refused though it is the file's own (with every program closed, its commits
-    // can be read from the `-wal` moved aside).
-    bool Escribe(int fd) const {
-        unsigned char p[kTam] = {};
-        std::memcpy(p, kMagia, 16);
-        std::memcpy(p + 16, sales, 8);
-        PonEntero(p + 24, punto, 4);
-        PonEntero(p + 28, marca, 4);
-        PonEntero(p + 32, SumaDeControl(p, 32), 8);
-        return EscribeTodo(fd, p, kTam, 0);
-    }
-};
-
 namespace {
 
 // The log's header as it is now (none: zeros).
@@ -246,14 +202,14 @@ bool Bitacora::Ajena(const QByteArray& real) {
         CabeceraDelLog(real, despues);
         if (std::memcmp(antes, h, 32) != 0 || std::memcmp(h, despues, 32) != 0) continue;
         if (!hay || !leida) return false;
-        Registro r;
+        marca::Registro r;
         const int fd = open((real + "-bitacora").constData(), O_RDONLY | O_CLOEXEC);
         // The record only adds the state a log begun by another program names nowhere itself: the
-        // one the recorded log ended on, when this log was begun right after it. (A log a program
-        // of ours committed into names the state it continues in its mark row; and two copies may
-        // both go on with one log, so the record of the log now beside the file may be the other
-        // copy's.)
-        if (!propia && fd >= 0 && r.Lee(fd) && r.Sigue(h)) estados.push_back(r.marca);
+        // one the recorded log ended on, when this log was begun right after it (or the one before,
+        // while the record's last commit may not be over). (A log a program of ours committed into
+        // names the state it continues in its mark row; and two copies may both go on with one
+        // log, so the record of the log now beside the file may be the other copy's.)
+        if (!propia && fd >= 0 && r.Lee(fd) && r.Sigue(h)) estados.insert(estados.end(), {r.marca, r.antes});
         if (fd >= 0) close(fd);
         return !estados.empty() && std::find(estados.begin(), estados.end(), MarcaDe(c)) == estados.end();
     }
@@ -265,7 +221,7 @@ void Bitacora::Instala(sqlite3* db, const QByteArray& real, int esperaMs) {
     db_ = db;
     real_ = real;
     espera_ = esperaMs;
-    marcada_ = marcando_ = filaNueva_ = false;
+    marcada_ = marcando_ = filaNueva_ = anotada_ = false;
     std::memset(sales_, 0, sizeof sales_);
     std::memset(salesConFila_, 0, sizeof salesConFila_);
     std::memset(salesFila_, 0, sizeof salesFila_);
@@ -273,6 +229,7 @@ void Bitacora::Instala(sqlite3* db, const QByteArray& real, int esperaMs) {
     // A first read opens the log and its shared memory (a file just turned to WAL has neither).
     sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     sqlite3_wal_hook(db_, &Bitacora::AlConfirmar, this);
+    sqlite3_rollback_hook(db_, &Bitacora::AlDeshacer, this);
     unsigned char h[32];
     if (CabeceraAbierta(h)) std::memcpy(sales_, h + 16, 8);
     // The engine's own writes at opening (the search index, the marks) begin no log unmarked: a
@@ -332,7 +289,7 @@ bool Bitacora::Marca() {
     // log copied into the file; with the write lock held, nothing appends meanwhile. (Should the
     // log not be begun anew after all, the mark is one more state in it.)
     if (!db_ || marcando_) return true;
-    filaNueva_ = false;
+    filaNueva_ = anotada_ = false;
     const volatile unsigned char* m = Indice();
     if (!Fresca(m)) {
         // A log going on: the mark is renewed at the commit, if the transaction writes at all.
@@ -354,7 +311,7 @@ bool Bitacora::Marca() {
     const unsigned antes = marca::Actual(db_);
     const unsigned nueva = marca::Nueva(antes);
     const bool bien = marca::EscribeFila(db_, nueva, antes) && marca::Pon(db_, nueva);
-    if (bien) SalesDeLaFila();
+    if (bien && SalesDeLaFila()) AnotaAntes(antes, nueva);
     marcando_ = false;
     marcada_ = bien;
     return bien;
@@ -366,26 +323,39 @@ void Bitacora::Renueva() {
     // Nothing written: no new state. A transaction SQLite ended on its own: nothing to renew.
     if (sqlite3_total_changes64(db_) == cambios_ || sqlite3_get_autocommit(db_)) return;
     const muralla::Propias propias;
+    const unsigned antes = marca::Actual(db_);
+    const unsigned nueva = marca::Nueva(antes);
     if (conFila_) {
-        renovada_ = marca::Pon(db_, marca::Nueva(0));
+        // The log goes on (it was not begun anew when this transaction took the write lock), so
+        // its header is the one this commit goes into.
+        if (marca::Pon(db_, nueva) && CabeceraAbierta(cabecera_)) AnotaAntes(antes, nueva);
         return;
     }
     // Without its row the new mark would leave the log naming none of the states it continues:
     // when the row cannot be written, the mark stays as it is.
-    const unsigned antes = marca::Actual(db_);
-    const unsigned nueva = marca::Nueva(antes);
-    filaNueva_ = renovada_ = marca::EscribeFila(db_, nueva, antes) && marca::Pon(db_, nueva);
-    if (filaNueva_) SalesDeLaFila();
+    filaNueva_ = marca::EscribeFila(db_, nueva, antes) && marca::Pon(db_, nueva);
+    if (filaNueva_ && SalesDeLaFila()) AnotaAntes(antes, nueva);
 }
 
-void Bitacora::SalesDeLaFila() {
+void Bitacora::AnotaAntes(unsigned antes, unsigned nueva) {
+    // Before the commit, under its write lock: a commit of another program cannot land between
+    // the mark read and the record written, and a writer killed in the commit leaves both states
+    // named.
+    marca::AnotaAntesDeConfirmar(real_.constData(), espera_, cabecera_, antes, nueva);
+    anotada_ = true;
+    antesAnotada_ = antes;
+    nuevaAnotada_ = nueva;
+}
+
+bool Bitacora::SalesDeLaFila() {
     // The row's pages written into the log now, under this transaction's write lock: a log to be
     // begun anew is begun by that write, and its header is then the one the commit goes on in. (Read
     // after the commit, it may be a log another program began once the lock was let go.) When the
     // pages could not be written, no log is known to hold the row: the next commit writes it again.
-    unsigned char h[32];
-    if (sqlite3_db_cacheflush(db_) == SQLITE_OK && CabeceraAbierta(h)) std::memcpy(salesFila_, h + 16, 8);
+    const bool bien = sqlite3_db_cacheflush(db_) == SQLITE_OK && CabeceraAbierta(cabecera_);
+    if (bien) std::memcpy(salesFila_, cabecera_ + 16, 8);
     else std::memset(salesFila_, 0, sizeof salesFila_);
+    return bien;
 }
 
 int Bitacora::AlConfirmar(void* yo, sqlite3*, const char* base, int marcos) noexcept {
@@ -393,61 +363,49 @@ int Bitacora::AlConfirmar(void* yo, sqlite3*, const char* base, int marcos) noex
     return SQLITE_OK;
 }
 
-bool Bitacora::CabeceraAbierta(unsigned char h[32]) const {
-    sqlite3_file* f = nullptr;
-    return sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &f) == SQLITE_OK && f && f->pMethods &&
-           f->pMethods->xRead(f, h, 32, 0) == SQLITE_OK;
+void Bitacora::AlDeshacer(void* yo) noexcept {
+    // What the transaction marked and recorded is no state of the file: a later commit that gives
+    // no mark (one SQLite runs on its own) takes none of it as its own.
+    auto* b = static_cast<Bitacora*>(yo);
+    b->marcada_ = b->filaNueva_ = b->anotada_ = false;
 }
 
-int Bitacora::Bloquea() const {
-    struct stat b {};
-    if (::stat(real_.constData(), &b) != 0) return -1;
-    const int fd = open((real_ + "-bitacora").constData(), O_RDWR | O_CREAT | O_CLOEXEC, b.st_mode & 0666);
-    if (fd < 0) return -1;
-    // Made with the database file's rights and owner, as the marks file.
-    struct stat m {};
-    if (fstat(fd, &m) == 0 && m.st_size == 0 && geteuid() == 0 && (m.st_uid != b.st_uid || m.st_gid != b.st_gid))
-        (void)!fchown(fd, b.st_uid, b.st_gid);
-    // Within the connection's time-out: the record is worth no wait past it (it only adds).
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(espera_);
-    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= limite) {
-            close(fd);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return fd;
-}
+bool Bitacora::CabeceraAbierta(unsigned char h[32]) const { return marca::CabeceraDelLog(db_, h); }
 
-void Bitacora::Anota() {
-    unsigned char h[32];
-    if (!CabeceraAbierta(h)) return;
-    Registro n;
-    std::memcpy(n.sales, h + 16, 8);
-    n.punto = Grande32(h + 12);
-    {
-        const muralla::Propias propias;
-        n.marca = marca::Actual(db_);
-    }
-    const int fd = Bloquea();
+void Bitacora::Anota(const unsigned char* h) {
+    // A commit that gave no mark, in a log no mark of ours was recorded in: the record names it
+    // with the mark read once the record is locked, unless a writer recorded a mark in this log
+    // meanwhile (its record, written before its commit, is then the newer).
+    marca::Registro n;
+    n.DelLog(h);
+    const int fd = marca::BloqueaRegistro(real_.constData(), espera_);
     if (fd < 0) return;
-    if (n.Escribe(fd)) std::memcpy(sales_, n.sales, 8);
+    marca::Registro visto;
+    if (!visto.Lee(fd) || !visto.DelMismoLog(n)) {
+        const muralla::Propias propias;
+        n.marca = n.antes = marca::Actual(db_);
+        n.Escribe(fd);
+    }
     close(fd);
+    std::memcpy(sales_, n.sales, 8);
 }
 
 std::function<void()> Bitacora::alConfirmar;
 
 void Bitacora::Confirmada(int marcos) {
     if (alConfirmar) alConfirmar();
-    unsigned char h[32];
     // The record follows the log's last mark: a log another program begins right after this one
     // continues the state this one ends on.
-    const bool nuevo = marcada_ || (CabeceraAbierta(h) && std::memcmp(h + 16, sales_, 8) != 0);
-    if (nuevo || renovada_) Anota();
+    unsigned char h[32];
+    if (anotada_) {
+        marca::AnotaConfirmada(real_.constData(), espera_, cabecera_, antesAnotada_, nuevaAnotada_);
+        std::memcpy(sales_, cabecera_ + 16, 8);
+    } else if (CabeceraAbierta(h) && std::memcmp(h + 16, sales_, 8) != 0) {
+        Anota(h);
+    }
     // The log this connection has now written a mark row in.
     if (marcada_ || filaNueva_) std::memcpy(salesConFila_, salesFila_, 8);
-    marcada_ = renovada_ = filaNueva_ = false;
+    marcada_ = filaNueva_ = anotada_ = false;
     if (marcos >= marca::kPuntoDeControl) sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 

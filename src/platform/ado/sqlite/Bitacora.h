@@ -11,9 +11,11 @@
 //   log another program began (the sqlite3 shell's write beside a running program) gets the row
 //   at our first commit into it, naming the mark that commit replaces: no commit before it in
 //   that log gave a new mark, so that mark is the state the log continues;
-// - the record beside it (`<file>-bitacora`): the log seen last and the mark it reached last. A
-//   copy carries it along or leaves it behind, so it only ever adds a state the file may be in,
-//   for a log another program began right after the recorded one that names none itself.
+// - the record beside it (`<file>-bitacora`, see marca::Registro): the log a mark was given in last
+//   and the mark it reaches, written by every writer that gives a mark (the shell's extension
+//   too) under the write lock, before its commit. A copy carries it along or leaves it behind, so
+//   it only ever adds a state the file may be in, for a log another program began right after the
+//   recorded one that names none itself.
 // A log is refused only when it names states and the file's mark is none of them. A log that
 // names nothing (one no program of ours began or committed into, with no first page) opens as
 // SQLite would.
@@ -57,7 +59,7 @@ public:
     // Tests only: run by Ajena after its first look at the log (1) and after it read the file's
     // header (2), so that another program's commit and checkpoint land between its reads.
     static std::function<void(int)> entreLecturas;
-    // Tests only: run when a commit of ours is over, before anything of it is recorded (another
+    // Tests only: run when a commit of ours is over, before the record takes it as over (another
     // program's checkpoint and write made there land right after the commit).
     static std::function<void()> alConfirmar;
     // After SQLite opened `db` on `real` for writing and the open was accepted: a log begun from
@@ -76,8 +78,8 @@ public:
     void Cierra();
 
 private:
-    struct Registro;
     static int AlConfirmar(void* yo, sqlite3* db, const char* base, int marcos) noexcept;
+    static void AlDeshacer(void* yo) noexcept;
     void Confirmada(int marcos);
     // The log's header as this connection sees it (salts at 16).
     bool CabeceraAbierta(unsigned char h[32]) const;
@@ -86,20 +88,22 @@ private:
     // The wal-index header as this connection maps it (null: none yet).
     const volatile unsigned char* Indice() const;
     static bool Fresca(const volatile unsigned char* indice);
-    // The salts of the log the transaction now under way writes its mark row in.
-    void SalesDeLaFila();
-    // The record locked against the other programs' writes of it, within the wait (-1: not).
-    int Bloquea() const;
-    void Anota();
+    // The salts of the log the transaction now under way writes its mark row in (false: not known).
+    bool SalesDeLaFila();
+    // The record names the mark the transaction now committing gives (`cabecera_`: its log's header).
+    void AnotaAntes(unsigned antes, unsigned nueva);
+    // The record names the log whose header is `h`, when no mark of its own was recorded in it.
+    void Anota(const unsigned char* h);
 
     sqlite3* db_ = nullptr;
     QByteArray real_;
     int espera_ = 15000;
     unsigned char sales_[8] = {};  // the log's salts last recorded
-    unsigned marca_ = 0;        // the mark the file reaches with this connection's view
     bool marcada_ = false;      // a mark written in the transaction now committing
     bool marcando_ = false;
-    bool renovada_ = false;     // a new mark in the transaction now committing, the log going on
+    bool anotada_ = false;      // the new mark of the transaction now committing recorded, with:
+    unsigned char cabecera_[32] = {};
+    unsigned antesAnotada_ = 0, nuevaAnotada_ = 0;
     bool pendiente_ = false;    // a transaction under way whose commit renews the mark if it wrote
     bool conFila_ = true;       // ... in a log this connection has written a mark row in
     bool filaNueva_ = false;    // a mark row written in the transaction now committing, the log going on

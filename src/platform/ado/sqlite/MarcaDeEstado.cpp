@@ -8,15 +8,24 @@ SQLITE_EXTENSION_INIT3
 #endif
 #include "platform/ado/sqlite/ArchivoEntero.h"
 
+#include <cerrno>
 #include <chrono>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <random>
 #include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace ado::marca {
 
 namespace {
+
+unsigned Grande32(const unsigned char* p) { return unsigned(p[0]) << 24 | unsigned(p[1]) << 16 | unsigned(p[2]) << 8 | p[3]; }
 
 void PonGrande32(unsigned char* p, unsigned v) {
     p[0] = static_cast<unsigned char>(v >> 24);
@@ -28,7 +37,19 @@ void PonGrande32(unsigned char* p, unsigned v) {
 // The write lock waited for by the extension's own transaction, whatever wait the program set.
 constexpr auto kEsperaDelCerrojo = std::chrono::seconds(5);
 
+// The record: "tsql bitacora 4", the log's salts at 16 and checkpoint count (u32) at 24 (as in its
+// header), the mark the file reaches with that log (u32) at 28, the one it may still be at (u32)
+// at 32, the record's check sum at 36. Records of earlier forms are not read: they add nothing.
+constexpr size_t kTamRegistro = 44;
+constexpr char kMagiaRegistro[] = "tsql bitacora 4";
+
 }  // namespace
+
+bool CabeceraDelLog(sqlite3* db, unsigned char h[32]) {
+    sqlite3_file* f = nullptr;
+    return sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &f) == SQLITE_OK && f && f->pMethods &&
+           f->pMethods->xRead(f, h, 32, 0) == SQLITE_OK;
+}
 
 unsigned Nueva(unsigned antes) {
     thread_local std::mt19937 azar(std::random_device{}());
@@ -87,9 +108,99 @@ void MarcaTrasConfirmar(sqlite3* db) {
     // Whatever the log holds before it: the mark replaced is the state this commit continues.
     const unsigned antes = Actual(db);
     const unsigned nueva = Nueva(antes);
-    const bool bien = EscribeFila(db, nueva, antes) && Pon(db, nueva);
-    if (!bien || sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    bool bien = EscribeFila(db, nueva, antes) && Pon(db, nueva);
+    // The record names the new mark before the commit, in the log it goes into (its pages
+    // written now: a log to be begun anew is begun by that write).
+    unsigned char h[32];
+    const char* nombre = sqlite3_db_filename(db, "main");
+    char real[PATH_MAX];
+    const bool anota = bien && nombre && realpath(nombre, real) && sqlite3_db_cacheflush(db) == SQLITE_OK && CabeceraDelLog(db, h);
+    if (anota) AnotaAntesDeConfirmar(real, int(std::chrono::milliseconds(kEsperaDelCerrojo).count()), h, antes, nueva);
+    bien = bien && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!bien) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    else if (anota) AnotaConfirmada(real, int(std::chrono::milliseconds(kEsperaDelCerrojo).count()), h, antes, nueva);
+}
+
+void Registro::DelLog(const unsigned char* h) {
+    std::memcpy(sales, h + 16, 8);
+    punto = Grande32(h + 12);
+}
+
+bool Registro::DelMismoLog(const Registro& o) const { return std::memcmp(sales, o.sales, 8) == 0 && punto == o.punto; }
+
+bool Registro::Sigue(const unsigned char* h) const {
+    return Grande32(h + 12) == punto + 1 && Grande32(h + 16) == Grande32(sales) + 1;
+}
+
+bool Registro::Lee(int fd) {
+    unsigned char p[kTamRegistro];
+    if (!LeeTodo(fd, p, kTamRegistro, 0) || std::memcmp(p, kMagiaRegistro, 16) != 0 ||
+        TomaEntero(p + 36, 8) != SumaDeControl(p, 36))
+        return false;
+    std::memcpy(sales, p + 16, 8);
+    punto = unsigned(TomaEntero(p + 24, 4));
+    marca = unsigned(TomaEntero(p + 28, 4));
+    antes = unsigned(TomaEntero(p + 32, 4));
+    return true;
+}
+
+bool Registro::Escribe(int fd) const {
+    unsigned char p[kTamRegistro] = {};
+    std::memcpy(p, kMagiaRegistro, 16);
+    std::memcpy(p + 16, sales, 8);
+    PonEntero(p + 24, punto, 4);
+    PonEntero(p + 28, marca, 4);
+    PonEntero(p + 32, antes, 4);
+    PonEntero(p + 36, SumaDeControl(p, 36), 8);
+    return EscribeTodo(fd, p, kTamRegistro, 0);
+}
+
+int BloqueaRegistro(const char* real, int esperaMs) {
+    struct stat b {};
+    if (::stat(real, &b) != 0) return -1;
+    const std::string nombre = std::string(real) + "-bitacora";
+    const int fd = open(nombre.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, b.st_mode & 0666);
+    if (fd < 0) return -1;
+    // Made with the database file's rights and owner, as the marks file.
+    struct stat m {};
+    if (fstat(fd, &m) == 0 && m.st_size == 0 && geteuid() == 0 && (m.st_uid != b.st_uid || m.st_gid != b.st_gid))
+        (void)!fchown(fd, b.st_uid, b.st_gid);
+    // Within the writer's wait: the record is worth no wait past it.
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(esperaMs);
+    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= limite) {
+            close(fd);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return fd;
+}
+
+void AnotaAntesDeConfirmar(const char* real, int esperaMs, const unsigned char* h, unsigned antes, unsigned nueva) {
+    // Under the write lock: no other commit lands meanwhile, so this is the log's newest state.
+    Registro r;
+    r.DelLog(h);
+    r.marca = nueva;
+    r.antes = antes;
+    const int fd = BloqueaRegistro(real, esperaMs);
+    if (fd < 0) return;
+    r.Escribe(fd);
+    close(fd);
+}
+
+void AnotaConfirmada(const char* real, int esperaMs, const unsigned char* h, unsigned antes, unsigned nueva) {
+    // The write lock is let go: another commit may have been recorded since, and stays.
+    Registro r;
+    r.DelLog(h);
+    const int fd = BloqueaRegistro(real, esperaMs);
+    if (fd < 0) return;
+    Registro visto;
+    if (visto.Lee(fd) && visto.DelMismoLog(r) && visto.marca == nueva && visto.antes == antes) {
+        r.marca = r.antes = nueva;
+        r.Escribe(fd);
+    }
+    close(fd);
 }
 
 }  // namespace ado::marca

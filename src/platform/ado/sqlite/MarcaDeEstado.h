@@ -24,10 +24,48 @@ bool Pon(sqlite3* db, unsigned marca);
 // The mark row: `nueva` replacing `antes` (its table made when missing).
 bool EscribeFila(sqlite3* db, unsigned nueva, unsigned antes);
 
+// The log's header (salts at 16) as the connection's own handle of it reads it (a descriptor of
+// our own would drop SQLite's locks when closed).
+bool CabeceraDelLog(sqlite3* db, unsigned char h[32]);
+
 // After a commit of a program that writes the file through the extension (the sqlite3 shell): a
 // transaction of its own gives the file a new mark and writes the row naming the mark it replaces,
-// as the engine's first commit into a log does. Only in a file of the engine's (one with the
-// mark row's table); the write lock waited for a few seconds at most.
+// as the engine's first commit into a log does, and keeps the record (see Registro). Only in a
+// file of the engine's (one with the mark row's table); the write lock waited for a few seconds
+// at most.
 void MarcaTrasConfirmar(sqlite3* db);
+
+// The record beside the file (`<file>-bitacora`): the log a mark was given in last (its salts and
+// checkpoint count, as in its header) and the mark the file reaches with it. Every writer that
+// gives a mark writes it under the write lock, right before the commit that gives `marca` in place
+// of `antes`, and once that commit is over takes `antes` back; so while a commit may not be over
+// (its writer killed in it) the record names both states the log may end on.
+struct Registro {
+    unsigned char sales[8] = {};
+    unsigned punto = 0;
+    unsigned marca = 0;
+    unsigned antes = 0;
+
+    // The log whose header is `h`.
+    void DelLog(const unsigned char* h);
+    bool DelMismoLog(const Registro& o) const;
+    // The log whose header is `h` was begun right after this one was copied whole into the file
+    // (SQLite counts the checkpoint and steps the first salt).
+    bool Sigue(const unsigned char* h) const;
+    bool Lee(int fd);
+    // Not waited to the disk (it is written at every commit): after a power loss it may name an
+    // earlier state of its log.
+    bool Escribe(int fd) const;
+};
+
+// The record of the file at `real` (its real path) opened and locked against the other writers'
+// writes of it, within `esperaMs` (-1: not); made, when missing, with the file's rights and owner.
+int BloqueaRegistro(const char* real, int esperaMs);
+// Right before the commit that gives the file `nueva` in place of `antes`, in the log whose header
+// is `h`, under the write lock: the record names them.
+void AnotaAntesDeConfirmar(const char* real, int esperaMs, const unsigned char* h, unsigned antes, unsigned nueva);
+// That commit is over: the record, if it still names it (no later commit recorded meanwhile),
+// names its mark alone.
+void AnotaConfirmada(const char* real, int esperaMs, const unsigned char* h, unsigned antes, unsigned nueva);
 
 }  // namespace ado::marca
