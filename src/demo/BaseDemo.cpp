@@ -169,6 +169,16 @@ bool ActualizarEsquemaDemo(const QString& carpeta, QString* error) {
         const auto m = crea.match(sentencia);
         if (m.hasMatch()) objetos.append({m.captured(1).toLower(), m.captured(2), sentencia});
     }
+    // A folder without any of them is a mistake (a folder mistyped, or never made), not a demo up to date.
+    int hallados = 0;
+    for (const char* nombre : {BaseDemo::kPrincipal, BaseDemo::kPuntoDeVenta, BaseDemo::kGrupo})
+        if (QFileInfo::exists(Unir(carpeta, QString::fromLatin1(nombre)))) ++hallados;
+    if (hallados == 0) {
+        if (error)
+            *error = QStringLiteral("%1 no tiene bases de demostracion: se crean con crear_demo <carpeta>")
+                         .arg(QDir::toNativeSeparators(carpeta));
+        return false;
+    }
     for (const char* nombre : {BaseDemo::kPrincipal, BaseDemo::kPuntoDeVenta, BaseDemo::kGrupo}) {
         const QString archivo = Unir(carpeta, QString::fromLatin1(nombre));
         if (!QFileInfo::exists(archivo)) continue;

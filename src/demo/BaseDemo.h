@@ -25,8 +25,9 @@ bool CrearBasesDemo(const QString& carpeta, QString* error = nullptr);
 // an index or a trigger was written there): what they lack is made, a new table filled as its
 // script fills it from the rows there, and every view and trigger made again from its present
 // definition; when a trigger's body changed, the tables the schema fills from the rows there are
-// made and filled again. Their data stays. A file that is not there is passed over. False with the reason in `error`
-// when a statement fails (the file is then left as it was).
+// made and filled again. Their data stays. A file that is not there is passed over. False with the
+// reason in `error` when a statement fails (the file is then left as it was), and when the folder
+// holds none of them (missing or empty).
 bool ActualizarEsquemaDemo(const QString& carpeta, QString* error = nullptr);
 
 // For tests: the demo databases in a temporary folder of their own, removed with the object.

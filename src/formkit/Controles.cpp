@@ -179,9 +179,13 @@ void SetColorControl(QWidget* control, QPalette::ColorRole rol, int colorVb) {
 
 int BackColor(const QWidget* control) { return ColorControl(control, RolFondo(control)); }
 int ForeColor(const QWidget* control) { return ColorControl(control, RolTexto(RolFondo(control))); }
-// A closed combo box is drawn as a button, so its button colours follow the box's.
+// A closed combo box is drawn as a button, so its button colours follow the box's. The toolkit
+// fills a check box or an option button with the button colour; it is filled with the colour set.
 void SetBackColor(QWidget* control, int colorVb) {
-    SetColorControl(control, RolFondo(control), colorVb);
+    const QPalette::ColorRole rol = RolFondo(control);
+    SetColorControl(control, rol, colorVb);
+    if (EsTipo(control, QStringLiteral("CheckBox")) || EsTipo(control, QStringLiteral("OptionButton")))
+        control->setBackgroundRole(rol);
     if (EsTipo(control, QStringLiteral("ComboBox"))) SetColorControl(control, QPalette::Button, colorVb);
 }
 void SetForeColor(QWidget* control, int colorVb) {

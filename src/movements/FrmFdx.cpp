@@ -235,7 +235,9 @@ void FrmFdx::ArmarControles() {
     // Status bars at the bottom: StatusBar1 above sbStatusBar.
     StatusBar1 = Poner(new BarraEstado(this), "StatusBar1", 0, 6870 + kBajoLaBarraTwips, kAnchoTwips, 375);
     StatusBar1->setSizeGripEnabled(false);
-    for (int i = 0; i < 4; ++i) StatusBar1->Agregar().SetWidth(PixelesDeTwips(kAnchoTwips / 4) - 4);
+    for (int i = 0; i < 4; ++i) StatusBar1->Agregar();
+    const int cuarto = StatusBar1->AnchoDePaneles() / 4;
+    for (int i = 1; i <= 4; ++i) StatusBar1->Panel(i)->SetWidth(cuarto);
     sbStatusBar = Poner(new BarraEstado(this), "sbStatusBar", 0, 7260 + kBajoLaBarraTwips, kAnchoTwips, 405);
     sbStatusBar->setSizeGripEnabled(false);
     ArmarPanelesPrincipales(*sbStatusBar);

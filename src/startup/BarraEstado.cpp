@@ -38,6 +38,36 @@ PanelBarra& BarraEstado::Agregar(const QString& clave) {
     return *paneles_.back();
 }
 
+namespace {
+// The layout that holds `w`: `l` or a layout inside it.
+QLayout* FilaDe(QLayout* l, const QWidget* w) {
+    for (int i = 0; l && i < l->count(); ++i) {
+        QLayoutItem* item = l->itemAt(i);
+        if (item->widget() == w) return l;
+        if (QLayout* dentro = FilaDe(item->layout(), w)) return dentro;
+    }
+    return nullptr;
+}
+}  // namespace
+
+int BarraEstado::AnchoDePaneles() const {
+    // The row of panels as its layout lays it out: its margins, its fixed spaces, and its spacing
+    // between the panels that show with the bar (read before the bar first shows, too).
+    QLayout* fila = paneles_.empty() ? nullptr : FilaDe(layout(), paneles_.front()->Etiqueta());
+    if (!fila) return width();
+    QMargins margenes = contentsMargins() + fila->contentsMargins();
+    if (fila != layout()) margenes += layout()->contentsMargins();
+    int fuera = margenes.left() + margenes.right();
+    int paneles = 0;
+    for (int i = 0; i < fila->count(); ++i) {
+        QLayoutItem* item = fila->itemAt(i);
+        if (item->spacerItem()) fuera += item->minimumSize().width();
+        else if (item->widget() && item->widget()->isVisibleTo(this)) ++paneles;
+    }
+    fuera += qMax(0, fila->spacing()) * qMax(0, paneles - 1);
+    return qMax(0, width() - fuera);
+}
+
 PanelBarra* BarraEstado::Panel(int posicion) {
     if (posicion < 1 || posicion > Count()) return nullptr;
     return paneles_[size_t(posicion - 1)].get();
@@ -82,7 +112,7 @@ QString VersionDelPrograma() { return QStringLiteral(FONDERO_VERSION); }
 void FijarVersionPrograma() { QCoreApplication::setApplicationVersion(VersionDelPrograma()); }
 
 void ActualizaBarraEstado(BarraEstado& barra, const QString& mensaje) {
-    const int ancho = barra.Width();
+    const int ancho = barra.AnchoDePaneles();
     if (auto* p = barra.Panel(QStringLiteral("MENSAJE"))) {
         p->SetText(mensaje);
         p->SetToolTipText(mensaje);  // the whole message, where the panel shows it cut

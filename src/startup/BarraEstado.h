@@ -36,6 +36,9 @@ public:
     PanelBarra* Panel(int posicion);            // 1-based; nullptr when out of range
     PanelBarra* Panel(const QString& clave);    // case-insensitive; nullptr when no such key
     int Width() const { return width(); }
+    // What the panels share of the bar's width: the width less the bar's margins and the gaps
+    // its layout leaves between the panels, so that panels of that width in all end at its edge.
+    int AnchoDePaneles() const;
 
 private:
     std::vector<std::unique_ptr<PanelBarra>> paneles_;
@@ -45,8 +48,9 @@ private:
 // a date panel without key, MENSAJE.
 void ArmarPanelesPrincipales(BarraEstado& barra);
 
-// Sets MENSAJE (its tool tip too); on the first call (SERVER still empty) also the widths, server, user,
-// database, cash box (creating its row when the cash box has none) and version.
+// Sets MENSAJE (its tool tip too); on the first call (SERVER still empty) also the widths (shares of
+// what the panels share of the bar), server, user, database, cash box (creating its row when the
+// cash box has none) and version.
 void ActualizaBarraEstado(BarraEstado& barra, const QString& mensaje);
 
 // The message panel tells that a file was written: the message followed by the file's path. Where

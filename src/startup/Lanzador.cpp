@@ -116,9 +116,9 @@ void AbrirURL(const QString& url) {
         MsgBox(QStringLiteral("URL vacia"), vbExclamation, titulo);
         return;
     }
+    // The system's opener tells that it failed, not why: the message gives no code of its own.
     if (!gSistema().AbrirConShell(nullptr, QStringLiteral("open"), t))
-        MsgBox(QStringLiteral("No se pudo abrir la URL: ") + t + kCrLf + QStringLiteral("Codigo: ") + QString::number(2),
-               vbCritical, titulo);
+        MsgBox(QStringLiteral("No se pudo abrir la URL: ") + t, vbCritical, titulo);
 }
 
 void AbrirDocumento(const QString& ruta, bool minimizado) {

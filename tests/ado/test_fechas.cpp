@@ -142,6 +142,9 @@ TEST_F(Fechas, ParametrosDeTextoYDeFechaDeUnComando) {
     } catch (const AdoError& e) {
         EXPECT_EQ(e.Number(), long(0x80040E10));
     }
+    // A marker in a comment is text, the comments opened inside a comment closed first.
+    cmd.CommandText = "SELECT ID FROM T WHERE D <= ? /* a /* b */ ? */ AND ID <> 7";
+    EXPECT_EQ(cmd.Execute()->RecordCount(), 3);
     cmd.CommandText = "SELECT ID FROM T WHERE D = '?'";
     EXPECT_THROW(cmd.Execute(), AdoError);
     EXPECT_EQ(Ids("SELECT COUNT(*) FROM T"), "4");

@@ -25,6 +25,7 @@ protected:
         db.gDBName = "prueba";
         db.gUsuario = "sa";
         db.gUserPassWord = "clave";
+        db.gLogErr = carpeta.Archivo("VLERR.LOG");  // not beside the test program
         db.OpenServerADODB(false, 3, QString(), false, false);
         ASSERT_TRUE(db.gOpenFlag);
     }

@@ -274,6 +274,17 @@ TEST_F(Demo, UnArchivoAnteriorRecibeLosIndicesQueLeFaltan) {
     EXPECT_TRUE(ActualizarEsquemaDemo(base.Carpeta(), &error)) << error.toStdString();
 }
 
+// A folder with none of the files, missing or empty, is told: there was nothing to bring up to date.
+TEST(CreacionDemo, UnaCarpetaSinBasesNoSeDaPorActualizada) {
+    CarpetaTemporal dir;
+    for (const QString& carpeta : {dir.Archivo("no-existe"), dir.Ruta()}) {
+        SCOPED_TRACE(carpeta.toStdString());
+        QString error;
+        EXPECT_FALSE(ActualizarEsquemaDemo(carpeta, &error));
+        EXPECT_TRUE(error.startsWith(carpeta + " no tiene bases de demostracion")) << error.toStdString();
+    }
+}
+
 TEST_F(Demo, LasClavesSonRestriccionesQueDan2627) {
     struct Caso {
         const char* sql;

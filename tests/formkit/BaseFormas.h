@@ -20,6 +20,7 @@ protected:
         db.gServidor = QStringLiteral("sqlite");
         db.gDBName = carpeta.Archivo("formas.sqlite");
         db.gUsuario = QStringLiteral("sa");
+        db.gLogErr = carpeta.Archivo(QStringLiteral("VLERR.LOG"));  // not beside the test program
         db.OpenServerADODB(false, 3, QString(), false, false);
         ASSERT_TRUE(db.gOpenFlag);
         Sql("CREATE TABLE TA_CONFIG_FORM (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, FORMULARIO varchar(100) NULL, "

@@ -120,6 +120,13 @@ const CasoPaleta kPaletas[] = {
 
 int Color(const QWidget* w, QPalette::ColorRole rol) { return ColorAVb(w->palette().color(rol)); }
 
+// The colour a control paints where it shows neither its text nor its mark: near its right end.
+int ColorPintado(QWidget& w) {
+    w.resize(160, 30);
+    const QImage img = w.grab().toImage();
+    return ColorAVb(img.pixelColor(img.width() - 4, img.height() / 2));
+}
+
 }  // namespace
 
 TEST(Estilo, CadaEstiloPintaCadaTipoDeControlConSuPaleta) {
@@ -150,6 +157,10 @@ TEST(Estilo, CadaEstiloPintaCadaTipoDeControlConSuPaleta) {
         EXPECT_EQ(BackColor(f.opt), p.forma);
         // Inside a tab (through a frame) check boxes and frames take the button face.
         EXPECT_EQ(BackColor(f.chkEnTab), ColorAVb(ColorDesdeVb(vbButtonFace)));
+        // As painted, not only as set.
+        EXPECT_EQ(ColorPintado(*f.chk), p.forma);
+        EXPECT_EQ(ColorPintado(*f.opt), p.forma);
+        EXPECT_EQ(ColorPintado(*f.chkEnTab), ColorAVb(ColorDesdeVb(vbButtonFace)));
         EXPECT_EQ(BackColor(f.cmdNeutro), c.neutro);
         EXPECT_EQ(BackColor(f.cmdAceptar), c.afirmativo);
         EXPECT_EQ(BackColor(f.cmdCancelar), c.negativo);

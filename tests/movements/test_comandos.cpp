@@ -220,8 +220,50 @@ TEST_F(GrabarFdx, NumeroTomadoSeRenumera) {
 
 // A save the checks refuse at a cell leaves the grid focused on that cell, wherever the cashier
 // was (the checks close the header again on the way, and the grid disabled for a moment hands the
-// focus on to the cheque check box); the cell then typed is saved.
+// focus on to the cheque check box); the cell then typed is saved. The first column (the payment
+// means) is a cell like the others.
 TEST_F(GrabarFdx, UnaCeldaRechazadaQuedaConElFoco) {
+    struct Caso {
+        const char *cuenta, *imputacion;
+        int cajero, rechazada;  // the cashier's cell and the refused one
+        const char* mensaje;    // the refusal's start
+        const char* corregida;  // what the refused cell then gets
+    };
+    const Caso casos[] = {
+        {"CAJA", "", ColGrilla::Cuenta, ColGrilla::Imputacion, "Debe informar la Cuenta donde imputará el Movimiento!",
+         "4101001"},
+        {"XX", "4101001", ColGrilla::Imputacion, ColGrilla::Cuenta, "Tipo de Movimiento Incorrecto!!!", "CAJA"},
+        {"XX", "4101001", ColGrilla::Importe, ColGrilla::Cuenta, "Tipo de Movimiento Incorrecto!!!", "CAJA"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::to_string(c.rechazada) + " from " + std::to_string(c.cajero));
+        forma.reset();  // one form at a time: each chains the dialog service to the one before it
+        FrmFdx& f = Abrir();
+        f.show();
+        QApplication::setActiveWindow(&f);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        Clic(f, "Debito Caja [E]");
+        Fila(f, c.cuenta, "100.00", c.imputacion);
+        f.MSFlexGrid2->SetRow(1);
+        f.MSFlexGrid2->SetCol(c.cajero);
+        f.MSFlexGrid2->setFocus();
+        const int lineas = Contar("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'IC'");
+        guion.EsperaMsgBoxCon(vbOK, c.mensaje, "Aviso al operador...");
+        F2(f);
+        EXPECT_EQ(guion.Pendientes(), 0);
+        EXPECT_EQ(QApplication::focusWidget(), f.MSFlexGrid2);
+        EXPECT_EQ(f.MSFlexGrid2->Row(), 1);
+        EXPECT_EQ(f.MSFlexGrid2->Col(), c.rechazada);
+        f.MSFlexGrid2->SetTextMatrix(1, c.rechazada, c.corregida);
+        F2(f);
+        EXPECT_TRUE(EnCabecera(f));
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'IC'"), lineas + 2);
+    }
+}
+
+// A save the checks refuse and then one refused past them (the posting): the second leaves the
+// cashier where they were typing, not at the cell the first one refused.
+TEST_F(GrabarFdx, UnRechazoAnteriorNoGuiaLaGrabacionSiguiente) {
     FrmFdx& f = Abrir();
     f.show();
     QApplication::setActiveWindow(&f);
@@ -233,13 +275,22 @@ TEST_F(GrabarFdx, UnaCeldaRechazadaQuedaConElFoco) {
     f.MSFlexGrid2->setFocus();
     guion.EsperaMsgBox(vbOK, "Debe informar la Cuenta donde imputará el Movimiento!", "Aviso al operador...");
     F2(f);
+    ASSERT_EQ(f.MSFlexGrid2->Col(), ColGrilla::Imputacion);
+    f.MSFlexGrid2->SetTextMatrix(1, ColGrilla::Imputacion, "4101001");
+    f.MSFlexGrid2->SetCol(ColGrilla::Importe);
+    // The voucher's action row is refused by the database: the posting fails after the checks.
+    Sql("DROP TABLE V_MV_CPTEACCIONES");
+    Sql("CREATE TABLE V_MV_CPTEACCIONES (TC char(4) NULL, IdComprobante varchar(13) NULL, IdComplemento int NULL, "
+        "Tipo_accion varchar(2) NULL, FECHAHORA datetime NULL, Usuario varchar(50) NULL, PC varchar(64) NULL, "
+        "SYSTEMUSER varchar(255) NULL, CONSTRAINT CK_ACCIONES CHECK (Tipo_accion <> 'A'))");
+    guion.EsperaMsgBoxCon(vbOK, "547 : ");
+    F2(f);
+    EXPECT_EQ(guion.Pendientes(), 0);
+    EXPECT_TRUE(f.HayError);
+    EXPECT_EQ(f.MSFlexGrid2->TextMatrix(1, ColGrilla::Imputacion), "4101001");
     EXPECT_EQ(QApplication::focusWidget(), f.MSFlexGrid2);
     EXPECT_EQ(f.MSFlexGrid2->Row(), 1);
-    EXPECT_EQ(f.MSFlexGrid2->Col(), ColGrilla::Imputacion);
-    f.MSFlexGrid2->SetTextMatrix(1, ColGrilla::Imputacion, "4101001");
-    F2(f);
-    EXPECT_TRUE(EnCabecera(f));
-    EXPECT_EQ(Contar("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'IC' AND Numero = '00000006'"), 2);
+    EXPECT_EQ(f.MSFlexGrid2->Col(), ColGrilla::Importe);
 }
 
 // A closed cash box on the typed date: the message, nothing written, the entry kept as typed.

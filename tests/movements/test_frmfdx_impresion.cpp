@@ -124,13 +124,13 @@ TEST_F(ImpresionFdx, TheBarNamesThePdfOfThisSaveOnly) {
         PanelBarra* mensaje = f.sbStatusBar->Panel(QStringLiteral("MENSAJE"));
         ASSERT_NE(mensaje, nullptr);
         EXPECT_EQ(mensaje->ToolTipText(), "Asiento guardado en " + archivo);
-        // Shown on the bar as wide as the bar gives it (three tenths), not fitted to the empty
-        // caption it had at start-up, and the text within it ends with the whole file name.
+        // Shown on the bar as wide as the bar gives it (three tenths of the panels' room), not fitted
+        // to the empty caption it had at start-up, and the text within it ends with the whole file name.
         QApplication::processEvents();
         const QLabel* panel = mensaje->Etiqueta();
         EXPECT_TRUE(panel->isVisible());
-        EXPECT_GE(panel->width(), f.sbStatusBar->width() * 3 / 10 - 1)
-            << panel->width() << " of " << f.sbStatusBar->width();
+        EXPECT_GE(panel->width(), f.sbStatusBar->AnchoDePaneles() * 3 / 10 - 1)
+            << panel->width() << " of " << f.sbStatusBar->AnchoDePaneles();
         EXPECT_EQ(panel->text(), mensaje->Text());
         EXPECT_TRUE(panel->text().endsWith("/" + QFileInfo(archivo).fileName())) << panel->text().toStdString();
         // The text's end within the panel and within the bar, where the panel may reach past its edge.

@@ -161,3 +161,22 @@ TEST_F(PanelFdx, UsuarioSinUnidad) {
     EXPECT_TRUE(Entradas(f.cboUnegocio).isEmpty());
     EXPECT_EQ(f.StatusBar1->Panel(2)->Text(), "U.Negocio: 1 CASA CENTRAL");
 }
+
+// Both status bars fit the window at its size: every panel, with the gaps between them, ends
+// within the bar, and the upper bar's version shows whole.
+TEST_F(PanelFdx, LasBarrasCabenEnLaVentana) {
+    FrmFdx& f = Cargar();
+    f.show();
+    QApplication::processEvents();
+    for (BarraEstado* barra : {f.StatusBar1, f.sbStatusBar}) {
+        SCOPED_TRACE(barra->objectName().toStdString());
+        EXPECT_LE(barra->geometry().right(), f.rect().right());
+        for (int i = 1; i <= barra->Count(); ++i) {
+            const QLabel* e = barra->Panel(i)->Etiqueta();
+            EXPECT_LE(e->geometry().right(), barra->contentsRect().right()) << i << " " << e->text().toStdString();
+        }
+    }
+    const QLabel* version = f.StatusBar1->Panel(4)->Etiqueta();
+    EXPECT_EQ(version->text(), TextoVersion());
+    EXPECT_LE(version->fontMetrics().horizontalAdvance(version->text()), version->contentsRect().width());
+}

@@ -166,7 +166,7 @@ TEST_F(InicioLanzador, EdgeConElNavegadorConfigurado) {
 
 TEST_F(InicioLanzador, AbridoresDeDireccionesYDocumentos) {
     DialogosGuion guion;
-    guion.EsperaMsgBox(vbOK, "URL vacia").EsperaMsgBox(vbOK, "No se pudo abrir la URL: http://x" + kCrLf + "Codigo: 2");
+    guion.EsperaMsgBox(vbOK, "URL vacia").EsperaMsgBox(vbOK, "No se pudo abrir la URL: http://x");
     AbrirURL("   ");
     abrir = false;
     AbrirURL(" http://x ");
@@ -175,4 +175,5 @@ TEST_F(InicioLanzador, AbridoresDeDireccionesYDocumentos) {
     AbrirDocumento("\"/tmp/otro doc.pdf\"", true);
     EXPECT_EQ(abiertos, QStringList({"open:http://x", "open:/tmp/con blanco.pdf", "open:/tmp/otro doc.pdf"}));
     EXPECT_EQ(guion.Mostrados()[0].botones, vbExclamation);
+    EXPECT_EQ(guion.Mostrados()[1].botones, vbCritical);  // the system's refusal, without a code it never gave
 }

@@ -117,8 +117,13 @@ TEST_F(LoginBarra, PanelesTextosYAnchos) {
     gCajaActual = QStringLiteral("2");
     ActualizaBarraEstado(b, QString());
 
-    const int anchos[] = {50, 150, 150, 150, 100, 100, 300};
+    // Shares of the 1000 pixels less the bar's 2 at its left and the six gaps of 6 between the panels.
+    ASSERT_EQ(b.AnchoDePaneles(), 962);
+    const int anchos[] = {48, 144, 144, 144, 96, 96, 288};
     for (int i = 1; i <= 7; ++i) EXPECT_EQ(b.Panel(i)->Width(), anchos[i - 1]) << i;
+    // Laid out, the last panel ends within the bar.
+    b.layout()->activate();
+    EXPECT_LE(b.Panel(7)->Etiqueta()->geometry().right(), b.contentsRect().right());
     EXPECT_EQ(Texto("VERSION"), TextoVersion());
     EXPECT_EQ(Texto("SERVER"), QStringLiteral("Srv: sqlite"));
     EXPECT_EQ(Texto("BASEDEDATOS"), QStringLiteral("Db: LOGIN"));
@@ -207,8 +212,40 @@ TEST_F(LoginBarra, FaltaUnPanelYLosDemasSeLlenan) {
     gCajaActual = QStringLiteral("1");
     ActualizaBarraEstado(b, QStringLiteral("x"));
     EXPECT_EQ(b.Panel(QStringLiteral("SERVER"))->Text(), QStringLiteral("Srv: sqlite"));
-    EXPECT_EQ(b.Panel(1)->Width(), 30);
+    EXPECT_EQ(b.Panel(1)->Width(), 29);  // 5% of 600 less the 2 pixels at the left and two gaps of 6
     EXPECT_EQ(b.Panel(QStringLiteral("CAJA")), nullptr);
+}
+
+// A written file's path in the message panel: all of it where the panel has room; else the
+// message and the path cut from its left before the whole file name; where the message and the
+// name do not fit together, the text's end. The whole text is in the tool tip.
+TEST_F(LoginBarra, ElMensajeYElNombreDelArchivoSegunElPanel) {
+    const QString mensaje = QStringLiteral("Asiento guardado en ");
+    const QString ruta = QStringLiteral("/home/cajero/programas/fondero/salida/Reportes/Asiento_IC_00000006.pdf");
+    const QString nombre = QStringLiteral("/Asiento_IC_00000006.pdf");
+    enum Espera { Todo, MensajeYNombre, SoloElFinal };
+    struct Caso {
+        QString medida;  // the panel as wide as this text and 40 pixels more
+        Espera espera;
+    };
+    const Caso casos[] = {
+        {mensaje + ruta, Todo},
+        {mensaje + QStringLiteral("…") + nombre, MensajeYNombre},
+        {mensaje.left(8) + nombre, SoloElFinal},
+    };
+    BarraEstado& b = *forma_.sbStatusBar;
+    ActualizaBarraEstado(b, QString());
+    PanelBarra* p = b.Panel(QStringLiteral("MENSAJE"));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.medida.toStdString());
+        p->SetWidth(p->Etiqueta()->fontMetrics().horizontalAdvance(c.medida) + 40);
+        MensajeConArchivo(b, mensaje, ruta);
+        const QString texto = p->Text();
+        EXPECT_EQ(p->ToolTipText(), mensaje + ruta);
+        EXPECT_TRUE(texto.endsWith(nombre)) << texto.toStdString();
+        EXPECT_EQ(texto == mensaje + ruta, c.espera == Todo) << texto.toStdString();
+        EXPECT_EQ(texto.startsWith(mensaje), c.espera != SoloElFinal) << texto.toStdString();
+    }
 }
 
 TEST(LoginAyudantes, ObtieneIP) {

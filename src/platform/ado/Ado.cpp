@@ -2,6 +2,7 @@
 
 #include "platform/ado/Motores.h"
 #include "platform/ado/odbc/Oracle.h"
+#include "platform/ado/tsql/TsqlLexico.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -509,8 +510,7 @@ QString ConParametros(const QString& texto, const std::vector<Parameter>& ps) {
             while (j < n && texto[j] != u'\n' && texto[j] != u'\r') ++j;
             hasta(j);
         } else if (c == u'/' && i + 1 < n && texto[i + 1] == u'*') {
-            const qsizetype j = texto.indexOf(QStringLiteral("*/"), i + 2);
-            hasta(j < 0 ? n : j + 2);
+            hasta(tsql::FinDeComentario(texto, i));  // nested as the server reads them
         } else if (c == u'?') {
             if (k >= ps.size()) Lanza(long(0x80040E10), "No value given for one or more required parameters.");
             r += LiteralDe(ps[k++].Value);

@@ -3,6 +3,7 @@
 // prefix), numbers, @variables, punctuation. Comments and blanks only mark a gap; a /* */
 // comment holds the comments opened inside it, as the server reads them (`--` in it is text).
 #include <QString>
+#include <algorithm>
 #include <QStringView>
 #include <vector>
 
@@ -37,6 +38,20 @@ struct Tok {
     }
 };
 
+// Where the /* comment that opens at `i` ends: past the */ that closes it, the comments opened
+// inside it closed first; else at the text's end, with `abierto` (when given) set.
+inline qsizetype FinDeComentario(QStringView s, qsizetype i, bool* abierto = nullptr) {
+    const qsizetype n = s.size();
+    int abiertos = 1;
+    for (i += 2; i < n && abiertos > 0;) {
+        if (s[i] == '/' && i + 1 < n && s[i + 1] == '*') ++abiertos, i += 2;
+        else if (s[i] == '*' && i + 1 < n && s[i + 1] == '/') --abiertos, i += 2;
+        else ++i;
+    }
+    if (abierto) *abierto = abiertos > 0;
+    return std::min(i, n);
+}
+
 // Fills `v` (emptied first; its room is kept, so that a caller that tokenizes every statement
 // reuses one buffer instead of asking for a large block each time). `sinCerrar`, when given, says
 // whether a /* comment runs to the end of the text.
@@ -59,13 +74,9 @@ inline void Tokeniza(QStringView s, std::vector<Tok>& v, bool* sinCerrar = nullp
             continue;
         }
         if (c == '/' && i + 1 < n && s[i + 1] == '*') {
-            int abiertos = 1;
-            for (i += 2; i < n && abiertos > 0;) {
-                if (s[i] == '/' && i + 1 < n && s[i + 1] == '*') ++abiertos, i += 2;
-                else if (s[i] == '*' && i + 1 < n && s[i + 1] == '/') --abiertos, i += 2;
-                else ++i;
-            }
-            if (abiertos > 0 && sinCerrar) *sinCerrar = true;
+            bool abierto = false;
+            i = FinDeComentario(s, i, &abierto);
+            if (abierto && sinCerrar) *sinCerrar = true;
             espacio = true;
             continue;
         }
