@@ -1185,6 +1185,8 @@ TEST_F(Tsql, UnUpdateQueLeeSuTablaLaVeComoEraAntes) {
         // already an UPDATE ... FROM: as it was
         {"UPDATE HU0 SET V = q.S FROM (SELECT SUM(V) AS S FROM HU0) q WHERE HU0.ID = 1", "SELECT V FROM HU0 ORDER BY ID",
          "54|13|30"},
+        // OPTION at the end, no WHERE
+        {"UPDATE HU0 SET V = (SELECT SUM(h.V) FROM HU0 h) OPTION (MAXRECURSION 5)", "SELECT V FROM HU0 ORDER BY ID", "97|97|97"},
     };
     for (const Escritura& c : casos) {
         cn.Execute(QString::fromUtf8(c.sql));

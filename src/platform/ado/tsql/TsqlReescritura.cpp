@@ -668,8 +668,10 @@ void Reescritura::leeSuTabla() {
     if (veces < 2) return;
     // A one-row table of no name a caller can write.
     const QString desde = QStringLiteral(" FROM (SELECT 1 AS \"\") AS \"tsql_antes\" ");
-    if (fin < n) antes_[size_t(fin)].prepend(desde);
-    else despues_[size_t(n - 1)] += desde + QStringLiteral("WHERE 1 = 1");  // as the form with a WHERE runs
+    // Without a WHERE of its own it gets one: SQLite ran the form without it row after row here.
+    const QString donde = fin < n && v_[fin].es("WHERE") ? QString() : QStringLiteral("WHERE 1 = 1 ");
+    if (fin < n) antes_[size_t(fin)].prepend(desde + donde);
+    else despues_[size_t(n - 1)] += desde + donde;
 }
 
 void Reescritura::identidadActualizada(long& nativo, QString& mensaje) const {
