@@ -77,14 +77,15 @@ bool DeUnaPseudo(const std::vector<Tok>& tb, int x, int y, int base, bool consul
     return false;
 }
 
-// Why the statement [x, y) of a trigger's body can do otherwise run once for each row (as here)
-// than once for the whole statement (as on the server); "" when it cannot. Taken only: an INSERT
+// Why the statement [x, y) of a trigger's body, run once for each row (as here), can do otherwise
+// than run once for the whole statement (as on the server); "" when it cannot. Taken only: an INSERT
 // ... SELECT, UPDATE or DELETE whose rows come from a pseudo-table (its FROM, or an EXISTS or IN
 // that its WHERE requires), so that a statement of no row does nothing and each row adds its
 // own; nothing that reads the rows together (an aggregate, TOP, DISTINCT, grouping, a window, a
 // UNION that drops repeats) but a search narrowed by the range of one column of them, BETWEEN
 // (SELECT MIN(..) FROM inserted ..) AND (SELECT MAX(..) FROM inserted ..), beside an EXISTS over
-// the same rows; no @@ROWCOUNT; no UPDATE ... FROM.
+// the same rows; no @@ROWCOUNT; no UPDATE ... FROM that names the table it updates. What rows of
+// one statement read of each other through a table is not seen here.
 QString DifierePorFila(const std::vector<Tok>& tb, int x, int y) {
     for (int i = x; i < y; ++i)
         if (tb[i].k == K::Variable && tb[i].t.compare(QLatin1String("@@ROWCOUNT"), Qt::CaseInsensitive) == 0)
