@@ -254,7 +254,15 @@ QString Formas(Generador& r, int n) {
         "UPDATE T SET C = 'x' WHERE A IN (SELECT A FROM inserted) AND C IN (SELECT C FROM deleted)",
         "INSERT INTO T (A, C) SELECT A + 100, 'copia' FROM inserted WHERE A < 100",
         "UPDATE T SET M = GETDATE() WHERE A IN (SELECT A FROM inserted)", "DELETE FROM T WHERE DELETED = 1",
-        "SELECT * FROM inserted, deleted", "UPDATE T SET C = (SELECT TOP 1 C FROM deleted) WHERE A = (SELECT MAX(A) FROM inserted)"};
+        "SELECT * FROM inserted, deleted", "UPDATE T SET C = (SELECT TOP 1 C FROM deleted) WHERE A = (SELECT MAX(A) FROM inserted)",
+        // the rows of a statement read together (refused) beside rows each adding their own
+        "INSERT INTO T (A, C) SELECT 200, 'n' + CAST(COUNT(*) AS varchar(9)) FROM inserted", "INSERT INTO T (A, C) VALUES (201, 'stmt')",
+        "INSERT INTO T (A, M) SELECT 202, SUM(A) FROM deleted", "INSERT INTO T (A, M) SELECT 203, (SELECT COUNT(*) FROM T) FROM inserted",
+        "UPDATE T SET C = 'a' FROM T INNER JOIN inserted i ON T.A = i.A", "INSERT INTO T (A, C) SELECT * FROM inserted WHERE A < 0",
+        "DELETE FROM T WHERE A BETWEEN (SELECT MIN(d.A) FROM deleted d) AND (SELECT MAX(d.A) FROM deleted d) "
+        "AND EXISTS (SELECT 1 FROM deleted d WHERE d.A = T.A + 1000)",
+        "INSERT INTO T (A, C) SELECT DISTINCT A + 300, C FROM inserted WHERE A < 10 UNION ALL SELECT A + 400, C FROM deleted WHERE A < 10",
+        "UPDATE T SET M = @@ROWCOUNT WHERE A IN (SELECT A FROM inserted)"};
     static const char* const kEventos[] = {"INSERT", "UPDATE", "DELETE", "INSERT, UPDATE", "INSERT, UPDATE, DELETE"};
     static const char* const kComentarios[] = {
         "/* fuera\n/* nota */\nDELETE FROM T WHERE A = 99\n-- */\nSELECT 1", "/* /* */ UPDATE T SET C = 'z' -- */",
@@ -269,7 +277,10 @@ QString Formas(Generador& r, int n) {
         "WITH c (n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < 12 UNION ALL SELECT n + 2 FROM c WHERE n < 12) "
         "SELECT COUNT(*) FROM c OPTION (MAXRECURSION 5)",
         "WITH c (n) AS (SELECT 1 UNION ALL SELECT 5 UNION ALL SELECT n + 1 FROM c WHERE n < 50) SELECT n FROM c OPTION (MAXRECURSION 3)",
-        "SELECT TOP 3 LIKE ('a', 'b')", "SELECT TOP (3) LIKE ('a', 'a')"};
+        "SELECT TOP 3 LIKE ('a', 'b')", "SELECT TOP (3) LIKE ('a', 'a')",
+        // an UPDATE reading its own table, as it was before the statement
+        "UPDATE T SET M = (SELECT COUNT(*) FROM T t2 WHERE t2.A <= T.A) WHERE A < 50",
+        "UPDATE dbo.T SET C = (SELECT MAX(t2.C) FROM T AS t2 WHERE t2.A = T.A - 1) WHERE A IN (SELECT A FROM T WHERE A < 5)"};
     const QString x = QString("F%1").arg(n);
     const QString llamada = QString(Una(r, kNombres)) + Una(r, kEntre) + Una(r, kArgumentos);
     switch (Entre(r, 0, 6)) {

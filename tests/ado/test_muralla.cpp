@@ -88,7 +88,7 @@ TEST_F(Muralla, LoQueNoEsTsqlSeRechazaYNadaCambia) {
         {"DROP TRIGGER pad_ins_T", {3701}},
         {"DROP TRIGGER pad_upd_T", {3701}},
         {"DROP TRIGGER tsql_tri_v_ma_articulos_i", {3701}},
-        {"CREATE TRIGGER pad_ins_X ON T AFTER INSERT AS UPDATE T SET N = 0 WHERE ID = 0", {2714}},
+        {"CREATE TRIGGER pad_ins_X ON T AFTER INSERT AS UPDATE T SET N = 0 WHERE ID IN (SELECT ID FROM inserted)", {2714}},
         {"CREATE TABLE tsql_tri_x (A int NULL)", {2714}},
         {"CREATE VIEW tsql_tri_y AS SELECT ID FROM T", {2714}},
         {"DELETE FROM tsql_tri_v_ma_articulos_orden", {208}},
@@ -139,7 +139,8 @@ TEST_F(Muralla, LoQueNoEsTsqlSeRechazaYNadaCambia) {
 TEST_F(Muralla, VistasYTriggersNoLlevanAFuncionesNiPragmas) {
     cn.Execute("CREATE VIEW VP AS SELECT * FROM pragma_optimize");
     cn.Execute("CREATE VIEW VF AS SELECT fts3_tokenizer('simple') AS P");
-    cn.Execute("CREATE TRIGGER TP ON T AFTER INSERT AS UPDATE T SET N = (SELECT count(*) FROM pragma_optimize) WHERE ID = 1");
+    cn.Execute("CREATE TRIGGER TP ON T AFTER INSERT AS UPDATE T SET N = (SELECT 1 FROM pragma_optimize) WHERE ID = 1 "
+               "AND EXISTS (SELECT 1 FROM inserted)");
     // A view named like the checks of written values is the caller's all the same.
     cn.Execute("CREATE VIEW pad_ins_VH AS SELECT hex('a') AS h");
     cn.Execute("CREATE VIEW pad_upd_VS AS SELECT sqlite_version() AS v");
@@ -166,7 +167,7 @@ TEST_F(Muralla, ElPunteroDelTokenizadorNoSeAlcanza) {
 // A bracketed trigger name is a name, whatever it holds: it makes no other trigger.
 TEST_F(Muralla, ElNombreDeUnTriggerVaEntreComillas) {
     const QString nombre = "TQ\" BEFORE INSERT ON \"T\" FOR EACH ROW BEGIN SELECT RAISE(IGNORE); END; --";
-    cn.Execute("CREATE TRIGGER [" + nombre + "] ON T AFTER INSERT AS UPDATE T SET N = 9 WHERE ID = 0");
+    cn.Execute("CREATE TRIGGER [" + nombre + "] ON T AFTER INSERT AS UPDATE T SET N = 9 WHERE ID = 0 AND EXISTS (SELECT 1 FROM inserted)");
     EXPECT_EQ(Columna("SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'TQ%'"), QStringList{nombre});
     cn.Execute("INSERT INTO T (B, N) VALUES (0, 2)");
     EXPECT_EQ(Columna("SELECT count(*) FROM T"), QStringList{"2"});
@@ -720,7 +721,7 @@ TEST_F(Muralla, ElTipoDeConvertYCastSeLeeDeSusPalabras) {
     EXPECT_EQ(Nativos("INSERT INTO XS (A) VALUES (1)"), std::vector<long>{});
     EXPECT_EQ(Columna("SELECT B FROM XS"), QStringList{"12"});
     EXPECT_EQ(Nativos("CREATE TRIGGER TS ON V_MA_ARTICULOS AFTER INSERT, UPDATE AS "
-                      "UPDATE T SET N = CAST(CONVERT(varchar(10), 7) AS int) WHERE ID = 1"),
+                      "UPDATE T SET N = CAST(CONVERT(varchar(10), 7) AS int) WHERE ID = 1 AND EXISTS (SELECT 1 FROM inserted)"),
               std::vector<long>{});
 
     // New and renamed articles are found by the search as LIKE finds them, the caller's trigger
@@ -790,7 +791,7 @@ TEST_F(Muralla, ElBorradoDeUnaTablaNoPrestaSuPermisoASusTriggers) {
     cn.Execute("INSERT INTO H (P) VALUES (1)");
     cn.Execute("INSERT INTO H (P) VALUES (NULL)");
     cn.Execute("DELETE FROM H WHERE ID = 2");
-    cn.Execute("CREATE TRIGGER TH ON H AFTER DELETE AS DELETE FROM sqlite_sequence");
+    cn.Execute("CREATE TRIGGER TH ON H AFTER DELETE AS DELETE FROM sqlite_sequence WHERE EXISTS (SELECT 1 FROM deleted)");
     const QString antes = Estado();
     // (A table another's key refers to is not dropped; one whose key refers to itself is.)
     EXPECT_EQ(Nativos("DROP TABLE P"), (std::vector<long>{3726}));
@@ -799,7 +800,7 @@ TEST_F(Muralla, ElBorradoDeUnaTablaNoPrestaSuPermisoASusTriggers) {
                "CONSTRAINT FK_S FOREIGN KEY (PADRE) REFERENCES S (ID) ON DELETE CASCADE)\n"
                "INSERT INTO S (PADRE) VALUES (NULL)\nINSERT INTO S (PADRE) VALUES (1)\nINSERT INTO S (PADRE) VALUES (NULL)\n"
                "DELETE FROM S WHERE ID = 3");
-    cn.Execute("CREATE TRIGGER TS ON S AFTER DELETE AS DELETE FROM sqlite_sequence");
+    cn.Execute("CREATE TRIGGER TS ON S AFTER DELETE AS DELETE FROM sqlite_sequence WHERE EXISTS (SELECT 1 FROM deleted)");
     const QString antesS = Estado();
     EXPECT_EQ(Nativos("DROP TABLE S"), (std::vector<long>{208}));
     EXPECT_EQ(Estado(), antesS);
@@ -1000,12 +1001,13 @@ TEST_F(Muralla, UnNombreDelMotorNoDaPermisos) {
         {"CREATE VIEW pad_ins_vs AS SELECT sqlite_version() AS v", {}},
         {"SELECT v FROM pad_ins_vs", {195}},
         {"CREATE VIEW tsql_tri_vs AS SELECT sqlite_version() AS v", {2714}},
-        {"CREATE TRIGGER tsql_tg ON T AFTER INSERT AS UPDATE T SET N = len(sqlite_version()) WHERE ID = 1", {}},
+        {"CREATE TRIGGER tsql_tg ON T AFTER INSERT AS UPDATE T SET N = len(sqlite_version()) WHERE ID = 1 "
+         "AND EXISTS (SELECT 1 FROM inserted)", {}},
         {"INSERT INTO T (B, N) VALUES (0, 5)", {195}},
         {"DROP TRIGGER tsql_tg", {}},
-        {"CREATE TRIGGER pad_ins_tg ON T AFTER INSERT AS UPDATE T SET N = 0", {2714}},
-        {"CREATE TRIGGER pad_upd_T ON T AFTER UPDATE AS UPDATE T SET N = 0", {2714}},
-        {"CREATE TRIGGER tsql_tri_tg ON T AFTER INSERT AS UPDATE T SET N = 0", {2714}},
+        {"CREATE TRIGGER pad_ins_tg ON T AFTER INSERT AS UPDATE T SET N = 0 WHERE ID IN (SELECT ID FROM inserted)", {2714}},
+        {"CREATE TRIGGER pad_upd_T ON T AFTER UPDATE AS UPDATE T SET N = 0 WHERE ID IN (SELECT ID FROM inserted)", {2714}},
+        {"CREATE TRIGGER tsql_tri_tg ON T AFTER INSERT AS UPDATE T SET N = 0 WHERE ID IN (SELECT ID FROM inserted)", {2714}},
         {"INSERT INTO T (B, N) VALUES (0, 5)", {}},
     };
     for (const Caso& c : casos) EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;

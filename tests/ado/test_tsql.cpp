@@ -483,7 +483,7 @@ TEST_F(Tsql, UnValorExplicitoDeIdentityPideIdentityInsert) {
         {"SET IDENTITY_INSERT T_OTRA OFF\nINSERT INTO T_OTRA VALUES ('c')", {}},
         // So does a trigger's body, by the setting of the connection whose statement fires it.
         {"CREATE TABLE T_ORIGEN (N int NULL)", {}},
-        {"CREATE TRIGGER TR_ORIGEN ON T_ORIGEN AFTER INSERT AS INSERT INTO T_OTRA (ID, C) VALUES (20, 'd')", {}},
+        {"CREATE TRIGGER TR_ORIGEN ON T_ORIGEN AFTER INSERT AS INSERT INTO T_OTRA (ID, C) SELECT 20, 'd' FROM inserted", {}},
         {"INSERT INTO T_ORIGEN (N) VALUES (1)", {544}},
         {"SET IDENTITY_INSERT t_otra ON\nINSERT INTO T_ORIGEN (N) VALUES (2)\nSET IDENTITY_INSERT T_OTRA OFF", {}},
     };
@@ -1061,6 +1061,139 @@ TEST_F(Tsql, UnTriggerLeeInsertedYDeletedSinAlias) {
     }
 }
 
+// The engine runs a trigger's body once for each row written; the server once for the statement,
+// with all its rows in inserted and deleted (none too). A body whose runs per row can add up to
+// something else is refused when made, nothing of it kept; one whose rows each add their own
+// (rows drawn from a pseudo-table, a range of them narrowing an EXISTS) is made and gives, for a
+// statement of three rows or of none, the rows the server gives.
+TEST_F(Tsql, UnTriggerQueLeeLasFilasJuntasSeRechaza) {
+    cn.Execute("CREATE TABLE TT (ID int NOT NULL PRIMARY KEY, N int NULL, C varchar(10) NULL)\n"
+               "CREATE TABLE TL (EV varchar(10) NULL, N int NULL)\n"
+               "CREATE TABLE UX (ID int NOT NULL PRIMARY KEY, F varchar(10) NULL)\n"
+               "INSERT INTO TT (ID, N, C) VALUES (1, 10, 'a'), (2, 20, 'b'), (3, 30, 'c')\n"
+               "INSERT INTO UX (ID, F) VALUES (1, ''), (2, '')");
+    struct CasoTrigger { const char* sql; std::vector<long> nativos; };
+    const CasoTrigger casos[] = {
+        {"CREATE TRIGGER R1 ON TT AFTER UPDATE AS INSERT INTO TL (EV, N) SELECT 'count', COUNT(*) FROM inserted", {102}},
+        {"CREATE TRIGGER R2 ON TT AFTER UPDATE AS INSERT INTO TL VALUES ('stmt', 1)", {102}},
+        {"CREATE TRIGGER R3 ON TT AFTER DELETE AS INSERT INTO TL (EV, N) SELECT 'sum', SUM(N) FROM deleted", {102}},
+        {"CREATE TRIGGER R4 ON TT AFTER INSERT AS INSERT INTO TL (EV, N) SELECT 'self', COUNT(*) FROM TT", {102}},
+        {"CREATE TRIGGER R5 ON TT AFTER INSERT AS INSERT INTO TL (EV, N) SELECT 'self', (SELECT COUNT(*) FROM TT) FROM inserted",
+         {102}},
+        {"CREATE TRIGGER R6 ON TT AFTER INSERT AS INSERT INTO TL (EV, N) SELECT TOP 1 'top', N FROM inserted", {102}},
+        {"CREATE TRIGGER R7 ON TT AFTER INSERT AS INSERT INTO TL (EV, N) SELECT DISTINCT 'dis', N FROM inserted", {102}},
+        {"CREATE TRIGGER R8 ON TT AFTER INSERT AS INSERT INTO TL (EV, N) SELECT 'none', 0 WHERE NOT EXISTS (SELECT 1 FROM inserted)",
+         {102}},
+        {"CREATE TRIGGER R9 ON TT AFTER DELETE AS DELETE FROM TL WHERE N BETWEEN (SELECT MIN(N) FROM deleted) "
+         "AND (SELECT MAX(N) FROM deleted)", {102}},
+        {"CREATE TRIGGER RA ON TT AFTER DELETE AS DELETE FROM TL WHERE N IN (SELECT N FROM deleted) OR EV = 'x'", {102}},
+        {"CREATE TRIGGER RB ON TT AFTER INSERT AS INSERT INTO TL (EV, N) SELECT 'l', i.N FROM TT t LEFT JOIN inserted i "
+         "ON i.ID = t.ID", {102}},
+        {"CREATE TRIGGER RC ON TT AFTER UPDATE AS INSERT INTO TL (EV, N) SELECT 'u', N FROM inserted UNION SELECT 'u', N FROM deleted",
+         {102}},
+        {"CREATE TRIGGER RD ON TT AFTER UPDATE AS INSERT INTO TL (EV, N) SELECT 'g', N FROM inserted GROUP BY N", {102}},
+        {"CREATE TRIGGER RE ON TT AFTER UPDATE AS UPDATE TL SET N = 0 WHERE NOT EXISTS (SELECT 1 FROM inserted)", {102}},
+        // The usual audit trigger of the server's form, whose UPDATE ... FROM would fail every UPDATE of UX.
+        {"CREATE TRIGGER RF ON UX AFTER UPDATE AS UPDATE UX SET F = 'x' FROM UX INNER JOIN inserted i ON UX.ID = i.ID", {102}},
+        {"CREATE TRIGGER RF2 ON UX AFTER UPDATE AS UPDATE u SET F = 'x' FROM UX u INNER JOIN inserted i ON u.ID = i.ID", {102}},
+        {"CREATE TRIGGER RG ON V_MA_ARTICULOS AFTER INSERT AS INSERT INTO TL (EV, N) SELECT 'art', COUNT(*) FROM inserted", {102}},
+        {"CREATE TRIGGER RH ON TT AFTER INSERT AS BEGIN INSERT INTO TL (EV, N) SELECT 'ok', N FROM inserted\n"
+         "INSERT INTO TL (EV, N) VALUES ('stmt', 1) END", {102}},
+        // Each row adds its own: made.
+        {"CREATE TRIGGER A1 ON TT AFTER INSERT, UPDATE AS INSERT INTO TL (EV, N) SELECT LEFT('ins', 3), i.N FROM inserted i", {}},
+        {"CREATE TRIGGER A2 ON TT AFTER UPDATE AS INSERT INTO TL (EV, N) SELECT 'del', N FROM deleted "
+         "UNION ALL SELECT 'del2', N FROM deleted", {}},
+        {"CREATE TRIGGER A3 ON TT AFTER DELETE AS DELETE FROM TL WHERE N BETWEEN (SELECT MIN(d.N) FROM deleted d) "
+         "AND (SELECT MAX(d.N) FROM deleted d) AND EXISTS (SELECT 1 FROM deleted d WHERE d.N = TL.N)", {}},
+        {"CREATE TRIGGER A4 ON UX AFTER UPDATE AS UPDATE TL SET EV = 'ux' WHERE N IN (SELECT i.ID FROM inserted i)", {}},
+        {"CREATE TRIGGER A5 ON UX AFTER UPDATE AS UPDATE TL SET EV = i.F FROM inserted i WHERE TL.N = i.ID + 100", {}},
+    };
+    for (const CasoTrigger& c : casos) EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
+    EXPECT_EQ(Filas("SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'R%' ORDER BY name"), "");
+    struct Escritura { const char* sql; const char* consulta; const char* filas; };
+    const Escritura escrituras[] = {
+        // none updated: nothing, as on the server (each statement reads the rows written)
+        {"UPDATE TT SET N = N + 1 WHERE ID > 9", "SELECT COUNT(*) FROM TL", "0"},
+        {"UPDATE TT SET N = N + 1", "SELECT EV, N FROM TL ORDER BY EV, N",
+         "del,10|del,20|del,30|del2,10|del2,20|del2,30|ins,11|ins,21|ins,31"},
+        // a five-row INSERT ... SELECT
+        {"DELETE FROM TL\nINSERT INTO TT (ID, N) SELECT ID + 10, N FROM TT UNION ALL SELECT ID + 20, N FROM TT WHERE ID < 3",
+         "SELECT COUNT(*), SUM(N) FROM TL", "5,95"},
+        {"DELETE FROM TT WHERE ID > 10", "SELECT COUNT(*) FROM TL", "0"},
+        {"UPDATE UX SET F = 'y'\nINSERT INTO TL (EV, N) VALUES ('z', 2)\nUPDATE UX SET F = 'w' WHERE ID = 2",
+         "SELECT EV FROM TL", "ux"},
+    };
+    for (const Escritura& e : escrituras) {
+        cn.Execute(QString::fromUtf8(e.sql));
+        EXPECT_EQ(Filas(QString::fromUtf8(e.consulta)), QString::fromUtf8(e.filas)) << e.sql;
+    }
+}
+
+// A trigger reached again through another table's trigger would nest on the server (up to 32
+// levels); SQLite fires no trigger already running. Such a trigger is refused when made, a chain
+// through other tables and a trigger writing its own table (no recursion on the server) beside it.
+TEST_F(Tsql, UnTriggerQueVuelveASuTablaSeRechaza) {
+    cn.Execute("CREATE TABLE TT (ID int NULL, N int NULL)\nCREATE TABLE T2 (ID int NULL, N int NULL)\n"
+               "CREATE TABLE T3 (ID int NULL, N int NULL)");
+    struct CasoTrigger { const char* sql; std::vector<long> nativos; };
+    const CasoTrigger casos[] = {
+        {"CREATE TRIGGER X1 ON TT AFTER INSERT AS INSERT INTO T2 (ID, N) SELECT ID, N + 1 FROM inserted WHERE N < 9", {}},
+        {"CREATE TRIGGER X2 ON T2 AFTER INSERT AS INSERT INTO dbo.TT (ID, N) SELECT ID, N + 1 FROM inserted", {217}},
+        {"CREATE TRIGGER X3 ON T2 AFTER INSERT AS INSERT INTO T3 (ID, N) SELECT ID, N + 1 FROM inserted", {}},
+        {"CREATE TRIGGER X4 ON T3 AFTER INSERT AS SET NOCOUNT ON\nUPDATE TT SET N = 0 WHERE ID IN (SELECT ID FROM inserted)",
+         {217}},
+        {"CREATE TRIGGER X5 ON T3 AFTER DELETE AS DELETE T2 WHERE ID IN (SELECT ID FROM deleted)", {217}},
+        {"CREATE TRIGGER X6 ON TT AFTER UPDATE AS UPDATE TT SET N = 0 WHERE ID IN (SELECT ID FROM inserted) AND N > 100", {}},
+    };
+    for (const CasoTrigger& c : casos) EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
+    cn.Execute("INSERT INTO TT (ID, N) VALUES (1, 7)\nUPDATE TT SET N = 200");
+    EXPECT_EQ(Filas("SELECT N FROM TT UNION ALL SELECT N FROM T2 UNION ALL SELECT N FROM T3"), "0|8|9");
+}
+
+// A trigger's SELECT * of a pseudo-table gives every column of the row, also those its body
+// names nowhere else.
+TEST_F(Tsql, UnTriggerLeeTodasLasColumnasConEstrella) {
+    cn.Execute("CREATE TABLE TS (ID int NOT NULL PRIMARY KEY, N int NULL, C varchar(10) NULL, D datetime NULL)\n"
+               "CREATE TABLE TSC (ID int NULL, N int NULL, C varchar(10) NULL, D datetime NULL)");
+    cn.Execute("CREATE TRIGGER TSE ON TS AFTER INSERT AS INSERT INTO TSC SELECT * FROM inserted");
+    cn.Execute("INSERT INTO TS (ID, N, C, D) VALUES (1, 7, 'x', '20240105')");
+    EXPECT_EQ(Filas("SELECT ID, N, C, CONVERT(char(8), D, 112) FROM TSC"), "1,7,x,20240105");
+}
+
+// An UPDATE whose SET or WHERE reads its own table computes every row from the table as it was
+// before the statement, as the server does, in a transaction too; the common UPDATE beside it.
+TEST_F(Tsql, UnUpdateQueLeeSuTablaLaVeComoEraAntes) {
+    cn.Execute("CREATE TABLE HU0 (ID int NOT NULL PRIMARY KEY, V int NULL)\n"
+               "CREATE TABLE HU2 (ID int NOT NULL PRIMARY KEY, V int NULL)");
+    struct Escritura { const char* sql; const char* consulta; const char* filas; };
+    const Escritura casos[] = {
+        {"INSERT INTO HU0 VALUES (1, 1), (2, 2), (3, 3)\n"
+         "UPDATE HU0 SET V = (SELECT COUNT(*) FROM HU0 h2 WHERE h2.V <= HU0.V) * 10", "SELECT V FROM HU0 ORDER BY ID", "10|20|30"},
+        {"DELETE FROM HU0\nINSERT INTO HU0 VALUES (1, 1), (2, 2), (3, 3)\nBEGIN TRAN\n"
+         "UPDATE dbo.HU0 SET V = (SELECT COUNT(*) FROM dbo.HU0 h2 WHERE h2.V <= HU0.V) * 10\nCOMMIT",
+         "SELECT V FROM HU0 ORDER BY ID", "10|20|30"},
+        {"INSERT INTO HU2 VALUES (1, 1), (2, 2), (3, 3)\n"
+         "UPDATE HU2 SET V = (SELECT h2.V FROM HU2 h2 WHERE h2.ID = HU2.ID - 1)", "SELECT ISNULL(V, 0) FROM HU2 ORDER BY ID",
+         "0|1|2"},
+        // the WHERE too: the largest value as it was
+        {"DELETE FROM HU2\nINSERT INTO HU2 VALUES (1, 1), (2, 2), (3, 3)\n"
+         "UPDATE HU2 SET V = V + 10 WHERE V >= (SELECT MAX(h.V) FROM HU2 h) - 1", "SELECT V FROM HU2 ORDER BY ID", "1|12|13"},
+        // the common UPDATE, and one reading another table
+        {"UPDATE HU0 SET V = V + 1 WHERE ID = 1", "SELECT V FROM HU0 ORDER BY ID", "11|20|30"},
+        {"UPDATE HU0 SET V = (SELECT MAX(V) FROM HU2) WHERE ID IN (SELECT ID FROM HU2 WHERE V = 12)",
+         "SELECT V FROM HU0 ORDER BY ID", "11|13|30"},
+        // already an UPDATE ... FROM: as it was
+        {"UPDATE HU0 SET V = q.S FROM (SELECT SUM(V) AS S FROM HU0) q WHERE HU0.ID = 1", "SELECT V FROM HU0 ORDER BY ID",
+         "54|13|30"},
+        // OPTION at the end, no WHERE
+        {"UPDATE HU0 SET V = (SELECT SUM(h.V) FROM HU0 h) OPTION (MAXRECURSION 5)", "SELECT V FROM HU0 ORDER BY ID", "97|97|97"},
+    };
+    for (const Escritura& c : casos) {
+        cn.Execute(QString::fromUtf8(c.sql));
+        EXPECT_EQ(Filas(QString::fromUtf8(c.consulta)), QString::fromUtf8(c.filas)) << c.sql;
+    }
+}
+
 // /* */ comments hold the comments opened inside them, as the server reads them: the common way of
 // putting a block out of use around one that has a comment runs none of it. An unclosed one is
 // the server's 113, with nothing of the batch run; "--" and quotes inside a comment are text, and
@@ -1098,7 +1231,7 @@ TEST_F(Tsql, LosComentariosSeAnidanComoEnElServidor) {
     EXPECT_EQ(Filas("SELECT COUNT(*) FROM NT"), "2");
     // In a trigger's body too: what its nested comment holds is none of the trigger.
     cn.Execute("CREATE TABLE NL (A varchar(20) NULL)\nGO\nCREATE TRIGGER TN ON NL AFTER INSERT AS\n"
-               "/* fuera\n/* nota */\nDELETE FROM NT\n-- */\nUPDATE NT SET A = 'z' WHERE A = 'x'");
+               "/* fuera\n/* nota */\nDELETE FROM NT\n-- */\nUPDATE NT SET A = 'z' WHERE A = 'x' AND EXISTS (SELECT 1 FROM inserted)");
     cn.Execute("INSERT INTO NL (A) VALUES ('a')");
     EXPECT_EQ(Filas("SELECT A FROM NT ORDER BY A"), "y|z");
 }
@@ -1364,7 +1497,7 @@ TEST_F(Tsql, EsquemaComoElServidor) {
     EXPECT_EQ(Nativos("DROP TRIGGER T2"), std::vector<long>{3701});
     EXPECT_EQ(cn.Errors()[0].Description, "Cannot drop the trigger 'T2', because it does not exist or you do not have permission.");
     EXPECT_EQ(Nativos("DROP TRIGGER IF EXISTS T2"), std::vector<long>{});
-    cn.Execute("CREATE TRIGGER T3 ON TT AFTER DELETE AS INSERT INTO BITA (X) VALUES ('borra')");
+    cn.Execute("CREATE TRIGGER T3 ON TT AFTER DELETE AS INSERT INTO BITA (X) SELECT 'borra' FROM deleted");
     EXPECT_EQ(Nativos("DROP TRIGGER dbo.t3"), std::vector<long>{});
     cn.Execute("DELETE FROM TT");
     EXPECT_EQ(Filas("SELECT COUNT(*) FROM BITA"), "1");
@@ -1390,7 +1523,8 @@ TEST_F(Tsql, EsquemaComoElServidor) {
 TEST_F(Tsql, UnTriggerBorradoNoDisparaEnNingunEvento) {
     cn.Execute("CREATE TABLE TT (A int NULL)\nCREATE TABLE BITA (X varchar(20) NULL)\nINSERT INTO TT (A) VALUES (1)");
     for (const char* eventos : {"INSERT", "DELETE", "UPDATE, DELETE", "INSERT, UPDATE", "INSERT, UPDATE, DELETE"}) {
-        cn.Execute(QString("CREATE TRIGGER TX ON TT AFTER %1 AS INSERT INTO BITA (X) VALUES ('disparo')").arg(eventos));
+        cn.Execute(QString("CREATE TRIGGER TX ON TT AFTER %1 AS INSERT INTO BITA (X) SELECT 'disparo' FROM inserted "
+                           "UNION ALL SELECT 'disparo' FROM deleted").arg(eventos));
         cn.Execute("INSERT INTO TT (A) VALUES (2)\nUPDATE TT SET A = 3 WHERE A = 2\nDELETE FROM TT WHERE A = 3");
         EXPECT_NE(Filas("SELECT COUNT(*) FROM BITA"), "0") << eventos;
         EXPECT_EQ(Nativos("DROP TRIGGER TX"), std::vector<long>{}) << eventos;
@@ -1399,16 +1533,17 @@ TEST_F(Tsql, UnTriggerBorradoNoDisparaEnNingunEvento) {
         EXPECT_EQ(Filas("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'TX%'"), "0") << eventos;
     }
     // Several at once, each whole; one not there is 3701 and the others still go.
-    cn.Execute("CREATE TRIGGER T2 ON TT AFTER INSERT, DELETE AS INSERT INTO BITA (X) VALUES ('2')\n"
-               "GO\nCREATE TRIGGER T3 ON TT AFTER UPDATE AS INSERT INTO BITA (X) VALUES ('3')");
+    cn.Execute("CREATE TRIGGER T2 ON TT AFTER INSERT, DELETE AS INSERT INTO BITA (X) SELECT '2' FROM inserted UNION ALL "
+               "SELECT '2' FROM deleted\n"
+               "GO\nCREATE TRIGGER T3 ON TT AFTER UPDATE AS INSERT INTO BITA (X) SELECT '3' FROM inserted");
     EXPECT_EQ(Nativos("DROP TRIGGER T2, dbo.T3"), std::vector<long>{});
     cn.Execute("INSERT INTO TT (A) VALUES (2)\nUPDATE TT SET A = 3 WHERE A = 2\nDELETE FROM TT WHERE A = 3");
     EXPECT_EQ(Filas("SELECT COUNT(*) FROM BITA"), "0");
-    cn.Execute("CREATE TRIGGER T4 ON TT AFTER INSERT AS INSERT INTO BITA (X) VALUES ('4')");
+    cn.Execute("CREATE TRIGGER T4 ON TT AFTER INSERT AS INSERT INTO BITA (X) SELECT '4' FROM inserted");
     EXPECT_EQ(Nativos("DROP TRIGGER T9, T4"), std::vector<long>{3701});
     EXPECT_EQ(Filas("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND name = 'T4'"), "0");
     // A trigger of one event named as another's part is no part of it.
-    cn.Execute("CREATE TRIGGER X_INSERT ON TT AFTER INSERT AS INSERT INTO BITA (X) VALUES ('x')");
+    cn.Execute("CREATE TRIGGER X_INSERT ON TT AFTER INSERT AS INSERT INTO BITA (X) SELECT 'x' FROM inserted");
     EXPECT_EQ(Nativos("DROP TRIGGER X"), std::vector<long>{3701});
     cn.Execute("INSERT INTO TT (A) VALUES (5)");
     EXPECT_EQ(Filas("SELECT X FROM BITA"), "x");

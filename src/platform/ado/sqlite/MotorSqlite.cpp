@@ -130,6 +130,7 @@ MotorSqlite::MotorSqlite() {
     ctx_.columnas = [this](const QString& t) -> const QHash<QString, QString>& { return columnasDe(t).tipos; };
     ctx_.orden = [this](const QString& t) { return columnasDe(t).orden; };
     ctx_.identidad = [this](const QString& t) { return columnasDe(t).identidad; };
+    ctx_.disparadores = [this] { return disparadores(); };
 }
 
 MotorSqlite::~MotorSqlite() { cerrar(); }

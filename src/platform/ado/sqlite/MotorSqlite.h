@@ -131,6 +131,8 @@ private:
         QString identidad;  // see tsql::Contexto::identidad
     };
     const ColumnasTabla& columnasDe(const QString& tabla);
+    // The SQLite text of every trigger of the file (see tsql::Contexto::disparadores).
+    QStringList disparadores();
     // What a foreign key may refer to in a table, read from the catalogue as SQLite reads it
     // (no columns when there is no such table or view).
     tsql::ClavesDeTabla clavesDe(const QString& tabla);

@@ -54,6 +54,16 @@ QString IdentidadDeLaTabla(const QString& definicion) {
 
 using namespace motorsqlite;
 
+QStringList MotorSqlite::disparadores() {
+    QStringList r;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT sql FROM sqlite_master WHERE type = 'trigger' AND sql IS NOT NULL", -1, &st, nullptr) ==
+        SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW) r << TextoDe(st, 0);
+    sqlite3_finalize(st);
+    return r;
+}
+
 const MotorSqlite::ColumnasTabla& MotorSqlite::columnasDe(const QString& tabla) {
     const muralla::Propias propias;
     const QString clave = tabla.toLower();

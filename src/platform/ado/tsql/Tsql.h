@@ -140,6 +140,8 @@ struct Contexto {
     // A table's IDENTITY column as "seed step type column" (a bigint IDENTITY(1, 1), SQLite's own
     // counter, as "1 1 bigint column"); empty for a table without one.
     std::function<QString(const QString& tabla)> identidad;
+    // The SQLite text of each trigger of the database (none when unknown).
+    std::function<QStringList()> disparadores;
     QString baseDatos;
     // The table whose columns an expression outside a query names (a default, computed column
     // or check of the table being defined); empty for a statement.

@@ -111,6 +111,7 @@ QString Reescritura::texto(long& nativo, QString& mensaje, long& compila, QStrin
         }
     }
     llamadaOculta();
+    leeSuTabla();
     if (compila == 0 && compila_ != 0) {
         compila = compila_;
         mensajeCompila = mensajeCompila_;
@@ -648,6 +649,29 @@ bool Reescritura::esTextoMax(int a, int b) const {
     }
     tipo = tipo.toLower().remove(u' ');
     return tipo.endsWith(u"(max)") || tipo.endsWith(u"(-1)") || tipo == u"text" || tipo == u"ntext";
+}
+
+void Reescritura::leeSuTabla() {
+    const int n = int(v_.size());
+    if (n < 4 || !v_[0].es("UPDATE") || !v_[2].es("SET")) return;
+    int fin = n;
+    for (int i = 3; i < n; ++i) {
+        if (v_[i].prof != 0) continue;
+        if (v_[i].es("FROM")) return;  // already an UPDATE ... FROM
+        if (fin == n && (v_[i].es("WHERE") || v_[i].es("OPTION"))) fin = i;
+    }
+    const QString objetivo = v_[1].nombre();
+    int veces = 0;
+    // The statement's own tables (a check's or default's table, put first, is none of them).
+    for (qsizetype i = ctx_.tablaPropia.isEmpty() ? 0 : 1; i < tablas_.size(); ++i)
+        veces += tablas_[i].compare(objetivo, Qt::CaseInsensitive) == 0;
+    if (veces < 2) return;
+    // A one-row table of no name a caller can write.
+    const QString desde = QStringLiteral(" FROM (SELECT 1 AS \"\") AS \"tsql_antes\" ");
+    // Without a WHERE of its own it gets one: SQLite ran the form without it row after row here.
+    const QString donde = fin < n && v_[fin].es("WHERE") ? QString() : QStringLiteral("WHERE 1 = 1 ");
+    if (fin < n) antes_[size_t(fin)].prepend(desde + donde);
+    else despues_[size_t(n - 1)] += desde + donde;
 }
 
 void Reescritura::identidadActualizada(long& nativo, QString& mensaje) const {

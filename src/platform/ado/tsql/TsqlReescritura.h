@@ -54,6 +54,10 @@ private:
     // A name that what the rewrites took out joins to the parenthesis after it would be a call
     // SQLite compiles and no check saw: the server's syntax error at the first token taken out.
     void llamadaOculta();
+    // An UPDATE without FROM whose SET or WHERE reads its own table: every row is computed from the
+    // table as it was before the statement, as on the server (SQLite's UPDATE ... FROM works out
+    // every new value before it writes one; a plain UPDATE would read the rows already written).
+    void leeSuTabla();
     // The SQLite text of the tokens [a, b) as rewritten; `anota`: their literals' conversions noted.
     void junta(QString& s, int a, int b, bool anota);
     // Each TOP p PERCENT's LIMIT, counting its query's rows.
