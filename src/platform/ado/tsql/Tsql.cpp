@@ -323,6 +323,19 @@ bool EsOperadorLike(const std::vector<Tok>& tk, size_t i) {
            (o.k == K::Palabra && (!EsReservada(o) || o.es("NULL") || o.es("END")));
 }
 
+// Whether a call of a function the server lacks stands before token `i` (a name before "(" that
+// is no T-SQL function, type, keyword or table with its column list): the server's error is that
+// call's, where the statement runs.
+bool LlamadaAjenaAntes(const std::vector<Tok>& tk, const Estructura& e, size_t i) {
+    for (size_t j = 0; j + 1 < i; ++j) {
+        const Tok& x = tk[j];
+        if ((x.k != K::Palabra && x.k != K::Ident) || tk[j + 1].k != K::Abre || EsReservada(x)) continue;
+        if (muralla::FuncionDeTsql(x.nombre()) || EsTipo(tk, j) || NombreConLista(tk, e, j) || EsOperadorLike(tk, j)) continue;
+        return true;
+    }
+    return false;
+}
+
 // What T-SQL text cannot hold, as the server answers it: a backtick or a control character
 // outside a string (SQLite would read the one as a quote and the engine keeps the others for its
 // own marks) is 102, and so are SQLite's == and IS between values (its -> never reaches it: see
@@ -357,29 +370,36 @@ long TextoAjeno(const std::vector<Tok>& tk, QString& mensaje) {
         // SQLite's syntax that T-SQL lacks, where the server's parse fails: a collation that is
         // no name (COLLATE (NOLOCK) NOCASE), ||, LIMIT n, NULLS FIRST/LAST, NATURAL JOIN, JOIN ...
         // USING (...), an aggregate's FILTER (WHERE ...), and a row value compared ((A, B) = ...).
-        if (x.es("COLLATE") && !(sig && (sig->k == K::Palabra || sig->k == K::Ident))) return CercaDe(sig ? *sig : x, mensaje);
-        if (x.k == K::Op && x.t == u"||") {
-            mensaje = QStringLiteral("Incorrect syntax near '|'.");
-            return 102;
-        }
-        if (x.es("LIMIT") && sig && (sig->k == K::Numero || sig->k == K::Variable || sig->k == K::Abre))
-            return CercaDe(*sig, mensaje);
-        if (x.es("NULLS") && sig && (sig->es("FIRST") || sig->es("LAST"))) return CercaDe(x, mensaje);
-        if (x.es("NATURAL") && sig && EnLista(*sig, {"JOIN", "INNER", "LEFT", "RIGHT", "FULL", "CROSS"}))
-            return CercaDe(x, mensaje);
-        if (x.es("USING") && sig && sig->k == K::Abre && i > 0 && (tk[i - 1].k == K::Palabra || tk[i - 1].k == K::Ident ||
-                                                                   tk[i - 1].k == K::Cierra))
-            return CercaDe(*sig, mensaje);
-        if (x.es("FILTER") && sig && sig->k == K::Abre && i > 0 && tk[i - 1].k == K::Cierra && i + 2 < tk.size() &&
-            tk[i + 2].es("WHERE"))
-            return CercaDe(tk[i + 2], mensaje);
-        if (x.k == K::Abre && (i == 0 || tk[i - 1].k == K::Op || tk[i - 1].k == K::Abre ||
-                               EnLista(tk[i - 1], {"WHERE", "AND", "OR", "NOT", "ON", "WHEN", "HAVING"}))) {
+        // A call of a function the server lacks before it is the first error (195, when it runs).
+        const Tok* cerca = nullptr;
+        if (x.es("COLLATE") && !(sig && (sig->k == K::Palabra || sig->k == K::Ident))) cerca = sig ? sig : &x;
+        else if (x.k == K::Op && x.t == u"||") cerca = &x;
+        else if (x.es("LIMIT") && sig && (sig->k == K::Numero || sig->k == K::Variable || sig->k == K::Abre)) cerca = sig;
+        else if (x.es("NULLS") && sig && (sig->es("FIRST") || sig->es("LAST"))) cerca = &x;
+        else if (x.es("NATURAL") && sig && EnLista(*sig, {"JOIN", "INNER", "LEFT", "RIGHT", "FULL", "CROSS"})) cerca = &x;
+        else if (x.es("USING") && sig && sig->k == K::Abre && i > 0 &&
+                 (tk[i - 1].k == K::Palabra || tk[i - 1].k == K::Ident || tk[i - 1].k == K::Cierra))
+            cerca = sig;
+        else if (x.es("FILTER") && sig && sig->k == K::Abre && i > 0 && tk[i - 1].k == K::Cierra && i + 2 < tk.size() &&
+                 tk[i + 2].es("WHERE"))
+            cerca = &tk[i + 2];
+        else if (x.k == K::Abre && (i == 0 || tk[i - 1].k == K::Op || tk[i - 1].k == K::Abre ||
+                                    EnLista(tk[i - 1], {"WHERE", "AND", "OR", "NOT", "ON", "WHEN", "HAVING"}))) {
             if (!estructura) estructura.emplace(tk);
             const size_t tras = estructura->tras[i];
             const bool compara = tras < tk.size() && (tk[tras].k == K::Op || tk[tras].es("IN") || tk[tras].es("NOT"));
-            for (size_t k = i + 1; compara && k + 1 < tras; ++k)
-                if (tk[k].k == K::Coma && tk[k].prof == x.prof + 1) return CercaDe(tk[k], mensaje);
+            for (size_t k = i + 1; compara && !cerca && k + 1 < tras; ++k)
+                if (tk[k].k == K::Coma && tk[k].prof == x.prof + 1) cerca = &tk[k];
+        }
+        if (cerca) {
+            if (!estructura) estructura.emplace(tk);
+            if (!LlamadaAjenaAntes(tk, *estructura, i)) {
+                if (cerca->k == K::Op && cerca->t == u"||") {
+                    mensaje = QStringLiteral("Incorrect syntax near '|'.");
+                    return 102;
+                }
+                return CercaDe(*cerca, mensaje);
+            }
         }
         if ((x.k != K::Palabra && x.k != K::Ident) || !sig || sig->k != K::Abre) continue;
         if (EsOperadorLike(tk, i)) continue;
