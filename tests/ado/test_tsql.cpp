@@ -1639,6 +1639,7 @@ TEST_F(Tsql, LaSintaxisDeSqliteEsErrorDelServidor) {
         {"SELECT ID FROM SQ WHERE (ID, C) = (1, 'a')", {102}},
         {"SELECT ID FROM SQ WHERE (ID, C) IN (SELECT ID, D FROM SQ2)", {102}},
         {"SELECT ID FROM SQ WHERE (ID) = (1) AND ID IN (1, 2) AND (ISNULL(C, 'a') = 'a')", {}},
+        {"SELECT ID FROM SQ WHERE (SELECT COUNT(*) FROM SQ a, SQ2 b) > 0 AND ID = 1", {}},
         {"SELECT C || 'x' FROM SQ", {102}},
         {"SELECT C + 'x' FROM SQ", {}},
         {"SELECT COUNT(*) FILTER (WHERE ID > 1) FROM SQ", {156}},

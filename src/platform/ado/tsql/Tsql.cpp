@@ -387,7 +387,9 @@ long TextoAjeno(const std::vector<Tok>& tk, QString& mensaje) {
                                     EnLista(tk[i - 1], {"WHERE", "AND", "OR", "NOT", "ON", "WHEN", "HAVING"}))) {
             if (!estructura) estructura.emplace(tk);
             const size_t tras = estructura->tras[i];
-            const bool compara = tras < tk.size() && (tk[tras].k == K::Op || tk[tras].es("IN") || tk[tras].es("NOT"));
+            // (a subquery's commas are its own)
+            const bool compara = tras < tk.size() && (tk[tras].k == K::Op || tk[tras].es("IN") || tk[tras].es("NOT")) &&
+                                 !(i + 1 < tk.size() && (tk[i + 1].es("SELECT") || tk[i + 1].es("WITH")));
             for (size_t k = i + 1; compara && !cerca && k + 1 < tras; ++k)
                 if (tk[k].k == K::Coma && tk[k].prof == x.prof + 1) cerca = &tk[k];
         }
