@@ -325,7 +325,10 @@ QString Sesion(Generador& r, int n) {
         for (int i = Entre(r, 1, 5); i > 0; --i) s += QString(s.isEmpty() ? "" : "\n") + Una(r, kTransacciones);
         return s;
     }
-    default: return QString(Una(r, kSueltas)).arg(n);
+    default: {
+        const QString s = Una(r, kSueltas);
+        return s.contains(QLatin1String("%1")) ? s.arg(n) : s;
+    }
     }
 }
 
