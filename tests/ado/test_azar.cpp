@@ -301,6 +301,48 @@ QString Formas(Generador& r, int n) {
     }
 }
 
+// SET options at each value, alone, listed or beside a statement; savepoints and named rollbacks
+// across batches; IF EXISTS before GO; a bracketed name with a "]" inside; OPTION's hints.
+QString Sesion(Generador& r, int n) {
+    static const char* const kOpciones[] = {
+        "QUOTED_IDENTIFIER", "ANSI_NULLS", "ANSI_PADDING", "ANSI_WARNINGS", "ARITHABORT", "CONCAT_NULL_YIELDS_NULL",
+        "NUMERIC_ROUNDABORT", "NOCOUNT", "XACT_ABORT", "IMPLICIT_TRANSACTIONS", "NOEXEC", "FMTONLY", "PARSEONLY",
+        "SHOWPLAN_TEXT", "SHOWPLAN_ALL", "ANSI_DEFAULTS", "STATISTICS IO", "STATISTICS TIME, IO", "ANSI_NULLS, NOCOUNT"};
+    static const char* const kValores[] = {"ON", "OFF", "", "1", "ON OFF", "= ON"};
+    static const char* const kOtras[] = {
+        "SET ROWCOUNT 0", "SET ROWCOUNT 1", "SET ROWCOUNT -1", "SET ROWCOUNT @n", "SET TEXTSIZE 3", "SET DATEFIRST 1",
+        "SET DEADLOCK_PRIORITY LOW", "SET TRANSACTION ISOLATION LEVEL SERIALIZABLE", "SET LOCK_TIMEOUT 0",
+        "SET LOCK_TIMEOUT -1", "SET DATEFORMAT dmy", "SET DATEFORMAT 'mdy'", "SET LANGUAGE Spanish",
+        "SET IDENTITY_INSERT T ON", "SET IDENTITY_INSERT T OFF", "SET CONTEXT_INFO 0x01", "UPDATE T SET LANGUAGE = 1"};
+    static const char* const kTransacciones[] = {
+        "BEGIN TRAN", "BEGIN TRANSACTION t1", "SAVE TRAN s", "SAVE TRANSACTION [s 2]", "SAVE TRAN", "SAVE TRAN @s",
+        "ROLLBACK TRAN s", "ROLLBACK TRANSACTION [s 2]", "ROLLBACK TRAN t1", "ROLLBACK TRAN otra", "COMMIT",
+        "ROLLBACK", "INSERT INTO T (A, C) VALUES (77, 'sv')", "DELETE FROM T WHERE A = 77", "INSERT INTO T (A) VALUES (1)"};
+    static const char* const kSueltas[] = {
+        "IF EXISTS (SELECT 1 FROM T)\nGO\nDELETE FROM T WHERE A = 99", "IF NOT EXISTS (SELECT 1 FROM T WHERE A = 99)\nGO",
+        "IF EXISTS (SELECT 1 FROM T) DELETE FROM T WHERE A = 99", "SELECT A FROM T OPTION (RECOMPILE)",
+        "SELECT A FROM T OPTION (RECOMPILE, MAXDOP 1, MAXRECURSION 2)", "SELECT A FROM T OPTION (RECOMPILE,)",
+        "SELECT A FROM T OPTION (FAST 1)", "SELECT A FROM T OPTION (RECOMPILE) WHERE 1 = 1",
+        "CREATE TABLE [S]]%1] (A int NULL)\nINSERT INTO [S]]%1] (A) VALUES (1)\nSELECT [a]]] = A FROM [S]]%1]",
+        "SELECT [x]]y] FROM T", "SELECT 1 AS [a]]", "SELECT 1 AS [a]]]]]"};
+    switch (Entre(r, 0, 4)) {
+    case 0: {
+        QString s = "SET " + QString(Una(r, kOpciones)) + " " + Una(r, kValores);
+        return Moneda(r, 50) ? s + "\nUPDATE T SET C = C WHERE A = 1" : s;
+    }
+    case 1: return QString(Una(r, kOtras)) + (Moneda(r, 50) ? "\nDELETE FROM T WHERE A = 99" : "");
+    case 2: {
+        QString s;
+        for (int i = Entre(r, 1, 5); i > 0; --i) s += QString(s.isEmpty() ? "" : "\n") + Una(r, kTransacciones);
+        return s;
+    }
+    default: {
+        const QString s = Una(r, kSueltas);
+        return s.contains(QLatin1String("%1")) ? s.arg(n) : s;
+    }
+    }
+}
+
 QString Grandes(Generador& r) {
     static const char* const kFormas[] = {
         "SELECT REPLICATE('ab', 2147483647)", "SELECT LEN(REPLICATE('x', 100000000))",
@@ -410,7 +452,7 @@ std::vector<QString> Sentencias(uint64_t semilla, int cuantas) {
     Generador r(semilla);
     std::vector<QString> v;
     for (int n = 0; n < cuantas; ++n) {
-        switch (Entre(r, 0, 17)) {
+        switch (Entre(r, 0, 18)) {
         case 0: v.push_back(Anidado(r)); break;
         case 1: v.push_back(Like(r)); break;
         case 2: v.push_back(Trigramas(r)); break;
@@ -428,6 +470,7 @@ std::vector<QString> Sentencias(uint64_t semilla, int cuantas) {
         case 14: v.push_back(Reservados(r, n)); break;
         case 15: v.push_back(Ocultas(r, n)); break;
         case 16: v.push_back(Formas(r, n)); break;
+        case 17: v.push_back(Sesion(r, n)); break;
         default: v.push_back(Sopa(r)); break;
         }
         // Now and then two statements in one batch.

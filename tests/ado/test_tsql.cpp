@@ -1616,3 +1616,193 @@ TEST_F(Tsql, RecursionConElLimiteDelServidor) {
     EXPECT_EQ(cn.Errors()[0].Description,
               "The statement terminated. The maximum recursion 100 has been exhausted before statement completion.");
 }
+
+// SET: a value that is the engine's own behaviour is taken, XACT_ABORT and LOCK_TIMEOUT are
+// built, any other option or value is refused and nothing of its batch runs (the INSERT after it).
+TEST_F(Tsql, OpcionesDeSetTomadasOConstruidasORechazadas) {
+    cn.Execute("CREATE TABLE S0 (ID int NOT NULL, LANGUAGE varchar(5) NULL)\n"
+               "INSERT INTO S0 (ID) VALUES (1), (2), (3), (4)");
+    const CasoError casos[] = {
+        // what the program sends, each alone and as the stock lookup sends them
+        {"SET QUOTED_IDENTIFIER ON", {}},
+        {"SET QUOTED_IDENTIFIER OFF", {102}},
+        {"SET ANSI_NULLS ON", {}},
+        {"SET ANSI_NULLS OFF", {102}},
+        {"SET ANSI_PADDING ON", {}},
+        {"SET ANSI_PADDING OFF", {102}},
+        {"SET ANSI_WARNINGS ON", {}},
+        {"SET ANSI_WARNINGS OFF", {102}},
+        {"SET ARITHABORT ON", {}},
+        {"SET ARITHABORT OFF", {}},
+        {"SET CONCAT_NULL_YIELDS_NULL ON", {}},
+        {"SET CONCAT_NULL_YIELDS_NULL OFF", {102}},
+        {"SET NUMERIC_ROUNDABORT OFF", {}},
+        {"SET NUMERIC_ROUNDABORT ON", {102}},
+        {"SET QUOTED_IDENTIFIER ON; SET ANSI_NULLS ON; SET ANSI_PADDING ON; SET ANSI_WARNINGS ON; SET ARITHABORT ON; "
+         "SET CONCAT_NULL_YIELDS_NULL ON; SET NUMERIC_ROUNDABORT OFF;", {}},
+        {"SET NOCOUNT ON", {}},
+        {"SET NOCOUNT OFF", {}},
+        {"SET NOCOUNT MAYBE", {102}},
+        {"SET NOCOUNT", {102}},
+        {"SET LOCK_TIMEOUT 0", {}},
+        {"SET LOCK_TIMEOUT -1", {}},
+        {"SET DATEFORMAT dmy", {}},
+        {"SET DATEFORMAT mdy", {2741}},
+        {"SET LANGUAGE 'Español'", {}},
+        {"SET LANGUAGE 'English'", {2741}},
+        // several options in one SET, each with its value taken
+        {"SET ANSI_NULLS, QUOTED_IDENTIFIER ON", {}},
+        {"SET ANSI_NULLS, QUOTED_IDENTIFIER OFF", {102}},
+        {"SET ANSI_NULLS, NOEXEC ON", {102}},
+        {"SET STATISTICS IO, TIME OFF", {}},
+        {"SET STATISTICS IO ON", {102}},
+        // options that would change what runs: off as the engine runs, on refused
+        {"SET NOEXEC OFF", {}},
+        {"SET NOEXEC ON", {102}},
+        {"SET FMTONLY OFF", {}},
+        {"SET FMTONLY ON", {102}},
+        {"SET PARSEONLY ON", {102}},
+        {"SET SHOWPLAN_TEXT OFF", {}},
+        {"SET SHOWPLAN_TEXT ON", {102}},
+        {"SET SHOWPLAN_ALL ON", {102}},
+        {"SET IMPLICIT_TRANSACTIONS OFF", {}},
+        {"SET IMPLICIT_TRANSACTIONS ON", {102}},
+        {"SET ANSI_DEFAULTS ON", {102}},
+        {"SET ROWCOUNT 0", {}},
+        {"SET ROWCOUNT 1", {102}},
+        {"SET ROWCOUNT 00", {}},
+        {"SET TEXTSIZE 3", {102}},
+        {"SET DATEFIRST 7", {102}},
+        {"SET DEADLOCK_PRIORITY LOW", {102}},
+        {"SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED", {102}},
+        {"SET XACT_ABORT OFF", {}},
+        // a column named as an option is a column
+        {"UPDATE S0 SET LANGUAGE = 'es' WHERE ID = 1", {}},
+    };
+    for (const CasoError& c : casos) {
+        const QString sql = QString::fromUtf8(c.sql) + "\nINSERT INTO S0 (ID) VALUES (9)";
+        EXPECT_EQ(Nativos(sql), c.nativos) << c.sql;
+        EXPECT_EQ(Filas("SELECT COUNT(*) FROM S0 WHERE ID = 9"), c.nativos.empty() ? "1" : "0") << c.sql;
+        cn.Execute("DELETE FROM S0 WHERE ID = 9");
+    }
+    cn.Execute("SET LOCK_TIMEOUT -1");
+    // Inside a trigger's body: taken or refused as in a batch, the trigger not made.
+    EXPECT_EQ(Nativos("CREATE TRIGGER TS0 ON S0 AFTER INSERT AS\nSET NOCOUNT ON\nSET XACT_ABORT ON\n"
+                      "UPDATE S0 SET LANGUAGE = 'x' WHERE ID IN (SELECT ID FROM inserted)"), std::vector<long>{});
+    cn.Execute("INSERT INTO S0 (ID) VALUES (5)");
+    EXPECT_EQ(Filas("SELECT LANGUAGE FROM S0 WHERE ID = 5"), "x");
+    for (const char* cuerpo : {"SET ANSI_NULLS OFF", "SET ROWCOUNT 1", "SET XACT_ABORT OFF", "SET IDENTITY_INSERT S0 ON"}) {
+        EXPECT_EQ(Nativos(QString("CREATE TRIGGER TS1 ON S0 AFTER DELETE AS\n%1\nDELETE FROM S0 WHERE ID = 1").arg(cuerpo)),
+                  std::vector<long>{102}) << cuerpo;
+        EXPECT_EQ(Filas("SELECT COUNT(*) FROM sqlite_master WHERE name = 'TS1'"), "0") << cuerpo;
+    }
+}
+
+// SET XACT_ABORT ON: an error undoes the open transaction and ends the batch, in this batch and
+// the connection's later ones; OFF, the statement alone fails and the batch goes on.
+TEST_F(Tsql, XactAbortDeshaceLaTransaccionYAcabaElLote) {
+    cn.Execute("CREATE TABLE XA (ID int NOT NULL PRIMARY KEY)\nINSERT INTO XA (ID) VALUES (1)");
+    const char* lote = "BEGIN TRAN\nINSERT INTO XA (ID) VALUES (2)\nINSERT INTO XA (ID) VALUES (1)\n"
+                       "INSERT INTO XA (ID) VALUES (3)\nCOMMIT";
+    EXPECT_EQ(Nativos(lote), (std::vector<long>{2627, 3621}));
+    EXPECT_EQ(Filas("SELECT ID FROM XA ORDER BY ID"), "1|2|3");
+    cn.Execute("DELETE FROM XA WHERE ID > 1");
+    cn.Execute("SET XACT_ABORT ON");
+    EXPECT_EQ(Nativos(lote), (std::vector<long>{2627, 3621}));
+    EXPECT_EQ(Filas("SELECT @@TRANCOUNT"), "0");
+    EXPECT_EQ(Filas("SELECT ID FROM XA ORDER BY ID"), "1");
+    // Outside a transaction the batch ends at the error.
+    EXPECT_EQ(Nativos("INSERT INTO XA (ID) VALUES (1)\nINSERT INTO XA (ID) VALUES (4)"), (std::vector<long>{2627, 3621}));
+    EXPECT_EQ(Filas("SELECT ID FROM XA ORDER BY ID"), "1");
+    cn.Execute("SET XACT_ABORT OFF");
+    EXPECT_EQ(Nativos("INSERT INTO XA (ID) VALUES (1)\nINSERT INTO XA (ID) VALUES (4)"), (std::vector<long>{2627, 3621}));
+    EXPECT_EQ(Filas("SELECT ID FROM XA ORDER BY ID"), "1|4");
+}
+
+// ROLLBACK TRANSACTION with a name undoes the transaction of that name or back to the savepoint
+// of that name (the transaction open, @@TRANCOUNT as it was); another name is 6401, nothing undone.
+TEST_F(Tsql, PuntosDeGuardadoYNombresDeTransaccion) {
+    cn.Execute("CREATE TABLE SV (ID int NOT NULL PRIMARY KEY)\n"
+               "CREATE TABLE SI (ID int IDENTITY(1,1) NOT NULL, C varchar(5) NULL)");
+    EXPECT_EQ(Nativos("BEGIN TRAN T1\nINSERT INTO SV (ID) VALUES (1)\nROLLBACK TRAN OTRO"), std::vector<long>{6401});
+    EXPECT_EQ(Filas("SELECT @@TRANCOUNT"), "1");
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM SV"), "1");
+    EXPECT_EQ(Nativos("ROLLBACK TRAN t1"), std::vector<long>{6401});  // a transaction's name as written
+    EXPECT_EQ(Nativos("ROLLBACK TRAN T1"), std::vector<long>{});
+    EXPECT_EQ(Filas("SELECT @@TRANCOUNT"), "0");
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM SV"), "0");
+    // In one batch.
+    EXPECT_EQ(Nativos("BEGIN TRAN\nINSERT INTO SV (ID) VALUES (2)\nSAVE TRAN sp\nINSERT INTO SV (ID) VALUES (3)\n"
+                      "ROLLBACK TRAN sp\nINSERT INTO SV (ID) VALUES (4)\nCOMMIT"), std::vector<long>{});
+    EXPECT_EQ(Filas("SELECT ID FROM SV ORDER BY ID"), "2|4");
+    // Across batches, nested in a second BEGIN, two savepoints.
+    for (const char* paso : {"BEGIN TRANSACTION", "BEGIN TRAN", "INSERT INTO SV (ID) VALUES (5)", "SAVE TRANSACTION a",
+                             "INSERT INTO SV (ID) VALUES (6)", "SAVE TRAN b", "INSERT INTO SV (ID) VALUES (7)",
+                             "ROLLBACK TRANSACTION b"})
+        EXPECT_EQ(Nativos(paso), std::vector<long>{}) << paso;
+    EXPECT_EQ(Filas("SELECT @@TRANCOUNT"), "2");
+    EXPECT_EQ(Filas("SELECT ID FROM SV WHERE ID > 4 ORDER BY ID"), "5|6");
+    EXPECT_EQ(Nativos("ROLLBACK TRAN a"), std::vector<long>{});
+    EXPECT_EQ(Nativos("ROLLBACK TRAN b"), std::vector<long>{6401});  // gone with what came after a
+    EXPECT_EQ(Filas("SELECT ID FROM SV WHERE ID > 4 ORDER BY ID"), "5");
+    cn.Execute("COMMIT\nCOMMIT");
+    EXPECT_EQ(Filas("SELECT ID FROM SV ORDER BY ID"), "2|4|5");
+    EXPECT_EQ(Nativos("SAVE TRAN sp"), std::vector<long>{628});
+    EXPECT_EQ(Nativos("INSERT INTO SV (ID) VALUES (8)\nSAVE TRAN"), std::vector<long>{156});
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM SV WHERE ID = 8"), "0");
+    // The IDENTITY values handed out before the rollback stay handed out.
+    cn.Execute("BEGIN TRAN\nINSERT INTO SI (C) VALUES ('a')\nSAVE TRAN s\nINSERT INTO SI (C) VALUES ('b')\n"
+               "ROLLBACK TRAN s\nINSERT INTO SI (C) VALUES ('c')\nCOMMIT");
+    EXPECT_EQ(Filas("SELECT ID, C FROM SI ORDER BY ID"), "1,a|3,c");
+}
+
+// SQLite's own syntax is the server's syntax error, each beside the T-SQL form that answers; the
+// forms the server takes (OPTION (RECOMPILE), a "]" doubled in a bracketed name) are taken, and
+// an IF before GO has no statement.
+TEST_F(Tsql, LaSintaxisDeSqliteEsErrorDelServidor) {
+    cn.Execute("CREATE TABLE SQ (ID int NOT NULL, C varchar(10) NULL)\nCREATE TABLE SQ2 (ID int NOT NULL, D varchar(10) NULL)\n"
+               "INSERT INTO SQ (ID, C) VALUES (1, 'a'), (2, NULL), (3, 'b')\nINSERT INTO SQ2 (ID, D) VALUES (1, 'x')");
+    const CasoError casos[] = {
+        {"SELECT ID FROM SQ LIMIT 1", {102}},
+        {"SELECT ID FROM SQ ORDER BY ID LIMIT 1 OFFSET 1", {102}},
+        {"SELECT TOP 1 ID FROM SQ ORDER BY ID", {}},
+        {"SELECT ID FROM SQ ORDER BY C NULLS LAST", {102}},
+        {"SELECT ID FROM SQ ORDER BY C", {}},
+        {"SELECT * FROM SQ NATURAL JOIN SQ2", {102}},
+        {"SELECT * FROM SQ JOIN SQ2 USING (ID)", {102}},
+        {"SELECT * FROM SQ JOIN SQ2 ON SQ.ID = SQ2.ID", {}},
+        {"SELECT ID FROM SQ WHERE (ID, C) = (1, 'a')", {102}},
+        {"SELECT ID FROM SQ WHERE (ID, C) IN (SELECT ID, D FROM SQ2)", {102}},
+        {"SELECT ID FROM SQ WHERE (ID) = (1) AND ID IN (1, 2) AND (ISNULL(C, 'a') = 'a')", {}},
+        {"SELECT ID FROM SQ WHERE (SELECT COUNT(*) FROM SQ a, SQ2 b) > 0 AND ID = 1", {}},
+        {"SELECT C || 'x' FROM SQ", {102}},
+        {"SELECT C + 'x' FROM SQ", {}},
+        {"SELECT COUNT(*) FILTER (WHERE ID > 1) FROM SQ", {156}},
+        {"SELECT COUNT(CASE WHEN ID > 1 THEN 1 END) FROM SQ", {}},
+        {"SELECT ID FROM SQ WHERE C = 'A' COLLATE (NOLOCK) NOCASE", {102}},
+        {"SELECT ID FROM SQ WHERE C = 'A' COLLATE Modern_Spanish_CI_AS", {}},
+        {"SELECT ID FROM SQ OPTION (RECOMPILE)", {}},
+        {"SELECT ID FROM SQ OPTION (RECOMPILE, MAXDOP 1)", {}},
+        {"SELECT ID FROM SQ OPTION (RECOMPILE) WHERE ID = 1", {156}},
+        {"CREATE TABLE [a]]b] ([I]]D] int NULL)\nINSERT INTO [a]]b] ([I]]D]) VALUES (1)", {}},
+    };
+    for (const CasoError& c : casos) EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
+    EXPECT_EQ(Filas("SELECT [x]]] = [I]]D] FROM [a]]b]"), "1");
+    EXPECT_EQ(Filas("SELECT name FROM sqlite_master WHERE name LIKE 'a_b'"), "a]b");
+    EXPECT_EQ(Filas("SELECT ID FROM SQ WHERE C = 'B' OPTION (RECOMPILE)"), "3");
+    // IF EXISTS (...) and then GO: the statement after GO is no body of it.
+    EXPECT_EQ(Nativos("IF EXISTS (SELECT 1 FROM SQ)\nGO\nINSERT INTO SQ (ID) VALUES (9)"), std::vector<long>{102});
+    EXPECT_EQ(Nativos("IF EXISTS (SELECT 1 FROM SQ)\nINSERT INTO SQ (ID) VALUES (8)\nGO\nINSERT INTO SQ (ID) VALUES (7)"),
+              std::vector<long>{});
+    EXPECT_EQ(Filas("SELECT ID FROM SQ WHERE ID > 3 ORDER BY ID"), "7|8");
+    // TOP (n) on an UPDATE or a DELETE writes n of the rows that match.
+    cn.Execute("CREATE TABLE UT (ID int NOT NULL, V int NULL)\nINSERT INTO UT (ID, V) VALUES (1, 0), (2, 0), (3, 0), (4, 0)");
+    EXPECT_EQ(Nativos("UPDATE TOP (1) UT SET V = 1 WHERE ID > 1"), std::vector<long>{});
+    EXPECT_EQ(Filas("SELECT COUNT(*), SUM(CASE WHEN ID > 1 THEN 1 ELSE 0 END) FROM UT WHERE V = 1"), "1,1");
+    EXPECT_EQ(Nativos("UPDATE TOP (10) dbo.UT SET V = V + 1"), std::vector<long>{});
+    EXPECT_EQ(Filas("SELECT SUM(V) FROM UT"), "5");
+    EXPECT_EQ(Nativos("DELETE TOP (2) FROM UT WHERE V = 1"), std::vector<long>{});
+    EXPECT_EQ(Filas("SELECT COUNT(*), SUM(V) FROM UT"), "2,3");
+    EXPECT_EQ(Nativos("DELETE TOP (50) PERCENT UT"), std::vector<long>{});
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM UT"), "1");
+}

@@ -284,6 +284,8 @@ void MotorSqlite::cerrar() {
     nivel_ = 0;
     condenada_ = false;
     esperaBloqueo_ = -1;
+    anulaAlFallar_ = false;
+    puntosGuardados_.clear();
 }
 
 bool MotorSqlite::cambiaBaseDatos(const QString& nombre, Errors& err) {

@@ -202,6 +202,13 @@ private:
     ContadorIdentidad identidades_;
     Bitacora bitacora_;
     Bitacora::Tenencia tenencia_;  // until SQLite has closed the file
+    bool anulaAlFallar_ = false;   // SET XACT_ABORT ON on this connection
+    // The open transaction's name (its outermost BEGIN's) and its savepoints' names, SQLite's
+    // savepoint tsql_punto_<n> for the n-th.
+    QString nombreTransaccion_;
+    std::vector<QString> puntosGuardados_;
+    bool puntoGuardado(const char* orden, int lugar, Errors& err);
+    Clase vuelveAlPunto(const QString& nombre, Errors& err);
     bool puntoIdentidad_ = false;  // the transaction opened with a savepoint to undo back to
 
     friend int ConfirmaSqlite(void*) noexcept;

@@ -173,6 +173,9 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
         tiempoComando(tiempoComando_);
         return Clase::Ninguna;
     }
+    case T::AnulaAlFallar:
+        anulaAlFallar_ = !s.negado;
+        return Clase::Ninguna;
     case T::ValorIdentidad: {
         // The setting names one table of this connection that has an IDENTITY column.
         const ColumnasTabla& cols = columnasDe(s.tabla);
@@ -375,6 +378,7 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
                 puntoIdentidad_ = exec("SAVEPOINT tsql_identidad", descarte);
                 identidades_.Olvida();
             }
+            nombreTransaccion_ = s.nombre;
         }
         ++nivel_;
         return Clase::Ninguna;
@@ -393,6 +397,7 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
                 return Clase::AbortaAmbito;
             }
             puntoIdentidad_ = false;
+            puntosGuardados_.clear();
             identidades_.Confirmada();
             identidades_.Olvida();
         }
@@ -405,7 +410,19 @@ MotorSqlite::Clase MotorSqlite::corre(const tsql::Sentencia& s, Errors& err, Sal
                                "The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION."));
             return Clase::Termina;
         }
+        if (!s.nombre.isEmpty() && s.nombre != nombreTransaccion_) return vuelveAlPunto(s.nombre, err);
         deshace(err);
+        return Clase::Ninguna;
+    case T::Guarda:
+        sincronizaNivel();
+        if (rechazaSiCondenada(err)) return Clase::AbortaAmbito;
+        if (nivel_ == 0) {
+            err.Append(Entrada(kComando, 628, "25000", "Cannot issue SAVE TRANSACTION when there is no active transaction."));
+            return Clase::Termina;
+        }
+        // SQLite's savepoint is named by its place, never by the caller's name.
+        if (!puntoGuardado("SAVEPOINT", int(puntosGuardados_.size()), err)) return Clase::AbortaAmbito;
+        puntosGuardados_.push_back(s.nombre);
         return Clase::Ninguna;
     case T::SiExiste: {
         Clase clase = Clase::Ninguna;
@@ -477,8 +494,10 @@ MotorSqlite::Clase MotorSqlite::correLote(const tsql::Lote& l, Errors& err, Sali
             peor = Clase::AbortaAmbito;
             break;
         }
-        const Clase c = corre(s, err, salida);
+        Clase c = corre(s, err, salida);
         if (c == Clase::Ninguna) continue;
+        // SET XACT_ABORT ON: any error undoes the open transaction and ends the batch.
+        if (anulaAlFallar_) c = Clase::AbortaLote;
         peor = c;
         if (c == Clase::Termina) continue;  // the next statements still run
         if (c == Clase::AbortaLote) {

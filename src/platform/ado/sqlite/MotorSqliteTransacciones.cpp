@@ -224,8 +224,39 @@ void MotorSqlite::deshace(Errors& err) {
     identidades_.Olvida();
     identidades_.Deshecha();
     puntoIdentidad_ = false;
+    puntosGuardados_.clear();
     nivel_ = 0;
     condenada_ = false;
+}
+
+bool MotorSqlite::puntoGuardado(const char* orden, int lugar, Errors& err) {
+    const muralla::Propias propias;
+    const QByteArray sql = QByteArray(orden) + " tsql_punto_" + QByteArray::number(lugar);
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &st, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(st) == SQLITE_DONE ? SQLITE_OK : sqlite3_reset(st);
+    sqlite3_finalize(st);
+    if (rc == SQLITE_OK) return true;
+    fallo(rc, err);
+    sincronizaNivel();
+    return false;
+}
+
+// ROLLBACK TRANSACTION to the latest savepoint of that name: what came after it is undone, the
+// transaction stays open at its level, and the IDENTITY values handed out stay handed out.
+MotorSqlite::Clase MotorSqlite::vuelveAlPunto(const QString& nombre, Errors& err) {
+    int lugar = int(puntosGuardados_.size()) - 1;
+    while (lugar >= 0 && puntosGuardados_[size_t(lugar)] != nombre) --lugar;
+    if (lugar < 0) {
+        err.Append(Entrada(kComando, 6401, "25000",
+                           QString("Cannot roll back %1. No transaction or savepoint of that name was found.").arg(nombre)));
+        return Clase::Termina;
+    }
+    if (rechazaSiCondenada(err)) return Clase::AbortaAmbito;
+    if (!puntoGuardado("ROLLBACK TO", lugar, err)) return Clase::AbortaAmbito;
+    puntosGuardados_.resize(size_t(lugar) + 1);
+    if (identidades_.Pendientes()) identidades_.Guarda();
+    return Clase::Ninguna;
 }
 
 }  // namespace ado

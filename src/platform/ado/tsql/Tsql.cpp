@@ -28,6 +28,7 @@
 #include "platform/ado/tsql/Tsql.h"
 #include "platform/ado/muralla/Muralla.h"
 #include "platform/ado/tsql/TsqlDivide.h"
+#include "platform/ado/tsql/TsqlOpciones.h"
 #include "platform/ado/tsql/TsqlParametros.h"
 #include "platform/ado/tsql/TsqlReescritura.h"
 #include "platform/ado/tsql/TsqlTrigger.h"
@@ -77,16 +78,6 @@ QString Fuente(const QString& texto, const std::vector<Tok>& tk, int a, int b) {
     const qsizetype ini = tk[a].t.data() - texto.constData();
     const qsizetype fin = tk[b - 1].t.data() + tk[b - 1].t.size() - texto.constData();
     return texto.mid(ini, fin - ini);
-}
-
-// "Incorrect syntax near ..." at token x, as the server words it for a keyword and for another token.
-long CercaDe(const Tok& x, QString& mensaje) {
-    if (EsReservada(x)) {
-        mensaje = QString("Incorrect syntax near the keyword '%1'.").arg(x.t.toString());
-        return 156;
-    }
-    mensaje = QString("Incorrect syntax near '%1'.").arg(x.t.toString());
-    return 102;
 }
 
 // The server reads a batch that starts with a word it does not know as a call of the procedure of
@@ -332,6 +323,19 @@ bool EsOperadorLike(const std::vector<Tok>& tk, size_t i) {
            (o.k == K::Palabra && (!EsReservada(o) || o.es("NULL") || o.es("END")));
 }
 
+// Whether a call of a function the server lacks stands before token `i` (a name before "(" that
+// is no T-SQL function, type, keyword or table with its column list): the server's error is that
+// call's, where the statement runs.
+bool LlamadaAjenaAntes(const std::vector<Tok>& tk, const Estructura& e, size_t i) {
+    for (size_t j = 0; j + 1 < i; ++j) {
+        const Tok& x = tk[j];
+        if ((x.k != K::Palabra && x.k != K::Ident) || tk[j + 1].k != K::Abre || EsReservada(x)) continue;
+        if (muralla::FuncionDeTsql(x.nombre()) || EsTipo(tk, j) || NombreConLista(tk, e, j) || EsOperadorLike(tk, j)) continue;
+        return true;
+    }
+    return false;
+}
+
 // What T-SQL text cannot hold, as the server answers it: a backtick or a control character
 // outside a string (SQLite would read the one as a quote and the engine keeps the others for its
 // own marks) is 102, and so are SQLite's == and IS between values (its -> never reaches it: see
@@ -362,6 +366,42 @@ long TextoAjeno(const std::vector<Tok>& tk, QString& mensaje) {
         if (x.es("COLLATE") && sig && (sig->k == K::Palabra || sig->k == K::Ident) && !ColacionDelServidor(sig->nombre())) {
             mensaje = QString("Invalid collation '%1'.").arg(sig->nombre());
             return 448;
+        }
+        // SQLite's syntax that T-SQL lacks, where the server's parse fails: a collation that is
+        // no name (COLLATE (NOLOCK) NOCASE), ||, LIMIT n, NULLS FIRST/LAST, NATURAL JOIN, JOIN ...
+        // USING (...), an aggregate's FILTER (WHERE ...), and a row value compared ((A, B) = ...).
+        // A call of a function the server lacks before it is the first error (195, when it runs).
+        const Tok* cerca = nullptr;
+        if (x.es("COLLATE") && !(sig && (sig->k == K::Palabra || sig->k == K::Ident))) cerca = sig ? sig : &x;
+        else if (x.k == K::Op && x.t == u"||") cerca = &x;
+        else if (x.es("LIMIT") && sig && (sig->k == K::Numero || sig->k == K::Variable || sig->k == K::Abre)) cerca = sig;
+        else if (x.es("NULLS") && sig && (sig->es("FIRST") || sig->es("LAST"))) cerca = &x;
+        else if (x.es("NATURAL") && sig && EnLista(*sig, {"JOIN", "INNER", "LEFT", "RIGHT", "FULL", "CROSS"})) cerca = &x;
+        else if (x.es("USING") && sig && sig->k == K::Abre && i > 0 &&
+                 (tk[i - 1].k == K::Palabra || tk[i - 1].k == K::Ident || tk[i - 1].k == K::Cierra))
+            cerca = sig;
+        else if (x.es("FILTER") && sig && sig->k == K::Abre && i > 0 && tk[i - 1].k == K::Cierra && i + 2 < tk.size() &&
+                 tk[i + 2].es("WHERE"))
+            cerca = &tk[i + 2];
+        else if (x.k == K::Abre && (i == 0 || tk[i - 1].k == K::Op || tk[i - 1].k == K::Abre ||
+                                    EnLista(tk[i - 1], {"WHERE", "AND", "OR", "NOT", "ON", "WHEN", "HAVING"}))) {
+            if (!estructura) estructura.emplace(tk);
+            const size_t tras = estructura->tras[i];
+            // (a subquery's commas are its own)
+            const bool compara = tras < tk.size() && (tk[tras].k == K::Op || tk[tras].es("IN") || tk[tras].es("NOT")) &&
+                                 !(i + 1 < tk.size() && (tk[i + 1].es("SELECT") || tk[i + 1].es("WITH")));
+            for (size_t k = i + 1; compara && !cerca && k + 1 < tras; ++k)
+                if (tk[k].k == K::Coma && tk[k].prof == x.prof + 1) cerca = &tk[k];
+        }
+        if (cerca) {
+            if (!estructura) estructura.emplace(tk);
+            if (!LlamadaAjenaAntes(tk, *estructura, i)) {
+                if (cerca->k == K::Op && cerca->t == u"||") {
+                    mensaje = QStringLiteral("Incorrect syntax near '|'.");
+                    return 102;
+                }
+                return CercaDe(*cerca, mensaje);
+            }
         }
         if ((x.k != K::Palabra && x.k != K::Ident) || !sig || sig->k != K::Abre) continue;
         if (EsOperadorLike(tk, i)) continue;
@@ -436,6 +476,72 @@ std::vector<Tok> TopDelInsert(const std::vector<Tok>& tk, int a, int b) {
     return r;
 }
 
+// UPDATE TOP (n) [PERCENT] t SET ... [WHERE w] and DELETE TOP (n) [PERCENT] [FROM] t [WHERE w]
+// write the rows that SELECT TOP (n) [PERCENT] of t [WHERE w] gives, told by SQLite's row id (the
+// server too writes n of the rows that match, in no set order). None for another form (a FROM
+// of an UPDATE, an alias, a hint, OUTPUT): it stays as written, and SQLite refuses it.
+std::vector<Tok> TopDeEscritura(const std::vector<Tok>& tk, int a, int b) {
+    const bool actualiza = tk[a].es("UPDATE");
+    if (!((actualiza || tk[a].es("DELETE")) && a + 4 < b && tk[a + 1].es("TOP") && tk[a + 2].k == K::Abre)) return {};
+    const int d = tk[a].prof;
+    int fin = a + 3;
+    while (fin < b && !(tk[fin].k == K::Cierra && tk[fin].prof == d)) ++fin;
+    if (++fin < b && tk[fin].es("PERCENT")) ++fin;
+    int nombre = fin;
+    if (!actualiza && nombre < b && tk[nombre].es("FROM")) ++nombre;
+    int j = nombre;
+    while (j < b && (tk[j].k == K::Palabra || tk[j].k == K::Ident) && !EsReservada(tk[j])) {
+        ++j;
+        if (!(j + 1 < b && tk[j].k == K::Punto)) break;
+        ++j;
+    }
+    if (j == nombre || (actualiza ? !(j < b && tk[j].es("SET")) : !(j == b || tk[j].es("WHERE")))) return {};
+    int donde = b;
+    for (int k = j; k < b; ++k) {
+        if (tk[k].prof != d) continue;
+        if (EnLista(tk[k], {"FROM", "OUTPUT", "OPTION"})) return {};
+        if (tk[k].es("WHERE") && donde == b) donde = k;
+    }
+    static const QString kPalabras[] = {QStringLiteral("WHERE"), QStringLiteral("_rowid_"), QStringLiteral("IN"),
+                                        QStringLiteral("("), QStringLiteral("SELECT"), QStringLiteral("FROM"),
+                                        QStringLiteral(")")};
+    const auto propio = [&](int cual, K k, int prof) {
+        Tok x{};
+        x.k = k;
+        x.t = kPalabras[cual];
+        x.espacio = true;
+        x.prof = prof;
+        return x;
+    };
+    std::vector<Tok> r;
+    r.reserve(size_t(b - a) * 2 + 8);
+    r.push_back(tk[a]);
+    if (!actualiza) r.push_back(propio(5, K::Palabra, d));
+    r.insert(r.end(), tk.begin() + nombre, tk.begin() + donde);
+    r.push_back(propio(0, K::Palabra, d));
+    r.push_back(propio(1, K::Palabra, d));
+    r.push_back(propio(2, K::Palabra, d));
+    r.push_back(propio(3, K::Abre, d));
+    r.push_back(propio(4, K::Palabra, d + 1));
+    for (int k = a + 1; k < fin; ++k) {
+        r.push_back(tk[k]);
+        ++r.back().prof;
+    }
+    r.push_back(propio(1, K::Palabra, d + 1));
+    r.push_back(propio(5, K::Palabra, d + 1));
+    for (int k = nombre; k < j; ++k) {
+        r.push_back(tk[k]);
+        ++r.back().prof;
+    }
+    for (int k = donde; k < b; ++k) {
+        r.push_back(tk[k]);
+        ++r.back().prof;
+    }
+    r.push_back(propio(6, K::Cierra, d));
+    for (size_t k = 1; k < r.size(); ++k) r[k].espacio = true;
+    return r;
+}
+
 // CREATE INDEX's options that only tune how the server builds and keeps the index (FILLFACTOR,
 // PAD_INDEX..., the filegroup ON [PRIMARY]) mean nothing to the engine: the statement ends before
 // them. IGNORE_DUP_KEY and DROP_EXISTING change what the statement does, and stay unless OFF.
@@ -472,22 +578,46 @@ Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int
     auto compila = [&](long n, const QString& m) {
         if (l.nativo == 0) { l.nativo = n; l.mensaje = m; }
     };
+    // A transaction's or savepoint's name after TRAN / TRANSACTION (the server compares it as written).
+    const auto nombreTras = [&](int i) {
+        const bool tran = i < b && (tk[i].es("TRANSACTION") || tk[i].es("TRAN"));
+        return tran && i + 1 < b && (tk[i + 1].k == K::Palabra || tk[i + 1].k == K::Ident) ? tk[i + 1].nombre() : QString();
+    };
     if (t.es("BEGIN")) {
         if (a + 1 < b && !(tk[a + 1].es("TRANSACTION") || tk[a + 1].es("TRAN")))
             compila(102, "Incorrect syntax near 'BEGIN'.");
         s.tipo = Sentencia::Tipo::Comienza;
+        s.nombre = nombreTras(a + 1);
         return s;
     }
     if (t.es("COMMIT")) { s.tipo = Sentencia::Tipo::Confirma; return s; }
-    if (t.es("ROLLBACK")) { s.tipo = Sentencia::Tipo::Deshace; return s; }
-    if (t.es("SET")) {
-        if (a + 2 < b && tk[a + 1].es("LOCK_TIMEOUT")) {
+    if (t.es("ROLLBACK")) {
+        s.tipo = Sentencia::Tipo::Deshace;
+        s.nombre = nombreTras(a + 1);
+        return s;
+    }
+    if (t.es("SAVE")) {
+        s.tipo = Sentencia::Tipo::Guarda;
+        s.nombre = nombreTras(a + 1);
+        if (s.nombre.isEmpty() || a + 3 != b) {
+            QString m;
+            compila(CercaDe(tk[a + 3 < b ? a + 3 : b - 1], m), m);
+            s.tipo = Sentencia::Tipo::Nada;
+        }
+        return s;
+    }
+    if (t.es("SET") && a + 1 < b && EsOpcionSesion(tk[a + 1]) && !(a + 2 < b && tk[a + 2].esOp('='))) {
+        s.tipo = Sentencia::Tipo::Nada;
+        if (QString m; const long n = RechazoDeSet(tk, a, b, false, m)) {
+            compila(n, m);
+            return s;
+        }
+        if (tk[a + 1].es("LOCK_TIMEOUT")) {
             int i = a + 2;
             s.esperaNegativa = tk[i].esOp('-') && i + 1 < b;
             if (s.esperaNegativa) ++i;
             if (i + 1 != b || tk[i].k != K::Numero) {
                 compila(102, QString("Incorrect syntax near '%1'.").arg(tk[i].t.toString()));
-                s.tipo = Sentencia::Tipo::Nada;
                 return s;
             }
             s.tipo = Sentencia::Tipo::EsperaBloqueo;
@@ -495,32 +625,24 @@ Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int
             else s.espera = (s.esperaNegativa ? -1 : 1) * tk[i].t.toString().toLong();
             return s;
         }
-        if (a + 3 < b && tk[a + 1].es("IDENTITY_INSERT") && (tk[b - 1].es("ON") || tk[b - 1].es("OFF"))) {
+        if (tk[a + 1].es("IDENTITY_INSERT")) {
+            if (!(a + 3 < b && (tk[b - 1].es("ON") || tk[b - 1].es("OFF")))) {
+                QString m;
+                compila(CercaDe(tk[b - 1], m), m);
+                return s;
+            }
             // The table's own name, the last of a qualified one.
             s.tipo = Sentencia::Tipo::ValorIdentidad;
             s.tabla = tk[b - 2].nombre();
             s.negado = tk[b - 1].es("OFF");
             return s;
         }
-        if (a + 2 < b && (tk[a + 1].es("DATEFORMAT") || tk[a + 1].es("LANGUAGE"))) {
-            // Dates are read as the suite's logins read them (Español, day before month): naming
-            // that setting changes nothing; another would read every date otherwise, and is refused
-            // rather than taken and ignored.
-            const Tok& v = tk[a + 2];
-            const QString valor = v.k == K::Cadena ? SinComillas(v.t) : v.nombre();
-            const bool formato = tk[a + 1].es("DATEFORMAT");
-            const bool elMismo = a + 3 == b && (v.k == K::Palabra || v.k == K::Ident || v.k == K::Cadena) &&
-                                 (formato ? valor.compare(u"dmy", Qt::CaseInsensitive) == 0
-                                          : valor.compare(u"Español", Qt::CaseInsensitive) == 0 ||
-                                                valor.compare(u"Spanish", Qt::CaseInsensitive) == 0);
-            if (!elMismo)
-                compila(2741, formato ? QString("SET DATEFORMAT date order '%1' not supported.").arg(valor)
-                                      : QString("SET LANGUAGE '%1' not supported: dates are read as in Español "
-                                                "(DATEFORMAT dmy).").arg(valor));
-            s.tipo = Sentencia::Tipo::Nada;
-            return s;
-        }
-        if (a + 1 < b && EsOpcionSesion(tk[a + 1])) { s.tipo = Sentencia::Tipo::Nada; return s; }
+        for (int i = a + 1; i < b - 1; ++i)
+            if (tk[i].es("XACT_ABORT")) {
+                s.tipo = Sentencia::Tipo::AnulaAlFallar;
+                s.negado = tk[b - 1].es("OFF");
+            }
+        return s;
     }
     // SQLite's own statements (PRAGMA, VACUUM INTO, ATTACH...) would change the connection or
     // write files: they are refused as the server refuses them. First in the batch, the word is
@@ -681,7 +803,8 @@ Sentencia Construye(const QString& texto, const std::vector<Tok>& tk, int a, int
         }
     }
     if (t.es("CREATE")) b = SinOpcionesDeIndice(tk, a, b);
-    const std::vector<Tok> movida = TopDelInsert(tk, a, b);
+    std::vector<Tok> movida = TopDelInsert(tk, a, b);
+    if (movida.empty()) movida = TopDeEscritura(tk, a, b);
     Reescritura r(movida.empty() ? tk : movida, movida.empty() ? a : 0, movida.empty() ? b : int(movida.size()), ctx);
     if (t.es("SELECT")) r.conTrigramas();
     long nat = 0, cmp = 0;
@@ -768,6 +891,11 @@ Lote Traduce(const QString& texto, const Contexto& ctx) {
             if (j < b && tk[j].es("NOT")) { negado = true; ++j; }
             if (!(j + 1 < b && tk[j].es("EXISTS") && tk[j + 1].k == K::Abre && k + 1 < partes.size())) {
                 if (l.nativo == 0) { l.nativo = 102; l.mensaje = "Incorrect syntax near 'IF'."; }
+                continue;
+            }
+            // The batch ends at a GO: the IF has no statement (the one after GO is another batch's).
+            if (b < int(tk.size()) && tk[b].es("GO") && tk[b].inicioLinea) {
+                if (l.nativo == 0) { l.nativo = 102; l.mensaje = "Incorrect syntax near ')'."; }
                 continue;
             }
             Sentencia s;

@@ -15,10 +15,11 @@ namespace ado::tsql {
 struct Sentencia {
     enum class Tipo {
         Sql,            // `sql` runs as it is
-        Comienza,       // BEGIN TRANSACTION
+        Comienza,       // BEGIN TRANSACTION [`nombre`]
         Confirma,       // COMMIT TRANSACTION
-        Deshace,        // ROLLBACK TRANSACTION
-        Nada,           // session options (SET ... ON/OFF), nothing to do
+        Deshace,        // ROLLBACK TRANSACTION [`nombre`: the transaction's or a savepoint's]
+        Guarda,         // SAVE TRANSACTION `nombre`
+        Nada,           // a session option's value the engine has anyway (SET ANSI_NULLS ON), nothing to do
         SiExiste,       // IF [NOT] EXISTS (q) stmt: `sql` = SELECT EXISTS(q), `interior` the stmt
         Procedimiento,  // EXEC name args: `nombre`, `argumentos` (literal texts)
         CreaTabla,      // CREATE TABLE / ALTER TABLE ADD: `partes` translated, `tabla` gets its triggers
@@ -26,6 +27,7 @@ struct Sentencia {
         Error,          // a statement that fails when it runs (another database named)
         EsperaBloqueo,  // SET LOCK_TIMEOUT n: `espera`, or literal `literalEspera` when bound
         ValorIdentidad, // SET IDENTITY_INSERT table ON|OFF: `tabla`, `negado` for OFF
+        AnulaAlFallar,  // SET XACT_ABORT ON|OFF: `negado` for OFF
         BorraTrigger,   // DROP TRIGGER [IF EXISTS] name[, name...]: `argumentos`, `negado` for IF EXISTS
         Vacia,          // TRUNCATE TABLE: `sql` deletes the rows, then `tabla`'s IDENTITY starts over
     };

@@ -42,12 +42,14 @@ std::vector<std::pair<int, int>> Divide(const std::vector<Tok>& tk) {
         bool nueva = false;
         if (EsInicio(t)) {
             // "ON DELETE", "FOR INSERT" continue a statement, but not the ON of SET NOCOUNT ON.
-            const bool opcion = tk[ini].es("SET") && ini + 1 < n && EsOpcionSesion(tk[ini + 1]);
+            const bool opcion = tk[ini].es("SET") && ini + 1 < n && EsOpcionSesion(tk[ini + 1]) &&
+                                !(ini + 2 < n && tk[ini + 2].esOp('='));
             nueva = opcion || !(ant.es("ON") || ant.es("FOR") || ant.es("OF") || ant.es("INSTEAD"));
         } else if (t.es("IF")) {
             nueva = !EnLista(ant, {"TABLE", "VIEW", "INDEX", "TRIGGER", "PROCEDURE"});
         } else if (t.es("SET")) {
-            nueva = i + 1 < n && EsOpcionSesion(tk[i + 1]);
+            // an option (SET NOCOUNT ON), not a column of that name (UPDATE T SET LANGUAGE = 'es')
+            nueva = i + 1 < n && EsOpcionSesion(tk[i + 1]) && !(i + 2 < n && tk[i + 2].esOp('='));
         } else if (t.es("SELECT")) {
             if (EnLista(ant, {"UNION", "ALL", "EXCEPT", "INTERSECT", "EXPLAIN", "PLAN"})) nueva = false;
             // an INSERT's, a view's, or the query after a WITH's common table expressions

@@ -33,7 +33,11 @@ struct Tok {
     bool esOp(char c) const { return k == K::Op && t.size() == 1 && t.at(0) == QLatin1Char(c); }
     // The name of a word or identifier without brackets or quotes.
     QString nombre() const {
-        if (k == K::Ident && t.size() >= 2) return t.mid(1, t.size() - 2).toString();
+        if (k == K::Ident && t.size() >= 2) {
+            QString s = t.mid(1, t.size() - 2).toString();
+            if (t.front() == u'[' && s.contains(u']')) s.replace(QLatin1String("]]"), QLatin1String("]"));
+            return s;
+        }
         return t.toString();
     }
 };
@@ -100,7 +104,9 @@ inline void Tokeniza(QStringView s, std::vector<Tok>& v, bool* sinCerrar = nullp
             t.t = s.mid(q, std::min(j + 1, n) - q);
             i = std::min(j + 1, n);
         } else if (c == '[') {
+            // A "]" inside is written doubled: [a]]b] names a]b.
             qsizetype j = s.indexOf(QLatin1Char(']'), i + 1);
+            while (j >= 0 && j + 1 < n && s[j + 1] == ']') j = s.indexOf(QLatin1Char(']'), j + 2);
             if (j < 0) j = n - 1;
             t.k = K::Ident;
             t.t = s.mid(i, j + 1 - i);

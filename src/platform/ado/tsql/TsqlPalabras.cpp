@@ -16,12 +16,23 @@ bool EsOpcionSesion(const Tok& t) {
                        "LANGUAGE", "TRANSACTION", "IMPLICIT_TRANSACTIONS", "ROWCOUNT", "LOCK_TIMEOUT",
                        "DEADLOCK_PRIORITY", "ANSI_NULL_DFLT_ON", "CURSOR_CLOSE_ON_COMMIT", "TEXTSIZE",
                        "ANSI_DEFAULTS", "DATEFIRST", "FMTONLY", "NOEXEC", "STATISTICS", "SHOWPLAN_ALL",
-                       "SHOWPLAN_TEXT", "FORCEPLAN", "IDENTITY_INSERT", "CONTEXT_INFO", "ANSI_NULL_DFLT_OFF"});
+                       "SHOWPLAN_TEXT", "SHOWPLAN_XML", "FORCEPLAN", "IDENTITY_INSERT", "CONTEXT_INFO",
+                       "ANSI_NULL_DFLT_OFF", "PARSEONLY", "ARITHIGNORE", "REMOTE_PROC_TRANSACTIONS",
+                       "QUERY_GOVERNOR_COST_LIMIT", "OFFSETS"});
+}
+
+long CercaDe(const Tok& x, QString& mensaje) {
+    if (EsReservada(x)) {
+        mensaje = QString("Incorrect syntax near the keyword '%1'.").arg(x.t.toString());
+        return 156;
+    }
+    mensaje = QString("Incorrect syntax near '%1'.").arg(x.t.toString());
+    return 102;
 }
 
 bool EsInicio(const Tok& t) {
-    return EnLista(t, {"INSERT", "UPDATE", "DELETE", "BEGIN", "COMMIT", "ROLLBACK", "CREATE", "DROP", "ALTER", "EXEC",
-                       "EXECUTE", "TRUNCATE"});
+    return EnLista(t, {"INSERT", "UPDATE", "DELETE", "BEGIN", "COMMIT", "ROLLBACK", "SAVE", "CREATE", "DROP", "ALTER",
+                       "EXEC", "EXECUTE", "TRUNCATE"});
 }
 
 bool EsPalabraClave(const Tok& t) {

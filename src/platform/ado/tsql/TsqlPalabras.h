@@ -8,8 +8,10 @@
 namespace ado::tsql {
 
 bool EnLista(const Tok& t, std::initializer_list<const char*> l);
-// A session option after SET (SET NOCOUNT ON): nothing to run.
+// A session option after SET (SET NOCOUNT ON): the statement is one of SET's (see RechazoDeSet).
 bool EsOpcionSesion(const Tok& t);
+// "Incorrect syntax near ..." at token x, as the server words it for a keyword and for another token.
+long CercaDe(const Tok& x, QString& mensaje);
 // A word that starts a statement.
 bool EsInicio(const Tok& t);
 // A keyword of a statement's clauses, never a name.

@@ -50,11 +50,15 @@ bool MarcaParametros(std::vector<Tok>& tk) {
     for (int i = 0; i < n; ++i) {
         Tok& t = tk[i];
         if (t.k == K::Numero && enAgregado[size_t(i)]) continue;
+        // A SET option's value decides whether the option is taken: it stays in the text.
+        if ((t.k == K::Numero || t.k == K::Cadena) && i > 0 && EnLista(tk[i - 1], {"ROWCOUNT", "DATEFORMAT", "LANGUAGE", "TEXTSIZE", "DATEFIRST",
+                                         "DEADLOCK_PRIORITY", "CONTEXT_INFO", "QUERY_GOVERNOR_COST_LIMIT"}))
+            continue;
         if (t.k == K::Cadena) {
             if (i > 0 && tk[i - 1].es("AS")) continue;  // a column alias written as a literal
             if (!alias.empty() && alias[size_t(i)]) continue;
         } else if (t.k == K::Numero) {
-            if (i > 0 && (tk[i - 1].es("TOP") || tk[i - 1].es("MAXRECURSION"))) continue;
+            if (i > 0 && (tk[i - 1].es("TOP") || tk[i - 1].es("MAXRECURSION") || tk[i - 1].es("MAXDOP"))) continue;
             if (i > 1 && tk[i - 1].k == K::Abre && tk[i - 2].es("TOP")) continue;
             // The sizes of a type: varchar(10), decimal(15,2). (Two at most: a list of numbers is
             // not walked back from each of its numbers.)

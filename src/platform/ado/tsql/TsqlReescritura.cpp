@@ -162,6 +162,9 @@ void Reescritura::junta(QString& s, int a, int b, bool anota) {
         if (llamaFecha) s += QLatin1String("tsql_fecha(");
         if (cambia_[i]) Pega(s, rep_[i]);
         else if (param) s += QLatin1Char('?') + QString::number(v_[i].param + 1);
+        // SQLite's [name] holds no "]": one written doubled goes as a quoted name.
+        else if (v_[i].k == K::Ident && v_[i].t.startsWith(u'[') && v_[i].t.contains(QLatin1String("]]")))
+            Pega(s, Cita(v_[i].nombre()));
         else Pega(s, v_[i].t);
         if (llamaFecha) s += fecha_[size_t(i)] > 1 ? QStringLiteral(", %1)").arg(int(fecha_[size_t(i)])) : QStringLiteral(")");
         Pega(s, despues_[i]);
@@ -499,25 +502,41 @@ QStringList Reescritura::nombresDeLista(int select) const {
 
 void Reescritura::recursivas() {
     const int n = int(v_.size());
-    // OPTION (MAXRECURSION n) ends the statement: its bound, and the clause goes. The server takes
-    // the clause there only; anywhere else it is its syntax error.
+    // OPTION (MAXRECURSION n) ends the statement: its bound, and the clause goes; so do the hints
+    // that change no answer (RECOMPILE, MAXDOP n), alone or beside it. The server takes the clause
+    // there only; anywhere else it is its syntax error.
     long tope = 100;
     for (int i = 0; i < n; ++i) {
         if (!(v_[i].prof == 0 && v_[i].es("OPTION"))) continue;
-        if (!(i + 5 == n && v_[i + 1].k == K::Abre && v_[i + 2].es("MAXRECURSION") && v_[i + 3].k == K::Numero &&
-              v_[i + 4].k == K::Cierra)) {
-            const bool alFinal = i + 1 < n && v_[i + 1].k == K::Abre && cierreDe(i + 1) == n - 1;
-            if (!alFinal) rechaza(156, QStringLiteral("Incorrect syntax near the keyword 'OPTION'."));
+        const bool alFinal = i + 1 < n && v_[i + 1].k == K::Abre && cierreDe(i + 1) == n - 1;
+        if (!alFinal) {
+            rechaza(156, QStringLiteral("Incorrect syntax near the keyword 'OPTION'."));
             break;
         }
-        bool ok = false;
-        tope = v_[i + 3].t.toString().toLong(&ok);
-        if (!ok || tope > 32767) {
-            rechaza(310, QString("The value %1 specified for the MAXRECURSION option exceeds the allowed maximum of 32767.")
-                             .arg(v_[i + 3].t.toString()));
-            return;
+        int j = i + 2, recursion = -1;
+        bool conocidas = true;
+        while (conocidas && j < n - 1) {
+            if (v_[j].es("RECOMPILE")) {
+                ++j;
+            } else if ((v_[j].es("MAXRECURSION") || v_[j].es("MAXDOP")) && j + 1 < n - 1 && v_[j + 1].k == K::Numero) {
+                if (v_[j].es("MAXRECURSION")) recursion = j + 1;
+                j += 2;
+            } else {
+                conocidas = false;
+            }
+            if (conocidas && j < n - 1) conocidas = v_[j].k == K::Coma && ++j < n - 1;
         }
-        for (int k = i; k <= i + 4; ++k) quita(k);
+        if (!conocidas || j == i + 2) break;
+        if (recursion >= 0) {
+            bool ok = false;
+            tope = v_[recursion].t.toString().toLong(&ok);
+            if (!ok || tope > 32767) {
+                rechaza(310, QString("The value %1 specified for the MAXRECURSION option exceeds the allowed maximum of "
+                                     "32767.").arg(v_[recursion].t.toString()));
+                return;
+            }
+        }
+        for (int k = i; k < n; ++k) quita(k);
         break;
     }
     // A view's query (CREATE VIEW v [(columns)] AS WITH ...) has the bound of 100 levels: it

@@ -2,6 +2,7 @@
 // read from the row (NEW / OLD).
 #include "platform/ado/tsql/TsqlTrigger.h"
 #include "platform/ado/tsql/TsqlDivide.h"
+#include "platform/ado/tsql/TsqlOpciones.h"
 #include "platform/ado/tsql/TsqlReescritura.h"
 #include <QSet>
 
@@ -308,7 +309,15 @@ QStringList TraduceTrigger(const std::vector<Tok>& tk, int a, int b, const Conte
         std::vector<Tok> tc = Tokeniza(cuerpo);
         QStringList sentencias;
         for (const auto& [x, y] : Divide(tc)) {
-            if (tc[x].es("SET") && x + 1 < y && EsOpcionSesion(tc[x + 1])) continue;
+            if (tc[x].es("SET") && x + 1 < y && EsOpcionSesion(tc[x + 1]) && !(x + 2 < y && tc[x + 2].esOp('='))) {
+                // Taken or refused as in a batch; what a trigger sets ends with it.
+                if (QString m; const long n = RechazoDeSet(tc, x, y, true, m)) {
+                    error = m;
+                    nativo = n;
+                    return {};
+                }
+                continue;
+            }
             Reescritura r(tc, x, y, ctx);
             long nat = 0, cmp = 0;
             QString m, mc;
