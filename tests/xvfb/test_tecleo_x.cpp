@@ -168,9 +168,11 @@ protected:
     QString Usuario() const {
         return QString::fromLatin1(std::get<0>(GetParam())) == QLatin1String("ADMIN") ? kAdministrador : kCajero;
     }
-    // Started, once its main window has the keyboard (a manager gives it to a new window).
+    // Started, once its main window has the keyboard: a manager gives it to a new window; without
+    // one it is given here.
     void ArrancarConTeclado() {
         ASSERT_NO_FATAL_FAILURE(Arrancar(Usuario()));
+        if (!std::get<1>(GetParam())) programa->Xdotool({"windowfocus", "--sync", ventana});
         ASSERT_TRUE(programa->EsperarTeclado(ventana)) << "the main window never had the keyboard; " << Estado();
     }
     // Once the window `nombre` shows and has the keyboard, `teclas` in one burst.
