@@ -143,6 +143,9 @@ public:
 
     // ---- Movement kinds (FrmFdxTipos.cpp) ----
     void TreeView1_NodeClick(QTreeWidgetItem* Node);
+    // Enter or Space on the tree's current node: the node chosen by keys, as a click chooses it.
+    // True when the key was taken.
+    bool TreeView1_KeyDown(QObject* objeto, QEvent* evento);
 
     // ---- Business-unit and cash-box panel (FrmFdxPanel.cpp) ----
     void CargarUnidadesNegocio(bool MostrarTodas);

@@ -179,7 +179,7 @@ void FrmFdx::showEvent(QShowEvent* e) {
 bool FrmFdx::eventFilter(QObject* objeto, QEvent* evento) {
     const auto tecla = vistaPrevia_.Ver(this, objeto, evento);
     if (tecla.Codigo != 0) Form_KeyDown(tecla.Codigo, tecla.Shift);
-    return false;  // the key goes on to the control
+    return TreeView1_KeyDown(objeto, evento);  // else the key goes on to the control
 }
 
 void FrmFdx::Form_KeyDown(int KeyCode, int Shift) {

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTreeWidget>
 #include <functional>
 #include <initializer_list>
 
@@ -100,7 +101,7 @@ void FrmFdx::CmdGrabar() {
     // else where they were typing, whatever refused it: the checks before it (which close the
     // header again on the way, and the disabled grid hands the focus to the next control: the
     // cheque check box, which a space then ticks), the posting (another program's lock, a failed
-    // batch) or the renumbering that gave up. A save starts a new movement.
+    // batch) or the renumbering that gave up. A good save starts a new movement.
     const QPointer<QWidget> foco = QApplication::focusWidget();
     const long fila = MSFlexGrid2->Row(), columna = MSFlexGrid2->Col();
     bool reiniciado = false;
@@ -117,8 +118,13 @@ void FrmFdx::CmdGrabar() {
         return texto("SUCURSAL") + u' ' + texto("NUMERO") + texto("LETRA");
     };
     EjecutarGrabar({HayError, CpteDuplicado, Grabando, NroAsignado}, pasos, DialogoComando);
-    if (reiniciado) return;
     auto usable = [](QWidget* w) { return w && w->isVisible() && w->isEnabled(); };
+    if (reiniciado) {
+        // The next movement starts by its kind (the closed header left the focus on the next
+        // control in the tab order: the cheque check box).
+        if (usable(TreeView1)) TreeView1->setFocus();
+        return;
+    }
     // The grid's current cell, when the grid has it.
     auto aCelda = [this](long f, long c) {
         if (f >= MSFlexGrid2->Rows() || c >= MSFlexGrid2->Cols()) return false;

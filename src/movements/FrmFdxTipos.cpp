@@ -1,4 +1,4 @@
-// The movement kinds on the main form: the tree's click and the set-up of the chosen kind.
+// The movement kinds on the main form: the tree's click or key and the set-up of the chosen kind.
 #include "movements/FrmFdx.h"
 
 #include "data/DB_Dll.h"
@@ -10,12 +10,26 @@
 #include "startup/Configuracion.h"
 
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidget>
 
 void FrmFdx::ConectarArbol() {
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* nodo) { TreeView1_NodeClick(nodo); });
+}
+
+// The arrows only browse the kinds (a kind set up on every move would propose a number and
+// clear the concept at each step); Enter or Space sets the current one up, as a click does.
+bool FrmFdx::TreeView1_KeyDown(QObject* objeto, QEvent* evento) {
+    if (objeto != TreeView1 || evento->type() != QEvent::KeyPress) return false;
+    const auto* k = static_cast<QKeyEvent*>(evento);
+    if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter && k->key() != Qt::Key_Space) return false;
+    QTreeWidgetItem* nodo = TreeView1->currentItem();
+    if (!nodo) return false;
+    TreeView1_NodeClick(nodo);
+    return true;
 }
 
 // Any node, the root included. A failure while the kind is set up is shown and leaves the form

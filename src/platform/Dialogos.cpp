@@ -304,6 +304,29 @@ void EsperarTeclado(F listo) {
     }
 }
 
+// The display's keyboard handed to `ventana` (its native window) at once, by the program itself:
+// called as a dialog over it is about to go, while the dialog still has the keyboard. A window
+// manager gives the keyboard back only once it has seen the dialog go, and meanwhile holds it on a
+// window of its own, where a key typed in that instant is lost; handed over first, the keyboard
+// never leaves the program's windows, and the manager, told by the display, follows. The window
+// must be shown and no longer blocked (the dialog is no longer modal by then).
+void DarTecladoA(QWidget& ventana) {
+    QWindow* w = ventana.windowHandle();
+    if (!w || !w->isVisible()) return;
+#if QT_CONFIG(xcb)
+    auto* x = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x ? x->connection() : nullptr;
+    if (c && !xcb_connection_has_error(c)) {
+        // The display's own time: an instant of an event read earlier may be older than the
+        // manager's last change of focus, and the display would ignore the request.
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, xcb_window_t(w->winId()), XCB_CURRENT_TIME);
+        xcb_flush(c);
+        return;
+    }
+#endif
+    w->requestActivate();
+}
+
 // Keys typed ahead of a dialog are the dialog's: they reach the window that has the keyboard when
 // they are read (those read for the window behind are readdressed to the dialog, see
 // TeclasAdelantadas.h). So the dialog is shown and waited for, reading everything but the user's
@@ -341,7 +364,16 @@ int EjecutarModal(QDialog& d) {
             if (respondida) TeclasTrasCierre::Una().Terminar();
         }
     } alSalir{alResponder, respondida};
+    // Before the dialog's window goes, while it has the keyboard (not when the user took the
+    // keyboard to another program meanwhile): the window behind takes the keyboard.
+    d.winId();
+    const QMetaObject::Connection alOcultar =
+        QObject::connect(d.windowHandle(), &QWindow::visibleChanged, &teclas, [&d, ventana](bool visible) {
+            if (visible || !ventana || ventana == &d) return;
+            if (QGuiApplication::focusWindow() == d.windowHandle()) DarTecladoA(*ventana);
+        });
     if (MostrarConTeclado(d)) d.exec();
+    QObject::disconnect(alOcultar);
     if (!ventana || !ventana->isVisible()) return d.result();
     ventana->activateWindow();
     const QWidget* ahora = QApplication::focusWidget();

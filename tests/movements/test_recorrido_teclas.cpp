@@ -14,6 +14,7 @@
 #include "platform/Dialogos.h"
 #include "startup/ContextoUsuario.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -316,6 +317,47 @@ TEST_F(Recorrido, IngresoDeCajaTrasUnMovimientoAbandonado) {
     EXPECT_EQ(Lineas("IC", "00000006"), QStringList({"1101001|D|20|20", "4101001|H|20|20"}));
     EXPECT_EQ(DebeHaber("IC", "00000006"), "20|20");
     EXPECT_EQ(Contador("IC"), "7");
+}
+
+// A cashier without a mouse: Enter from the date reaches the tree, the arrows move among the kinds
+// without setting one up, and Enter, Space or the keypad's Enter sets up the one selected, as a
+// click does. After the save the focus is back on the tree (not on the check box the closed
+// header passed it to, which a Space would tick): a Space there starts the next movement.
+TEST_F(Recorrido, ElTipoElegidoPorTeclasYElSiguienteTrasGrabar) {
+    const Qt::Key teclas[] = {Qt::Key_Return, Qt::Key_Space, Qt::Key_Enter};
+    Abrir();
+    ASSERT_EQ(QApplication::focusWidget(), f->Campo("Fecha"));
+    Enter();
+    ASSERT_EQ(QApplication::focusWidget(), f->TreeView1);
+    int numero = 6;
+    for (const Qt::Key tecla : teclas) {
+        SCOPED_TRACE(tecla);
+        Tecla(Qt::Key_Home);
+        Tecla(Qt::Key_Down);
+        Tecla(Qt::Key_Down);
+        Tecla(Qt::Key_Up);
+        ASSERT_EQ(f->TreeView1->currentItem()->text(0), "Debito Caja [E]");
+        EXPECT_EQ(f->Campo("TC")->text(), "");
+        EXPECT_FALSE(f->Campo("DETALLE")->isEnabled());
+        Tecla(tecla);
+        ASSERT_EQ(QApplication::focusWidget(), f->Campo("DETALLE"));
+        const QString nro = QString("%1").arg(numero++, 8, 10, QChar('0'));
+        ASSERT_EQ(Voucher(), "IC 0001-" + nro + "-X");
+        Escribir("Por teclas");
+        Enter();
+        Celdas({"CAJA", "10", "4101001"});
+        Guardado();
+        EXPECT_EQ(QApplication::focusWidget(), f->TreeView1);
+        Tecla(Qt::Key_Space);
+        EXPECT_FALSE(f->ChkConsulta->isChecked());
+        ASSERT_EQ(QApplication::focusWidget(), f->Campo("DETALLE"));
+        EXPECT_EQ(Lineas("IC", nro), QStringList({"1101001|D|10|10", "4101001|H|10|10"}));
+        // Back to the tree as a cashier leaves a movement not begun: Esc, and Yes.
+        guion.EsperaMsgBox(vbYes, "¿Realmente desea abandonar la carga de datos?", "Aviso al Operador");
+        Tecla(Qt::Key_Escape);
+        ASSERT_EQ(guion.Pendientes(), 0);
+        f->TreeView1->setFocus();
+    }
 }
 
 // The cashier of unit 2, started by the suite's menu on its cash box 2: the screen, the status

@@ -78,9 +78,50 @@ public:
         else error_ = "Xvfb did not start: " + QString::fromLocal8Bit(xvfb_.readAllStandardError());
     }
     ~PantallaVirtual() {
+        if (gestor_.state() != QProcess::NotRunning) {
+            gestor_.terminate();
+            if (!gestor_.waitForFinished(10000)) gestor_.kill();
+            gestor_.waitForFinished();
+        }
         xvfb_.terminate();
         if (!xvfb_.waitForFinished(10000)) xvfb_.kill();
         xvfb_.waitForFinished();
+    }
+    // A window manager on the display, as on every person's desktop (Debian's openbox with its
+    // default settings: click to focus, new windows focused): true once it manages the display,
+    // which it tells by naming its check window on the root window, and the check window naming
+    // itself (the property is left behind by a manager gone, on a window gone).
+    bool PonerGestor() {
+        gestor_.setProcessEnvironment(Entorno());
+        gestor_.setProcessChannelMode(QProcess::ForwardedChannels);
+        gestor_.start(QStringLiteral("openbox"), {"--sm-disable", "--config-file", "/etc/xdg/openbox/rc.xml"});
+        if (!gestor_.waitForStarted(kPlazoMs)) {
+            error_ = "openbox did not start: " + gestor_.errorString();
+            return false;
+        }
+        xcb_connection_t* c = xcb_connect(pantalla_.toLocal8Bit().constData(), nullptr);
+        const auto ventanaDe = [c](xcb_window_t w, xcb_atom_t nombre) {
+            xcb_window_t r = 0;
+            auto* p = xcb_get_property_reply(c, xcb_get_property(c, 0, w, nombre, XCB_ATOM_WINDOW, 0, 1), nullptr);
+            if (p && xcb_get_property_value_length(p) == 4) r = *static_cast<xcb_window_t*>(xcb_get_property_value(p));
+            std::free(p);
+            return r;
+        };
+        bool listo = false;
+        if (!xcb_connection_has_error(c)) {
+            const char nombre[] = "_NET_SUPPORTING_WM_CHECK";
+            auto* a = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof nombre - 1, nombre), nullptr);
+            const xcb_atom_t comprobacion = a ? a->atom : 0;
+            std::free(a);
+            const xcb_window_t raiz = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+            listo = comprobacion && Esperar([&] {
+                        const xcb_window_t w = ventanaDe(raiz, comprobacion);
+                        return (w && ventanaDe(w, comprobacion) == w) || gestor_.state() == QProcess::NotRunning;
+                    }) && gestor_.state() == QProcess::Running;
+        }
+        xcb_disconnect(c);
+        if (!listo) error_ = QStringLiteral("openbox never managed the display");
+        return listo;
     }
     bool Ok() const { return !pantalla_.isEmpty(); }
     const QString& Error() const { return error_; }
@@ -93,6 +134,7 @@ public:
 
 private:
     QProcess xvfb_;
+    QProcess gestor_;
     QString pantalla_;
     QString error_;
 };

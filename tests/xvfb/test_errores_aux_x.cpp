@@ -259,9 +259,14 @@ TEST_P(ErroresAuxEnX, NothingIsLostWhenTheShellLetsGoDuringTheWaitAndTheDisplayG
         << "AUX_ERR " << FilasAux("soltado") << ", VLERR.LOG " << enRegistro << ", saved " << grabados;
 }
 
+// Named by the user, and by the shell's engine extension when it holds the lock with it.
 INSTANTIATE_TEST_SUITE_P(UsuariosYShell, ErroresAuxEnX,
                          ::testing::Combine(::testing::Values("@Usuario=CAJERO; @Password=cajero; @Caja=2;",
                                                               "@Usuario=ADMIN; @Password=admin; @Caja=1;"),
-                                            ::testing::Bool()));
+                                            ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<const char*, bool>>& p) {
+                             const QString usuario = QString::fromLatin1(std::get<0>(p.param)).section(';', 0, 0).section('=', 1);
+                             return usuario.toStdString() + (std::get<1>(p.param) ? "_ConTsql" : "");
+                         });
 
 }  // namespace

@@ -155,6 +155,115 @@ protected:
     QString ventana;
 };
 
+// The roads of the boxes and the look-up lists, without a window manager and under one (openbox,
+// as on a person's desktop, where the display's keyboard is the manager's to give back as a box
+// goes), as the cashier and as the administrator: the answer and the keys after it typed in one
+// burst, 5 ms a key, and the amounts and accounts read back from the saved rows.
+class TecleoConGestor : public TecleoEnX, public ::testing::WithParamInterface<std::tuple<const char*, bool>> {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(TecleoEnX::SetUp());
+        if (std::get<1>(GetParam())) ASSERT_TRUE(pantalla.PonerGestor()) << pantalla.Error().toStdString();
+    }
+    QString Usuario() const {
+        return QString::fromLatin1(std::get<0>(GetParam())) == QLatin1String("ADMIN") ? kAdministrador : kCajero;
+    }
+    // Started, once its main window has the keyboard: a manager gives it to a new window; without
+    // one it is given here.
+    void ArrancarConTeclado() {
+        ASSERT_NO_FATAL_FAILURE(Arrancar(Usuario()));
+        if (!std::get<1>(GetParam())) programa->Xdotool({"windowfocus", "--sync", ventana});
+        ASSERT_TRUE(programa->EsperarTeclado(ventana)) << "the main window never had the keyboard; " << Estado();
+    }
+    // Once the window `nombre` shows and has the keyboard, `teclas` in one burst.
+    void AlMostrarse(const QString& nombre, const QStringList& teclas) {
+        const QString caja = programa->EsperarVentana(nombre);
+        ASSERT_FALSE(caja.isEmpty()) << nombre.toStdString() << " never showed; " << Estado();
+        ASSERT_TRUE(programa->EsperarTeclado(caja)) << nombre.toStdString() << " never had the keyboard; " << Estado();
+        programa->Teclas(teclas, kRitmoMs);
+    }
+    // The last row of a bank debit's list of bank accounts (the list shows them by code).
+    static QString UltimoBanco() {
+        return FilaDe("SELECT MAX(CODIGO) FROM MA_CUENTAS WHERE TipoVista = N'bc' AND MedioDePago = 'DB'");
+    }
+    static constexpr int kRitmoMs = 5;
+};
+
+// An own cheque due yesterday, the kind picked by keys (Enter from the date to the tree, End to its
+// last kind, Enter): the notice about the past date answered by Esc, and the amount, clearing and
+// supplier typed on at once.
+TEST_P(TecleoConGestor, TheAmountTypedOnAfterTheDueDateNoticeIsSavedAsTyped) {
+    const QDate vence = QDate::currentDate().addDays(-1);
+    ASSERT_NO_FATAL_FAILURE(ArrancarConTeclado());
+    programa->Teclas(QStringList{"Return", "End", "Return"} + TeclasDe("vencido") + QStringList{"Return"} +
+                     TeclasDe("1102012") + QStringList{"Return", "A", "Return"} + TeclasDe("777") +
+                     QStringList{"Return"} + TeclasDe(vence.toString("ddMMyyyy")) + QStringList{"Return"}, kRitmoMs);
+    ASSERT_NO_FATAL_FAILURE(AlMostrarse("Aviso!", QStringList{"Escape"} + TeclasDe("250") + QStringList{"Return"} +
+                                                      TeclasDe("48") + QStringList{"Return"} + TeclasDe("2101001") +
+                                                      QStringList{"Return", "F2"}));
+    EXPECT_EQ(EsperarLineas("vencido"),
+              ("CBFP|2101001|D|250; CBFP|1102012|H|250|A-777|" + vence.toString("yyyy-MM-dd")).toStdString())
+        << Estado();
+}
+
+// A cash line, then Esc's question whether to leave, or F10's whether to delete, answered No by its
+// letter, and the next line typed on at once: both lines are saved.
+TEST_P(TecleoConGestor, TheLineTypedOnAfterTheLeaveQuestionIsSaved) {
+    const QStringList linea = TeclasDe("CAJA") + QStringList{"Return"} + TeclasDe("10") + QStringList{"Return"} +
+                              TeclasDe("5101001") + QStringList{"Return"};
+    int n = 0;
+    for (const char* comando : {"Escape", "F10"}) {
+        SCOPED_TRACE(comando);
+        const QString concepto = "dejar" + QString::number(++n);
+        ASSERT_NO_FATAL_FAILURE(ArrancarConTeclado());
+        ElegirTipo("Credito Caja [S]");
+        programa->Teclas(TeclasDe(concepto) + QStringList{"Return"} + linea + QStringList{comando}, kRitmoMs);
+        ASSERT_NO_FATAL_FAILURE(AlMostrarse(QString::fromUtf8(n == 1 ? "Aviso al Operador" : "Atención!"),
+                                            QStringList{"n"} + linea + QStringList{"F2"}));
+        EXPECT_EQ(EsperarLineas(concepto), "EC|5101001|D|10; EC|1101001|H|10; EC|5101001|D|10; EC|1101001|H|10")
+            << Estado();
+    }
+}
+
+// Two lines, each account picked by F5 and the search "gastos gen", all in one burst: the second
+// line and its search are typed while the first list is still up.
+TEST_P(TecleoConGestor, TheSecondSearchTypedWhileTheFirstListIsUpFindsItsRow) {
+    const QStringList linea = TeclasDe("CAJA") + QStringList{"Return"} + TeclasDe("10") + QStringList{"Return", "F5"} +
+                              TeclasDe("gastos gen") + QStringList{"Return"};
+    ASSERT_NO_FATAL_FAILURE(ArrancarConTeclado());
+    ElegirTipo("Credito Caja [S]");
+    programa->Teclas(TeclasDe("dosbusquedas") + QStringList{"Return"} + linea + linea + QStringList{"F2"}, kRitmoMs);
+    EXPECT_EQ(EsperarLineas("dosbusquedas"), "EC|5101001|D|10; EC|1101001|H|10; EC|5101001|D|10; EC|1101001|H|10")
+        << Estado();
+}
+
+// A bank debit whose bank is picked in F5's list with Down held past its last row (the display
+// repeats it), then Enter and the amount and the account typed on at once.
+TEST_P(TecleoConGestor, TheAmountTypedOnAfterDownHeldInAListIsSavedAsTyped) {
+    const QString lista = QStringLiteral("Consulta...");
+    ASSERT_NO_FATAL_FAILURE(ArrancarConTeclado());
+    ElegirTipo("Debito Banco [E]");
+    programa->Teclas(TeclasDe("abajo") + QStringList{"Return", "F5"}, kRitmoMs);
+    const QString id = programa->EsperarVentana(lista);
+    ASSERT_FALSE(id.isEmpty()) << Estado();
+    ASSERT_TRUE(programa->EsperarTeclado(id)) << Estado();
+    // Held as long as a person holds it to reach the end of a short list: the display's repeat
+    // starts after 660 ms, and repeats 25 times a second.
+    programa->Xdotool({"keydown", "Down"});
+    QThread::msleep(1500);
+    programa->Xdotool({"keyup", "Down"});
+    programa->Teclas(QStringList{"Return"} + TeclasDe("250") + QStringList{"Return"} + TeclasDe("5101001") +
+                         QStringList{"Return", "F2"},
+                     kRitmoMs);
+    EXPECT_EQ(EsperarLineas("abajo"), ("DBAN|" + UltimoBanco() + "|D|250; DBAN|5101001|H|250").toStdString()) << Estado();
+}
+
+INSTANTIATE_TEST_SUITE_P(Usuarios, TecleoConGestor,
+                         ::testing::Combine(::testing::Values("CAJERO", "ADMIN"), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<const char*, bool>>& p) {
+                             return std::string(std::get<0>(p.param)) + (std::get<1>(p.param) ? "_Openbox" : "");
+                         });
+
 // An own cheque due two weeks ago: the notice about the past date comes up while the keys are
 // still arriving; its Enter is typed ahead with the rest, and the amount typed on after it is
 // saved as typed. Ten in a row, 5 ms a key.
