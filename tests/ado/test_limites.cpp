@@ -544,7 +544,7 @@ TEST(PlazoDeLasFunciones, UnTextoLargoSeHaceSoloAntesDelPlazo) {
         "SELECT count(x || 'a') FROM " + filas(3), "SELECT count(nullif(x, 'a')) FROM " + filas(3),
         "SELECT count(x * 1) FROM " + filas(3), "SELECT count(coalesce(x, 'a')) FROM " + filas(3),
         "SELECT count(ifnull(x, 'a')) FROM " + filas(3), "SELECT count(iif(x = 'a', 1, 0)) FROM " + filas(3),
-        "SELECT count(unicode(x)) FROM " + filas(3), "SELECT count(char(x)) FROM " + filas(3),
+        "SELECT count(unicode(x)) FROM " + filas(3), "SELECT count(char(unicode(x))) FROM " + filas(3),
         "SELECT count(abs(x)) FROM " + filas(3), "SELECT count(x) FROM " + filas(3),
         "SELECT x || x FROM " + filas(1),
     };

@@ -1455,7 +1455,6 @@ TEST_F(Tsql, LasFuncionesDanElTipoDelServidor) {
         {"SELECT POWER(2, 31)", {232}},
         {"UPDATE FN SET M = POWER(-8.0, 0.5)", {3623, 3621}},
         {"INSERT INTO FN (ID) VALUES (2)\nSELECT TRIM('xxaxx', 'x')", {174}},
-        {"INSERT INTO FN (ID) VALUES (2)\nSELECT RTRIM('axx', 'x')", {174}},
         {"INSERT INTO FN (ID) VALUES (2)\nSELECT dbo.LEN('abc')", {4121}},
         {"INSERT INTO FN (ID) VALUES (2)\nSELECT \uff11\uff12", {102}},
         {"INSERT INTO FN (ID) VALUES (2)\nSELECT 1\uff12", {102}},

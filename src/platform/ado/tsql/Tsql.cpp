@@ -234,8 +234,8 @@ constexpr Aridad kAridades[] = {
     {"datalength", 1, 1}, {"iif", 3, 3},  {"len", 1, 1},     {"lower", 1, 1},     {"max", 1, 1},
     {"min", 1, 1},   {"nullif", 2, 2},    {"replace", 3, 3}, {"replicate", 2, 2}, {"round", 2, 3},
     {"space", 1, 1}, {"substring", 3, 3}, {"sum", 1, 1},     {"unicode", 1, 1},   {"upper", 1, 1},
-    // SQLite's trims of a set of characters are no form of the server's
-    {"trim", 1, 1},  {"ltrim", 1, 1},     {"rtrim", 1, 1}};
+    // SQLite's TRIM of a set of characters is no form of the server's (LTRIM's and RTRIM's are)
+    {"trim", 1, 1}};
 
 // The arguments of the call whose "(" is at `abre`: commas at its own depth, none between "()".
 int Argumentos(const std::vector<Tok>& tk, size_t abre) {
