@@ -1394,8 +1394,8 @@ TEST_F(Tsql, UnNumeroOUnaFechaLlevaElTextoASuTipo) {
         {"SELECT ID FROM PN WHERE A = '01'", "2"},
         {"SELECT ID FROM PN WHERE A = 1 OR A = 2 ORDER BY ID", "1|2"},
         {"SELECT ID FROM PN WHERE 3 = A", "3"},
-        {"SELECT ID FROM PN WHERE A > -1 AND A < 2.5 ORDER BY ID", "1|2"},
-        {"SELECT p.ID FROM PN p WHERE (p.A <> 2) ORDER BY p.ID", "2|3"},
+        {"SELECT ID FROM PN WHERE A > -1 AND A < 10 ORDER BY ID", "1|2|3"},
+        {"SELECT p.ID FROM PN p WHERE (p.A <> 1) ORDER BY p.ID", "1|3"},
         {"SELECT ID FROM PN WHERE A = N ORDER BY ID", "1|2"},
         {"SELECT ID FROM PN WHERE ID = A OR M = A ORDER BY ID", "1|3"},
         {"SELECT ID FROM PD WHERE D = A", "1"},
@@ -1417,6 +1417,7 @@ TEST_F(Tsql, UnNumeroOUnaFechaLlevaElTextoASuTipo) {
     }
     const CasoError errores[] = {
         {"SELECT ID FROM PT WHERE A = 1", {245}},
+        {"SELECT PT.ID FROM PT INNER JOIN PN ON PT.A = PN.N", {245}},
         {"DELETE FROM PT WHERE A = 2", {245}},
         {"UPDATE PT SET A = 'b' WHERE 2 = A", {245}},
         {"SELECT CASE WHEN 1 = 0 THEN 1 ELSE 'a' END", {245}},
