@@ -159,10 +159,15 @@ void FechasYRellenos::comparacionConPrecedencia(int i) {
     const int numero = j + 1 < n && (v_[j].esOp('-') || v_[j].esOp('+')) ? j + 1 : j;  // after its sign
     const bool numeroDerecho = numero < n && v_[numero].k == K::Numero && cierraCondicion(numero + 1);
     const bool numeroIzquierdo = i > 0 && v_[i - 1].k == K::Numero && abreCondicion(i - 1);
-    // Most comparisons meet a text literal or a parameter: no column's type is looked up for them.
-    if (!numeroDerecho && !numeroIzquierdo && !(j < n && (v_[j].k == K::Palabra || v_[j].k == K::Ident))) return;
-    const QString izquierda = declaradoIzquierdo(i), derecha = declaradoDerecho(j);
-    if (!izquierda.isEmpty() && abreCondicion(ci) && !(ci > 0 && v_[ci - 1].k == K::Punto)) {
+    // Most comparisons meet a text literal or a parameter, or are no condition's (SET's "="): no
+    // column's type is looked up for them, and the right one only when it may matter.
+    const bool nombreDerecho = j < n && (v_[j].k == K::Palabra || v_[j].k == K::Ident) && cierraCondicion(fin + 1);
+    const bool condicion = numeroIzquierdo || abreCondicion(ci);
+    if (!condicion || (!numeroDerecho && !numeroIzquierdo && !nombreDerecho)) return;
+    const QString izquierda = numeroIzquierdo ? QString() : declaradoIzquierdo(i);
+    if (izquierda.isEmpty() && !numeroIzquierdo) return;
+    const QString derecha = nombreDerecho && !(numeroDerecho && EsTipoDeTexto(izquierda)) ? declaradoDerecho(j) : QString();
+    if (!izquierda.isEmpty()) {
         if (numeroDerecho && EsTipoDeTexto(izquierda)) {
             antes_[size_t(ci)].prepend("tsql_convert('" + TipoDelNumero(v_[numero]) + "', ");
             despues_[size_t(i - 1)] += u')';
