@@ -389,12 +389,25 @@ QString Conversiones(Generador& r) {
         "1e308", "-1e308", "'1e400'", "922337203685477.5807", "-922337203685477.5808", "922337203685477.5808",
         "99999999999999999999999999999999999999", "'99999999999999999999999999999999999999.9'", "9.995",
         "'abc'", "''", "NULL", "0x7FFFFFFFFFFFFFFF", "'  12  '", "'1,5'", "'$1'", "1e-400", "'-'", "'.'",
-        "'NaN'", "'inf'", "M", "A", "CAST(1 AS money) / 3", "2147483647.5"};
+        "'NaN'", "'inf'", "M", "A", "CAST(1 AS money) / 3", "2147483647.5", "' '", "'20240101'", "'12:00'",
+        "'2024-01-05T00:00:00'", "N'2024-01-01'", "GETDATE()", "LTRIM(RTRIM(A))", "ISNULL(A, '')", "'a' + ''",
+        "DATEADD(day, 1, GETDATE())", "CASE WHEN 1 = 1 THEN '20240101' END"};
     static const char* const kTipos[] = {"money", "smallmoney", "decimal(38,4)", "decimal(3,2)", "decimal(38,0)",
                                          "numeric(18,4)", "int", "bigint", "smallint", "tinyint", "bit",
-                                         "float", "real", "varchar(3)", "datetime", "char(2)"};
+                                         "float", "real", "varchar(3)", "datetime", "char(2)", "varchar(30)",
+                                         "nchar(3)", "nvarchar(10)", "char"};
+    // Functions whose result is compared, sorted or typed as the server's, and SQLite's forms.
+    static const char* const kFunciones[] = {
+        "SELECT COUNT(*) FROM T WHERE LTRIM(RTRIM(A)) = UPPER(%1)", "SELECT DISTINCT RTRIM(%1) FROM T",
+        "SELECT A FROM T ORDER BY LOWER(%1), 1 DESC", "SELECT A, C FROM T ORDER BY A, 2", "SELECT POWER(%1, %2)",
+        "SELECT DEGREES(%1), RADIANS(%2)", "SELECT CHAR(%1)", "SELECT EXP(%1)", "SELECT TRIM(%1, %2)",
+        "SELECT dbo.LEN(%1)", "SELECT \uff11%1", "SELECT \"%1\"", "SELECT ISNULL(C, %1) + %2 FROM T",
+        "SELECT CASE WHEN A = %1 THEN A END FROM T GROUP BY CASE WHEN A = %1 THEN A END",
+        "SELECT SUBSTRING(%1, 1, 2) UNION SELECT UPPER(%2)", "UPDATE T SET A = CAST(LTRIM(RTRIM(A)) AS varchar(20))"};
+    if (Moneda(r, 30)) return Pon(Una(r, kFunciones), Una(r, kValores), Una(r, kValores));
     const QString v = Una(r, kValores), t = Una(r, kTipos);
-    const QString e = Moneda(r, 50) ? "CAST(" + v + " AS " + t + ")" : "CONVERT(" + t + ", " + v + ")";
+    const QString e = Moneda(r, 50) ? "CAST(" + v + " AS " + t + ")"
+                                    : "CONVERT(" + t + ", " + v + (Moneda(r, 30) ? QString(", ") + Una(r, {"103", "120", "0", "112", "-1"}) : QString()) + ")";
     return "SELECT " + e + (Moneda(r, 30) ? " * " + QString(Una(r, kValores)) : QString()) + (Moneda(r, 40) ? " FROM T" : "");
 }
 

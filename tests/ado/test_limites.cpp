@@ -383,7 +383,7 @@ TEST_F(Limites, LosOperadoresSobreUnValorLargoSeAcabanAlPlazo) {
     const QString kTiempo = "#0 Query timeout expired";
     const char* const expresiones[] = {
         "V + 'x'", "NULLIF(V, 'x')", "V * 1", "COALESCE(V, 'x')", "ISNULL(V, 'x')", "IIF(V = 'x', 1, 0)",
-        "UNICODE(V)", "CHAR(V)", "ABS(V)", "V",
+        "UNICODE(V)", "CHAR(UNICODE(V))", "ABS(V)", "V",
     };
     for (const char* e : expresiones) {
         const QString sql = QString("SELECT COUNT(%1) FROM BIGV, N10 a, N10 b, N10 c").arg(QLatin1String(e));
@@ -544,7 +544,7 @@ TEST(PlazoDeLasFunciones, UnTextoLargoSeHaceSoloAntesDelPlazo) {
         "SELECT count(x || 'a') FROM " + filas(3), "SELECT count(nullif(x, 'a')) FROM " + filas(3),
         "SELECT count(x * 1) FROM " + filas(3), "SELECT count(coalesce(x, 'a')) FROM " + filas(3),
         "SELECT count(ifnull(x, 'a')) FROM " + filas(3), "SELECT count(iif(x = 'a', 1, 0)) FROM " + filas(3),
-        "SELECT count(unicode(x)) FROM " + filas(3), "SELECT count(char(x)) FROM " + filas(3),
+        "SELECT count(unicode(x)) FROM " + filas(3), "SELECT count(char(unicode(x))) FROM " + filas(3),
         "SELECT count(abs(x)) FROM " + filas(3), "SELECT count(x) FROM " + filas(3),
         "SELECT x || x FROM " + filas(1),
     };

@@ -1426,6 +1426,179 @@ TEST_F(Tsql, LaRespuestaEsLaDelServidor) {
     EXPECT_EQ(Filas("SELECT ID, A FROM FS ORDER BY ID"), "100,dos|110,s");
 }
 
+// A text converted to a text type stays the same text, cut or padded to the type's length,
+// whatever date it reads as; only a datetime value is formatted as a date (each row beside it).
+TEST_F(Tsql, UnTextoConvertidoATextoSigueSiendoElMismoTexto) {
+    cn.Execute("CREATE TABLE CV (ID int NOT NULL PRIMARY KEY, C char(4) NULL, V varchar(10) NULL, N nchar(3) NULL, "
+               "K char(4) NULL, D datetime NULL, A varchar(20) NULL, B varchar(20) NULL)");
+    cn.Execute("INSERT INTO CV (ID, K, D, A, B) VALUES (1, '7', '20240105', '', '')\n"
+               "INSERT INTO CV (ID, C, V, N, K, A, B) VALUES (2, 'ab', 'cd', 'e', '8', ' 20240101 ', '20240101')\n"
+               "INSERT INTO CV (ID, A, B) VALUES (3, '2024-01-01', '2024-01-01'), (4, '12:00  ', '12:00')\n"
+               "INSERT INTO CV (ID, A, B) VALUES (5, '2024-01-05T00:00:00', '2024-01-05T00:00:00')");
+    const CasoConsulta casos[] = {
+        // literals, blank and date-like, to char, varchar, nchar, nvarchar; a style means nothing from text
+        {"SELECT '[' + CAST('' AS varchar(30)) + ']', '[' + CAST('' AS char(3)) + ']', '[' + CONVERT(char(3), '') + ']', "
+         "LEN(CAST('' AS varchar(30))), DATALENGTH(CAST('' AS char(3)))", "[],[   ],[   ],0,3"},
+        {"SELECT CAST('20240101' AS varchar(30)), CAST('2024-01-01' AS varchar(30)), CONVERT(varchar(30), '20240101', 103), "
+         "CAST('12:00' AS varchar(10)), CONVERT(char(5), '12:00', 108)", "20240101,2024-01-01,20240101,12:00,12:00"},
+        {"SELECT '[' + CAST('' AS nchar(2)) + ']', CAST('20240101' AS nvarchar(8)), CONVERT(nvarchar(7), N'2024-01-05T00:00:00'), "
+         "CAST('2024-01-05T00:00:00' AS varchar(30))", "[  ],20240101,2024-01,2024-01-05T00:00:00"},
+        // expressions of text
+        {"SELECT CAST(LTRIM(' 20240101') AS varchar(10)), CAST('2024' + '0101' AS char(8)), "
+         "'[' + CONVERT(varchar(10), RTRIM(''), 103) + ']', CAST(UPPER('2024-01-05t00:00:00') AS varchar(30))",
+         "20240101,20240101,[],2024-01-05T00:00:00"},
+        {"SELECT CAST(A AS varchar(20)), CONVERT(char(10), B, 103) FROM CV WHERE ID = 5", "2024-01-05T00:00:00,2024-01-05"},
+        // ISNULL takes its first argument's type: '' padded to a char column's width
+        {"SELECT '[' + ISNULL(C, '') + ']', '[' + ISNULL(V, '') + ']', '[' + ISNULL(N, '') + ']', DATALENGTH(ISNULL(C, '')), "
+         "'[' + ISNULL(C, '') + ' ' + K + ']' FROM CV WHERE ID = 1", "[    ],[],[   ],4,[     7   ]"},
+        {"SELECT '[' + ISNULL(C, '') + ' ' + K + ']', ISNULL(V, '') FROM CV WHERE ID = 2", "[ab   8   ],cd"},
+        {"SELECT COUNT(*) FROM CV WHERE ISNULL(C, '') = ISNULL(NULL, '') AND ISNULL(V, '') = '' AND ID = 1", "1"},
+        {"SELECT COUNT(*) FROM CV x INNER JOIN CV y ON ISNULL(x.C, '') = ISNULL(y.C, '') WHERE x.ID = 1", "4"},
+        // a datetime value converted to text keeps its date formatting
+        {"SELECT CONVERT(varchar(10), D, 103), CAST(D AS varchar(30)), CONVERT(char(3), D), CONVERT(varchar(10), MAX(D), 112) "
+         "FROM CV WHERE ID = 1", "05/01/2024,Jan  5 2024 12:00AM,Jan,20240105"},
+        {"SELECT CONVERT(varchar(10), DATEADD(day, 1, CV.D), 103), CONVERT(varchar(10), CAST('20240105' AS datetime), 103), "
+         "CONVERT(char(3), CAST('' AS datetime)), CONVERT(varchar(8), X.D, 112) FROM (SELECT D FROM CV WHERE ID = 1) AS X, CV "
+         "WHERE CV.ID = 1", "06/01/2024,05/01/2024,Jan,20240105"},
+        {"SELECT COUNT(*) FROM CV WHERE CONVERT(varchar(8), GETDATE(), 112) = CONVERT(varchar(8), CAST(GETDATE() AS date), 112) "
+         "AND LEN(CONVERT(varchar(10), GETDATE(), 103)) = 10 AND ID = 1", "1"},
+    };
+    for (const CasoConsulta& c : casos) {
+        try {
+            EXPECT_EQ(Filas(QString::fromUtf8(c.sql)), QString::fromUtf8(c.filas)) << c.sql;
+        } catch (const AdoError& e) {
+            ADD_FAILURE() << c.sql << "\n  -> " << e.what();
+        }
+    }
+    // Written so: an INSERT ... SELECT of a cast text, and the clean-up that changes no value.
+    EXPECT_EQ(Nativos("INSERT INTO CV (ID, A, B) SELECT 6, CAST('' AS varchar(10)), CAST('20240101' AS char(8))\n"
+                      "UPDATE CV SET A = CAST(LTRIM(RTRIM(A)) AS varchar(20))"),
+              std::vector<long>{});
+    EXPECT_EQ(Filas("SELECT ID, '[' + A + ']' FROM CV WHERE ID = 6 OR A <> B ORDER BY ID"), "6,[]");
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM CV WHERE ID < 6 AND (A <> B OR DATALENGTH(A) <> DATALENGTH(B))"), "0");
+}
+
+// A text function's or a CASE's result compares, groups, sorts, and unions as a column does:
+// case folded, trailing blanks ignored. A position after the first key of an ORDER BY is a column.
+TEST_F(Tsql, ElResultadoDeUnaFuncionDeTextoComparaComoUnaColumna) {
+    cn.Execute("CREATE TABLE CC (ID int NOT NULL PRIMARY KEY, A varchar(5) NULL, B varchar(5) NULL)\n"
+               "INSERT INTO CC (ID, A, B) VALUES (1, 'a', 'A'), (2, 'B', 'b'), (3, 'A ', ' a'), (4, 'c', 'C')");
+    const CasoConsulta casos[] = {
+        {"SELECT COUNT(*) FROM CC WHERE A = B", "3"},
+        {"SELECT COUNT(*) FROM CC WHERE LTRIM(RTRIM(A)) = LTRIM(RTRIM(B))", "4"},
+        {"SELECT COUNT(*) FROM CC WHERE LTRIM(A) = 'a'", "2"},
+        {"SELECT COUNT(*) FROM CC WHERE LTRIM(A + ' ') = LTRIM(A) AND UPPER(A) = LOWER(A)", "4"},
+        {"SELECT COUNT(*) FROM CC WHERE SUBSTRING(A, 1, 1) = RIGHT(B, 1) OR LEFT(A, 1) = 'z'", "4"},
+        {"SELECT COUNT(*) FROM CC WHERE CASE WHEN ID > 0 THEN A END = CASE WHEN ID > 0 THEN B END", "3"},
+        {"SELECT COUNT(*) FROM (SELECT DISTINCT A FROM CC) AS X", "3"},
+        {"SELECT COUNT(*) FROM (SELECT DISTINCT RTRIM(A) AS R FROM CC) AS X", "3"},
+        {"SELECT COUNT(*) FROM (SELECT SUBSTRING(A, 1, 1) AS S FROM CC GROUP BY SUBSTRING(A, 1, 1)) AS X", "3"},
+        {"SELECT COUNT(*) FROM (SELECT UPPER(A) AS U FROM CC UNION SELECT LOWER(B) FROM CC) AS X", "4"},
+        {"SELECT COUNT(*) FROM (SELECT CASE WHEN ID < 3 THEN A ELSE B END AS K FROM CC GROUP BY "
+         "CASE WHEN ID < 3 THEN A ELSE B END) AS X", "4"},
+        {"SELECT UPPER(RTRIM(A)) FROM CC ORDER BY RTRIM(A), ID", "A|A|B|C"},
+        {"SELECT ID FROM CC ORDER BY A, ID DESC", "3|1|2|4"},
+        {"SELECT ID FROM CC ORDER BY UPPER(A), 1 DESC", "3|1|2|4"},
+        {"SELECT A, ID FROM CC ORDER BY UPPER(A), 2 DESC", "A ,3|a,1|B,2|c,4"},
+        {"SELECT ID, A FROM CC WHERE ID <> 2 ORDER BY 2, 1 DESC", "3,A |1,a|4,c"},
+    };
+    for (const CasoConsulta& c : casos) {
+        try {
+            EXPECT_EQ(Filas(QString::fromUtf8(c.sql)), QString::fromUtf8(c.filas)) << c.sql;
+        } catch (const AdoError& e) {
+            ADD_FAILURE() << c.sql << "\n  -> " << e.what();
+        }
+    }
+}
+
+// A number or a datetime met by a text takes it to its own type, as the server's type
+// precedence does: a text column compared with a number is read as one (245 where it is none,
+// nothing written), with a datetime as a date; a CASE, COALESCE or NULLIF of a number and a text
+// is a number.
+TEST_F(Tsql, UnNumeroOUnaFechaLlevaElTextoASuTipo) {
+    cn.Execute("CREATE TABLE PN (ID int NOT NULL PRIMARY KEY, A varchar(10) NULL, N int NULL, M decimal(5,1) NULL)\n"
+               "INSERT INTO PN (ID, A, N, M) VALUES (1, '2', 2, 2.0), (2, '01', 1, 0.9), (3, ' 3 ', 4, 3), (4, NULL, 1, 1)\n"
+               "CREATE TABLE PT (ID int NOT NULL PRIMARY KEY, A varchar(10) NULL)\n"
+               "INSERT INTO PT (ID, A) VALUES (1, 'a'), (2, '2')\n"
+               "CREATE TABLE PD (ID int NOT NULL PRIMARY KEY, A varchar(20) NULL, D datetime NULL)");
+    cn.Execute("INSERT INTO PD (ID, A, D) VALUES (1, '20240105', '20240105'), (2, '2024-01-06T00:00:00', '20240105'), "
+               "(3, NULL, '20240105')");
+    const CasoConsulta casos[] = {
+        {"SELECT ID FROM PN WHERE A = '01'", "2"},
+        {"SELECT ID FROM PN WHERE A = 1 OR A = 2 ORDER BY ID", "1|2"},
+        {"SELECT ID FROM PN WHERE 3 = A", "3"},
+        {"SELECT ID FROM PN WHERE A > -1 AND A < 10 ORDER BY ID", "1|2|3"},
+        {"SELECT p.ID FROM PN p WHERE (p.A <> 1) ORDER BY p.ID", "1|3"},
+        {"SELECT ID FROM PN WHERE A = N ORDER BY ID", "1|2"},
+        {"SELECT ID FROM PN WHERE ID = A OR M = A ORDER BY ID", "1|3"},
+        {"SELECT ID FROM PD WHERE D = A", "1"},
+        {"SELECT ID FROM PD WHERE A = D OR A > D ORDER BY ID", "1|2"},
+        {"SELECT ID FROM PD WHERE D = '20240105' AND A IS NULL", "3"},
+        {"SELECT CASE WHEN 1 = 1 THEN 1 ELSE 'a' END, CASE WHEN 1 = 0 THEN 1 ELSE '02' END, "
+         "CASE WHEN 1 = 0 THEN 'x' ELSE 'y' END", "1,2,y"},
+        {"SELECT ISNULL(NULLIF(1, '1'), 0), NULLIF(1, '2'), COALESCE(NULL, '07', 1), COALESCE(NULL, '07', 'x')",
+         "0,1,7,07"},
+        {"SELECT COUNT(*) FROM (SELECT 1 AS N UNION SELECT '1' UNION SELECT '01') AS X", "1"},
+        {"SELECT COUNT(*) FROM (SELECT 'a' AS N, 1 AS M UNION SELECT 'A ', '1') AS X", "1"},
+    };
+    for (const CasoConsulta& c : casos) {
+        try {
+            EXPECT_EQ(Filas(QString::fromUtf8(c.sql)), QString::fromUtf8(c.filas)) << c.sql;
+        } catch (const AdoError& e) {
+            ADD_FAILURE() << c.sql << "\n  -> " << e.what();
+        }
+    }
+    const CasoError errores[] = {
+        {"SELECT ID FROM PT WHERE A = 1", {245}},
+        {"SELECT PT.ID FROM PT INNER JOIN PN ON PT.A = PN.N", {245}},
+        {"DELETE FROM PT WHERE A = 2", {245}},
+        {"UPDATE PT SET A = 'b' WHERE 2 = A", {245}},
+        {"SELECT CASE WHEN 1 = 0 THEN 1 ELSE 'a' END", {245}},
+        {"SELECT COALESCE(NULL, 'a', 1)", {245}},
+        {"SELECT 1 UNION ALL SELECT 'a'", {245}},
+        {"DELETE FROM PD WHERE EXISTS (SELECT 1 FROM PN WHERE PN.A = PD.D)", {241}},
+    };
+    for (const CasoError& c : errores) EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
+    EXPECT_EQ(Filas("SELECT COUNT(*), MAX(A) FROM PT"), "2,a");
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM PD"), "3");
+}
+
+// The numeric functions give their argument's type as the server's do, and SQLite's forms of
+// them, or of a number or a name, are refused as the server refuses them (nothing of the batch run).
+TEST_F(Tsql, LasFuncionesDanElTipoDelServidor) {
+    cn.Execute("CREATE TABLE FN (ID int NOT NULL PRIMARY KEY, M money NULL, D decimal(5,2) NULL)\n"
+               "INSERT INTO FN (ID, M, D) VALUES (1, 1.5, 1.05)");
+    const CasoConsulta casos[] = {
+        {"SELECT POWER(2, -1), POWER(2, 0.5), POWER(2, 10), POWER(-8, 2), POWER(2, 30)", "0,1,1024,64,1073741824"},
+        {"SELECT POWER(1.05, 2), POWER(2.0, -1), POWER(D, 2), POWER(M, 2), CAST(POWER(CAST(2 AS float), 0.5) * 1000 AS int) "
+         "FROM FN", "1.1,0.5,1.1,2.25,1414"},
+        {"SELECT DEGREES(1), RADIANS(180), CAST(RADIANS(180.0) * 100 AS int), CAST(EXP(1) * 100 AS int)", "57,3,314,271"},
+        {"SELECT CHAR(65), CHAR(255), ISNULL(CHAR(256), 'n'), ISNULL(CHAR(-1), 'n'), LEN(CHAR(0))", "A,ÿ,n,n,1"},
+        {"SELECT TRIM(' a '), LTRIM(' a'), LEN('abc'), 12, \"ID\" FROM FN", "a,a,3,12,1"},
+    };
+    for (const CasoConsulta& c : casos) {
+        try {
+            EXPECT_EQ(Filas(QString::fromUtf8(c.sql)), QString::fromUtf8(c.filas)) << c.sql;
+        } catch (const AdoError& e) {
+            ADD_FAILURE() << c.sql << "\n  -> " << e.what();
+        }
+    }
+    const CasoError errores[] = {
+        {"SELECT EXP(1000)", {3623}},
+        {"SELECT POWER(-8, 0.5)", {3623}},
+        {"SELECT POWER(2, 31)", {232}},
+        {"UPDATE FN SET M = POWER(-8.0, 0.5)", {3623, 3621}},
+        {"INSERT INTO FN (ID) VALUES (2)\nSELECT TRIM('xxaxx', 'x')", {174}},
+        {"INSERT INTO FN (ID) VALUES (2)\nSELECT dbo.LEN('abc')", {4121}},
+        {"INSERT INTO FN (ID) VALUES (2)\nSELECT \uff11\uff12", {102}},
+        {"INSERT INTO FN (ID) VALUES (2)\nSELECT 1\uff12", {102}},
+        {"SELECT \"abc\" FROM FN", {207}},
+        {"SELECT \"abc\"", {207}},
+    };
+    for (const CasoError& c : errores) EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
+    EXPECT_EQ(Filas("SELECT COUNT(*), MAX(M) FROM FN"), "1,1.5");
+}
+
 // The schema's answers as the server's: TRUNCATE starts the IDENTITY over at its seed, and takes
 // no WHERE, no view and no table a key refers to; an index's storage options; a column added
 // UNIQUE; a trigger of several events goes by its own name; a # table (the session's on the

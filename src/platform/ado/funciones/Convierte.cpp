@@ -66,14 +66,17 @@ bool EsTipoFecha(const QString& t) { return t.contains("date") || t.contains("ti
 bool EsTipoTexto(const QString& t) { return t.contains("char") || t == "text" || t == "ntext"; }
 
 // The text form of a value as CONVERT gives it; `origen` is the declared type of the source
-// column when known.
+// when the translation knows it. Only a datetime is formatted as a date: a date type's value, or
+// one of unknown type in the stored form every date of the engine's takes (a text, a literal too,
+// stays the same text whatever it reads as).
 QString ComoTexto(sqlite3_value* v, int estilo, const TipoConv& origen) {
     const int t = sqlite3_value_type(v);
     if (t == SQLITE_TEXT) {
         const QString s = Texto(v);
         QDateTime f;
-        if (estilo >= 0 && (EsTipoFecha(origen.nombre) || origen.nombre.isEmpty()) && FechaDeTexto(s, f))
-            return FechaConEstilo(f, estilo);
+        const bool fecha = EsTipoFecha(origen.nombre) ||
+                           (origen.nombre.isEmpty() && EsFechaGuardada(sqlite3_value_text(v), sqlite3_value_bytes(v)));
+        if (estilo >= 0 && fecha && FechaDeTexto(s, f)) return FechaConEstilo(f, estilo);
         return s;
     }
     const bool dinero = origen.nombre == "money" || origen.nombre == "smallmoney";

@@ -143,6 +143,9 @@ void RegistraFuncionesTsql(sqlite3* db) {
         {"sqrt", 1, FnSqrt, det | SQLITE_INNOCUOUS}, {"log", 1, FnLog, det | SQLITE_INNOCUOUS},
         {"log", 2, FnLog, det | SQLITE_INNOCUOUS}, {"log10", 1, FnLog10, det | SQLITE_INNOCUOUS},
         {"asin", 1, FnAsin, det | SQLITE_INNOCUOUS}, {"acos", 1, FnAcos, det | SQLITE_INNOCUOUS},
+        {"power", 2, FnPower, det | SQLITE_INNOCUOUS}, {"tsql_power", 3, FnPower, det | SQLITE_INNOCUOUS},
+        {"degrees", 1, FnDegrees, det | SQLITE_INNOCUOUS}, {"radians", 1, FnRadians, det | SQLITE_INNOCUOUS},
+        {"exp", 1, FnExp, det | SQLITE_INNOCUOUS}, {"char", 1, FnChar, det | SQLITE_INNOCUOUS},
     };
     for (const F& f : fs)
         sqlite3_create_function(db, f.n, f.args, f.banderas, const_cast<FuncionSqlite*>(&f.f), LlamaProtegida, nullptr, nullptr);

@@ -101,6 +101,11 @@ void FnLog(sqlite3_context* c, int n, sqlite3_value** a);
 void FnLog10(sqlite3_context* c, int, sqlite3_value** a);
 void FnAsin(sqlite3_context* c, int, sqlite3_value** a);
 void FnAcos(sqlite3_context* c, int, sqlite3_value** a);
+void FnPower(sqlite3_context* c, int n, sqlite3_value** a);
+void FnDegrees(sqlite3_context* c, int, sqlite3_value** a);
+void FnRadians(sqlite3_context* c, int, sqlite3_value** a);
+void FnExp(sqlite3_context* c, int, sqlite3_value** a);
+void FnChar(sqlite3_context* c, int, sqlite3_value** a);
 
 // Agregados.cpp
 void SumaPaso(sqlite3_context* c, int, sqlite3_value** a) noexcept;

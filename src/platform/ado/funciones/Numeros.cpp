@@ -256,4 +256,68 @@ void FnAcos(sqlite3_context* c, int, sqlite3_value** a) {
     sqlite3_result_double(c, std::acos(x));
 }
 
+// POWER(x, y) of the type of x, as the server gives it: a whole number's is whole (cut), a
+// decimal's or money's at the scale the translation passes (third argument), a float's a float;
+// a result that is no number is 3623 (POWER(-8, 0.5), an overflow).
+void FnPower(sqlite3_context* c, int n, sqlite3_value** a) {
+    if (sqlite3_value_type(a[0]) == SQLITE_NULL || sqlite3_value_type(a[1]) == SQLITE_NULL) return sqlite3_result_null(c);
+    const double r = std::pow(sqlite3_value_double(a[0]), sqlite3_value_double(a[1]));
+    if (!std::isfinite(r)) return ErrorFlotante(c);
+    if (sqlite3_value_type(a[0]) == SQLITE_INTEGER) {
+        const int64_t x = sqlite3_value_int64(a[0]);
+        const bool entero = x >= INT32_MIN && x <= INT32_MAX;
+        const double t = std::trunc(r);
+        if (entero ? !(t >= double(INT32_MIN) && t <= double(INT32_MAX)) : !(t >= -9223372036854775808.0 && t < 9223372036854775808.0))
+            return DaError(c, 232, QStringLiteral("Arithmetic overflow error for type %1, value = %2.")
+                                       .arg(entero ? QStringLiteral("int") : QStringLiteral("bigint"))
+                                       .arg(r, 0, 'f', 6));
+        return sqlite3_result_int64(c, int64_t(t));
+    }
+    if (n > 2 && sqlite3_value_type(a[2]) == SQLITE_INTEGER)
+        return sqlite3_result_double(c, RedondeaDecimal(r, std::clamp(sqlite3_value_int(a[2]), 0, 38), false));
+    sqlite3_result_double(c, r);
+}
+
+// DEGREES and RADIANS keep a whole number whole (cut); EXP past a float's range is 3623.
+void FnDegrees(sqlite3_context* c, int, sqlite3_value** a) {
+    const int t = sqlite3_value_type(a[0]);
+    if (t == SQLITE_NULL) return sqlite3_result_null(c);
+    const double r = sqlite3_value_double(a[0]) * (180.0 / M_PI);
+    if (t == SQLITE_INTEGER) return sqlite3_result_int64(c, int64_t(std::trunc(r)));
+    sqlite3_result_double(c, r);
+}
+
+void FnRadians(sqlite3_context* c, int, sqlite3_value** a) {
+    const int t = sqlite3_value_type(a[0]);
+    if (t == SQLITE_NULL) return sqlite3_result_null(c);
+    const double r = sqlite3_value_double(a[0]) * (M_PI / 180.0);
+    if (t == SQLITE_INTEGER) return sqlite3_result_int64(c, int64_t(std::trunc(r)));
+    sqlite3_result_double(c, r);
+}
+
+void FnExp(sqlite3_context* c, int, sqlite3_value** a) {
+    if (sqlite3_value_type(a[0]) == SQLITE_NULL) return sqlite3_result_null(c);
+    const double r = std::exp(sqlite3_value_double(a[0]));
+    if (!std::isfinite(r)) return ErrorFlotante(c);
+    sqlite3_result_double(c, r);
+}
+
+// CHAR(n): the character of code n, NULL outside 0 to 255.
+void FnChar(sqlite3_context* c, int, sqlite3_value** a) {
+    if (sqlite3_value_type(a[0]) == SQLITE_NULL) return sqlite3_result_null(c);
+    int64_t n = 0;
+    if (!ArgumentoInt(c, a[0], n)) return;
+    if (n < 0 || n > 255) return sqlite3_result_null(c);
+    char b[2];
+    int largo = 1;
+    if (n < 0x80) {
+        b[0] = char(n);
+    } else {
+        b[0] = char(0xC0 | (n >> 6));
+        b[1] = char(0x80 | (n & 0x3F));
+        largo = 2;
+    }
+    sqlite3_result_text(c, b, largo, SQLITE_TRANSIENT);
+}
+
 }  // namespace ado::fn

@@ -180,6 +180,8 @@ int Autoriza(void*, int accion, const char* a3, const char* a4, const char*, con
 
 void Instala(sqlite3* db) {
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    // A name in double quotes that names no column is no text (QUOTED_IDENTIFIER ON).
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_set_authorizer(db, &Autoriza, nullptr);
 }
 

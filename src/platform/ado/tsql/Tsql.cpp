@@ -224,7 +224,9 @@ constexpr Aridad kAridades[] = {
     {"abs", 1, 1},   {"avg", 1, 1},       {"char", 1, 1},    {"charindex", 2, 3}, {"count", 1, 1},
     {"datalength", 1, 1}, {"iif", 3, 3},  {"len", 1, 1},     {"lower", 1, 1},     {"max", 1, 1},
     {"min", 1, 1},   {"nullif", 2, 2},    {"replace", 3, 3}, {"replicate", 2, 2}, {"round", 2, 3},
-    {"space", 1, 1}, {"substring", 3, 3}, {"sum", 1, 1},     {"unicode", 1, 1},   {"upper", 1, 1}};
+    {"space", 1, 1}, {"substring", 3, 3}, {"sum", 1, 1},     {"unicode", 1, 1},   {"upper", 1, 1},
+    // SQLite's TRIM of a set of characters is no form of the server's (LTRIM's and RTRIM's are)
+    {"trim", 1, 1}};
 
 // The arguments of the call whose "(" is at `abre`: commas at its own depth, none between "()".
 int Argumentos(const std::vector<Tok>& tk, size_t abre) {
@@ -360,6 +362,7 @@ long TextoAjeno(const std::vector<Tok>& tk, QString& mensaje) {
                 return 102;
             }
         if (x.esOp('=') && sig && sig->esOp('=')) return CercaDe(*sig, mensaje);
+        if (x.k == K::Op && x.t.front().isDigit()) return CercaDe(x, mensaje);  // a digit of another script
         if (x.es("IS") && sig && !EnLista(*sig, {"NULL", "NOT", "DISTINCT"})) return CercaDe(*sig, mensaje);
         if (x.es("NOT") && i > 0 && tk[i - 1].es("IS") && sig && !EnLista(*sig, {"NULL", "DISTINCT"})) return CercaDe(*sig, mensaje);
         if (x.es("CURRENT_TIME") || x.es("CURRENT_DATE")) return CercaDe(x, mensaje);
@@ -412,9 +415,19 @@ long TextoAjeno(const std::vector<Tok>& tk, QString& mensaje) {
         const bool ajena = nombre.startsWith(QLatin1String("tsql_"), Qt::CaseInsensitive) ||
                            nombre.compare(QLatin1String("raise"), Qt::CaseInsensitive) == 0 ||
                            muralla::FuncionDeLaTraduccion(nombre);
-        if (!ajena && !aridad) continue;
+        // A built-in function called with an owner (dbo.LEN(...)) is a user's function, which
+        // the database has none of.
+        const bool conDueno = i > 0 && tk[i - 1].k == K::Punto && muralla::FuncionDeTsql(nombre);
+        if (!ajena && !aridad && !conDueno) continue;
         if (!estructura) estructura.emplace(tk);
         if (NombreConLista(tk, *estructura, i)) continue;
+        if (conDueno) {
+            QString completo;
+            for (size_t k = InicioDelNombre(tk, i); k <= i; ++k) completo += tk[k].nombre();
+            mensaje = QString("Cannot find either column \"%1\" or the user-defined function or aggregate \"%2\", or the "
+                              "name is ambiguous.").arg(tk[InicioDelNombre(tk, i)].nombre(), completo);
+            return 4121;
+        }
         if (ajena) {
             mensaje = QString("'%1' is not a recognized built-in function name.").arg(nombre);
             return 195;

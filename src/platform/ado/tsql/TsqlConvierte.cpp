@@ -10,9 +10,18 @@ QString ConvertYCast::tipoFuente(int a, int b) const {
     // A declared type is the schema's text, which another program may have written: it travels
     // quoted as a text.
     if (QString o = origen(a, b); !o.isEmpty()) return o.replace(u'\'', QLatin1String("''"));
+    // A literal text, or a text function's result, is a text whatever it reads as: converted to a
+    // text type it stays itself, never formatted as the date it may look like.
+    if (v_[a].k == K::Cadena && (b - a == 1 || (b - a == 3 && v_[a + 1].es("COLLATE")))) return QStringLiteral("varchar");
+    if (b - a > 2 && v_[a + 1].k == K::Abre && cierreDe(a + 1) == b - 1 &&
+        EnLista(v_[a], {"LTRIM", "RTRIM", "UPPER", "LOWER", "SUBSTRING", "LEFT", "RIGHT", "REPLACE", "REPLICATE",
+                        "SPACE", "STUFF", "REVERSE", "CHAR", "NCHAR"}))
+        return QStringLiteral("varchar");
     const QString t = tipoItem(a, b);
     const int tipo = t.isEmpty() ? 0 : TipoDeclarado(t).tipo;
-    if (tipo == 6 || tipo == 131) return t;
+    if (tipo == 6 || tipo == 131 || tipo == 135 || tipo == 133 || tipo == 129 || tipo == 130 || tipo == 200 ||
+        tipo == 202)
+        return t;
     // An expression of money (its average, a product by a whole number) is money.
     const Escala e = escalaDe(a, b);
     return e.clase == 'd' ? QStringLiteral("decimal(38,%1)").arg(e.s) : e.clase == 'm' ? QStringLiteral("money") : QString();
@@ -304,6 +313,82 @@ ConvertYCast::Escala ConvertYCast::escalaDeAgregado(int f) const {
 void ConvertYCast::sumaExacta(int f) {
     const Escala e = escalaDeAgregado(f);
     if (e.clase) pone(f, QStringLiteral("tsql_suma_") + QString::number(e.s));
+}
+
+void ConvertYCast::literalesConPrecedencia(const std::vector<std::pair<int, int>>& valores) {
+    bool numero = false, texto = false, real = false;
+    for (auto [x, y] : valores) {
+        if (x < y && (v_[x].esOp('-') || v_[x].esOp('+'))) ++x;
+        if (y - x != 1) return;
+        const Tok& t = v_[x];
+        if (t.k == K::Numero) {
+            numero = true;
+            real = real || t.t.contains(u'.') || t.t.contains(u'e') || t.t.contains(u'E');
+        } else if (t.k == K::Cadena) {
+            texto = true;
+        } else if (!t.es("NULL")) {
+            return;
+        }
+    }
+    if (!numero || !texto) return;
+    for (auto [x, y] : valores) {
+        if (v_[x].k != K::Cadena) continue;
+        antes_[size_t(x)].prepend(real ? QStringLiteral("tsql_convert('float', ") : QStringLiteral("tsql_convert('int', "));
+        despues_[size_t(x)] += u')';
+    }
+}
+
+void ConvertYCast::casoConPrecedencia(int c) {
+    std::vector<std::pair<int, int>> valores;
+    if (valoresDeCase(c, int(v_.size()), valores) >= 0) literalesConPrecedencia(valores);
+}
+
+void ConvertYCast::argumentosConPrecedencia(int f) {
+    std::vector<std::pair<int, int>> valores;
+    const int abre = f + 1, c = cierreDe(abre);
+    for (int j = abre + 1, ini = j; j <= c; ++j)
+        if (j == c || (v_[j].k == K::Coma && v_[j].prof == v_[abre].prof + 1)) {
+            valores.push_back({ini, j});
+            ini = j + 1;
+        }
+    literalesConPrecedencia(valores);
+}
+
+void ConvertYCast::unionConPrecedencia(int select) {
+    const int n = int(v_.size()), d = v_[select].prof;
+    std::vector<std::vector<std::pair<int, int>>> listas;
+    for (int s = select; s >= 0;) {
+        std::vector<std::pair<int, int>> lista;
+        itemsDeSalida([&](int a, int b, const QString&) { lista.push_back({a, b}); }, s);
+        listas.push_back(std::move(lista));
+        int sig = -1;
+        for (int j = s + 1; j < n && v_[j].prof >= d && sig < 0; ++j) {
+            if (v_[j].prof != d) continue;
+            if (v_[j].k == K::PuntoComa || EnLista(v_[j], {"ORDER", "INSERT", "UPDATE", "DELETE"})) break;
+            if (v_[j].es("SELECT")) {
+                if (!EnLista(v_[j - 1], {"UNION", "ALL", "EXCEPT", "INTERSECT"})) break;
+                sig = j;
+            }
+        }
+        s = sig;
+    }
+    if (listas.size() < 2) return;
+    for (size_t k = 0; k < listas[0].size(); ++k) {
+        std::vector<std::pair<int, int>> valores;
+        for (const auto& l : listas)
+            if (k < l.size()) valores.push_back(l[k]);
+        literalesConPrecedencia(valores);
+    }
+}
+
+// POWER of a decimal or money has its scale: the value is rounded to it.
+void ConvertYCast::potencia(int f) {
+    const int abre = f + 1;
+    auto [xa, xb] = argumento(abre, 0);
+    const Escala e = escalaDe(xa, xb);
+    if (e.ligado || (e.clase != 'd' && e.clase != 'm')) return;
+    pone(f, QStringLiteral("tsql_power"));
+    antes_[size_t(cierreDe(abre))] += QStringLiteral(", %1").arg(e.clase == 'm' ? 4 : e.s);
 }
 
 void ConvertYCast::mediaExacta(int f) {

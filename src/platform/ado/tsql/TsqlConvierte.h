@@ -26,6 +26,14 @@ protected:
 
     // SUM of a money or decimal expression -> tsql_suma_<scale>(x), which adds exactly; AVG ->
     // tsql_media_<scale>(x) (a decimal's) or tsql_media_dinero(x).
+    // CASE, COALESCE and NULLIF whose values are literals of a number and of a text: the text is
+    // converted to the number's type, as the server's type precedence makes it (245 for 'a').
+    void literalesConPrecedencia(const std::vector<std::pair<int, int>>& valores);
+    void casoConPrecedencia(int c);
+    void argumentosConPrecedencia(int f);
+    // The same for the branches of a UNION, EXCEPT or INTERSECT at each place of their lists.
+    void unionConPrecedencia(int select);
+    void potencia(int f);
     void sumaExacta(int f);
     void mediaExacta(int f);
 

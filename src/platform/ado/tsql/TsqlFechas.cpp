@@ -1,6 +1,7 @@
 // A text literal compared with a datetime or written into a datetime column is a date
 // (tsql_fecha, or converted when bound); one written into a char(n) column is padded when bound.
 #include "platform/ado/tsql/TsqlFechas.h"
+#include "platform/ado/SentenciaLigada.h"
 
 namespace ado::tsql {
 
@@ -88,6 +89,105 @@ void FechasYRellenos::marcaFechas() {
         }
     }
     valoresFecha();
+}
+
+namespace {
+
+bool EsTipoDeTexto(const QString& decl) {
+    if (decl.isEmpty()) return false;
+    const long t = TipoDeclarado(decl).tipo;
+    return t == 129 || t == 130 || t == 200 || t == 201 || t == 202 || t == 203;
+}
+
+bool EsTipoDeNumero(const QString& decl) {
+    if (decl.isEmpty()) return false;
+    const long t = TipoDeclarado(decl).tipo;
+    return t == 2 || t == 3 || t == 4 || t == 5 || t == 6 || t == 11 || t == 17 || t == 20 || t == 131;
+}
+
+// A number column's type as the engine names it (never the schema's text).
+QString TipoDeNumero(const QString& decl) {
+    const TipoAdo t = TipoDeclarado(decl);
+    switch (t.tipo) {
+    case 2: return QStringLiteral("smallint");
+    case 4: return QStringLiteral("real");
+    case 5: return QStringLiteral("float");
+    case 6: return t.tamano == 4 ? QStringLiteral("smallmoney") : QStringLiteral("money");
+    case 11: return QStringLiteral("bit");
+    case 17: return QStringLiteral("tinyint");
+    case 20: return QStringLiteral("bigint");
+    case 131: return QStringLiteral("decimal(%1,%2)").arg(t.precision).arg(t.escala);
+    default: return QStringLiteral("int");
+    }
+}
+
+bool EsTipoDeFecha(const QString& decl) {
+    if (decl.isEmpty()) return false;
+    const long t = TipoDeclarado(decl).tipo;
+    return t == 135 || t == 133;
+}
+
+// The type a text meets a number literal in: a whole one's, else a float's (8114 as numeric's).
+// A bound one without a point shares its shape with every whole number (and 1e5): bigint.
+QString TipoDelNumero(const Tok& literal) {
+    const QStringView t = literal.t;
+    if (t.contains(u'.')) return QStringLiteral("float");
+    if (literal.param >= 0) return QStringLiteral("bigint");
+    qint64 n = 0;
+    if (!t.contains(u'e') && !t.contains(u'E') && LeeEnteroLiteral(t, n))
+        return n <= 2147483647 ? QStringLiteral("int") : QStringLiteral("bigint");
+    return QStringLiteral("float");
+}
+
+}  // namespace
+
+void FechasYRellenos::comparacionConPrecedencia(int i) {
+    const int n = int(v_.size());
+    // Only a comparison between two plain operands: a condition's, never SET's or a name's "=".
+    const auto abreCondicion = [&](int k) {
+        return k > 0 && (EnLista(v_[k - 1], {"WHERE", "AND", "OR", "ON", "WHEN", "HAVING", "NOT"}) || v_[k - 1].k == K::Abre);
+    };
+    const auto cierraCondicion = [&](int k) {
+        return k >= n || !(v_[k].k == K::Op || v_[k].k == K::Punto || v_[k].k == K::Abre || v_[k].es("COLLATE"));
+    };
+    // The column before `i`: [ci, i), and the operand after it: [j, fin].
+    int ci = i - 1;
+    while (ci >= 2 && v_[ci - 1].k == K::Punto) ci -= 2;
+    int j = i + 1;
+    int fin = j;
+    while (fin + 2 < n && v_[fin + 1].k == K::Punto) fin += 2;
+    const int numero = j + 1 < n && (v_[j].esOp('-') || v_[j].esOp('+')) ? j + 1 : j;  // after its sign
+    const bool numeroDerecho = numero < n && v_[numero].k == K::Numero && cierraCondicion(numero + 1);
+    const bool numeroIzquierdo = i > 0 && v_[i - 1].k == K::Numero && abreCondicion(i - 1);
+    // Most comparisons meet a text literal or a parameter, or are no condition's (SET's "="): no
+    // column's type is looked up for them, and the right one only when it may matter.
+    const bool nombreDerecho = j < n && (v_[j].k == K::Palabra || v_[j].k == K::Ident) && cierraCondicion(fin + 1);
+    const bool condicion = numeroIzquierdo || abreCondicion(ci);
+    if (!condicion || (!numeroDerecho && !numeroIzquierdo && !nombreDerecho)) return;
+    const QString izquierda = numeroIzquierdo ? QString() : declaradoIzquierdo(i);
+    if (izquierda.isEmpty() && !numeroIzquierdo) return;
+    const QString derecha = nombreDerecho && !(numeroDerecho && EsTipoDeTexto(izquierda)) ? declaradoDerecho(j) : QString();
+    if (!izquierda.isEmpty()) {
+        if (numeroDerecho && EsTipoDeTexto(izquierda)) {
+            antes_[size_t(ci)].prepend("tsql_convert('" + TipoDelNumero(v_[numero]) + "', ");
+            despues_[size_t(i - 1)] += u')';
+        } else if (!derecha.isEmpty() && cierraCondicion(fin + 1) && EsTipoDeTexto(izquierda) && EsTipoDeNumero(derecha)) {
+            antes_[size_t(ci)].prepend("tsql_convert('" + TipoDeNumero(derecha) + "', ");
+            despues_[size_t(i - 1)] += u')';
+        } else if (!derecha.isEmpty() && cierraCondicion(fin + 1) && EsTipoDeNumero(izquierda) && EsTipoDeTexto(derecha)) {
+            antes_[size_t(j)].prepend("tsql_convert('" + TipoDeNumero(izquierda) + "', ");
+            despues_[size_t(fin)] += u')';
+        } else if (!derecha.isEmpty() && cierraCondicion(fin + 1) && EsTipoDeFecha(izquierda) && EsTipoDeTexto(derecha)) {
+            antes_[size_t(j)].prepend(QStringLiteral("tsql_fecha("));
+            despues_[size_t(fin)] += QStringLiteral(", %1)").arg(int(ModoFecha(izquierda)));
+        } else if (!derecha.isEmpty() && cierraCondicion(fin + 1) && EsTipoDeTexto(izquierda) && EsTipoDeFecha(derecha)) {
+            antes_[size_t(ci)].prepend(QStringLiteral("tsql_fecha("));
+            despues_[size_t(i - 1)] += QStringLiteral(", %1)").arg(int(ModoFecha(derecha)));
+        }
+    } else if (numeroIzquierdo && !derecha.isEmpty() && cierraCondicion(fin + 1) && EsTipoDeTexto(derecha)) {
+        antes_[size_t(j)].prepend("tsql_convert('" + TipoDelNumero(v_[i - 1]) + "', ");
+        despues_[size_t(fin)] += u')';
+    }
 }
 
 int FechasYRellenos::AnchoFijo(const QString& decl) {

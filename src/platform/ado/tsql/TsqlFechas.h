@@ -28,6 +28,11 @@ protected:
     // are dates: the server converts them, so the engine does too (tsql_fecha).
     void marcaFechas();
 
+    // A comparison at `i` of a text column with a number literal, or with a datetime column, as
+    // the server's type precedence makes it: the text column is converted to the number's type
+    // (245 where it holds no number) or read as a date.
+    void comparacionConPrecedencia(int i);
+
     // The width of a char(n) / nchar(n) column's declared type, 0 for any other.
     static int AnchoFijo(const QString& decl);
 

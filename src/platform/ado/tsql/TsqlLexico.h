@@ -67,6 +67,8 @@ inline void Tokeniza(QStringView s, std::vector<Tok>& v, bool* sinCerrar = nullp
     bool espacio = false, linea = true;
     int prof = 0;
     if (sinCerrar) *sinCerrar = false;
+    // A number's digits are ASCII ones (another script's digits are no number).
+    auto digito = [](QChar c) { return c >= u'0' && c <= u'9'; };
     auto esIdent = [](QChar c) { return c.isLetterOrNumber() || c == '_' || c == '#' || c == '$' || c == '@'; };
     while (i < n) {
         const QChar c = s[i];
@@ -117,13 +119,13 @@ inline void Tokeniza(QStringView s, std::vector<Tok>& v, bool* sinCerrar = nullp
             t.k = K::Ident;
             t.t = s.mid(i, j + 1 - i);
             i = j + 1;
-        } else if (c.isDigit() || (c == '.' && i + 1 < n && s[i + 1].isDigit())) {
+        } else if (digito(c) || (c == '.' && i + 1 < n && digito(s[i + 1]))) {
             qsizetype j = i;
-            while (j < n && (s[j].isDigit() || s[j] == '.')) ++j;
+            while (j < n && (digito(s[j]) || s[j] == '.')) ++j;
             if (j < n && (s[j] == 'e' || s[j] == 'E') && j + 1 < n &&
-                (s[j + 1].isDigit() || ((s[j + 1] == '-' || s[j + 1] == '+') && j + 2 < n && s[j + 2].isDigit()))) {
+                (digito(s[j + 1]) || ((s[j + 1] == '-' || s[j + 1] == '+') && j + 2 < n && digito(s[j + 2])))) {
                 j += 2;
-                while (j < n && s[j].isDigit()) ++j;
+                while (j < n && digito(s[j])) ++j;
             }
             t.k = K::Numero;
             t.t = s.mid(i, j - i);

@@ -23,6 +23,12 @@ bool MarcaParametros(std::vector<Tok>& tk) {
             return false;
         // ORDER BY 1 names a column: such statements keep their numbers.
         if (t.es("BY") && i + 1 < n && tk[i + 1].k == K::Numero) return false;
+        // So does a later key of the list (ORDER BY A, 2): a bound 2 would be a constant.
+        if (t.es("ORDER") && i + 1 < n && tk[i + 1].es("BY"))
+            for (int j = i + 2; j + 1 < n && tk[j].prof >= t.prof && tk[j].k != K::PuntoComa &&
+                                !(tk[j].prof == t.prof && EnLista(tk[j], {"SELECT", "INSERT", "UPDATE", "DELETE", "SET", "IF"}));
+                 ++j)
+                if (tk[j].k == K::Coma && tk[j].prof == t.prof && tk[j + 1].k == K::Numero) return false;
     }
     // The numbers a money or decimal sum or average is made of stay in the text: the exact
     // aggregate is chosen by the scale they give the expression (2 and 2.5 differ), and so are

@@ -45,11 +45,34 @@ QString Reescritura::texto(long& nativo, QString& mensaje, long& compila, QStrin
     columnasSinNombre();
     aliasesConIgual();
     recursivas();
+    // The CASEs open at each depth: an END at a depth with one open closes it (a block's END
+    // never comes with a CASE open).
+    std::vector<int> casosAbiertos;
+    const bool uniones = tiene("UNION") || tiene("EXCEPT") || tiene("INTERSECT");
     for (int i = 0; i < n; ++i) {
         const Tok& t = v_[i];
         if (t.k == K::Palabra) {
             const bool llamada = i + 1 < n && v_[i + 1].k == K::Abre;
-            if (t.es("SELECT")) top(i);
+            // A text function's or a CASE's result compares, groups, sorts and unions under the
+            // server's collation, as a column does (case folded, trailing blanks ignored).
+            if (llamada && EnLista(t, {"LTRIM", "RTRIM", "UPPER", "LOWER", "SUBSTRING", "LEFT", "RIGHT"}))
+                despues_[size_t(cierreDe(i + 1))].prepend(QStringLiteral(" COLLATE TSQL_CI_AS"));
+            else if (t.es("CASE") || t.es("END")) {
+                const size_t d = size_t(std::max(0, t.prof));
+                if (casosAbiertos.size() <= d) casosAbiertos.resize(d + 1, 0);
+                if (t.es("CASE")) {
+                    ++casosAbiertos[d];
+                    casoConPrecedencia(i);
+                } else if (casosAbiertos[d] > 0) {
+                    --casosAbiertos[d];
+                    despues_[size_t(i)].prepend(QStringLiteral(" COLLATE TSQL_CI_AS"));
+                }
+            }
+            if (t.es("SELECT")) {
+                top(i);
+                if (uniones && !(i > 0 && EnLista(v_[i - 1], {"UNION", "ALL", "EXCEPT", "INTERSECT"})))
+                    unionConPrecedencia(i);
+            }
             else if (t.es("LIKE")) {
                 likeComoTexto(i);
                 likeConIndice(i);
@@ -74,6 +97,8 @@ QString Reescritura::texto(long& nativo, QString& mensaje, long& compila, QStrin
                 mediaExacta(i);
             }
             else if (llamada && t.es("SUM")) sumaExacta(i);
+            else if (llamada && t.es("POWER")) potencia(i);
+            else if (llamada && (t.es("COALESCE") || t.es("NULLIF"))) argumentosConPrecedencia(i);
             else if (llamada && t.es("REPLICATE")) {
                 // Only a max type's text grows past 8000 characters.
                 const auto [a, b] = argumento(i + 1, 0);
@@ -95,6 +120,8 @@ QString Reescritura::texto(long& nativo, QString& mensaje, long& compila, QStrin
                 nativo = 102;
                 mensaje = QString("Incorrect syntax near '%1'.").arg(t.t.toString());
             }
+        } else if (EsComparacion(t)) {
+            comparacionConPrecedencia(i);
         } else if (t.k == K::Op && t.esOp('+')) {
             concatena(i);
         } else if (t.k == K::Op && (t.esOp('/') || t.esOp('%'))) {
