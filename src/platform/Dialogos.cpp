@@ -321,10 +321,10 @@ void DarTecladoA(QWidget& ventana) {
         // manager's last change of focus, and the display would ignore the request.
         xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, xcb_window_t(w->winId()), XCB_CURRENT_TIME);
         xcb_flush(c);
-        return;
     }
 #endif
-    w->requestActivate();
+    // Elsewhere no key falls between the windows: the window behind is activated after the dialog
+    // (EjecutarModal), as before.
 }
 
 // Keys typed ahead of a dialog are the dialog's: they reach the window that has the keyboard when
@@ -366,14 +366,15 @@ int EjecutarModal(QDialog& d) {
     } alSalir{alResponder, respondida};
     // Before the dialog's window goes, while it has the keyboard (not when the user took the
     // keyboard to another program meanwhile): the window behind takes the keyboard.
-    d.winId();
-    const QMetaObject::Connection alOcultar =
-        QObject::connect(d.windowHandle(), &QWindow::visibleChanged, &teclas, [&d, ventana](bool visible) {
-            if (visible || !ventana || ventana == &d) return;
-            if (QGuiApplication::focusWindow() == d.windowHandle()) DarTecladoA(*ventana);
-        });
-    if (MostrarConTeclado(d)) d.exec();
-    QObject::disconnect(alOcultar);
+    if (MostrarConTeclado(d)) {
+        const QMetaObject::Connection alOcultar =
+            QObject::connect(d.windowHandle(), &QWindow::visibleChanged, &teclas, [&d, ventana](bool visible) {
+                if (visible || !ventana || ventana == &d) return;
+                if (QGuiApplication::focusWindow() == d.windowHandle()) DarTecladoA(*ventana);
+            });
+        d.exec();
+        QObject::disconnect(alOcultar);
+    }
     if (!ventana || !ventana->isVisible()) return d.result();
     ventana->activateWindow();
     const QWidget* ahora = QApplication::focusWidget();

@@ -469,8 +469,8 @@ TEST_F(Grabar, TwoStationsNeverShareAnId) {
     const ResultadoScript r = GActualizarDatoScript(otra, GrabarArticulo::SentenciasAlta(otra, d, clases), false, false, false);
     EXPECT_TRUE(r.Fallo);
     EXPECT_EQ(r.ErrorNativo, 2627);
-    EXPECT_EQ(Valor("SELECT COUNT(*) || DESCRIPCION FROM V_MA_ARTICULOS WHERE IDARTICULO = '" + id + "'"), "1PRIMERO");
-    EXPECT_EQ(Valor("SELECT COUNT(*) || DESCRIPCIONARTICULO FROM V_MA_PRECIOS WHERE IDARTICULO = '" + id + "'"), "1PRIMERO");
+    EXPECT_EQ(Valor("SELECT CAST(COUNT(*) AS varchar(5)) + MAX(DESCRIPCION) FROM V_MA_ARTICULOS WHERE IDARTICULO = '" + id + "'"), "1PRIMERO");
+    EXPECT_EQ(Valor("SELECT CAST(COUNT(*) AS varchar(5)) + MAX(DESCRIPCIONARTICULO) FROM V_MA_PRECIOS WHERE IDARTICULO = '" + id + "'"), "1PRIMERO");
 }
 
 // The picture on the form is stored with its thumbnails and named in the row, which is copied;

@@ -517,7 +517,7 @@ std::vector<Tok> TopDeEscritura(const std::vector<Tok>& tk, int a, int b) {
     }
     static const QString kPalabras[] = {QStringLiteral("WHERE"), QStringLiteral("_rowid_"), QStringLiteral("IN"),
                                         QStringLiteral("("), QStringLiteral("SELECT"), QStringLiteral("FROM"),
-                                        QStringLiteral(")")};
+                                        QStringLiteral(")"), QStringLiteral(".")};
     const auto propio = [&](int cual, K k, int prof) {
         Tok x{};
         x.k = k;
@@ -532,6 +532,11 @@ std::vector<Tok> TopDeEscritura(const std::vector<Tok>& tk, int a, int b) {
     if (!actualiza) r.push_back(propio(5, K::Palabra, d));
     r.insert(r.end(), tk.begin() + nombre, tk.begin() + donde);
     r.push_back(propio(0, K::Palabra, d));
+    // The row id named with its table: an UPDATE that reads its own table gains a FROM, beside
+    // which a bare row id would be ambiguous.
+    r.push_back(tk[j - 1]);
+    r.back().prof = d;
+    r.push_back(propio(7, K::Punto, d));
     r.push_back(propio(1, K::Palabra, d));
     r.push_back(propio(2, K::Palabra, d));
     r.push_back(propio(3, K::Abre, d));
