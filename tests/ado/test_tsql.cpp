@@ -8,6 +8,8 @@ using namespace ado;
 
 namespace {
 
+struct CasoConsulta { const char* sql; const char* filas; };
+
 class Tsql : public BaseSqlite {
 protected:
     void SetUp() override {
@@ -50,9 +52,18 @@ protected:
     }
     // Every row as its values joined by ",", rows joined by "|".
     QString Filas(const QString& sql) { return BaseSqlite::Filas(sql, ',', '|'); }
+    // Each statement's rows as the case gives them; an error fails the case and the next runs.
+    template <size_t N>
+    void Comprueba(const CasoConsulta (&casos)[N]) {
+        for (const CasoConsulta& c : casos) {
+            try {
+                EXPECT_EQ(Filas(QString::fromUtf8(c.sql)), QString::fromUtf8(c.filas)) << c.sql;
+            } catch (const AdoError& e) {
+                ADD_FAILURE() << c.sql << "\n  -> " << e.what();
+            }
+        }
+    }
 };
-
-struct CasoConsulta { const char* sql; const char* filas; };
 
 TEST_F(Tsql, ConsultasDanLoQueDaElServidor) {
     const CasoConsulta casos[] = {
@@ -143,13 +154,7 @@ TEST_F(Tsql, ConsultasDanLoQueDaElServidor) {
          "SELECT CODIGO, CODIGO FROM MA_CUENTAS WHERE CODIGO = '1.3') AS X where (CODIGO <> 'D02') ORDER BY CODIGO",
          "1.3,1.3|555-1234,D01"},
     };
-    for (const CasoConsulta& c : casos) {
-        try {
-            EXPECT_EQ(Filas(QString::fromUtf8(c.sql)), QString::fromUtf8(c.filas)) << c.sql;
-        } catch (const AdoError& e) {
-            ADD_FAILURE() << c.sql << "\n  -> " << e.what();
-        }
-    }
+    Comprueba(casos);
 }
 
 TEST_F(Tsql, LaMismaFormaConOtrosLiteralesDaSusPropiosResultados) {
@@ -205,13 +210,7 @@ TEST_F(Tsql, UnDecimalConvertidoATextoTieneLaEscalaDelServidor) {
         {"SELECT CAST(importe * 2 AS varchar(40)) + ' ' + CAST(AVG(importe * 1.5) AS varchar(40)) FROM V_ChequesEnCartera GROUP BY importe",
          "2469.00 1851.750000"},
     };
-    for (const CasoConsulta& c : casos) {
-        try {
-            EXPECT_EQ(Filas(QString::fromUtf8(c.sql)), QString::fromUtf8(c.filas)) << c.sql;
-        } catch (const AdoError& e) {
-            ADD_FAILURE() << c.sql << "\n  -> " << e.what();
-        }
-    }
+    Comprueba(casos);
 }
 
 struct CasoError { const char* sql; std::vector<long> nativos; };
@@ -326,13 +325,7 @@ TEST_F(Tsql, TiposYFormasQueElServidorDecide) {
         {"SELECT CUENTA FROM V_ChequesEnCartera WHERE VENCIMIENTO LIKE 'Mar 15 2024%'", "1.1"},
         {"SELECT @@TRANCOUNT, @@trancount + 1", "0,1"},
     };
-    for (const CasoConsulta& c : casos) {
-        try {
-            EXPECT_EQ(Filas(QString::fromUtf8(c.sql)), QString::fromUtf8(c.filas)) << c.sql;
-        } catch (const AdoError& e) {
-            ADD_FAILURE() << c.sql << "\n  -> " << e.what();
-        }
-    }
+    Comprueba(casos);
     // The depth of the open transaction, nested as the server nests it.
     cn.BeginTrans();
     EXPECT_EQ(Filas("SELECT @@TRANCOUNT"), "1");
@@ -1210,13 +1203,7 @@ TEST_F(Tsql, LosComentariosSeAnidanComoEnElServidor) {
         {"SELECT 'antes' -- /*\n", "antes"},
         {"/**/SELECT/* a *//**/'ok'/***/", "ok"},
     };
-    for (const CasoConsulta& c : casos) {
-        try {
-            EXPECT_EQ(Filas(QString::fromUtf8(c.sql)), QString::fromUtf8(c.filas)) << c.sql;
-        } catch (const AdoError& e) {
-            ADD_FAILURE() << c.sql << "\n  -> " << e.what();
-        }
-    }
+    Comprueba(casos);
     cn.Execute("UPDATE NT SET A = 'x' WHERE A = 'uno' -- /*\nUPDATE NT SET A = 'y' WHERE A = 'dos'");
     EXPECT_EQ(Filas("SELECT A FROM NT ORDER BY A"), "x|y");
     const CasoError errores[] = {
@@ -1367,13 +1354,7 @@ TEST_F(Tsql, LaRespuestaEsLaDelServidor) {
         {"SELECT ISNULL(CAST(NULL AS int), ''), ISNULL(CONVERT(money, NULL), ' '), ISNULL(CAST(NULL AS int), '7'), "
          "ISNULL(CAST(NULL AS varchar(5)), ''), ISNULL(I, '') FROM FB WHERE ID = 3", "0,0,7,,0"},
     };
-    for (const CasoConsulta& c : casos) {
-        try {
-            EXPECT_EQ(Filas(QString::fromUtf8(c.sql)), QString::fromUtf8(c.filas)) << c.sql;
-        } catch (const AdoError& e) {
-            ADD_FAILURE() << c.sql << "\n  -> " << e.what();
-        }
-    }
+    Comprueba(casos);
     // The column takes the name, as written.
     Recordset rs;
     rs.Open("SELECT 'Total' = COUNT(*), \"Dos\" = 2, [Tres Palabras] = 3, Cuatro = 4 FROM FR", cn);
@@ -1463,13 +1444,7 @@ TEST_F(Tsql, UnTextoConvertidoATextoSigueSiendoElMismoTexto) {
         {"SELECT COUNT(*) FROM CV WHERE CONVERT(varchar(8), GETDATE(), 112) = CONVERT(varchar(8), CAST(GETDATE() AS date), 112) "
          "AND LEN(CONVERT(varchar(10), GETDATE(), 103)) = 10 AND ID = 1", "1"},
     };
-    for (const CasoConsulta& c : casos) {
-        try {
-            EXPECT_EQ(Filas(QString::fromUtf8(c.sql)), QString::fromUtf8(c.filas)) << c.sql;
-        } catch (const AdoError& e) {
-            ADD_FAILURE() << c.sql << "\n  -> " << e.what();
-        }
-    }
+    Comprueba(casos);
     // Written so: an INSERT ... SELECT of a cast text, and the clean-up that changes no value.
     EXPECT_EQ(Nativos("INSERT INTO CV (ID, A, B) SELECT 6, CAST('' AS varchar(10)), CAST('20240101' AS char(8))\n"
                       "UPDATE CV SET A = CAST(LTRIM(RTRIM(A)) AS varchar(20))"),
@@ -1502,13 +1477,7 @@ TEST_F(Tsql, ElResultadoDeUnaFuncionDeTextoComparaComoUnaColumna) {
         {"SELECT A, ID FROM CC ORDER BY UPPER(A), 2 DESC", "A ,3|a,1|B,2|c,4"},
         {"SELECT ID, A FROM CC WHERE ID <> 2 ORDER BY 2, 1 DESC", "3,A |1,a|4,c"},
     };
-    for (const CasoConsulta& c : casos) {
-        try {
-            EXPECT_EQ(Filas(QString::fromUtf8(c.sql)), QString::fromUtf8(c.filas)) << c.sql;
-        } catch (const AdoError& e) {
-            ADD_FAILURE() << c.sql << "\n  -> " << e.what();
-        }
-    }
+    Comprueba(casos);
 }
 
 // A number or a datetime met by a text takes it to its own type, as the server's type
@@ -1541,13 +1510,7 @@ TEST_F(Tsql, UnNumeroOUnaFechaLlevaElTextoASuTipo) {
         {"SELECT COUNT(*) FROM (SELECT 1 AS N UNION SELECT '1' UNION SELECT '01') AS X", "1"},
         {"SELECT COUNT(*) FROM (SELECT 'a' AS N, 1 AS M UNION SELECT 'A ', '1') AS X", "1"},
     };
-    for (const CasoConsulta& c : casos) {
-        try {
-            EXPECT_EQ(Filas(QString::fromUtf8(c.sql)), QString::fromUtf8(c.filas)) << c.sql;
-        } catch (const AdoError& e) {
-            ADD_FAILURE() << c.sql << "\n  -> " << e.what();
-        }
-    }
+    Comprueba(casos);
     const CasoError errores[] = {
         {"SELECT ID FROM PT WHERE A = 1", {245}},
         {"SELECT PT.ID FROM PT INNER JOIN PN ON PT.A = PN.N", {245}},
@@ -1576,13 +1539,7 @@ TEST_F(Tsql, LasFuncionesDanElTipoDelServidor) {
         {"SELECT CHAR(65), CHAR(255), ISNULL(CHAR(256), 'n'), ISNULL(CHAR(-1), 'n'), LEN(CHAR(0))", "A,ÿ,n,n,1"},
         {"SELECT TRIM(' a '), LTRIM(' a'), LEN('abc'), 12, \"ID\" FROM FN", "a,a,3,12,1"},
     };
-    for (const CasoConsulta& c : casos) {
-        try {
-            EXPECT_EQ(Filas(QString::fromUtf8(c.sql)), QString::fromUtf8(c.filas)) << c.sql;
-        } catch (const AdoError& e) {
-            ADD_FAILURE() << c.sql << "\n  -> " << e.what();
-        }
-    }
+    Comprueba(casos);
     const CasoError errores[] = {
         {"SELECT EXP(1000)", {3623}},
         {"SELECT POWER(-8, 0.5)", {3623}},
@@ -1757,13 +1714,7 @@ TEST_F(Tsql, RecursionConElLimiteDelServidor) {
         // a view's: 100 levels
         {"SELECT COUNT(*), MAX(n) FROM VR101", "101,101"},
     };
-    for (const CasoConsulta& c : casos) {
-        try {
-            EXPECT_EQ(Filas(QString::fromUtf8(c.sql)), QString::fromUtf8(c.filas)) << c.sql;
-        } catch (const AdoError& e) {
-            ADD_FAILURE() << c.sql << "\n  -> " << e.what();
-        }
-    }
+    Comprueba(casos);
     const CasoError errores[] = {
         {"WITH r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 102) SELECT COUNT(*) FROM r", {530}},
         {"WITH r(n) AS (SELECT 1 UNION ALL SELECT n FROM r) SELECT n FROM r", {530}},

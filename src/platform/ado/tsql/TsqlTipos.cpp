@@ -66,15 +66,6 @@ constexpr Tipo kTipos[] = {
     {"sysname", "nvarchar(128)", Tamanos::Ninguno},
 };
 
-long Cerca(const Tok& x, QString& mensaje) {
-    if (EsReservada(x)) {
-        mensaje = QString("Incorrect syntax near the keyword '%1'.").arg(x.t.toString());
-        return 156;
-    }
-    mensaje = QString("Incorrect syntax near '%1'.").arg(x.t.toString());
-    return 102;
-}
-
 // A size: digits only, as a number (past int, int's largest, which no type takes either).
 bool Tamano(const Tok& x, qint64& n) {
     if (x.k != K::Numero || x.t.isEmpty()) return false;
@@ -120,7 +111,7 @@ long FueraDeLimites(const QString& es, qint64 n, qint64 s, const QString& column
 
 long LeeTipo(const std::vector<Tok>& v, int a, int b, QString& tipo, QString& mensaje) {
     tipo.clear();
-    if (a >= b) return Cerca(v[size_t(b < int(v.size()) ? b : b - 1)], mensaje);
+    if (a >= b) return CercaDe(v[size_t(b < int(v.size()) ? b : b - 1)], mensaje);
     // The name: one bracketed word, or words (a type of several is never bracketed whole).
     int i = a;
     QString nombre;
@@ -134,24 +125,24 @@ long LeeTipo(const std::vector<Tok>& v, int a, int b, QString& tipo, QString& me
             ++i;
         }
     }
-    if (nombre.isEmpty()) return Cerca(v[size_t(a)], mensaje);
+    if (nombre.isEmpty()) return CercaDe(v[size_t(a)], mensaje);
     // Then "(n)", "(p, s)" or "(max)", and nothing after it: the syntax is read before the name.
     std::vector<qint64> numeros;
     bool max = false;
     if (i < b) {
-        if (v[size_t(i)].k != K::Abre) return Cerca(v[size_t(i)], mensaje);
+        if (v[size_t(i)].k != K::Abre) return CercaDe(v[size_t(i)], mensaje);
         int j = i + 1;
         for (;; ++j) {
-            if (j >= b) return Cerca(v[size_t(b - 1)], mensaje);
+            if (j >= b) return CercaDe(v[size_t(b - 1)], mensaje);
             qint64 n = 0;
             if (numeros.empty() && !max && v[size_t(j)].es("MAX")) max = true;
             else if (!max && Tamano(v[size_t(j)], n)) numeros.push_back(n);
-            else return Cerca(v[size_t(j)], mensaje);
+            else return CercaDe(v[size_t(j)], mensaje);
             ++j;
             if (j < b && v[size_t(j)].k == K::Cierra) break;
-            if (!(j < b && v[size_t(j)].k == K::Coma && numeros.size() == 1)) return Cerca(v[size_t(j < b ? j : b - 1)], mensaje);
+            if (!(j < b && v[size_t(j)].k == K::Coma && numeros.size() == 1)) return CercaDe(v[size_t(j < b ? j : b - 1)], mensaje);
         }
-        if (j + 1 != b) return Cerca(v[size_t(j + 1)], mensaje);
+        if (j + 1 != b) return CercaDe(v[size_t(j + 1)], mensaje);
     }
     const Tipo* t = nullptr;
     for (const Tipo& k : kTipos)
@@ -159,8 +150,8 @@ long LeeTipo(const std::vector<Tok>& v, int a, int b, QString& tipo, QString& me
     if (!t) {
         // Words that make no type: the second is the syntax error; one word names no type.
         const Tok& primero = v[size_t(a)];
-        if (primero.k == K::Palabra && EsReservada(primero)) return Cerca(primero, mensaje);
-        if (primero.k == K::Palabra && a + 1 < b && v[size_t(a + 1)].k == K::Palabra) return Cerca(v[size_t(a + 1)], mensaje);
+        if (primero.k == K::Palabra && EsReservada(primero)) return CercaDe(primero, mensaje);
+        if (primero.k == K::Palabra && a + 1 < b && v[size_t(a + 1)].k == K::Palabra) return CercaDe(v[size_t(a + 1)], mensaje);
         mensaje = QString("Type %1 is not a defined system type.").arg(primero.nombre());
         return 243;
     }
