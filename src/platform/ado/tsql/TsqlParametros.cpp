@@ -57,7 +57,7 @@ bool MarcaParametros(std::vector<Tok>& tk) {
         Tok& t = tk[i];
         if (t.k == K::Numero && enAgregado[size_t(i)]) continue;
         // A SET option's value decides whether the option is taken: it stays in the text.
-        if ((t.k == K::Numero || t.k == K::Cadena) && i > 0 && EnLista(tk[i - 1], {"ROWCOUNT", "DATEFORMAT", "LANGUAGE", "TEXTSIZE", "DATEFIRST",
+        if ((t.k == K::Numero || t.k == K::Cadena) && i > 0 && tk[i - 1].k == K::Palabra && EnLista(tk[i - 1], {"ROWCOUNT", "DATEFORMAT", "LANGUAGE", "TEXTSIZE", "DATEFIRST",
                                          "DEADLOCK_PRIORITY", "CONTEXT_INFO", "QUERY_GOVERNOR_COST_LIMIT"}))
             continue;
         if (t.k == K::Cadena) {
