@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMap>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -197,12 +198,30 @@ protected:
         const QString caja = programa->EsperarVentana(nombre);
         ASSERT_FALSE(caja.isEmpty()) << nombre.toStdString() << " never showed; " << Estado();
         ASSERT_TRUE(programa->EsperarTeclado(caja)) << nombre.toStdString() << " never had the keyboard; " << Estado();
+        // The pointer off the program's windows, where a person may have left it: the display then
+        // gives a key typed with no window focused to none of ours.
+        ASSERT_TRUE(ApuntarFuera()) << "no spot of the screen is off the main window; " << Estado();
         ASSERT_TRUE(pantalla.Sujetar(true)) << "openbox could not be held";
         programa->Teclas(respuesta, kRitmoMs);
         const bool cerrada = programa->EsperarCierre(nombre);
         if (cerrada) programa->Teclas(teclas, kRitmoMs);
         ASSERT_TRUE(pantalla.Sujetar(false)) << "openbox could not be let go on";
         ASSERT_TRUE(cerrada) << nombre.toStdString() << " never went; " << Estado();
+    }
+    // The pointer moved to a spot of the screen beside or below the main window: false when the
+    // window covers the screen.
+    bool ApuntarFuera() const {
+        QMap<QString, int> g;
+        for (const QString& l : programa->Xdotool({"getwindowgeometry", "--shell", ventana}).split('\n'))
+            g[l.section('=', 0, 0)] = l.section('=', 1).toInt();
+        const QStringList pantallaXY = programa->Xdotool({"getdisplaygeometry"}).split(' ');
+        const int ancho = pantallaXY.value(0).toInt(), alto = pantallaXY.value(1).toInt();
+        QPoint p;
+        if (g["X"] + g["WIDTH"] < ancho - 2) p = {ancho - 1, alto / 2};
+        else if (g["Y"] + g["HEIGHT"] < alto - 2) p = {ancho / 2, alto - 1};
+        else return false;
+        programa->Xdotool({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
+        return true;
     }
     // The last row of a bank debit's list of bank accounts (the list shows them by code).
     static QString UltimoBanco() {
