@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QThread>
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
@@ -79,6 +80,7 @@ public:
     }
     ~PantallaVirtual() {
         if (gestor_.state() != QProcess::NotRunning) {
+            Sujetar(false);
             gestor_.terminate();
             if (!gestor_.waitForFinished(10000)) gestor_.kill();
             gestor_.waitForFinished();
@@ -122,6 +124,20 @@ public:
         xcb_disconnect(c);
         if (!listo) error_ = QStringLiteral("openbox never managed the display");
         return listo;
+    }
+    // The window manager held still (stopped) or let go on: while it is held, the display's focus
+    // moves only where the programs move it themselves, as in the instant the manager takes to
+    // give the keyboard to another window once the one that had it went. True once it is so.
+    bool Sujetar(bool quieto) {
+        const qint64 pid = gestor_.processId();
+        if (pid <= 0 || ::kill(pid_t(pid), quieto ? SIGSTOP : SIGCONT) != 0) return false;
+        return Esperar([&] {
+            QFile estado(QString("/proc/%1/stat").arg(pid));
+            if (!estado.open(QIODevice::ReadOnly)) return false;
+            const QByteArray linea = estado.readAll();
+            const qsizetype fin = linea.lastIndexOf(')');  // the state follows the name, which may hold anything
+            return fin > 0 && (linea.mid(fin + 2, 1) == "T") == quieto;
+        });
     }
     bool Ok() const { return !pantalla_.isEmpty(); }
     const QString& Error() const { return error_; }

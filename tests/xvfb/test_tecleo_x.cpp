@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMap>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -157,8 +158,12 @@ protected:
 
 // The roads of the boxes and the look-up lists, without a window manager and under one (openbox,
 // as on a person's desktop, where the display's keyboard is the manager's to give back as a box
-// goes), as the cashier and as the administrator: the answer and the keys after it typed in one
-// burst, 5 ms a key, and the amounts and accounts read back from the saved rows.
+// goes), as the cashier and as the administrator, the amounts and accounts read back from the saved
+// rows. Without a manager the answer and the keys after it are typed in one burst, 5 ms a key;
+// under one the keys after it are typed in the instant between the box's window going and the
+// manager giving the keyboard to another window: a key typed then is lost unless the program gave
+// the keyboard to its window behind itself (that instant, a few ms wide, is held open by holding
+// the manager still, so that every run types into it).
 class TecleoConGestor : public TecleoEnX, public ::testing::WithParamInterface<std::tuple<const char*, bool>> {
 protected:
     void SetUp() override {
@@ -182,6 +187,42 @@ protected:
         ASSERT_TRUE(programa->EsperarTeclado(caja)) << nombre.toStdString() << " never had the keyboard; " << Estado();
         programa->Teclas(teclas, kRitmoMs);
     }
+    // The box or list `nombre`, once it shows and has the keyboard, answered by `respuesta`, and
+    // `teclas` typed on after it: under the manager, once the box's window has gone and before the
+    // manager has done anything about it; without one, in the same burst as the answer.
+    void Responder(const QString& nombre, const QStringList& respuesta, const QStringList& teclas) {
+        if (!std::get<1>(GetParam())) {
+            ASSERT_NO_FATAL_FAILURE(AlMostrarse(nombre, respuesta + teclas));
+            return;
+        }
+        const QString caja = programa->EsperarVentana(nombre);
+        ASSERT_FALSE(caja.isEmpty()) << nombre.toStdString() << " never showed; " << Estado();
+        ASSERT_TRUE(programa->EsperarTeclado(caja)) << nombre.toStdString() << " never had the keyboard; " << Estado();
+        // The pointer off the program's windows, where a person may have left it: the display then
+        // gives a key typed with no window focused to none of ours.
+        ASSERT_TRUE(ApuntarFuera()) << "no spot of the screen is off the main window; " << Estado();
+        ASSERT_TRUE(pantalla.Sujetar(true)) << "openbox could not be held";
+        programa->Teclas(respuesta, kRitmoMs);
+        const bool cerrada = programa->EsperarCierre(nombre);
+        if (cerrada) programa->Teclas(teclas, kRitmoMs);
+        ASSERT_TRUE(pantalla.Sujetar(false)) << "openbox could not be let go on";
+        ASSERT_TRUE(cerrada) << nombre.toStdString() << " never went; " << Estado();
+    }
+    // The pointer moved to a spot of the screen beside or below the main window: false when the
+    // window covers the screen.
+    bool ApuntarFuera() const {
+        QMap<QString, int> g;
+        for (const QString& l : programa->Xdotool({"getwindowgeometry", "--shell", ventana}).split('\n'))
+            g[l.section('=', 0, 0)] = l.section('=', 1).toInt();
+        const QStringList pantallaXY = programa->Xdotool({"getdisplaygeometry"}).split(' ');
+        const int ancho = pantallaXY.value(0).toInt(), alto = pantallaXY.value(1).toInt();
+        QPoint p;
+        if (g["X"] + g["WIDTH"] < ancho - 2) p = {ancho - 1, alto / 2};
+        else if (g["Y"] + g["HEIGHT"] < alto - 2) p = {ancho / 2, alto - 1};
+        else return false;
+        programa->Xdotool({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
+        return true;
+    }
     // The last row of a bank debit's list of bank accounts (the list shows them by code).
     static QString UltimoBanco() {
         return FilaDe("SELECT MAX(CODIGO) FROM MA_CUENTAS WHERE TipoVista = N'bc' AND MedioDePago = 'DB'");
@@ -198,9 +239,9 @@ TEST_P(TecleoConGestor, TheAmountTypedOnAfterTheDueDateNoticeIsSavedAsTyped) {
     programa->Teclas(QStringList{"Return", "End", "Return"} + TeclasDe("vencido") + QStringList{"Return"} +
                      TeclasDe("1102012") + QStringList{"Return", "A", "Return"} + TeclasDe("777") +
                      QStringList{"Return"} + TeclasDe(vence.toString("ddMMyyyy")) + QStringList{"Return"}, kRitmoMs);
-    ASSERT_NO_FATAL_FAILURE(AlMostrarse("Aviso!", QStringList{"Escape"} + TeclasDe("250") + QStringList{"Return"} +
-                                                      TeclasDe("48") + QStringList{"Return"} + TeclasDe("2101001") +
-                                                      QStringList{"Return", "F2"}));
+    ASSERT_NO_FATAL_FAILURE(Responder("Aviso!", {"Escape"},
+                                      TeclasDe("250") + QStringList{"Return"} + TeclasDe("48") + QStringList{"Return"} +
+                                          TeclasDe("2101001") + QStringList{"Return", "F2"}));
     EXPECT_EQ(EsperarLineas("vencido"),
               ("CBFP|2101001|D|250; CBFP|1102012|H|250|A-777|" + vence.toString("yyyy-MM-dd")).toStdString())
         << Estado();
@@ -218,21 +259,28 @@ TEST_P(TecleoConGestor, TheLineTypedOnAfterTheLeaveQuestionIsSaved) {
         ASSERT_NO_FATAL_FAILURE(ArrancarConTeclado());
         ElegirTipo("Credito Caja [S]");
         programa->Teclas(TeclasDe(concepto) + QStringList{"Return"} + linea + QStringList{comando}, kRitmoMs);
-        ASSERT_NO_FATAL_FAILURE(AlMostrarse(QString::fromUtf8(n == 1 ? "Aviso al Operador" : "Atención!"),
-                                            QStringList{"n"} + linea + QStringList{"F2"}));
+        ASSERT_NO_FATAL_FAILURE(Responder(QString::fromUtf8(n == 1 ? "Aviso al Operador" : "Atención!"), {"n"},
+                                          linea + QStringList{"F2"}));
         EXPECT_EQ(EsperarLineas(concepto), "EC|5101001|D|10; EC|1101001|H|10; EC|5101001|D|10; EC|1101001|H|10")
             << Estado();
     }
 }
 
-// Two lines, each account picked by F5 and the search "gastos gen", all in one burst: the second
-// line and its search are typed while the first list is still up.
+// Two lines, each account picked by F5 and the search "gastos gen": without a manager all in one
+// burst, the second line and its search typed while the first list is still up; under one the
+// second line and its search typed in the instant the first list has gone.
 TEST_P(TecleoConGestor, TheSecondSearchTypedWhileTheFirstListIsUpFindsItsRow) {
-    const QStringList linea = TeclasDe("CAJA") + QStringList{"Return"} + TeclasDe("10") + QStringList{"Return", "F5"} +
-                              TeclasDe("gastos gen") + QStringList{"Return"};
+    const QStringList cuenta = TeclasDe("CAJA") + QStringList{"Return"} + TeclasDe("10") + QStringList{"Return", "F5"};
+    const QStringList busqueda = TeclasDe("gastos gen") + QStringList{"Return"};
+    const QStringList inicio = TeclasDe("dosbusquedas") + QStringList{"Return"} + cuenta;
     ASSERT_NO_FATAL_FAILURE(ArrancarConTeclado());
     ElegirTipo("Credito Caja [S]");
-    programa->Teclas(TeclasDe("dosbusquedas") + QStringList{"Return"} + linea + linea + QStringList{"F2"}, kRitmoMs);
+    if (!std::get<1>(GetParam())) {
+        programa->Teclas(inicio + busqueda + cuenta + busqueda + QStringList{"F2"}, kRitmoMs);
+    } else {
+        programa->Teclas(inicio, kRitmoMs);
+        ASSERT_NO_FATAL_FAILURE(Responder("Consulta...", busqueda, cuenta + busqueda + QStringList{"F2"}));
+    }
     EXPECT_EQ(EsperarLineas("dosbusquedas"), "EC|5101001|D|10; EC|1101001|H|10; EC|5101001|D|10; EC|1101001|H|10")
         << Estado();
 }
@@ -252,9 +300,9 @@ TEST_P(TecleoConGestor, TheAmountTypedOnAfterDownHeldInAListIsSavedAsTyped) {
     programa->Xdotool({"keydown", "Down"});
     QThread::msleep(1500);
     programa->Xdotool({"keyup", "Down"});
-    programa->Teclas(QStringList{"Return"} + TeclasDe("250") + QStringList{"Return"} + TeclasDe("5101001") +
-                         QStringList{"Return", "F2"},
-                     kRitmoMs);
+    ASSERT_NO_FATAL_FAILURE(Responder(lista, {"Return"},
+                                      TeclasDe("250") + QStringList{"Return"} + TeclasDe("5101001") +
+                                          QStringList{"Return", "F2"}));
     EXPECT_EQ(EsperarLineas("abajo"), ("DBAN|" + UltimoBanco() + "|D|250; DBAN|5101001|H|250").toStdString()) << Estado();
 }
 
