@@ -168,7 +168,9 @@ class TecleoConGestor : public TecleoEnX, public ::testing::WithParamInterface<s
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(TecleoEnX::SetUp());
-        if (std::get<1>(GetParam())) ASSERT_TRUE(pantalla.PonerGestor()) << pantalla.Error().toStdString();
+        if (std::get<1>(GetParam())) {
+            ASSERT_TRUE(pantalla.PonerGestor()) << pantalla.Error().toStdString();
+        }
     }
     QString Usuario() const {
         return QString::fromLatin1(std::get<0>(GetParam())) == QLatin1String("ADMIN") ? kAdministrador : kCajero;
