@@ -1180,7 +1180,29 @@ TEST_F(Tsql, UnUpdateQueLeeSuTablaLaVeComoEraAntes) {
          "54|13|30"},
         // OPTION at the end, no WHERE
         {"UPDATE HU0 SET V = (SELECT SUM(h.V) FROM HU0 h) OPTION (MAXRECURSION 5)", "SELECT V FROM HU0 ORDER BY ID", "97|97|97"},
+        // read through a view, a view of a view, a derived table over a view: the table as it was
+        {"DELETE FROM HU0\nINSERT INTO HU0 VALUES (1, 1), (2, 2), (3, 3)\n"
+         "UPDATE HU0 SET V = (SELECT COUNT(*) FROM VHU0 h2 WHERE h2.V <= HU0.V) * 10", "SELECT V FROM HU0 ORDER BY ID",
+         "10|20|30"},
+        {"DELETE FROM HU2\nINSERT INTO HU2 VALUES (1, 1), (2, 2), (3, 3)\n"
+         "UPDATE HU2 SET V = (SELECT h2.V FROM VVHU2 h2 WHERE h2.ID = HU2.ID - 1)", "SELECT ISNULL(V, 0) FROM HU2 ORDER BY ID",
+         "0|1|2"},
+        {"DELETE FROM HU0\nINSERT INTO HU0 VALUES (1, 1), (2, 2), (3, 3)\n"
+         "UPDATE HU0 SET V = (SELECT SUM(d.V) FROM (SELECT ID, V FROM dbo.VHU0) d WHERE d.ID <= HU0.ID)",
+         "SELECT V FROM HU0 ORDER BY ID", "1|3|6"},
+        {"UPDATE HU0 SET V = V + 10 WHERE V >= (SELECT MAX(h.V) FROM VVHU0 h) - 3", "SELECT V FROM HU0 ORDER BY ID", "1|13|16"},
+        // a view of another table
+        {"UPDATE HU0 SET V = (SELECT COUNT(*) FROM VHU2 h WHERE h.V <= HU0.V)", "SELECT V FROM HU0 ORDER BY ID", "1|2|2"},
+        // in a trigger's body
+        {"DELETE FROM HU2\nINSERT INTO HU2 VALUES (1, 1), (2, 2), (3, 3)\nINSERT INTO HU1 (ID) VALUES (1)",
+         "SELECT ISNULL(V, 0) FROM HU2 ORDER BY ID", "0|1|2"},
     };
+    cn.Execute("CREATE VIEW VHU0 AS SELECT ID, V FROM HU0\nCREATE VIEW VVHU0 AS SELECT * FROM VHU0\n"
+               "CREATE VIEW VHU2 AS SELECT ID, V FROM dbo.HU2 WITH (NOLOCK)\nCREATE VIEW VVHU2 AS SELECT ID, V FROM VHU2\n"
+               "CREATE TABLE HU1 (ID int NOT NULL PRIMARY KEY)");
+    cn.Execute("CREATE TRIGGER THU1 ON HU1 AFTER INSERT AS\n"
+               "UPDATE HU2 SET V = (SELECT h2.V FROM VVHU2 h2 WHERE h2.ID = HU2.ID - 1) "
+               "WHERE EXISTS (SELECT 1 FROM inserted i WHERE i.ID = 1)");
     for (const Escritura& c : casos) {
         cn.Execute(QString::fromUtf8(c.sql));
         EXPECT_EQ(Filas(QString::fromUtf8(c.consulta)), QString::fromUtf8(c.filas)) << c.sql;
@@ -1451,6 +1473,12 @@ TEST_F(Tsql, UnTextoConvertidoATextoSigueSiendoElMismoTexto) {
               std::vector<long>{});
     EXPECT_EQ(Filas("SELECT ID, '[' + A + ']' FROM CV WHERE ID = 6 OR A <> B ORDER BY ID"), "6,[]");
     EXPECT_EQ(Filas("SELECT COUNT(*) FROM CV WHERE ID < 6 AND (A <> B OR DATALENGTH(A) <> DATALENGTH(B))"), "0");
+    // A datetime written into a text column without a CAST is its style 0 text.
+    EXPECT_EQ(Nativos("UPDATE CV SET A = D WHERE ID = 1\nINSERT INTO CV (ID, A) SELECT 7, D FROM CV WHERE ID = 1\n"
+                      "INSERT INTO CV (ID, B) VALUES (8, CAST('20240105' AS datetime))"),
+              std::vector<long>{});
+    EXPECT_EQ(Filas("SELECT ID, ISNULL(A, B) FROM CV WHERE ID IN (1, 7, 8) ORDER BY ID"),
+              "1,Jan  5 2024 12:00AM|7,Jan  5 2024 12:00AM|8,Jan  5 2024 12:00AM");
 }
 
 // A text function's or a CASE's result compares, groups, sorts, and unions as a column does:
@@ -1499,6 +1527,11 @@ TEST_F(Tsql, UnNumeroOUnaFechaLlevaElTextoASuTipo) {
         {"SELECT ID FROM PN WHERE A > -1 AND A < 10 ORDER BY ID", "1|2|3"},
         {"SELECT p.ID FROM PN p WHERE (p.A <> 1) ORDER BY p.ID", "1|3"},
         {"SELECT ID FROM PN WHERE A = N ORDER BY ID", "1|2"},
+        {"SELECT ID FROM PN WHERE A IN (1, 2) ORDER BY ID", "1|2"},
+        {"SELECT ID FROM PN WHERE A NOT IN (2, 5) ORDER BY ID", "2|3"},
+        {"SELECT ID FROM PN WHERE A BETWEEN 1 AND 3 ORDER BY ID", "1|2|3"},
+        {"SELECT ID FROM PN WHERE A IN ('2', '01') ORDER BY ID", "1|2"},
+        {"SELECT ID FROM PN WHERE N IN (1, '4') ORDER BY ID", "2|3|4"},
         {"SELECT ID FROM PN WHERE ID = A OR M = A ORDER BY ID", "1|3"},
         {"SELECT ID FROM PD WHERE D = A", "1"},
         {"SELECT ID FROM PD WHERE A = D OR A > D ORDER BY ID", "1|2"},
@@ -1514,6 +1547,11 @@ TEST_F(Tsql, UnNumeroOUnaFechaLlevaElTextoASuTipo) {
     const CasoError errores[] = {
         {"SELECT ID FROM PT WHERE A = 1", {245}},
         {"SELECT PT.ID FROM PT INNER JOIN PN ON PT.A = PN.N", {245}},
+        {"SELECT PT.ID FROM PT INNER JOIN PN ON PN.N = PT.A", {245}},
+        {"SELECT ID FROM PT WHERE A IN (1, 2)", {245}},
+        {"SELECT ID FROM PT WHERE A BETWEEN 0 AND 1", {245}},
+        {"SELECT ID FROM PN WHERE N = 'x'", {245}},
+        {"DELETE FROM PN WHERE 'x' = N", {245}},
         {"DELETE FROM PT WHERE A = 2", {245}},
         {"UPDATE PT SET A = 'b' WHERE 2 = A", {245}},
         {"SELECT CASE WHEN 1 = 0 THEN 1 ELSE 'a' END", {245}},
@@ -1779,7 +1817,9 @@ TEST_F(Tsql, OpcionesDeSetTomadasOConstruidasORechazadas) {
         {"SET ANSI_NULLS, QUOTED_IDENTIFIER OFF", {102}},
         {"SET ANSI_NULLS, NOEXEC ON", {102}},
         {"SET STATISTICS IO, TIME OFF", {}},
-        {"SET STATISTICS IO ON", {102}},
+        {"SET STATISTICS IO ON", {}},
+        {"SET STATISTICS IO, TIME ON", {}},
+        {"SET STATISTICS PROFILE ON", {102}},
         // options that would change what runs: off as the engine runs, on refused
         {"SET NOEXEC OFF", {}},
         {"SET NOEXEC ON", {102}},
@@ -1795,10 +1835,16 @@ TEST_F(Tsql, OpcionesDeSetTomadasOConstruidasORechazadas) {
         {"SET ROWCOUNT 0", {}},
         {"SET ROWCOUNT 1", {102}},
         {"SET ROWCOUNT 00", {}},
+        // what an administrator's script begins with: values the engine meets or goes beyond
+        {"SET TEXTSIZE 2147483647", {}},
+        {"SET TEXTSIZE 2147483646", {102}},
         {"SET TEXTSIZE 3", {102}},
         {"SET DATEFIRST 7", {102}},
-        {"SET DEADLOCK_PRIORITY LOW", {102}},
+        {"SET DEADLOCK_PRIORITY LOW", {}},
+        {"SET DEADLOCK_PRIORITY HIGH", {102}},
+        {"SET TRANSACTION ISOLATION LEVEL READ COMMITTED", {}},
         {"SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED", {102}},
+        {"SET TRANSACTION ISOLATION LEVEL SERIALIZABLE", {102}},
         {"SET XACT_ABORT OFF", {}},
         // a column named as an option is a column
         {"UPDATE S0 SET LANGUAGE = 'es' WHERE ID = 1", {}},
@@ -1874,6 +1920,16 @@ TEST_F(Tsql, PuntosDeGuardadoYNombresDeTransaccion) {
     EXPECT_EQ(Nativos("SAVE TRAN sp"), std::vector<long>{628});
     EXPECT_EQ(Nativos("INSERT INTO SV (ID) VALUES (8)\nSAVE TRAN"), std::vector<long>{156});
     EXPECT_EQ(Filas("SELECT COUNT(*) FROM SV WHERE ID = 8"), "0");
+    // Two savepoints of one name: back to the latest; one rolled back to is kept.
+    cn.Execute("DELETE FROM SV");
+    EXPECT_EQ(Nativos("BEGIN TRAN\nINSERT INTO SV (ID) VALUES (3)\nSAVE TRAN s\nINSERT INTO SV (ID) VALUES (4)\nSAVE TRAN s\n"
+                      "INSERT INTO SV (ID) VALUES (5)\nROLLBACK TRAN s\nCOMMIT"), std::vector<long>{});
+    EXPECT_EQ(Filas("SELECT ID FROM SV ORDER BY ID"), "3|4");
+    cn.Execute("DELETE FROM SV");
+    EXPECT_EQ(Nativos("BEGIN TRAN\nSAVE TRAN s\nINSERT INTO SV (ID) VALUES (1)\nROLLBACK TRAN s\nINSERT INTO SV (ID) VALUES (2)\n"
+                      "ROLLBACK TRAN s\nCOMMIT"), std::vector<long>{});
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM SV"), "0");
+    EXPECT_EQ(Filas("SELECT @@TRANCOUNT"), "0");
     // The IDENTITY values handed out before the rollback stay handed out.
     cn.Execute("BEGIN TRAN\nINSERT INTO SI (C) VALUES ('a')\nSAVE TRAN s\nINSERT INTO SI (C) VALUES ('b')\n"
                "ROLLBACK TRAN s\nINSERT INTO SI (C) VALUES ('c')\nCOMMIT");
@@ -1885,7 +1941,8 @@ TEST_F(Tsql, PuntosDeGuardadoYNombresDeTransaccion) {
 // an IF before GO has no statement.
 TEST_F(Tsql, LaSintaxisDeSqliteEsErrorDelServidor) {
     cn.Execute("CREATE TABLE SQ (ID int NOT NULL, C varchar(10) NULL)\nCREATE TABLE SQ2 (ID int NOT NULL, D varchar(10) NULL)\n"
-               "INSERT INTO SQ (ID, C) VALUES (1, 'a'), (2, NULL), (3, 'b')\nINSERT INTO SQ2 (ID, D) VALUES (1, 'x')");
+               "INSERT INTO SQ (ID, C) VALUES (1, 'a'), (2, NULL), (3, 'b')\nINSERT INTO SQ2 (ID, D) VALUES (1, 'x')\n"
+               "CREATE INDEX IX_SQ ON SQ (ID)");
     const CasoError casos[] = {
         {"SELECT ID FROM SQ LIMIT 1", {102}},
         {"SELECT ID FROM SQ ORDER BY ID LIMIT 1 OFFSET 1", {102}},
@@ -1909,6 +1966,14 @@ TEST_F(Tsql, LaSintaxisDeSqliteEsErrorDelServidor) {
         {"SELECT ID FROM SQ OPTION (RECOMPILE, MAXDOP 1)", {}},
         {"SELECT ID FROM SQ OPTION (RECOMPILE) WHERE ID = 1", {156}},
         {"CREATE TABLE [a]]b] ([I]]D] int NULL)\nINSERT INTO [a]]b] ([I]]D]) VALUES (1)", {}},
+        {"DELETE FROM SQ WHERE C ISNULL", {102}},
+        {"DELETE FROM SQ WHERE C NOTNULL AND ID = 9", {102}},
+        {"SELECT ID FROM SQ WHERE C NOT NULL", {156}},
+        {"SELECT ID FROM SQ WHERE (C) NOT NULL OR ID = 1", {156}},
+        {"SELECT ID FROM SQ WHERE C IS NOT NULL AND C IS NULL", {}},
+        {"SELECT ID FROM SQ WHERE ISNULL(C, 'a') = 'a' AND C NOT LIKE 'x%' AND ID NOT IN (9)", {}},
+        {"SELECT ID FROM SQ INDEXED BY IX_SQ WHERE ID = 1", {156}},
+        {"DELETE FROM SQ NOT INDEXED WHERE ID = 9", {156}},
     };
     for (const CasoError& c : casos) EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
     EXPECT_EQ(Filas("SELECT [x]]] = [I]]D] FROM [a]]b]"), "1");

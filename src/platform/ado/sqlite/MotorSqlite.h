@@ -129,6 +129,7 @@ private:
         QHash<QString, QString> tipos;
         QStringList orden;
         QString identidad;  // see tsql::Contexto::identidad
+        QStringList leidas;  // a view's: see tsql::Contexto::leidasPorVista
     };
     const ColumnasTabla& columnasDe(const QString& tabla);
     // The SQLite text of every trigger of the file (see tsql::Contexto::disparadores).
@@ -195,6 +196,7 @@ private:
     std::shared_ptr<const Meta> metaDe(sqlite3_stmt* st, int primera, bool actualizable, const QStringList* tipos);
     QSet<sqlite3_stmt*> sueltas_;  // prepared for one run only
     QHash<QString, ColumnasTabla> columnas_;
+    int profundidadVistas_ = 0;  // views of views read while a view's tables are gathered
     tsql::Contexto ctx_;
     PlazoComando plazo_;
     bool guardar_ = true;  // keep this command's prepared statements (its text came before)

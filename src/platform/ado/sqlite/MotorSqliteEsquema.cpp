@@ -92,19 +92,32 @@ const MotorSqlite::ColumnasTabla& MotorSqlite::columnasDe(const QString& tabla) 
     }
     sqlite3_finalize(st);
     st = nullptr;
+    QString definicion;
+    const QByteArray qv = "SELECT sql FROM sqlite_master WHERE type = 'view' AND name = ?1 COLLATE NOCASE";
+    if (!cols.orden.isEmpty() && sqlite3_prepare_v2(db_, qv.constData(), -1, &st, nullptr) == SQLITE_OK) {
+        const QByteArray t = tabla.toUtf8();
+        sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW) definicion = TextoDe(st, 0);
+    }
+    sqlite3_finalize(st);
+    // The tables a view reads, and theirs for each view among them (the file's views name no
+    // view circularly: SQLite refuses one that does when it is read).
+    if (!definicion.isEmpty() && profundidadVistas_ < 32) {
+        ++profundidadVistas_;
+        for (const QString& t : tsql::TablasDeVista(definicion)) {
+            const QString nombre = t.toLower();
+            if (cols.leidas.contains(nombre)) continue;
+            cols.leidas << nombre;
+            for (const QString& l : QStringList(columnasDe(nombre).leidas))
+                if (!cols.leidas.contains(l)) cols.leidas << l;
+        }
+        --profundidadVistas_;
+    }
     // A view's expression columns have no declared type here: they take the type the server
     // gives them, read from the view's definition (the lookups size their columns by it).
     bool sinTipo = false;
     for (const QString& t : std::as_const(cols.tipos)) sinTipo = sinTipo || t.isEmpty();
     if (sinTipo) {
-        QString definicion;
-        const QByteArray qv = "SELECT sql FROM sqlite_master WHERE type = 'view' AND name = ?1 COLLATE NOCASE";
-        if (sqlite3_prepare_v2(db_, qv.constData(), -1, &st, nullptr) == SQLITE_OK) {
-            const QByteArray t = tabla.toUtf8();
-            sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-            if (sqlite3_step(st) == SQLITE_ROW) definicion = TextoDe(st, 0);
-        }
-        sqlite3_finalize(st);
         if (!definicion.isEmpty()) {
             const QHash<QString, QString> deVista = tsql::TiposDeVista(definicion, ctx_);
             for (auto it = cols.tipos.begin(); it != cols.tipos.end(); ++it)

@@ -402,6 +402,13 @@ QHash<QString, QString> TiposDeVista(const QString& definicion, const Contexto& 
     return r.tiposPorNombre();
 }
 
+QStringList TablasDeVista(const QString& definicion) {
+    const std::vector<Tok> tk = Tokeniza(definicion);
+    QStringList r;
+    TablasDeSentencia::Nombradas(tk, r, nullptr);
+    return r;
+}
+
 Lote Traduce(const QString& texto, const Contexto& ctx) {
     Lote l;
     std::vector<Tok> tk;

@@ -144,6 +144,8 @@ struct Contexto {
     std::function<QString(const QString& tabla)> identidad;
     // The SQLite text of each trigger of the database (none when unknown).
     std::function<QStringList()> disparadores;
+    // The tables a view reads, through the views it reads too, in lower case (none for a table).
+    std::function<QStringList(const QString& vista)> leidasPorVista;
     QString baseDatos;
     // The table whose columns an expression outside a query names (a default, computed column
     // or check of the table being defined); empty for a statement.
@@ -170,6 +172,9 @@ bool PrefijoDeLike(QStringView literal);
 
 // The batch translated; literals chosen by Normaliza become parameters ?n.
 Lote Traduce(const QString& texto, const Contexto& ctx);
+
+// The tables and views a view's definition (CREATE VIEW ... AS SELECT ...) reads from.
+QStringList TablasDeVista(const QString& definicion);
 
 // The declared types of a view's output columns that are expressions of a known type (a
 // subquery, CAST, SUM/MAX/COALESCE of a column, texts joined), by lower-case column name, read

@@ -228,8 +228,9 @@ bool LlamadaAjenaAntes(const std::vector<Tok>& tk, const Estructura& e, size_t i
 }  // namespace
 
 // SQLite's own forms of statements that start with a word the server knows: CREATE VIRTUAL or TEMP
-// TABLE, ALTER TABLE ... RENAME, a table STRICT or WITHOUT ROWID, ON CONFLICT, RETURNING, and
-// LIMIT on a write. The server's answer, or 0 when the statement has none of them.
+// TABLE, ALTER TABLE ... RENAME, a table STRICT or WITHOUT ROWID, ON CONFLICT, RETURNING, LIMIT
+// on a write, the postfix ISNULL, NOTNULL and NOT NULL, INDEXED BY and NOT INDEXED. The server's
+// answer, or 0 when the statement has none of them.
 long FormaDeSqlite(const std::vector<Tok>& tk, int a, int b, QString& mensaje) {
     const Tok& t = tk[a];
     if (t.es("CREATE") && a + 1 < b && EnLista(tk[a + 1], {"VIRTUAL", "TEMP", "TEMPORARY"})) {
@@ -242,9 +243,19 @@ long FormaDeSqlite(const std::vector<Tok>& tk, int a, int b, QString& mensaje) {
         const Tok& x = tk[j];
         if (x.k != K::Palabra) continue;
         const bool fuera = x.prof == t.prof;
-        if ((x.es("ON") && j + 1 < b && tk[j + 1].es("CONFLICT")) || (fuera && x.es("RETURNING")) ||
+        const Tok* sig = j + 1 < b ? &tk[j + 1] : nullptr;
+        if ((x.es("ON") && sig && sig->es("CONFLICT")) || (fuera && x.es("RETURNING")) ||
             (fuera && tabla && EnLista(x, {"STRICT", "WITHOUT", "RENAME"})) || (fuera && escribe && x.es("LIMIT")))
             return CercaDe(x, mensaje);
+        // SQLite's postfix tests of NULL (a ISNULL, a NOTNULL, a NOT NULL outside a table's
+        // definition) and its index clauses (INDEXED BY i, NOT INDEXED).
+        const Tok& antes = tk[j - 1];
+        const bool operando = antes.k == K::Ident || antes.k == K::Numero || antes.k == K::Cadena || antes.k == K::Cierra ||
+                              antes.k == K::Variable || antes.es("NULL") || (antes.k == K::Palabra && !EsReservada(antes));
+        if ((x.es("ISNULL") || x.es("NOTNULL")) && operando && !(sig && sig->k == K::Abre)) return CercaDe(x, mensaje);
+        if (x.es("NOT") && sig && sig->es("NULL") && !tabla && !antes.es("IS")) return CercaDe(*sig, mensaje);
+        if (x.es("NOT") && sig && sig->es("INDEXED")) return CercaDe(x, mensaje);
+        if (x.es("INDEXED") && sig && sig->es("BY")) return CercaDe(*sig, mensaje);
     }
     return 0;
 }

@@ -71,7 +71,8 @@ long RechazoDeSet(const std::vector<Tok>& tk, int a, int b, bool enDisparador, Q
     const Tok& o = tk[a + 1];
     if (a + 2 >= b) return CercaDe(o, mensaje);
     if (InterruptorDe(o) || o.es("STATISTICS")) {
-        // SET name[, name...] ON|OFF (STATISTICS IO, TIME ...: its kinds, each off only).
+        // SET name[, name...] ON|OFF (STATISTICS IO, TIME ...: its kinds; IO and TIME on only add
+        // messages, which the engine has none of; PROFILE and XML on add result sets).
         const bool estadisticas = o.es("STATISTICS");
         const Tok& valor = tk[b - 1];
         if (!valor.es("ON") && !valor.es("OFF")) return CercaDe(valor, mensaje);
@@ -81,7 +82,7 @@ long RechazoDeSet(const std::vector<Tok>& tk, int a, int b, bool enDisparador, Q
             const bool nombre = estadisticas ? EnLista(tk[i], {"IO", "TIME", "PROFILE", "XML"}) : x != nullptr;
             if (!nombre) return CercaDe(tk[i], mensaje);
             if (i + 1 < b - 1 && tk[i + 1].k != K::Coma) return CercaDe(tk[i + 1], mensaje);
-            const bool tomada = estadisticas ? !on
+            const bool tomada = estadisticas ? !on || tk[i].es("IO") || tk[i].es("TIME")
                                 // a trigger's error already undoes its transaction and ends the batch
                                 : enDisparador && tk[i].es("XACT_ABORT") ? on
                                                                          : (on ? x->on : x->off);
@@ -114,7 +115,17 @@ long RechazoDeSet(const std::vector<Tok>& tk, int a, int b, bool enDisparador, Q
                                     "(DATEFORMAT dmy).").arg(valor);
         return 2741;
     }
-    // TEXTSIZE, DATEFIRST, DEADLOCK_PRIORITY, CONTEXT_INFO, TRANSACTION ISOLATION LEVEL...
+    // TEXTSIZE at the largest text a column holds (the server's default through its drivers): no
+    // text reaches it, so none is cut.
+    if (o.es("TEXTSIZE") && a + 3 == b && tk[a + 2].k == K::Numero && tk[a + 2].t == u"2147483647") return 0;
+    // LOW: a transaction that would deadlock may be the one undone; the single writer gives no
+    // deadlock for another to win.
+    if (o.es("DEADLOCK_PRIORITY") && a + 3 == b && tk[a + 2].es("LOW")) return 0;
+    // READ COMMITTED, the server's default: every read of the engine sees committed rows only.
+    if (o.es("TRANSACTION") && a + 6 == b && tk[a + 2].es("ISOLATION") && tk[a + 3].es("LEVEL") && tk[a + 4].es("READ") &&
+        tk[a + 5].es("COMMITTED"))
+        return 0;
+    // DATEFIRST, CONTEXT_INFO, another isolation level, text size or priority...
     return NoTomada(tk, a, b, mensaje);
 }
 

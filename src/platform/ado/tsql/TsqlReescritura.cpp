@@ -708,9 +708,11 @@ void Reescritura::leeSuTabla() {
     }
     const QString objetivo = v_[1].nombre();
     int veces = 0;
-    // The statement's own tables (a check's or default's table, put first, is none of them).
+    // The statement's own tables (a check's or default's table, put first, is none of them); a
+    // view that reads the target, or a view of such a view, reads it too.
     for (qsizetype i = ctx_.tablaPropia.isEmpty() ? 0 : 1; i < tablas_.size(); ++i)
-        veces += tablas_[i].compare(objetivo, Qt::CaseInsensitive) == 0;
+        veces += tablas_[i].compare(objetivo, Qt::CaseInsensitive) == 0 ||
+                 (ctx_.leidasPorVista && ctx_.leidasPorVista(tablas_[i]).contains(objetivo.toLower()));
     if (veces < 2) return;
     // A one-row table of no name a caller can write.
     const QString desde = QStringLiteral(" FROM (SELECT 1 AS \"\") AS \"tsql_antes\" ");

@@ -104,35 +104,40 @@ bool TablasDeSentencia::EsPista(const Tok& t) {
 }
 
 void TablasDeSentencia::tablas() {
-    const int n = int(v_.size());
     if (!ctx_.tablaPropia.isEmpty()) tablas_ << ctx_.tablaPropia;
+    Nombradas(v_, tablas_, &alias_);
+}
+
+void TablasDeSentencia::Nombradas(const std::vector<Tok>& v, QStringList& tablas, QHash<QString, QString>* alias) {
+    const int n = int(v.size());
     for (int i = 0; i < n; ++i) {
-        const Tok& t = v_[i];
+        const Tok& t = v[i];
         // "DELETE t WHERE ...": the table follows DELETE itself
         const bool borra = i == 0 && t.es("DELETE");
         if (!(t.es("FROM") || t.es("JOIN") || t.es("UPDATE") || t.es("INTO") || borra)) continue;
-        if (t.es("FROM") && i > 0 && v_[i - 1].es("DISTINCT")) continue;  // IS [NOT] DISTINCT FROM x: a value
+        if (t.es("FROM") && i > 0 && v[i - 1].es("DISTINCT")) continue;  // IS [NOT] DISTINCT FROM x: a value
         int j = i + 1;
         while (j < n) {
-            if (!(v_[j].k == K::Palabra || v_[j].k == K::Ident) || EsPalabraClave(v_[j])) break;
-            QString tabla = v_[j].nombre();
-            while (j + 2 < n && v_[j + 1].k == K::Punto) {
+            if (!(v[j].k == K::Palabra || v[j].k == K::Ident) || EsPalabraClave(v[j])) break;
+            QString tabla = v[j].nombre();
+            while (j + 2 < n && v[j + 1].k == K::Punto) {
                 j += 2;
-                tabla = v_[j].nombre();
+                tabla = v[j].nombre();
             }
             ++j;
-            tablas_ << tabla;
-            if (j < n && v_[j].es("AS")) ++j;
-            if (j < n && (v_[j].k == K::Ident || (v_[j].k == K::Palabra && !EsPalabraClave(v_[j])))) {
-                alias_.insert(v_[j].nombre().toLower(), tabla);
+            tablas << tabla;
+            if (j < n && v[j].es("AS")) ++j;
+            if (j < n && (v[j].k == K::Ident || (v[j].k == K::Palabra && !EsPalabraClave(v[j])))) {
+                if (alias) alias->insert(v[j].nombre().toLower(), tabla);
                 ++j;
             }
-            if (j < n && v_[j].k == K::Coma && t.es("FROM")) { ++j; continue; }
+            if (j < n && v[j].k == K::Coma && t.es("FROM")) { ++j; continue; }
             break;
         }
     }
+    if (!alias) return;
     for (int i = 0; i + 2 < n; ++i)  // a derived table "( ... ) AS X" has no columns of its own to look up
-        if (v_[i].k == K::Cierra && v_[i + 1].es("AS")) alias_.insert(v_[i + 2].nombre().toLower(), QString());
+        if (v[i].k == K::Cierra && v[i + 1].es("AS")) alias->insert(v[i + 2].nombre().toLower(), QString());
 }
 
 }  // namespace ado::tsql

@@ -23,6 +23,11 @@ protected:
 
     // The tables the statement names, and their aliases.
     void tablas();
+
+public:
+    // The tables (or views) the tokens name after FROM, JOIN, UPDATE, INTO and DELETE, added to
+    // `tablas`; with `alias`, each alias with its table (a derived table's with none).
+    static void Nombradas(const std::vector<Tok>& v, QStringList& tablas, QHash<QString, QString>* alias);
 };
 
 }  // namespace ado::tsql
