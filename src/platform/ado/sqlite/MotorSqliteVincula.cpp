@@ -24,6 +24,47 @@ bool AnexaAscii(const QString& texto, std::string& bytes) {
     return false;
 }
 
+// Whether a text compared with a number column of this kind (tsql::ClaseDeNumero) converts to
+// its type as the server converts it: blanks around, a sign, and digits (a whole number); a point
+// and an exponent (float); a currency sign and thousands' commas (money).
+bool EsNumeroPara(const QString& texto, int clase) {
+    const QString t = texto.trimmed();
+    qsizetype i = 0;
+    const auto digitos = [&] {
+        const qsizetype d = i;
+        while (i < t.size() && t[i].isDigit() && t[i].unicode() < 0x80) ++i;
+        return i - d;
+    };
+    if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) ++i;
+    if (clase == tsql::kNumMoney) {
+        if (i < t.size() && t[i] == u'$') ++i;
+        while (i < t.size() && ((t[i].isDigit() && t[i].unicode() < 0x80) || t[i] == u',')) ++i;
+        if (i < t.size() && t[i] == u'.') ++i, digitos();
+        return i == t.size();
+    }
+    if (clase != tsql::kNumFloat && clase != tsql::kNumReal) return digitos() > 0 && i == t.size();
+    qsizetype cifras = digitos();
+    if (i < t.size() && t[i] == u'.') ++i, cifras += digitos();
+    if (cifras == 0) return false;
+    if (i < t.size() && (t[i] == u'e' || t[i] == u'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) ++i;
+        if (digitos() == 0) return false;
+    }
+    return i == t.size();
+}
+
+// The server's error for a text that is no number of that kind.
+Error ErrorDeNumero(const QString& texto, int clase) {
+    static const char* const kTipos[] = {"", "int", "smallint", "tinyint", "bigint", "money", "float", "real"};
+    if (clase == tsql::kNumMoney)
+        return Entrada(kConversion, 235, "22018", "Cannot convert a char value to money. The char value has incorrect syntax.");
+    if (clase == tsql::kNumFloat || clase == tsql::kNumReal)
+        return Entrada(kConversion, 8114, "22018", QString("Error converting data type varchar to %1.").arg(kTipos[clase]));
+    return Entrada(kConversion, 245, "22018",
+                   QString("Conversion failed when converting the varchar value '%1' to data type %2.").arg(texto, kTipos[clase]));
+}
+
 }  // namespace
 
 namespace motorsqlite {
@@ -104,6 +145,11 @@ MotorSqlite::Clase MotorSqlite::vincula(sqlite3_stmt* st, const Salida& salida, 
             if (c.tipo == tsql::Conversion::Tipo::Cero && l.texto.count(u' ') == l.texto.size()) {
                 sqlite3_bind_int64(st, i, 0);
                 break;
+            }
+            if (c.tipo == tsql::Conversion::Tipo::Cero && c.ancho > 0 && c.ancho != tsql::kNumBit &&
+                !EsNumeroPara(l.texto, c.ancho)) {
+                err.Append(ErrorDeNumero(l.texto, c.ancho));
+                return Clase::AbortaLote;
             }
             // Most texts are ASCII: their bytes (a char(n) column's padded to its width) are bound
             // where they lie in `textos`, not copied again.

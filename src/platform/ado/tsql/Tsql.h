@@ -121,8 +121,15 @@ struct Sentencia {
 // meeting a whole-number, money, float or bit column is 0.
 struct Conversion {
     enum class Tipo : unsigned char { Ninguna, Fecha, Relleno, Cero } tipo = Tipo::Ninguna;
-    int ancho = 0;  // Relleno: the column's width; Fecha: how the column reads a text (1 datetime, 2 datetime2, 3 date)
+    // Relleno: the column's width; Fecha: how the column reads a text (1 datetime, 2 datetime2, 3
+    // date); Cero: the number column a text is compared with, which converts it (0 for a text
+    // written, which the column's checks read; see ClaseDeNumero).
+    int ancho = 0;
 };
+
+// The number column a text literal is compared with, by the type the server converts the text
+// to: 1 int, 2 smallint, 3 tinyint, 4 bigint, 5 money or smallmoney, 6 float, 7 real, 8 bit.
+enum ClaseDeNumero : int { kNumInt = 1, kNumSmallint, kNumTinyint, kNumBigint, kNumMoney, kNumFloat, kNumReal, kNumBit };
 
 struct Lote {
     std::vector<Sentencia> sentencias;

@@ -107,7 +107,9 @@ protected:
     std::vector<bool> cambia_;
     std::vector<char> fecha_;
     std::vector<int> relleno_;  // a text literal written into a char(n) column: n
-    std::vector<char> cero_;    // a text literal meeting a whole-number, money, float or bit column
+    // a text literal meeting a whole-number, money, float or bit column: 1 written into it, else
+    // compared with it (1 + its ClaseDeNumero)
+    std::vector<char> cero_;
     std::vector<std::pair<int, Conversion>> conversiones_;
     QStringList tablas_;
     QHash<QString, QString> alias_;

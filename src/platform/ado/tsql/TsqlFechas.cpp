@@ -50,6 +50,23 @@ bool FechasYRellenos::LeeBlancoComoCero(const QString& decl) {
     return t == 2 || t == 3 || t == 17 || t == 20 || t == 4 || t == 5 || t == 6 || t == 11;
 }
 
+namespace {
+// The mark of a text literal compared with a column of this declared type (LeeBlancoComoCero):
+// 1 + its ClaseDeNumero.
+char CeroComparado(const QString& decl) {
+    switch (TipoDeclarado(decl).tipo) {
+    case 3: return 1 + kNumInt;
+    case 2: return 1 + kNumSmallint;
+    case 17: return 1 + kNumTinyint;
+    case 20: return 1 + kNumBigint;
+    case 6: return 1 + kNumMoney;
+    case 5: return 1 + kNumFloat;
+    case 4: return 1 + kNumReal;
+    default: return 1 + kNumBit;
+    }
+}
+}  // namespace
+
 void FechasYRellenos::marcaFechas() {
     const int n = int(v_.size());
     fecha_.assign(size_t(n), 0);
@@ -65,9 +82,9 @@ void FechasYRellenos::marcaFechas() {
             else if (i > 0 && v_[i - 1].k == K::Cadena && operandoDerecho(i + 1, fin) == Clase::Fecha)
                 fecha_[size_t(i - 1)] = modoDerecho(i + 1);
             else if (i + 1 < n && v_[i + 1].k == K::Cadena && LeeBlancoComoCero(declaradoIzquierdo(i)))
-                cero_[size_t(i + 1)] = 1;
+                cero_[size_t(i + 1)] = CeroComparado(declaradoIzquierdo(i));
             else if (i > 0 && v_[i - 1].k == K::Cadena && LeeBlancoComoCero(declaradoDerecho(i + 1)))
-                cero_[size_t(i - 1)] = 1;
+                cero_[size_t(i - 1)] = CeroComparado(declaradoDerecho(i + 1));
         } else if (t.es("BETWEEN")) {
             const int izq = i > 0 && v_[i - 1].es("NOT") ? i - 1 : i;
             if (operandoIzquierdo(izq) != Clase::Fecha) continue;
@@ -139,17 +156,64 @@ QString TipoDelNumero(const Tok& literal) {
     return QStringLiteral("float");
 }
 
+// Whether the operand that starts at `k` is the first of a condition, and whether the one that
+// ends before `k` is its last: a comparison between two plain operands, never SET's or a name's "=".
+bool AbreCondicion(const std::vector<Tok>& v, int k) {
+    return k > 0 && (EnLista(v[k - 1], {"WHERE", "AND", "OR", "ON", "WHEN", "HAVING", "NOT"}) || v[k - 1].k == K::Abre);
+}
+
+bool CierraCondicion(const std::vector<Tok>& v, int k) {
+    return k >= int(v.size()) || !(v[k].k == K::Op || v[k].k == K::Punto || v[k].k == K::Abre || v[k].es("COLLATE"));
+}
+
+// The number literal (with its sign) at `j`: its type as a text meets it, and `j` past it; empty
+// when there is none.
+QString NumeroEn(const std::vector<Tok>& v, int& j) {
+    const int k = j + 1 < int(v.size()) && (v[j].esOp('-') || v[j].esOp('+')) ? j + 1 : j;
+    if (k >= int(v.size()) || v[k].k != K::Numero) return QString();
+    j = k + 1;
+    return TipoDelNumero(v[k]);
+}
+
 }  // namespace
+
+void FechasYRellenos::listaConPrecedencia(int i) {
+    const int n = int(v_.size());
+    const int izq = i > 0 && v_[i - 1].es("NOT") ? i - 1 : i;
+    int ci = izq - 1;
+    while (ci >= 2 && v_[ci - 1].k == K::Punto) ci -= 2;
+    if (ci < 1 || !AbreCondicion(v_, ci) || !EsTipoDeTexto(declaradoIzquierdo(izq))) return;
+    // The numbers' type: the widest of them (an int meets a float as a float).
+    QString tipo;
+    const auto mas = [&](const QString& t) {
+        if (tipo.isEmpty() || t == u"float" || (t == u"bigint" && tipo == u"int")) tipo = t;
+    };
+    int j = i + 1;
+    if (v_[i].es("IN")) {
+        if (!(j < n && v_[j].k == K::Abre)) return;
+        const int c = cierreDe(j);
+        for (++j; j < c; ++j) {
+            const QString t = NumeroEn(v_, j);
+            if (t.isEmpty() || !(j == c || v_[j].k == K::Coma)) return;
+            mas(t);
+        }
+    } else {
+        QString t = NumeroEn(v_, j);
+        if (t.isEmpty() || !(j < n && v_[j].es("AND"))) return;
+        mas(t);
+        ++j;
+        t = NumeroEn(v_, j);
+        if (t.isEmpty() || !CierraCondicion(v_, j)) return;
+        mas(t);
+    }
+    antes_[size_t(ci)].prepend("tsql_convert('" + tipo + "', ");
+    despues_[size_t(izq - 1)] += u')';
+}
 
 void FechasYRellenos::comparacionConPrecedencia(int i) {
     const int n = int(v_.size());
-    // Only a comparison between two plain operands: a condition's, never SET's or a name's "=".
-    const auto abreCondicion = [&](int k) {
-        return k > 0 && (EnLista(v_[k - 1], {"WHERE", "AND", "OR", "ON", "WHEN", "HAVING", "NOT"}) || v_[k - 1].k == K::Abre);
-    };
-    const auto cierraCondicion = [&](int k) {
-        return k >= n || !(v_[k].k == K::Op || v_[k].k == K::Punto || v_[k].k == K::Abre || v_[k].es("COLLATE"));
-    };
+    const auto abreCondicion = [&](int k) { return AbreCondicion(v_, k); };
+    const auto cierraCondicion = [&](int k) { return CierraCondicion(v_, k); };
     // The column before `i`: [ci, i), and the operand after it: [j, fin].
     int ci = i - 1;
     while (ci >= 2 && v_[ci - 1].k == K::Punto) ci -= 2;

@@ -33,6 +33,10 @@ protected:
     // (245 where it holds no number) or read as a date.
     void comparacionConPrecedencia(int i);
 
+    // A text column before IN (numbers) or BETWEEN number AND number, at `i`: converted to the
+    // numbers' type, as for a comparison (245 where it holds no number).
+    void listaConPrecedencia(int i);
+
     // The width of a char(n) / nchar(n) column's declared type, 0 for any other.
     static int AnchoFijo(const QString& decl);
 

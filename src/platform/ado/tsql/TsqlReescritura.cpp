@@ -105,6 +105,7 @@ QString Reescritura::texto(long& nativo, QString& mensaje, long& compila, QStrin
                 if (esTextoMax(a, b)) pone(i, "tsql_replicate");
             }
             else if (t.es("ORDER") && i + 1 < n && v_[i + 1].es("BY")) ordenConstante(i);
+            else if (t.es("IN") || t.es("BETWEEN")) listaConPrecedencia(i);
             // The server's GETDATE() under its standard name (SQLite's own is UTC, in another form).
             else if (!llamada && t.es("CURRENT_TIMESTAMP")) pone(i, "getdate()");
             else if (t.es("DELETE") && i == 0 && i + 1 < n && !v_[i + 1].es("FROM")) antes_[1] = "FROM ";
@@ -185,7 +186,7 @@ void Reescritura::junta(QString& s, int a, int b, bool anota) {
         else if (anota && param && relleno_[size_t(i)] > 0)
             conversiones_.push_back({v_[i].param, {Conversion::Tipo::Relleno, relleno_[size_t(i)]}});
         else if (anota && param && cero_[size_t(i)])
-            conversiones_.push_back({v_[i].param, {Conversion::Tipo::Cero, 0}});
+            conversiones_.push_back({v_[i].param, {Conversion::Tipo::Cero, cero_[size_t(i)] - 1}});
         if (llamaFecha) s += QLatin1String("tsql_fecha(");
         if (cambia_[i]) Pega(s, rep_[i]);
         else if (param) s += QLatin1Char('?') + QString::number(v_[i].param + 1);
