@@ -260,6 +260,19 @@ int FechasYRellenos::AnchoFijo(const QString& decl) {
     return (t.tipo == 129 || t.tipo == 130) && t.tamano > 0 ? int(t.tamano) : 0;
 }
 
+void FechasYRellenos::fechaComoTexto(int a, int b, const QString& destino) {
+    if (a >= b || !EsTipoDeTexto(destino)) return;
+    int fin = a;
+    if (operandoDerecho(a, fin) != Clase::Fecha || fin != b - 1) return;
+    QString fuente = origen(a, b);
+    if (fuente.isEmpty() && (v_[a].es("CURRENT_TIMESTAMP") || (b - a == 3 && v_[a].es("GETDATE"))))
+        fuente = QStringLiteral("datetime");
+    const int tipo = fuente.isEmpty() ? 0 : TipoDeclarado(fuente).tipo;
+    if (tipo != 135) return;  // datetime and smalldatetime: their style 0
+    antes_[size_t(a)].prepend(QStringLiteral("tsql_convert('varchar(30)', "));
+    despues_[size_t(b - 1)] += ", NULL, '" + QString(fuente).replace(u'\'', QLatin1String("''")) + "')";
+}
+
 void FechasYRellenos::rellenoSet() {
     const int n = int(v_.size());
     if (n < 4 || !v_[0].es("UPDATE") || !ctx_.columnas) return;
@@ -270,7 +283,16 @@ void FechasYRellenos::rellenoSet() {
         if (t.es("SET")) { enSet = true; continue; }
         if (t.es("WHERE") || t.es("FROM")) break;
         if (!enSet || !(t.k == K::Palabra || t.k == K::Ident) || !v_[j + 1].esOp('=')) continue;
-        if (v_[j + 2].k != K::Cadena) continue;
+        if (v_[j + 2].k != K::Cadena) {
+            // A datetime written into a text column is its text of style 0.
+            int fin = j + 2;
+            while (fin < n && !(v_[fin].prof == 0 && (v_[fin].k == K::Coma || EnLista(v_[fin], {"WHERE", "FROM", "OPTION"}))))
+                ++fin;
+            int k = j;
+            while (k >= 2 && v_[k - 1].k == K::Punto) k -= 2;
+            if (v_[k - 1].es("SET") || v_[k - 1].k == K::Coma) fechaComoTexto(j + 2, fin, declaradoDe(k, j));
+            continue;
+        }
         const bool solo = j + 3 == n || v_[j + 3].k == K::Coma || v_[j + 3].es("WHERE") || v_[j + 3].es("FROM");
         if (!solo) continue;
         int k = j;
@@ -305,6 +327,7 @@ void FechasYRellenos::valoresFecha() {
     if (i >= n) return;
     const QHash<QString, QString>& tipos = ctx_.columnas(tabla);
     auto marca = [&](int a, int b, int k) {
+        if (k < cols.size() && !(b - a == 1 && v_[a].k == K::Cadena)) fechaComoTexto(a, b, tipos.value(cols[k]));
         if (b - a != 1 || v_[a].k != K::Cadena || k >= cols.size()) return;
         const QString decl = tipos.value(cols[k]);
         if (ClaseDe(decl) == Clase::Fecha) fecha_[size_t(a)] = ModoFecha(decl);

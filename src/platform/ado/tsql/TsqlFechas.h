@@ -37,6 +37,11 @@ protected:
     // numbers' type, as for a comparison (245 where it holds no number).
     void listaConPrecedencia(int i);
 
+    // A datetime [a, b) (a datetime column, GETDATE()) written into a column of type `destino`:
+    // where that is a text, the datetime's text of style 0 ('Jan  5 2024 12:00AM'), as the server
+    // converts it.
+    void fechaComoTexto(int a, int b, const QString& destino);
+
     // The width of a char(n) / nchar(n) column's declared type, 0 for any other.
     static int AnchoFijo(const QString& decl);
 
