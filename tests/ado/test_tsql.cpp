@@ -1433,7 +1433,8 @@ TEST_F(Tsql, LaRespuestaEsLaDelServidor) {
 // whatever date it reads as; only a datetime value is formatted as a date (each row beside it).
 TEST_F(Tsql, UnTextoConvertidoATextoSigueSiendoElMismoTexto) {
     cn.Execute("CREATE TABLE CV (ID int NOT NULL PRIMARY KEY, C char(4) NULL, V varchar(10) NULL, N nchar(3) NULL, "
-               "K char(4) NULL, D datetime NULL, A varchar(20) NULL, B varchar(20) NULL)");
+               "K char(4) NULL, D datetime NULL, A varchar(20) NULL, B varchar(20) NULL)\n"
+               "CREATE VIEW VCV AS SELECT ID, CASE WHEN ID > 0 THEN A ELSE B END AS K FROM CV");
     cn.Execute("INSERT INTO CV (ID, K, D, A, B) VALUES (1, '7', '20240105', '', '')\n"
                "INSERT INTO CV (ID, C, V, N, K, A, B) VALUES (2, 'ab', 'cd', 'e', '8', ' 20240101 ', '20240101')\n"
                "INSERT INTO CV (ID, A, B) VALUES (3, '2024-01-01', '2024-01-01'), (4, '12:00  ', '12:00')\n"
@@ -1451,6 +1452,10 @@ TEST_F(Tsql, UnTextoConvertidoATextoSigueSiendoElMismoTexto) {
          "'[' + CONVERT(varchar(10), RTRIM(''), 103) + ']', CAST(UPPER('2024-01-05t00:00:00') AS varchar(30))",
          "20240101,20240101,[],2024-01-05T00:00:00"},
         {"SELECT CAST(A AS varchar(20)), CONVERT(char(10), B, 103) FROM CV WHERE ID = 5", "2024-01-05T00:00:00,2024-01-05"},
+        // through a CASE whose results are texts: a text
+        {"SELECT CAST(CASE WHEN ID > 0 THEN A END AS varchar(30)), CONVERT(varchar(30), CASE WHEN ID > 9 THEN 'x' ELSE B END) "
+         "FROM CV WHERE ID = 5", "2024-01-05T00:00:00,2024-01-05T00:00:00"},
+        {"SELECT CAST(CASE WHEN ID > 0 THEN D ELSE A END AS varchar(30)) FROM CV WHERE ID = 1", "Jan  5 2024 12:00AM"},
         // ISNULL takes its first argument's type: '' padded to a char column's width
         {"SELECT '[' + ISNULL(C, '') + ']', '[' + ISNULL(V, '') + ']', '[' + ISNULL(N, '') + ']', DATALENGTH(ISNULL(C, '')), "
          "'[' + ISNULL(C, '') + ' ' + K + ']' FROM CV WHERE ID = 1", "[    ],[],[   ],4,[     7   ]"},
@@ -1479,6 +1484,13 @@ TEST_F(Tsql, UnTextoConvertidoATextoSigueSiendoElMismoTexto) {
               std::vector<long>{});
     EXPECT_EQ(Filas("SELECT ID, ISNULL(A, B) FROM CV WHERE ID IN (1, 7, 8) ORDER BY ID"),
               "1,Jan  5 2024 12:00AM|7,Jan  5 2024 12:00AM|8,Jan  5 2024 12:00AM");
+    // A text in the stored date form written through a CASE or a view's CASE stays itself.
+    EXPECT_EQ(Nativos("INSERT INTO CV (ID, A) SELECT 9, CASE WHEN ID > 0 THEN A END FROM CV WHERE ID = 5\n"
+                      "INSERT INTO CV (ID, A) SELECT 10, K FROM VCV WHERE ID = 5\n"
+                      "UPDATE CV SET B = CASE WHEN ID > 0 THEN A END WHERE ID IN (9, 10)"),
+              std::vector<long>{});
+    EXPECT_EQ(Filas("SELECT ID, A, B FROM CV WHERE ID IN (9, 10) ORDER BY ID"),
+              "9,2024-01-05T00:00:00,2024-01-05T00:00:00|10,2024-01-05T00:00:00,2024-01-05T00:00:00");
 }
 
 // A text function's or a CASE's result compares, groups, sorts, and unions as a column does:

@@ -17,6 +17,28 @@ QString ConvertYCast::tipoFuente(int a, int b) const {
         EnLista(v_[a], {"LTRIM", "RTRIM", "UPPER", "LOWER", "SUBSTRING", "LEFT", "RIGHT", "REPLACE", "REPLICATE",
                         "SPACE", "STUFF", "REVERSE", "CHAR", "NCHAR"}))
         return QStringLiteral("varchar");
+    // A CASE whose every result is a text (a text column, literal or function; NULL) is a text.
+    if (v_[a].es("CASE") && b - a > 3 && v_[b - 1].es("END") && v_[b - 1].prof == v_[a].prof) {
+        bool texto = false;
+        int desde = -1;
+        for (int j = a + 1, anid = 0; j < b; ++j) {
+            if (v_[j].prof != v_[a].prof) continue;
+            if (v_[j].es("CASE")) ++anid;
+            if (v_[j].es("END") && anid-- > 0) continue;
+            if (anid > 0) continue;
+            if (v_[j].es("END") && j != b - 1) return QString();  // another CASE after this one
+            if (desde >= 0 && EnLista(v_[j], {"WHEN", "ELSE", "END"})) {
+                const bool nulo = j - desde == 1 && v_[desde].es("NULL");
+                const QString r = nulo ? QString() : tipoFuente(desde, j);
+                const int k = r.isEmpty() ? 0 : TipoDeclarado(r).tipo;
+                if (!nulo && !(k == 129 || k == 130 || k == 200 || k == 202)) return QString();
+                texto = texto || !nulo;
+                desde = -1;
+            }
+            if (v_[j].es("THEN") || v_[j].es("ELSE")) desde = j + 1;
+        }
+        return texto ? QStringLiteral("varchar") : QString();
+    }
     const QString t = tipoItem(a, b);
     const int tipo = t.isEmpty() ? 0 : TipoDeclarado(t).tipo;
     if (tipo == 6 || tipo == 131 || tipo == 135 || tipo == 133 || tipo == 129 || tipo == 130 || tipo == 200 ||
