@@ -34,13 +34,13 @@ QString Reescritura::texto(long& nativo, QString& mensaje, long& compila, QStrin
             mensajeCompila = QString("Incorrect syntax near '%1'.").arg(t.t.toString());
         }
     }
-    marcaFechas();
     const int n = int(v_.size());
     rep_.assign(size_t(n), QString());
     cambia_.assign(size_t(n), false);
     antes_.assign(size_t(n), QString());
     despues_.assign(size_t(n), QString());
     mas_.assign(size_t(n), 0);
+    marcaFechas();
     const bool soloValores = n > 0 && v_[0].es("INSERT") && !tiene("SELECT");
     columnasSinNombre();
     aliasesConIgual();
@@ -715,12 +715,11 @@ void Reescritura::leeSuTabla() {
         veces += tablas_[i].compare(objetivo, Qt::CaseInsensitive) == 0 ||
                  (ctx_.leidasPorVista && ctx_.leidasPorVista(tablas_[i]).contains(objetivo.toLower()));
     if (veces < 2) return;
-    // A one-row table of no name a caller can write.
+    // A one-row table of no name a caller can write: SQLite's UPDATE with a FROM works out every
+    // new row before it writes one.
     const QString desde = QStringLiteral(" FROM (SELECT 1 AS \"\") AS \"tsql_antes\" ");
-    // Without a WHERE of its own it gets one: SQLite ran the form without it row after row here.
-    const QString donde = fin < n && v_[fin].es("WHERE") ? QString() : QStringLiteral("WHERE 1 = 1 ");
-    if (fin < n) antes_[size_t(fin)].prepend(desde + donde);
-    else despues_[size_t(n - 1)] += desde + donde;
+    if (fin < n) antes_[size_t(fin)].prepend(desde);
+    else despues_[size_t(n - 1)] += desde;
 }
 
 void Reescritura::identidadActualizada(long& nativo, QString& mensaje) const {
