@@ -343,6 +343,42 @@ QString Sesion(Generador& r, int n) {
     }
 }
 
+// An UPDATE reading its table through views of views and derived tables, in a batch and in a
+// trigger; a text column before IN or BETWEEN, a text against a number column, a datetime
+// written into a text; SQLite's postfix forms.
+QString Precedencias(Generador& r, int n) {
+    static const char* const kLecturas[] = {"T", "VT%1", "VVT%1", "(SELECT A, C FROM VT%1)", "(SELECT * FROM VVT%1 x)",
+                                            "dbo.VT%1", "VT%1 WITH (NOLOCK)", "VX%1"};
+    static const char* const kExpresiones[] = {
+        "C IN (1, 2)", "C NOT IN (-1, 2.5, 1e3)", "C BETWEEN 0 AND 1", "C BETWEEN -1 AND 'a'", "A IN ('1', 1)",
+        "A = 'x'", "'x' <> A", "M = ' 1 '", "M > '$1,000.5'", "A = '1.5'", "C IN (SELECT A FROM T)", "C ISNULL",
+        "C NOTNULL", "C NOT NULL", "(C) NOT NULL", "C IS NOT NULL", "A BETWEEN 1 AND 2 AND C IN (3)"};
+    static const char* const kEscrituras[] = {
+        "UPDATE T SET C = GETDATE()", "UPDATE T SET C = CURRENT_TIMESTAMP, A = 1", "INSERT INTO T (C) SELECT GETDATE()",
+        "INSERT INTO T (A, C) VALUES (1, GETDATE())", "UPDATE T SET C = CASE WHEN A > 0 THEN C END",
+        "SELECT CAST(CASE WHEN A > 0 THEN C ELSE 'x' END AS varchar(30)) FROM T", "SELECT ID FROM T INDEXED BY X",
+        "DELETE FROM T NOT INDEXED WHERE A = 0", "SET TRANSACTION ISOLATION LEVEL READ COMMITTED",
+        "SET TEXTSIZE 2147483647", "SET DEADLOCK_PRIORITY LOW", "SET STATISTICS IO, TIME ON"};
+    const QString v = QString::number(n);
+    switch (Entre(r, 0, 3)) {
+    case 0: {
+        const QString desde = Pon(Una(r, kLecturas), v);
+        QString s = Pon("CREATE VIEW VT%1 AS SELECT A, C FROM T\nCREATE VIEW VVT%1 AS SELECT * FROM VT%1\n", v);
+        s += "UPDATE T SET A = (SELECT COUNT(*) FROM " + desde + " h WHERE h.A <= T.A)";
+        if (Moneda(r, 50)) s += " WHERE A >= (SELECT MAX(A) FROM " + desde + " m)";
+        if (Moneda(r, 20)) s += " OPTION (MAXRECURSION 1)";
+        return s;
+    }
+    case 1:
+        return Pon("CREATE VIEW VT%1 AS SELECT A, C FROM T\nCREATE TRIGGER TR%1 ON T AFTER DELETE AS UPDATE T SET A = "
+                   "(SELECT x.A FROM VT%1 x WHERE x.A = T.A - 1) WHERE EXISTS (SELECT 1 FROM deleted d WHERE d.A = 5)\n"
+                   "DELETE FROM T WHERE A = 5\nDROP TRIGGER TR%1",
+                   v);
+    case 2: return "SELECT * FROM T WHERE " + QString(Una(r, kExpresiones)) + (Moneda(r, 30) ? " OR A = 1" : "");
+    default: return Una(r, kEscrituras);
+    }
+}
+
 QString Grandes(Generador& r) {
     static const char* const kFormas[] = {
         "SELECT REPLICATE('ab', 2147483647)", "SELECT LEN(REPLICATE('x', 100000000))",
@@ -465,7 +501,7 @@ std::vector<QString> Sentencias(uint64_t semilla, int cuantas) {
     Generador r(semilla);
     std::vector<QString> v;
     for (int n = 0; n < cuantas; ++n) {
-        switch (Entre(r, 0, 18)) {
+        switch (Entre(r, 0, 19)) {
         case 0: v.push_back(Anidado(r)); break;
         case 1: v.push_back(Like(r)); break;
         case 2: v.push_back(Trigramas(r)); break;
@@ -484,6 +520,7 @@ std::vector<QString> Sentencias(uint64_t semilla, int cuantas) {
         case 15: v.push_back(Ocultas(r, n)); break;
         case 16: v.push_back(Formas(r, n)); break;
         case 17: v.push_back(Sesion(r, n)); break;
+        case 18: v.push_back(Precedencias(r, n)); break;
         default: v.push_back(Sopa(r)); break;
         }
         // Now and then two statements in one batch.

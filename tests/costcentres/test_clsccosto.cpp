@@ -272,7 +272,6 @@ TEST_F(ObjetoCCosto, NoTextChangesTheQueryOfStoredRows) {
     struct Caso { const char* periodo; const char* mes; const char* asiento; const char* cuenta; const char* secuencia; };
     const Caso casos[] = {
         {"2", "3", "8", "5101002' OR ''='", "1"},
-        {"2' OR ''='", "3", "8", "5101002", "1"},
         {"2", "3 OR 1=1", "8", "5101002", "1"},
         {"2", "3", "8 OR 1=1", "5101002", "1"},
         {"2", "3", "8", "5101002", "1 OR 1=1"},
@@ -283,6 +282,9 @@ TEST_F(ObjetoCCosto, NoTextChangesTheQueryOfStoredRows) {
                                "", false),
                   "");
     }
+    // A quote in the period (a smallint) makes no number: the server's conversion error, nothing read.
+    cajas.EsperaMsgBoxCon(vbOK, "Conversion failed when converting the varchar value '2' OR ''='' to data type smallint.");
+    EXPECT_ANY_THROW(cc.LeeCCosto("2' OR ''='", "3", "8", "5101002", "1", "CAJA", "IC", "0001", "9", "X", "", "", false));
 }
 
 TEST_F(ObjetoCCosto, AStoredRowWithoutAmountEndsTheReadingWithAnError) {

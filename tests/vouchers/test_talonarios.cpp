@@ -293,7 +293,8 @@ TEST_F(BaseTalonarios, ComillasEnLosValores) {
     EXPECT_FALSE(ValidaNroComprobante("A'B", "0001", "1", letra, mensaje, ""));
     EXPECT_EQ(mensaje, "Debe configurar la numeracioN de Comprobantes");
 
-    QString sucursal = "*1'", numero, letraFiltro = "*'", hasta;
+    // (a quote in the point of sale, an int column, is no number: the server's conversion error)
+    QString sucursal = "*1", numero, letraFiltro = "*'", hasta;
     bool renumera = false;
     Obtener_Nro_Comprobante_Contable("IC", sucursal, numero, letraFiltro, renumera, "", "1'", hasta);
     EXPECT_EQ(sucursal, "0001");
