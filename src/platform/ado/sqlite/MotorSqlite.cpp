@@ -131,7 +131,7 @@ MotorSqlite::MotorSqlite() {
     ctx_.orden = [this](const QString& t) { return columnasDe(t).orden; };
     ctx_.identidad = [this](const QString& t) { return columnasDe(t).identidad; };
     ctx_.disparadores = [this] { return disparadores(); };
-    ctx_.leidasPorVista = [this](const QString& t) { return columnasDe(t).leidas; };
+    ctx_.leidasPorVista = [this](const QString& t) { return leidasPorVista(t); };
 }
 
 MotorSqlite::~MotorSqlite() { cerrar(); }

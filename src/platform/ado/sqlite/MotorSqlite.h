@@ -129,9 +129,12 @@ private:
         QHash<QString, QString> tipos;
         QStringList orden;
         QString identidad;  // see tsql::Contexto::identidad
-        QStringList leidas;  // a view's: see tsql::Contexto::leidasPorVista
     };
     const ColumnasTabla& columnasDe(const QString& tabla);
+    // A view's definition (CREATE VIEW ...), empty for another name.
+    QString definicionDeVista(const QString& nombre);
+    // See tsql::Contexto::leidasPorVista.
+    QStringList leidasPorVista(const QString& nombre);
     // The SQLite text of every trigger of the file (see tsql::Contexto::disparadores).
     QStringList disparadores();
     // What a foreign key may refer to in a table, read from the catalogue as SQLite reads it
@@ -196,6 +199,7 @@ private:
     std::shared_ptr<const Meta> metaDe(sqlite3_stmt* st, int primera, bool actualizable, const QStringList* tipos);
     QSet<sqlite3_stmt*> sueltas_;  // prepared for one run only
     QHash<QString, ColumnasTabla> columnas_;
+    QHash<QString, QStringList> leidas_;  // by lower-case name
     int profundidadVistas_ = 0;  // views of views read while a view's tables are gathered
     tsql::Contexto ctx_;
     PlazoComando plazo_;

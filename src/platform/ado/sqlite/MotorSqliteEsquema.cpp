@@ -92,32 +92,12 @@ const MotorSqlite::ColumnasTabla& MotorSqlite::columnasDe(const QString& tabla) 
     }
     sqlite3_finalize(st);
     st = nullptr;
-    QString definicion;
-    const QByteArray qv = "SELECT sql FROM sqlite_master WHERE type = 'view' AND name = ?1 COLLATE NOCASE";
-    if (!cols.orden.isEmpty() && sqlite3_prepare_v2(db_, qv.constData(), -1, &st, nullptr) == SQLITE_OK) {
-        const QByteArray t = tabla.toUtf8();
-        sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(st) == SQLITE_ROW) definicion = TextoDe(st, 0);
-    }
-    sqlite3_finalize(st);
-    // The tables a view reads, and theirs for each view among them (the file's views name no
-    // view circularly: SQLite refuses one that does when it is read).
-    if (!definicion.isEmpty() && profundidadVistas_ < 32) {
-        ++profundidadVistas_;
-        for (const QString& t : tsql::TablasDeVista(definicion)) {
-            const QString nombre = t.toLower();
-            if (cols.leidas.contains(nombre)) continue;
-            cols.leidas << nombre;
-            for (const QString& l : QStringList(columnasDe(nombre).leidas))
-                if (!cols.leidas.contains(l)) cols.leidas << l;
-        }
-        --profundidadVistas_;
-    }
     // A view's expression columns have no declared type here: they take the type the server
     // gives them, read from the view's definition (the lookups size their columns by it).
     bool sinTipo = false;
     for (const QString& t : std::as_const(cols.tipos)) sinTipo = sinTipo || t.isEmpty();
     if (sinTipo) {
+        const QString definicion = definicionDeVista(tabla);
         if (!definicion.isEmpty()) {
             const QHash<QString, QString> deVista = tsql::TiposDeVista(definicion, ctx_);
             for (auto it = cols.tipos.begin(); it != cols.tipos.end(); ++it)
@@ -125,6 +105,42 @@ const MotorSqlite::ColumnasTabla& MotorSqlite::columnasDe(const QString& tabla) 
         }
     }
     return *columnas_.insert(clave, cols);
+}
+
+QString MotorSqlite::definicionDeVista(const QString& nombre) {
+    QString definicion;
+    sqlite3_stmt* st = nullptr;
+    const QByteArray qv = "SELECT sql FROM sqlite_master WHERE type = 'view' AND name = ?1 COLLATE NOCASE";
+    if (sqlite3_prepare_v2(db_, qv.constData(), -1, &st, nullptr) == SQLITE_OK) {
+        const QByteArray t = nombre.toUtf8();
+        sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW) definicion = TextoDe(st, 0);
+    }
+    sqlite3_finalize(st);
+    return definicion;
+}
+
+QStringList MotorSqlite::leidasPorVista(const QString& nombre) {
+    const muralla::Propias propias;
+    const QString clave = nombre.toLower();
+    if (const auto it = leidas_.constFind(clave); it != leidas_.cend()) return *it;
+    // The tables a view reads, and theirs for each view among them (the file's views name no
+    // view circularly: SQLite refuses one that does when it is read).
+    QStringList leidas;
+    const QString definicion = profundidadVistas_ < 32 ? definicionDeVista(nombre) : QString();
+    if (!definicion.isEmpty()) {
+        ++profundidadVistas_;
+        for (const QString& t : tsql::TablasDeVista(definicion)) {
+            const QString tabla = t.toLower();
+            if (leidas.contains(tabla)) continue;
+            leidas << tabla;
+            for (const QString& l : leidasPorVista(tabla))
+                if (!leidas.contains(l)) leidas << l;
+        }
+        --profundidadVistas_;
+    }
+    leidas_.insert(clave, leidas);
+    return leidas;
 }
 
 tsql::ClavesDeTabla MotorSqlite::clavesDe(const QString& tabla) {
@@ -184,6 +200,7 @@ void MotorSqlite::olvidaEsquema() {
     lotes_.clear();
     metas_.clear();
     columnas_.clear();
+    leidas_.clear();
 }
 
 // ---------------------------------------------------------------- schema rowsets

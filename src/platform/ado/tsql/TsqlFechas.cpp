@@ -260,8 +260,13 @@ int FechasYRellenos::AnchoFijo(const QString& decl) {
     return (t.tipo == 129 || t.tipo == 130) && t.tamano > 0 ? int(t.tamano) : 0;
 }
 
+bool FechasYRellenos::PuedeSerFecha(const std::vector<Tok>& v, int a, int b) {
+    const bool nombre = v[a].k == K::Palabra || v[a].k == K::Ident;
+    return (b - a == 1 && nombre) || (b - a == 3 && nombre && (v[a + 1].k == K::Punto || v[a].es("GETDATE")));
+}
+
 void FechasYRellenos::fechaComoTexto(int a, int b, const QString& destino) {
-    if (a >= b || !EsTipoDeTexto(destino)) return;
+    if (a >= b || !PuedeSerFecha(v_, a, b) || !EsTipoDeTexto(destino)) return;
     int fin = a;
     if (operandoDerecho(a, fin) != Clase::Fecha || fin != b - 1) return;
     QString fuente = origen(a, b);
@@ -290,7 +295,8 @@ void FechasYRellenos::rellenoSet() {
                 ++fin;
             int k = j;
             while (k >= 2 && v_[k - 1].k == K::Punto) k -= 2;
-            if (v_[k - 1].es("SET") || v_[k - 1].k == K::Coma) fechaComoTexto(j + 2, fin, declaradoDe(k, j));
+            if ((v_[k - 1].es("SET") || v_[k - 1].k == K::Coma) && PuedeSerFecha(v_, j + 2, fin))
+                fechaComoTexto(j + 2, fin, declaradoDe(k, j));
             continue;
         }
         const bool solo = j + 3 == n || v_[j + 3].k == K::Coma || v_[j + 3].es("WHERE") || v_[j + 3].es("FROM");
@@ -327,7 +333,7 @@ void FechasYRellenos::valoresFecha() {
     if (i >= n) return;
     const QHash<QString, QString>& tipos = ctx_.columnas(tabla);
     auto marca = [&](int a, int b, int k) {
-        if (k < cols.size() && !(b - a == 1 && v_[a].k == K::Cadena)) fechaComoTexto(a, b, tipos.value(cols[k]));
+        if (k < cols.size() && PuedeSerFecha(v_, a, b)) fechaComoTexto(a, b, tipos.value(cols[k]));
         if (b - a != 1 || v_[a].k != K::Cadena || k >= cols.size()) return;
         const QString decl = tipos.value(cols[k]);
         if (ClaseDe(decl) == Clase::Fecha) fecha_[size_t(a)] = ModoFecha(decl);

@@ -41,6 +41,8 @@ protected:
     // where that is a text, the datetime's text of style 0 ('Jan  5 2024 12:00AM'), as the server
     // converts it.
     void fechaComoTexto(int a, int b, const QString& destino);
+    // Whether [a, b) has the form of such a datetime: a column, a.b, CURRENT_TIMESTAMP, GETDATE().
+    static bool PuedeSerFecha(const std::vector<Tok>& v, int a, int b);
 
     // The width of a char(n) / nchar(n) column's declared type, 0 for any other.
     static int AnchoFijo(const QString& decl);
