@@ -131,6 +131,7 @@ MotorSqlite::MotorSqlite() {
     ctx_.orden = [this](const QString& t) { return columnasDe(t).orden; };
     ctx_.identidad = [this](const QString& t) { return columnasDe(t).identidad; };
     ctx_.disparadores = [this] { return disparadores(); };
+    ctx_.claves = [this](const QString& t) { return clavesDe(t); };
 }
 
 MotorSqlite::~MotorSqlite() { cerrar(); }
