@@ -1108,6 +1108,11 @@ TEST_F(Tsql, UnTriggerQueLeeLasFilasJuntasSeRechaza) {
         {"CREATE TRIGGER RN ON RD AFTER INSERT AS UPDATE RH SET N = (SELECT MAX(h.N) FROM RH h) + 1 "
          "WHERE ID IN (SELECT HID FROM inserted)", {102}},
         {"CREATE TRIGGER RO ON UX AFTER INSERT AS UPDATE UX SET F = F + '!' WHERE F IN (SELECT F FROM inserted)", {102}},
+        // What another UPDATE of the body writes: the next row's run reads it (server: TOT the REV before).
+        {"CREATE TRIGGER RT ON RD AFTER INSERT AS UPDATE RH SET TOT = REV WHERE ID IN (SELECT HID FROM inserted)\n"
+         "UPDATE RH SET REV = 7 WHERE ID IN (SELECT HID FROM inserted)", {102}},
+        {"CREATE TRIGGER RU ON UX AFTER UPDATE AS UPDATE UX SET F = 'z' WHERE EXISTS (SELECT 1 FROM inserted)\n"
+         "UPDATE UX SET F = F + '!' WHERE ID IN (SELECT ID FROM inserted)", {102}},
         // MIN or MAX of the rows outside the bounds of a range: the server deletes the highest alone.
         {"CREATE TRIGGER RP ON TT AFTER DELETE AS DELETE FROM TL WHERE N IN (SELECT N FROM deleted) "
          "AND N = (SELECT MAX(N) FROM deleted)", {102}},

@@ -20,7 +20,9 @@
 // What the rows of one statement read of each other through another table (or the trigger's,
 // where the statement's later rows are not yet written) is not seen here.
 #include "platform/ado/tsql/TsqlPorFila.h"
+#include "platform/ado/tsql/TsqlOpciones.h"
 #include "platform/ado/tsql/TsqlPalabras.h"
+#include <QHash>
 #include <QSet>
 
 namespace ado::tsql {
@@ -220,9 +222,10 @@ QString Texto(const std::vector<Tok>& tb, int x, int y) {
     return s;
 }
 
-}  // namespace
-
-QString NoProbadaPorFila(const std::vector<Tok>& tb, int x, int y, const QString& tabla, const Contexto& ctx) {
+// The statement [x, y) as NoProbadaPorFila tells; `delCuerpo`: for each table, how many UPDATEs
+// of the body write each of its columns.
+QString NoProbada(const std::vector<Tok>& tb, int x, int y, const QString& tabla, const Contexto& ctx,
+                  const QHash<QString, QHash<QString, int>>& delCuerpo) {
     const auto por = [&](const QString& que) { return QStringLiteral("%1, in \"%2\"").arg(que, Texto(tb, x, y)); };
     for (int i = x; i < y; ++i)
         if (tb[i].k == K::Variable && tb[i].t.compare(QLatin1String("@@ROWCOUNT"), Qt::CaseInsensitive) == 0)
@@ -292,12 +295,15 @@ QString NoProbadaPorFila(const std::vector<Tok>& tb, int x, int y, const QString
         for (const auto& [a, b] : sets.valores) {
             if (LeePseudo(tb, x, a, b)) return por(QStringLiteral("a new value read from inserted or deleted by a subquery"));
             for (int i = a; i < b; ++i) {
-                if (!EsNombre(tb[i]) || !sets.escritas.contains(tb[i].nombre().toLower()) ||
+                // What another UPDATE of the body writes: a later row's run reads it written.
+                if (!EsNombre(tb[i]) || !delCuerpo.value(objetivo).contains(tb[i].nombre().toLower()) ||
                     (i + 1 < b && tb[i + 1].k == K::Abre) || (i + 1 < b && tb[i + 1].k == K::Punto))
                     continue;
                 const QString de = i - 2 >= a && tb[i - 1].k == K::Punto ? tb[i - 2].nombre().toLower() : QString();
                 if (!de.isEmpty() && de != objetivo) continue;  // another table's column of that name
-                if (propia && tb[i].prof == base) continue;     // its own row's, which no other run sets
+                // its own row's, which no other run sets (nor another UPDATE of the body)
+                const QString c = tb[i].nombre().toLower();
+                if (propia && tb[i].prof == base && sets.escritas.contains(c) && delCuerpo.value(objetivo).value(c) < 2) continue;
                 return por(QStringLiteral("a new value that reads %1, which it writes").arg(tb[i].nombre()));
             }
         }
@@ -313,6 +319,27 @@ QString NoProbadaPorFila(const std::vector<Tok>& tb, int x, int y, const QString
             if (!DeUnaPseudo(tb, sel, i, base, true)) return por(QStringLiteral("a SELECT that reads neither inserted nor deleted"));
             sel = i + 2;
         }
+    return {};
+}
+
+}  // namespace
+
+QString NoProbadaPorFila(const std::vector<Tok>& tb, const std::vector<std::pair<int, int>>& sentencias, const QString& tabla,
+                         const Contexto& ctx) {
+    QHash<QString, QHash<QString, int>> delCuerpo;
+    for (const auto& [x, y] : sentencias) {
+        if (!tb[x].es("UPDATE") || x + 1 >= y || !EsNombre(tb[x + 1])) continue;
+        const int ultimo = UltimoDelNombre(tb, x + 1, y), base = tb[x].prof;
+        const int set = Palabra(tb, ultimo, y, base, "SET");
+        if (set >= y) continue;
+        const int fin = std::min(Palabra(tb, set, y, base, "FROM"), Palabra(tb, set, y, base, "WHERE"));
+        QHash<QString, int>& cuenta = delCuerpo[tb[ultimo].nombre().toLower()];
+        for (const QString& c : LeeAsignaciones(tb, set, fin, base).escritas) ++cuenta[c];
+    }
+    for (const auto& [x, y] : sentencias) {
+        if (tb[x].es("SET") && x + 1 < y && EsOpcionSesion(tb[x + 1])) continue;
+        if (QString por = NoProbada(tb, x, y, tabla, ctx, delCuerpo); !por.isEmpty()) return por;
+    }
     return {};
 }
 

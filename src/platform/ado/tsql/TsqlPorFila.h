@@ -10,9 +10,10 @@ namespace ado::tsql {
 // FROM's list of tables (`c` the first token of its statement).
 bool DondeVaUnaTabla(const std::vector<Tok>& tk, int c, int i);
 
-// "" when the statement [x, y) of the body of a trigger on `tabla` has one of the shapes shown to
-// write the same rows run once per row as once per statement; else what keeps it out, for the
-// message. `ctx` gives the table's keys.
-QString NoProbadaPorFila(const std::vector<Tok>& tb, int x, int y, const QString& tabla, const Contexto& ctx);
+// "" when each statement ([x, y) of `sentencias`, SET options apart) of the body `tb` of a trigger
+// on `tabla` has one of the shapes shown to write the same rows run once per row as once per
+// statement; else what keeps the first other out, for the message. `ctx` gives the table's keys.
+QString NoProbadaPorFila(const std::vector<Tok>& tb, const std::vector<std::pair<int, int>>& sentencias, const QString& tabla,
+                         const Contexto& ctx);
 
 }  // namespace ado::tsql

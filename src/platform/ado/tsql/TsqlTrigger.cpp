@@ -205,16 +205,13 @@ QStringList TraduceTrigger(const std::vector<Tok>& tk, int a, int b, const Conte
     // Run once per row as here, the body must do what it would once for the whole statement.
     {
         const std::vector<Tok> tb = Tokeniza(QStringView(tk[c].t.data(), tk[d - 1].t.data() + tk[d - 1].t.size()));
-        for (const auto& [x, y] : Divide(tb)) {
-            if (tb[x].es("SET") && x + 1 < y && EsOpcionSesion(tb[x + 1])) continue;
-            if (const QString por = NoProbadaPorFila(tb, x, y, tabla, ctx); !por.isEmpty()) {
-                error = QStringLiteral("Trigger '%1' refused: the engine runs a trigger's body once for each row written, and "
-                                       "this statement is not one shown to write the same rows as once for the whole "
-                                       "statement (%2).")
-                            .arg(disparador, por);
-                nativo = 102;
-                return {};
-            }
+        if (const QString por = NoProbadaPorFila(tb, Divide(tb), tabla, ctx); !por.isEmpty()) {
+            error = QStringLiteral("Trigger '%1' refused: the engine runs a trigger's body once for each row written, and "
+                                   "this statement is not one shown to write the same rows as once for the whole "
+                                   "statement (%2).")
+                        .arg(disparador, por);
+            nativo = 102;
+            return {};
         }
     }
     // Fired again through another table, the server nests the triggers (up to 32 levels); SQLite
