@@ -1057,8 +1057,9 @@ TEST_F(Tsql, UnTriggerLeeInsertedYDeletedSinAlias) {
 // The engine runs a trigger's body once for each row written; the server once for the statement,
 // with all its rows in inserted and deleted (none too). A body whose runs per row can add up to
 // something else is refused when made, nothing of it kept; one whose rows each add their own
-// (rows drawn from a pseudo-table, a range of them narrowing an EXISTS) is made and gives, for a
-// statement of three rows or of none, the rows the server gives.
+// (rows drawn from a pseudo-table, a range of them narrowing an EXISTS, a recount read from
+// another table, its own rows set by their key) is made and gives, for a statement of several
+// rows or of none, the rows the server gives.
 TEST_F(Tsql, UnTriggerQueLeeLasFilasJuntasSeRechaza) {
     cn.Execute("CREATE TABLE TT (ID int NOT NULL PRIMARY KEY, N int NULL, C varchar(10) NULL)\n"
                "CREATE TABLE TL (EV varchar(10) NULL, N int NULL)\n"
