@@ -262,7 +262,11 @@ QString Formas(Generador& r, int n) {
         "DELETE FROM T WHERE A BETWEEN (SELECT MIN(d.A) FROM deleted d) AND (SELECT MAX(d.A) FROM deleted d) "
         "AND EXISTS (SELECT 1 FROM deleted d WHERE d.A = T.A + 1000)",
         "INSERT INTO T (A, C) SELECT DISTINCT A + 300, C FROM inserted WHERE A < 10 UNION ALL SELECT A + 400, C FROM deleted WHERE A < 10",
-        "UPDATE T SET M = @@ROWCOUNT WHERE A IN (SELECT A FROM inserted)"};
+        "UPDATE T SET M = @@ROWCOUNT WHERE A IN (SELECT A FROM inserted)",
+        // a new value read from other rows, from what it writes, from a pseudo-table through FROM
+        "UPDATE T SET M = (SELECT COUNT(*) FROM T t2 WHERE t2.A < T.A) WHERE A IN (SELECT A FROM inserted)",
+        "UPDATE T SET C = C + 'x' WHERE A IN (SELECT A FROM inserted)", "UPDATE T SET M = M + 1, C = i.C FROM inserted i WHERE i.A = T.A",
+        "UPDATE T SET C = i.C FROM inserted i WHERE i.A = T.A + 1", "UPDATE T SET C = (SELECT MAX(t2.C) FROM T t2) WHERE A IN (SELECT A FROM deleted)"};
     static const char* const kEventos[] = {"INSERT", "UPDATE", "DELETE", "INSERT, UPDATE", "INSERT, UPDATE, DELETE"};
     static const char* const kComentarios[] = {
         "/* fuera\n/* nota */\nDELETE FROM T WHERE A = 99\n-- */\nSELECT 1", "/* /* */ UPDATE T SET C = 'z' -- */",

@@ -1057,14 +1057,18 @@ TEST_F(Tsql, UnTriggerLeeInsertedYDeletedSinAlias) {
 // The engine runs a trigger's body once for each row written; the server once for the statement,
 // with all its rows in inserted and deleted (none too). A body whose runs per row can add up to
 // something else is refused when made, nothing of it kept; one whose rows each add their own
-// (rows drawn from a pseudo-table, a range of them narrowing an EXISTS) is made and gives, for a
-// statement of three rows or of none, the rows the server gives.
+// (rows drawn from a pseudo-table, a range of them narrowing an EXISTS, a recount read from
+// another table, its own rows set by their key) is made and gives, for a statement of several
+// rows or of none, the rows the server gives.
 TEST_F(Tsql, UnTriggerQueLeeLasFilasJuntasSeRechaza) {
     cn.Execute("CREATE TABLE TT (ID int NOT NULL PRIMARY KEY, N int NULL, C varchar(10) NULL)\n"
                "CREATE TABLE TL (EV varchar(10) NULL, N int NULL)\n"
                "CREATE TABLE UX (ID int NOT NULL PRIMARY KEY, F varchar(10) NULL)\n"
                "INSERT INTO TT (ID, N, C) VALUES (1, 10, 'a'), (2, 20, 'b'), (3, 30, 'c')\n"
-               "INSERT INTO UX (ID, F) VALUES (1, ''), (2, '')");
+               "INSERT INTO UX (ID, F) VALUES (1, ''), (2, '')\n"
+               "CREATE TABLE RH (ID int NOT NULL PRIMARY KEY, REV int NULL, TOT int NULL, N int NULL)\n"
+               "CREATE TABLE RD (HID int NULL, V int NULL)\n"
+               "INSERT INTO RH (ID, REV, TOT, N) VALUES (1, 0, 0, 0), (2, 0, 0, 0)");
     struct CasoTrigger { const char* sql; std::vector<long> nativos; };
     const CasoTrigger casos[] = {
         {"CREATE TRIGGER R1 ON TT AFTER UPDATE AS INSERT INTO TL (EV, N) SELECT 'count', COUNT(*) FROM inserted", {102}},
@@ -1092,6 +1096,31 @@ TEST_F(Tsql, UnTriggerQueLeeLasFilasJuntasSeRechaza) {
         {"CREATE TRIGGER RG ON V_MA_ARTICULOS AFTER INSERT AS INSERT INTO TL (EV, N) SELECT 'art', COUNT(*) FROM inserted", {102}},
         {"CREATE TRIGGER RH ON TT AFTER INSERT AS BEGIN INSERT INTO TL (EV, N) SELECT 'ok', N FROM inserted\n"
          "INSERT INTO TL (EV, N) VALUES ('stmt', 1) END", {102}},
+        // A new value that reads what it writes adds once per row (server: REV 1, TOT 5 for one
+        // statement of three rows of header 1); a value read from a pseudo-table's several rows.
+        {"CREATE TRIGGER RI ON RD AFTER INSERT AS UPDATE RH SET REV = REV + 1 WHERE ID IN (SELECT HID FROM inserted)", {102}},
+        {"CREATE TRIGGER RJ ON RD AFTER INSERT AS UPDATE RH SET REV = REV + 1 "
+         "WHERE EXISTS (SELECT 1 FROM inserted i WHERE i.HID = RH.ID)", {102}},
+        {"CREATE TRIGGER RK ON RD AFTER INSERT AS UPDATE RH SET REV = 1, TOT = TOT + i.V FROM inserted i WHERE i.HID = RH.ID",
+         {102}},
+        {"CREATE TRIGGER RL ON RD AFTER DELETE AS UPDATE RH SET REV = RH.REV - 1 WHERE ID IN (SELECT HID FROM deleted)", {102}},
+        {"CREATE TRIGGER RM ON RD AFTER INSERT AS UPDATE RH SET TOT = (SELECT i.V FROM inserted i WHERE i.HID = RH.ID) "
+         "WHERE ID IN (SELECT HID FROM inserted)", {102}},
+        {"CREATE TRIGGER RN ON RD AFTER INSERT AS UPDATE RH SET N = (SELECT MAX(h.N) FROM RH h) + 1 "
+         "WHERE ID IN (SELECT HID FROM inserted)", {102}},
+        {"CREATE TRIGGER RO ON UX AFTER INSERT AS UPDATE UX SET F = F + '!' WHERE F IN (SELECT F FROM inserted)", {102}},
+        // What another UPDATE of the body writes: the next row's run reads it (server: TOT the REV before).
+        {"CREATE TRIGGER RT ON RD AFTER INSERT AS UPDATE RH SET TOT = REV WHERE ID IN (SELECT HID FROM inserted)\n"
+         "UPDATE RH SET REV = 7 WHERE ID IN (SELECT HID FROM inserted)", {102}},
+        {"CREATE TRIGGER RU ON UX AFTER UPDATE AS UPDATE UX SET F = 'z' WHERE EXISTS (SELECT 1 FROM inserted)\n"
+         "UPDATE UX SET F = F + '!' WHERE ID IN (SELECT ID FROM inserted)", {102}},
+        // MIN or MAX of the rows outside the bounds of a range: the server deletes the highest alone.
+        {"CREATE TRIGGER RP ON TT AFTER DELETE AS DELETE FROM TL WHERE N IN (SELECT N FROM deleted) "
+         "AND N = (SELECT MAX(N) FROM deleted)", {102}},
+        // A later row's run would see an earlier one's row (the server inserts both of two equal).
+        {"CREATE TRIGGER RQ ON TT AFTER INSERT AS INSERT INTO TL (EV, N) SELECT 'q', i.N FROM inserted i "
+         "WHERE NOT EXISTS (SELECT 1 FROM TL WHERE TL.N = i.N)", {102}},
+        {"CREATE TRIGGER RS ON TT AFTER INSERT AS INSERT INTO TL (EV, N) SELECT 'x', i.NINGUNA FROM inserted i", {207}},
         // Each row adds its own: made.
         {"CREATE TRIGGER A1 ON TT AFTER INSERT, UPDATE AS INSERT INTO TL (EV, N) SELECT LEFT('ins', 3), i.N FROM inserted i", {}},
         {"CREATE TRIGGER A2 ON TT AFTER UPDATE AS INSERT INTO TL (EV, N) SELECT 'del', N FROM deleted "
@@ -1100,6 +1129,12 @@ TEST_F(Tsql, UnTriggerQueLeeLasFilasJuntasSeRechaza) {
          "AND (SELECT MAX(d.N) FROM deleted d) AND EXISTS (SELECT 1 FROM deleted d WHERE d.N = TL.N)", {}},
         {"CREATE TRIGGER A4 ON UX AFTER UPDATE AS UPDATE TL SET EV = 'ux' WHERE N IN (SELECT i.ID FROM inserted i)", {}},
         {"CREATE TRIGGER A5 ON UX AFTER UPDATE AS UPDATE TL SET EV = i.F FROM inserted i WHERE TL.N = i.ID + 100", {}},
+        // The usual recount: the new value read from another table, the same whichever run sets it.
+        {"CREATE TRIGGER A6 ON RD AFTER INSERT, DELETE AS\n"
+         "UPDATE RH SET N = (SELECT COUNT(*) FROM RD WHERE RD.HID = RH.ID) WHERE ID IN (SELECT HID FROM inserted)\n"
+         "UPDATE RH SET N = (SELECT COUNT(*) FROM RD WHERE RD.HID = RH.ID) WHERE ID IN (SELECT HID FROM deleted)", {}},
+        // Its own rows by their key, one each run: what it writes read of the row.
+        {"CREATE TRIGGER A7 ON UX AFTER INSERT AS UPDATE UX SET F = F + '!' WHERE ID IN (SELECT ID FROM inserted)", {}},
     };
     for (const CasoTrigger& c : casos) EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
     EXPECT_EQ(Filas("SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'R%' ORDER BY name"), "");
@@ -1115,6 +1150,9 @@ TEST_F(Tsql, UnTriggerQueLeeLasFilasJuntasSeRechaza) {
         {"DELETE FROM TT WHERE ID > 10", "SELECT COUNT(*) FROM TL", "0"},
         {"UPDATE UX SET F = 'y'\nINSERT INTO TL (EV, N) VALUES ('z', 2)\nUPDATE UX SET F = 'w' WHERE ID = 2",
          "SELECT EV FROM TL", "ux"},
+        {"INSERT INTO RD (HID, V) VALUES (1, 1), (1, 2), (2, 5), (1, 2)", "SELECT ID, N FROM RH ORDER BY ID", "1,3|2,1"},
+        {"DELETE FROM RD WHERE V = 2", "SELECT ID, N FROM RH ORDER BY ID", "1,1|2,1"},
+        {"INSERT INTO UX (ID, F) VALUES (7, 'a'), (8, 'a')", "SELECT F FROM UX WHERE ID > 6", "a!|a!"},
     };
     for (const Escritura& e : escrituras) {
         cn.Execute(QString::fromUtf8(e.sql));
@@ -1125,6 +1163,7 @@ TEST_F(Tsql, UnTriggerQueLeeLasFilasJuntasSeRechaza) {
 // A trigger reached again through another table's trigger would nest on the server (up to 32
 // levels); SQLite fires no trigger already running. Such a trigger is refused when made, a chain
 // through other tables and a trigger writing its own table (no recursion on the server) beside it.
+// The loop follows the event each statement fires, as the server fires them.
 TEST_F(Tsql, UnTriggerQueVuelveASuTablaSeRechaza) {
     cn.Execute("CREATE TABLE TT (ID int NULL, N int NULL)\nCREATE TABLE T2 (ID int NULL, N int NULL)\n"
                "CREATE TABLE T3 (ID int NULL, N int NULL)");
@@ -1133,14 +1172,23 @@ TEST_F(Tsql, UnTriggerQueVuelveASuTablaSeRechaza) {
         {"CREATE TRIGGER X1 ON TT AFTER INSERT AS INSERT INTO T2 (ID, N) SELECT ID, N + 1 FROM inserted WHERE N < 9", {}},
         {"CREATE TRIGGER X2 ON T2 AFTER INSERT AS INSERT INTO dbo.TT (ID, N) SELECT ID, N + 1 FROM inserted", {217}},
         {"CREATE TRIGGER X3 ON T2 AFTER INSERT AS INSERT INTO T3 (ID, N) SELECT ID, N + 1 FROM inserted", {}},
+        // An UPDATE of TT, which has an INSERT trigger alone.
         {"CREATE TRIGGER X4 ON T3 AFTER INSERT AS SET NOCOUNT ON\nUPDATE TT SET N = 0 WHERE ID IN (SELECT ID FROM inserted)",
-         {217}},
-        {"CREATE TRIGGER X5 ON T3 AFTER DELETE AS DELETE T2 WHERE ID IN (SELECT ID FROM deleted)", {217}},
+         {}},
+        // Each statement fires its own event's triggers alone: a DELETE of T2 fires none there, an
+        // UPDATE of T2 no DELETE trigger; T2's DELETE trigger closes the loop.
+        {"CREATE TRIGGER X5 ON T3 AFTER DELETE AS DELETE T2 WHERE ID IN (SELECT ID FROM deleted)", {}},
         {"CREATE TRIGGER X6 ON TT AFTER UPDATE AS UPDATE TT SET N = 0 WHERE ID IN (SELECT ID FROM inserted) AND N > 100", {}},
+        {"CREATE TRIGGER X7 ON T2 AFTER DELETE AS DELETE FROM T3 WHERE ID IN (SELECT ID FROM deleted)", {217}},
+        {"CREATE TRIGGER X8 ON T3 AFTER UPDATE AS UPDATE T2 SET N = 0 WHERE ID IN (SELECT ID FROM inserted)", {}},
     };
     for (const CasoTrigger& c : casos) EXPECT_EQ(Nativos(QString::fromUtf8(c.sql)), c.nativos) << c.sql;
     cn.Execute("INSERT INTO TT (ID, N) VALUES (1, 7)\nUPDATE TT SET N = 200");
     EXPECT_EQ(Filas("SELECT N FROM TT UNION ALL SELECT N FROM T2 UNION ALL SELECT N FROM T3"), "0|8|9");
+    cn.Execute("UPDATE T3 SET N = 5");
+    EXPECT_EQ(Filas("SELECT N FROM T2"), "0");
+    cn.Execute("DELETE FROM T3");
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM T2"), "0");
 }
 
 // A trigger's SELECT * of a pseudo-table gives every column of the row, also those its body

@@ -132,6 +132,7 @@ MotorSqlite::MotorSqlite() {
     ctx_.identidad = [this](const QString& t) { return columnasDe(t).identidad; };
     ctx_.disparadores = [this] { return disparadores(); };
     ctx_.leidasPorVista = [this](const QString& t) { return leidasPorVista(t); };
+    ctx_.claves = [this](const QString& t) { return clavesDe(t); };
 }
 
 MotorSqlite::~MotorSqlite() { cerrar(); }

@@ -140,6 +140,18 @@ struct Lote {
     QString mensaje;
 };
 
+// What a foreign key may refer to in a table, as SQLite finds a key's parent: the primary key
+// (the IDENTITY column where there is one) and each unique index over whole columns that compares
+// them as the columns do (a UNIQUE constraint's too). A key to anything else is made by SQLite and
+// then fails every write of the table ("foreign key mismatch").
+struct ClavesDeTabla {
+    bool vista = false;
+    QStringList columnas;
+    QStringList primaria;
+    QStringList declarada;  // the declared primary key where the IDENTITY is SQLite's (ClaveDeclarada)
+    std::vector<QStringList> unicas;
+};
+
 // What the rewrite needs to know of the database: the declared types of a table's columns
 // (lower-case column name -> declared type, empty when the table is unknown) and its name.
 struct Contexto {
@@ -153,6 +165,8 @@ struct Contexto {
     std::function<QStringList()> disparadores;
     // The tables a view reads, through the views it reads too, in lower case (none for a table).
     std::function<QStringList(const QString& vista)> leidasPorVista;
+    // A table's keys (none when unknown).
+    std::function<ClavesDeTabla(const QString& tabla)> claves;
     QString baseDatos;
     // The table whose columns an expression outside a query names (a default, computed column
     // or check of the table being defined); empty for a statement.
@@ -197,17 +211,6 @@ extern const char kAnidadoEnExceso[];
 QStringList TraduceCrearTabla(const QString& tsql, const Contexto& ctx, QString& tabla, QString& error, long& nativo,
                               std::vector<Sentencia::ClaveAjena>* claves = nullptr);
 
-// What a foreign key may refer to in a table, as SQLite finds a key's parent: the primary key
-// (the IDENTITY column where there is one) and each unique index over whole columns that compares
-// them as the columns do (a UNIQUE constraint's too). A key to anything else is made by SQLite and
-// then fails every write of the table ("foreign key mismatch").
-struct ClavesDeTabla {
-    bool vista = false;
-    QStringList columnas;
-    QStringList primaria;
-    QStringList declarada;  // the declared primary key where the IDENTITY is SQLite's (ClaveDeclarada)
-    std::vector<QStringList> unicas;
-};
 // The server's refusal of the foreign key `c` to a table with these keys (1768 a view, 1770 a
 // column it lacks, 1773 no primary key to refer to, 1776 columns that are no key of it), with its
 // text; 0 when the key may be made.
