@@ -346,7 +346,7 @@ TEST_P(TecleoConGestor, TheBoxChosenByKeysInThePanelTakesTheNextMovement) {
                          TeclasDe("otracaja") + QStringList{"Return"} + LineaCaja() + QStringList{"F2"},
                      kRitmoMs);
     EXPECT_EQ(EsperarLineas("otracaja"), "IC|1101001|D|10; IC|4101001|H|10") << Estado();
-    EXPECT_EQ(FilaDe("SELECT COUNT(*) FROM MV_ASIENTOS WHERE DETALLE = 'otracaja' AND IdCajas = '   3'"), "2");
+    EXPECT_EQ(FilaDe("SELECT COUNT(*) FROM MV_ASIENTOS WHERE DETALLE = 'otracaja' AND IdCajas = '   3'").toInt(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Usuarios, TecleoConGestor,
