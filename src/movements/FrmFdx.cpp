@@ -9,6 +9,7 @@
 #include "formkit/Ubicacion.h"
 #include "platform/Twips.h"
 #include "movements/TiposMovimiento.h"
+#include "platform/BotonComando.h"
 #include "platform/ColorVb.h"
 #include "platform/Dialogos.h"
 #include "platform/FlexGrid.h"
@@ -134,7 +135,7 @@ void FrmFdx::ArmarControles() {
         LblDescTco->setFont(f);
     }
     LblCaja = Poner(Etiqueta(FrmEnc, QStringLiteral("Caja")), "LblCaja", 5100, 330, 1900, 285);
-    cmdChange = Poner(new QPushButton(QStringLiteral("&Cambiar"), FrmEnc), "cmdChange", 7080, 270, 1440, 375);
+    cmdChange = Poner(new BotonComando(QStringLiteral("&Cambiar"), FrmEnc), "cmdChange", 7080, 270, 1440, 375);
     cmdChange->setToolTip(QStringLiteral("Permite cambiar la unidad de negocio y la caja actual"));
 
     struct DefCampo {
@@ -167,7 +168,7 @@ void FrmFdx::ArmarControles() {
     Poner(Etiqueta(FrmChange, QStringLiteral("Caja a Utilizar")), "Label3", 240, 840, 2400, 285);
     cboUnegocio = Poner(new QComboBox(FrmChange), "cboUnegocio", 2760, 300, 5400, 345);
     cboCaja = Poner(new QComboBox(FrmChange), "cboCaja", 2760, 780, 5400, 345);
-    cmdSiguiente = Poner(new QPushButton(QStringLiteral("&Siguiente >>>"), FrmChange), "cmdSiguiente", 8520, 780,
+    cmdSiguiente = Poner(new BotonComando(QStringLiteral("&Siguiente >>>"), FrmChange), "cmdSiguiente", 8520, 780,
                          2040, 375);
     chkFijarMod = Poner(new QCheckBox(QStringLiteral("Fijar para modificación"), FrmChange), "chkFijarMod", 2760,
                         1320, 3600, 315);
@@ -188,7 +189,7 @@ void FrmFdx::ArmarControles() {
     ChkConsulta = Poner(new QCheckBox(QStringLiteral("Consulta de cheques selectiva"), this), "ChkConsulta", 1800,
                         3045 + kBajoLaBarraTwips, 4200, 315);
     ChkConsulta->setToolTip(QStringLiteral("Permite seleccionar varios cheques en la misma consulta"));
-    CmdEscanear = Poner(new QPushButton(QStringLiteral("Escanear"), this), "CmdEscanear", 9900,
+    CmdEscanear = Poner(new BotonComando(QStringLiteral("Escanear"), this), "CmdEscanear", 9900,
                         3000 + kBajoLaBarraTwips, 1620, 420);
     CmdEscanear->setIcon(IconoEstandar(QStyle::SP_DriveFDIcon));
     connect(CmdEscanear, &QPushButton::clicked, this, [this] { CmdEscanear_Click(); });

@@ -132,6 +132,8 @@ public:
     void CmdBorrar();
     void CmdGrabar();
     void CmdCancelar();
+    // After a reset that ends a movement: the focus on the tree, on the kind left.
+    void FocoEnElTipo();
 
     // ---- Lookups (FrmFdxConsultas.cpp) ----
     // The lookup of the box being edited (TxtActual): the list that suits it by its Tag, the

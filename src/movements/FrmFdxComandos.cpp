@@ -79,6 +79,7 @@ void FrmFdx::CmdBorrar() {
         [this] { Inicializa(); },
         [this] { AbrirRecordset(TablaActiva); },
     });
+    FocoEnElTipo();
 }
 
 void FrmFdx::CmdCancelar() {
@@ -94,6 +95,16 @@ void FrmFdx::CmdCancelar() {
         return;
     if (respuesta != vbYes) return;
     Pasos({[this] { Inicializa(); }, [this] { AbrirRecordset(TablaActiva); }});
+    FocoEnElTipo();
+}
+
+// A movement saved, discarded or abandoned leaves the form empty, in the header state, where the
+// next one starts by its kind: the focus goes to the tree, on the kind left, so that Enter starts
+// another of it. The closed header passed the focus on down the tab order (from a header field to
+// the cheque check box, which a space ticks; from the grid to no control that shows). A reset
+// that stopped short of the header state (the tree still disabled) leaves the focus alone.
+void FrmFdx::FocoEnElTipo() {
+    if (TreeView1->isVisible() && TreeView1->isEnabled()) TreeView1->setFocus();
 }
 
 void FrmFdx::CmdGrabar() {
@@ -118,13 +129,11 @@ void FrmFdx::CmdGrabar() {
         return texto("SUCURSAL") + u' ' + texto("NUMERO") + texto("LETRA");
     };
     EjecutarGrabar({HayError, CpteDuplicado, Grabando, NroAsignado}, pasos, DialogoComando);
-    auto usable = [](QWidget* w) { return w && w->isVisible() && w->isEnabled(); };
     if (reiniciado) {
-        // The next movement starts by its kind (the closed header left the focus on the next
-        // control in the tab order: the cheque check box).
-        if (usable(TreeView1)) TreeView1->setFocus();
+        FocoEnElTipo();
         return;
     }
+    auto usable = [](QWidget* w) { return w && w->isVisible() && w->isEnabled(); };
     // The grid's current cell, when the grid has it.
     auto aCelda = [this](long f, long c) {
         if (f >= MSFlexGrid2->Rows() || c >= MSFlexGrid2->Cols()) return false;

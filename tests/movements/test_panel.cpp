@@ -1,6 +1,7 @@
 // The business-unit and cash-box panel of the main form on the demo database.
 #include "FormaFdx.h"
 
+#include "platform/Procesos.h"
 #include "startup/BarraEstado.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -23,6 +25,13 @@ protected:
     static void Tecla(QWidget* w, Qt::Key k) {
         QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier, k == Qt::Key_Return ? QStringLiteral("\r") : QString());
         QApplication::sendEvent(w, &e);
+    }
+    // A key pressed on the focused control and released on the one focused then, as typed.
+    static void Pulsar(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QTest::keyPress(QApplication::focusWidget(), k, m);
+        QApplication::processEvents();
+        QTest::keyRelease(QApplication::focusWidget(), k, m);
+        QApplication::processEvents();
     }
 };
 }  // namespace
@@ -92,27 +101,69 @@ TEST_F(PanelFdx, ListasDelAdministrador) {
     EXPECT_EQ(f.cboCaja->currentIndex(), 0);
 }
 
-// Enter goes from the unit to the box to Siguiente; Siguiente makes the chosen box current.
+// The road by keys: Enter (or the keypad's) on the focused Cambiar opens the panel, Enter goes from
+// the unit to the box to Siguiente, and Enter there presses it: the chosen box becomes current.
 TEST_F(PanelFdx, EnterYSiguiente) {
     FrmFdx& f = Cargar();
     f.show();
     f.activateWindow();
     QApplication::processEvents();
-    f.cmdChange->click();
-    if (QApplication::focusWidget() != f.cboUnegocio) GTEST_SKIP() << "no focus on this platform";
-    Tecla(f.cboUnegocio, Qt::Key_Return);
-    EXPECT_EQ(QApplication::focusWidget(), f.cboCaja);
-    f.cboCaja->setCurrentIndex(f.cboCaja->findText("   3 CAJA COMUN"));
-    Tecla(f.cboCaja, Qt::Key_Return);
-    EXPECT_EQ(QApplication::focusWidget(), f.cmdSiguiente);
+    for (const auto& [tecla, modificador] : {std::pair{Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier}}) {
+        SCOPED_TRACE(tecla);
+        gCajaActual = "2";
+        f.cmdChange->setFocus();
+        if (QApplication::focusWidget() != f.cmdChange) GTEST_SKIP() << "no focus on this platform";
+        Pulsar(tecla, modificador);
+        ASSERT_FALSE(f.FrmChange->isHidden());
+        ASSERT_EQ(QApplication::focusWidget(), f.cboUnegocio);
+        Pulsar(tecla, modificador);
+        EXPECT_EQ(QApplication::focusWidget(), f.cboCaja);
+        f.cboCaja->setCurrentIndex(f.cboCaja->findText("   3 CAJA COMUN"));
+        Pulsar(tecla, modificador);
+        ASSERT_EQ(QApplication::focusWidget(), f.cmdSiguiente);
 
-    f.cmdSiguiente->click();
-    EXPECT_TRUE(f.FrmChange->isHidden());
-    EXPECT_EQ(gCajaActual, "   3");
-    EXPECT_EQ(f.LblCaja->text(), "Caja    3");
-    EXPECT_EQ(f.StatusBar1->Panel(3)->Text(), "Caja: 3 CAJA COMUN");
-    EXPECT_EQ(f.StatusBar1->Panel(2)->Text(), "U.Negocio: 1 CASA CENTRAL");
-    EXPECT_EQ(QApplication::focusWidget(), f.txtFields(0));
+        Pulsar(tecla, modificador);
+        EXPECT_TRUE(f.FrmChange->isHidden());
+        EXPECT_EQ(gCajaActual, "   3");
+        EXPECT_EQ(f.LblCaja->text(), "Caja    3");
+        EXPECT_EQ(f.StatusBar1->Panel(3)->Text(), "Caja: 3 CAJA COMUN");
+        EXPECT_EQ(f.StatusBar1->Panel(2)->Text(), "U.Negocio: 1 CASA CENTRAL");
+        EXPECT_EQ(QApplication::focusWidget(), f.txtFields(0));
+    }
+}
+
+// The form's buttons pressed by keys while they have the focus: Enter, the keypad's Enter and
+// Space press them; Enter with Ctrl does not.
+TEST_F(PanelFdx, EnterPulsaElBotonConElFoco) {
+    FrmFdx& f = Cargar();
+    f.show();
+    f.activateWindow();
+    QApplication::processEvents();
+    int escaneos = 0;
+    InstalarIniciadorProgramas([&](const QString&, const QStringList&) { return ++escaneos, true; });
+    struct Caso {
+        Qt::Key tecla;
+        Qt::KeyboardModifiers modificadores;
+        bool pulsa;
+    };
+    const Caso casos[] = {
+        {Qt::Key_Return, Qt::NoModifier, true},
+        {Qt::Key_Enter, Qt::KeypadModifier, true},
+        {Qt::Key_Space, Qt::NoModifier, true},
+        {Qt::Key_Return, Qt::ControlModifier, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::to_string(c.tecla) + " " + std::to_string(c.modificadores.toInt()));
+        f.CmdEscanear->setFocus();
+        if (QApplication::focusWidget() != f.CmdEscanear) GTEST_SKIP() << "no focus on this platform";
+        const int antes = escaneos;
+        Pulsar(c.tecla, c.modificadores);
+        EXPECT_EQ(escaneos, antes + (c.pulsa ? 1 : 0));
+        f.FrmChange->hide();
+        f.cmdChange->setFocus();
+        Pulsar(c.tecla, c.modificadores);
+        EXPECT_EQ(!f.FrmChange->isHidden(), c.pulsa);
+    }
 }
 
 // Siguiente right after opening keeps the current box: its entry stands for it.

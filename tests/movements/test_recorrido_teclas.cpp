@@ -356,7 +356,73 @@ TEST_F(Recorrido, ElTipoElegidoPorTeclasYElSiguienteTrasGrabar) {
         guion.EsperaMsgBox(vbYes, "¿Realmente desea abandonar la carga de datos?", "Aviso al Operador");
         Tecla(Qt::Key_Escape);
         ASSERT_EQ(guion.Pendientes(), 0);
-        f->TreeView1->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), f->TreeView1);
+        // Enter with Ctrl (or Alt) is not the tree's: the kind stays not set up.
+        for (const Qt::KeyboardModifier m : {Qt::ControlModifier, Qt::AltModifier}) {
+            Tecla(Qt::Key_Return, m);
+            EXPECT_EQ(f->Campo("TC")->text(), "") << m;
+            EXPECT_FALSE(f->Campo("DETALLE")->isEnabled()) << m;
+            EXPECT_EQ(QApplication::focusWidget(), f->TreeView1) << m;
+        }
+    }
+}
+
+// A movement begun, F10 (discard) or Esc (abandon) from the grid or from the concept: answered
+// Yes, the form is empty and the focus on the tree, on the kind left, where Enter starts another
+// of it (typed and saved; nothing of the first); answered No, the entry stays and so does the
+// focus.
+TEST_F(Recorrido, TrasDescartarOAbandonarEnterEmpiezaOtro) {
+    struct Caso {
+        Qt::Key tecla;
+        const char* pregunta;
+        const char* titulo;
+        bool desdeLaGrilla;
+        int respuesta;
+    };
+    const char* baja = "Confirma la baja de este registro?";
+    const char* abandono = "¿Realmente desea abandonar la carga de datos?";
+    const Caso casos[] = {
+        {Qt::Key_F10, baja, "Atención!", true, vbYes},          {Qt::Key_F10, baja, "Atención!", false, vbYes},
+        {Qt::Key_Escape, abandono, "Aviso al Operador", true, vbYes}, {Qt::Key_Escape, abandono, "Aviso al Operador", false, vbYes},
+        {Qt::Key_F10, baja, "Atención!", true, vbNo},           {Qt::Key_Escape, abandono, "Aviso al Operador", false, vbNo},
+    };
+    Abrir();
+    int n = 0;
+    for (const Caso& c : casos) {
+        const QString primero = "Dejado " + QString::number(++n), segundo = "Siguiente " + QString::number(n);
+        SCOPED_TRACE(primero.toStdString());
+        ClicNodo(*f, "Debito Caja [E]");
+        ASSERT_EQ(QApplication::focusWidget(), f->Campo("DETALLE"));
+        Escribir(primero);
+        if (c.desdeLaGrilla) {
+            Enter();
+            Celdas({"CAJA", "10"});
+        }
+        QWidget* const foco = QApplication::focusWidget();
+        ASSERT_EQ(foco, c.desdeLaGrilla ? static_cast<QWidget*>(g) : f->Campo("DETALLE"));
+        guion.EsperaMsgBox(c.respuesta, QString::fromUtf8(c.pregunta), QString::fromUtf8(c.titulo));
+        Tecla(c.tecla);
+        ASSERT_EQ(guion.Pendientes(), 0);
+        if (c.respuesta == vbNo) {
+            EXPECT_EQ(QApplication::focusWidget(), foco);
+            EXPECT_EQ(f->Campo("TC")->text(), "IC");
+            guion.EsperaMsgBox(vbYes, QString::fromUtf8(abandono), "Aviso al Operador");
+            Tecla(Qt::Key_Escape);
+            ASSERT_EQ(guion.Pendientes(), 0);
+            continue;
+        }
+        EXPECT_EQ(f->Campo("TC")->text(), "");
+        ASSERT_EQ(QApplication::focusWidget(), f->TreeView1);
+        ASSERT_EQ(f->TreeView1->currentItem()->text(0), "Debito Caja [E]");
+        Enter();
+        ASSERT_EQ(QApplication::focusWidget(), f->Campo("DETALLE"));
+        const QString nro = f->Campo("NUMERO")->text();
+        Escribir(segundo);
+        Enter();
+        Celdas({"CAJA", "20", "4101001"});
+        Guardado();
+        EXPECT_EQ(Lineas("IC", nro, ", Detalle"), QStringList({"1101001|D|20|20|" + segundo, "4101001|H|20|20|" + segundo}));
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM MV_ASIENTOS WHERE Detalle = '" + primero + "'"), 0);
     }
 }
 

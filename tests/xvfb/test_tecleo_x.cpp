@@ -308,6 +308,47 @@ TEST_P(TecleoConGestor, TheAmountTypedOnAfterDownHeldInAListIsSavedAsTyped) {
     EXPECT_EQ(EsperarLineas("abajo"), ("DBAN|" + UltimoBanco() + "|D|250; DBAN|5101001|H|250").toStdString()) << Estado();
 }
 
+// A cash income begun, then F10 (discard) or Esc (abandon), from the grid or from the concept,
+// answered Sí by its letter, and typed on at once: Enter, a concept, a line and F2. The focus after
+// the answer is on the tree, on the kind left, whose Enter starts another: the second movement is
+// saved as typed, and nothing of the first.
+TEST_P(TecleoConGestor, AfterADiscardOrAnAbandonEnterStartsTheNextMovement) {
+    struct Caso {
+        const char* comando;
+        bool desdeLaGrilla;
+    };
+    const Caso casos[] = {{"F10", true}, {"F10", false}, {"Escape", true}, {"Escape", false}};
+    int n = 0;
+    for (const Caso& c : casos) {
+        const QString primero = "dejado" + QString::number(++n), segundo = "siguiente" + QString::number(n);
+        SCOPED_TRACE(std::string(c.comando) + (c.desdeLaGrilla ? " desde la grilla" : " desde el concepto"));
+        ASSERT_NO_FATAL_FAILURE(ArrancarConTeclado());
+        ElegirTipo("Debito Caja [E]");
+        QStringList comienzo = TeclasDe(primero);
+        if (c.desdeLaGrilla) comienzo += QStringList{"Return"} + TeclasDe("CAJA") + QStringList{"Return"} + TeclasDe("10") + QStringList{"Return"};
+        programa->Teclas(comienzo + QStringList{c.comando}, kRitmoMs);
+        ASSERT_NO_FATAL_FAILURE(Responder(QString::fromUtf8(c.comando == std::string("F10") ? "Atención!" : "Aviso al Operador"),
+                                          {"s"}, QStringList{"Return"} + TeclasDe(segundo) + QStringList{"Return"} + LineaCaja() +
+                                                     QStringList{"F2"}));
+        EXPECT_EQ(EsperarLineas(segundo), "IC|1101001|D|10; IC|4101001|H|10") << Estado();
+        EXPECT_EQ(Lineas(primero), "");
+    }
+}
+
+// The panel's road by keys: Cambiar by its letter, Enter on the unit list, Up to the common cash
+// box on the box list and Enter, Enter on Siguiente; then the date's Enter to the tree, the cash
+// income picked and typed, F2: the movement is saved on the box chosen. The cashier is made a
+// central administrator here, who alone gets the panel.
+TEST_P(TecleoConGestor, TheBoxChosenByKeysInThePanelTakesTheNextMovement) {
+    gDbPrincipal().Cnn().Execute("UPDATE TA_USUARIOS SET ADMINCENTRAL = 1 WHERE NOMBRE = 'CAJERO'");
+    ASSERT_NO_FATAL_FAILURE(ArrancarConTeclado());
+    programa->Teclas(QStringList{"alt+c", "Return", "Up", "Return", "Return", "Return", "Home", "Down", "Return"} +
+                         TeclasDe("otracaja") + QStringList{"Return"} + LineaCaja() + QStringList{"F2"},
+                     kRitmoMs);
+    EXPECT_EQ(EsperarLineas("otracaja"), "IC|1101001|D|10; IC|4101001|H|10") << Estado();
+    EXPECT_EQ(FilaDe("SELECT COUNT(*) FROM MV_ASIENTOS WHERE DETALLE = 'otracaja' AND IdCajas = '   3'").toInt(), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Usuarios, TecleoConGestor,
                          ::testing::Combine(::testing::Values("CAJERO", "ADMIN"), ::testing::Bool()),
                          [](const ::testing::TestParamInfo<std::tuple<const char*, bool>>& p) {
