@@ -27,6 +27,7 @@ void Leer(DB_Dll& db, const QString& sql, ado::Recordset& rs) {
     ado::Error e;
     e.Number = ado::adErrObjectClosed;
     e.Description = QStringLiteral("Operation is not allowed when the object is closed.");
+    e.Source = QStringLiteral("ADODB.Recordset");  // what the platform's closed recordset reports
     throw ado::AdoError(e);
 }
 

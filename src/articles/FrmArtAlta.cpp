@@ -443,6 +443,7 @@ void FrmArtAlta::Form_KeyDown(int KeyCode, int Shift) {
 // ---- Reset for a new article
 
 void FrmArtAlta::Inicializa() {
+    articuloMostrado_.clear();
     SinErrores({
         [this] { ModoRetail = Igual(Cfg(QStringLiteral("RETAIL")), QStringLiteral("SI")); },
         [this] {

@@ -12,6 +12,7 @@
 #include "support/Q2FileDialog.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QPixmap>
 #include <QString>
 #include <array>
@@ -215,6 +216,12 @@ private:
     QString claveEntregada_;
     // The article's key: the id as read when the hand-over read this one, else its 25-character form.
     QString ClaveArticulo(const QString& id) const;
+    // The article the boxes show (its key as read; empty when they show none) and what each
+    // data box showed then, by DataField in small letters: a shown box emptied since is saved empty.
+    QString articuloMostrado_;
+    QHash<QString, QString> textosMostrados_;
+    // Whether a data box is one the user emptied on the article shown, whose key is `clave`.
+    bool CajaVaciada(const QLineEdit* caja, const QString& clave) const;
     // A box whose amount money cannot hold: told, focused, and the save refused.
     bool ImportesFueraDeRango();
 

@@ -75,6 +75,7 @@ void FrmArtAlta::CampoValida(QLineEdit* Texto) {
 
     switch (regla) {
     case Regla::CodigoBarra: {
+        articuloMostrado_.clear();  // shown again below when the barcode finds one
         const QString codigo = texto.trimmed();
         bool hecho = codigo.isEmpty();
         if (hecho) {

@@ -24,6 +24,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSet>
 
 namespace GA = GrabarArticulo;
 
@@ -103,6 +104,12 @@ static void PasoImagen(FrmArtAlta& f, DB_Dll& db, const QString& id, const QStri
         Replicar(db, clave);
     }
     db.CierraRecordset(*f.RsArticulo);
+}
+
+bool FrmArtAlta::CajaVaciada(const QLineEdit* caja, const QString& clave) const {
+    if (!caja || caja->isHidden() || !caja->text().trimmed().isEmpty()) return false;
+    if (articuloMostrado_.trimmed().isEmpty() || articuloMostrado_.trimmed() != clave.trimmed()) return false;
+    return !textosMostrados_.value(DataField(caja).trimmed().toLower()).trimmed().isEmpty();
 }
 
 QString FrmArtAlta::ClaveArticulo(const QString& id) const {
@@ -339,7 +346,10 @@ void FrmArtAlta::ActualizarDatos() {
         }))
         return;
 
-    // Codes from the descriptions on the form; a blank description leaves the code as stored.
+    // Codes from the descriptions on the form. A blank description leaves the code as stored,
+    // unless it was emptied on the article shown: its code is emptied too, the unit's is "UD".
+    QSet<QString> codigosVaciados;
+    const bool enPantalla = !articuloMostrado_.trimmed().isEmpty() && articuloMostrado_.trimmed() == clave.trimmed();
     struct Consulta {
         const GA::TablaCodigo& tabla;
         const char* campo;
@@ -350,7 +360,12 @@ void FrmArtAlta::ActualizarDatos() {
                                   {GA::Unidades(), "IdUnidad", "idunidad"}};
     for (const Consulta& c : consultas) {
         if (!paso([&] {
-                const QString desc = TextoDescripcion(Descripcion(QString::fromLatin1(c.desc)));
+                const QLineEdit* cajaDesc = Descripcion(QString::fromLatin1(c.desc));
+                const QString desc = TextoDescripcion(cajaDesc);
+                const QLabel* etiqueta = EtiquetaDesc(QString::fromLatin1(c.desc));
+                const QString mostrada = etiqueta ? etiqueta->text().trimmed() : QString();
+                const bool vaciada = enPantalla && cajaDesc && cajaDesc->text().trimmed().isEmpty() &&
+                                     !mostrada.isEmpty() && mostrada != u"...";
                 QString codigo;
                 if (!desc.trimmed().isEmpty()) {
                     for (int intento = 0; intento < 2 && codigo.isEmpty(); ++intento) {
@@ -364,15 +379,18 @@ void FrmArtAlta::ActualizarDatos() {
                 }
                 QString alta = desc;
                 if (&c.tabla == &GA::Unidades() && codigo.isEmpty() &&
-                    db.DatosTabla(kArticulos, clave, QStringLiteral("IDUNIDAD"), QStringLiteral("IDARTICULO"))
-                        .trimmed()
-                        .isEmpty()) {
+                    (vaciada || db.DatosTabla(kArticulos, clave, QStringLiteral("IDUNIDAD"), QStringLiteral("IDARTICULO"))
+                                    .trimmed()
+                                    .isEmpty())) {
                     codigo = Cod4(QStringLiteral("UD"));
                     alta = QStringLiteral("UNIDAD");
                 }
                 Campo(QString::fromLatin1(c.campo))->setText(codigo);
                 // A blank description leaves the article's code as it is: no row to add or rename.
-                if (codigo.isEmpty()) return;
+                // An emptied one leaves the article on the blank code, whose row it gets as a new
+                // article does.
+                if (codigo.isEmpty() && !vaciada) return;
+                if (codigo.isEmpty()) codigosVaciados.insert(QString::fromLatin1(c.campo).toLower());
                 for (const QString& s : GA::SentenciasCodigo(db, c.tabla, codigo, alta, desc)) EnviarConAviso(db, s);
             }))
             return;
@@ -392,7 +410,14 @@ void FrmArtAlta::ActualizarDatos() {
             d.id = id;
             d.clave = clave;
             const QList<int> indices = txtFields.Indices();
-            for (int i : indices) d.cajas.push_back({DataField(txtFields(i)), txtFields(i)->text()});
+            for (int i : indices) {
+                QLineEdit* caja = txtFields(i);
+                const QString campo = DataField(caja).trimmed().toLower();
+                // The code boxes were just written from the descriptions: emptied when those were.
+                const bool deCodigo = campo == u"idrubro" || campo == u"idtipo" || campo == u"idunidad";
+                d.cajas.push_back({DataField(caja), caja->text(),
+                                   deCodigo ? codigosVaciados.contains(campo) : CajaVaciada(caja, clave)});
+            }
             for (QCheckBox* m : ChkFields)
                 if (m) d.marcas.emplace_back(DataField(m), m->isChecked());
             pIdLista = ListaDeLaForma();

@@ -111,4 +111,10 @@ void FrmArtAlta::AsignarDatos() {
         },
     };
     for (const auto& paso : pasos) PasoConErrores(paso, [](const ado::Error&) { return int(vbIgnore); });
+    // What the boxes show now is this article's: a box emptied from here on is saved empty.
+    textosMostrados_.clear();
+    for (int i : txtFields.Indices()) textosMostrados_.insert(DataField(txtFields(i)).trimmed().toLower(), txtFields(i)->text());
+    articuloMostrado_.clear();
+    PasoConErrores([&] { articuloMostrado_ = gUtil().LeerCampo(rs[QStringLiteral("IdArticulo")]).toString(); },
+                   [](const ado::Error&) { return int(vbIgnore); });
 }

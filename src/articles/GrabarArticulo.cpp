@@ -251,19 +251,26 @@ ListaSentencias SentenciasActualizacion(DB_Dll& db, const DatosActualizacion& d,
     CamposValores p;
     const QString id = d.clave.isEmpty() ? Id25(d.id) : d.clave;
     QString costo, precio, utilidad, descripcion, rubro, unidad;
+    // The price row's columns that the boxes set: typed, or emptied.
+    bool conCosto = false, conPrecio = false, conUtilidad = false, conRubro = false, conUnidad = false;
     Agregar(db, p, QStringLiteral("IdArticulo"), id, "'", true);
     for (const Caja& caja : d.cajas) {
         const QString& campo = caja.campo;
         const QString t = caja.texto.trimmed();
-        if (Igual(campo, QStringLiteral("Costo"))) costo = t;
-        else if (Igual(campo, QStringLiteral("Precio"))) precio = t;
-        else if (Igual(campo, QStringLiteral("Utl_P1"))) utilidad = t;
+        const bool escribe = !t.isEmpty() || caja.vaciada;
+        const auto guardar = [&](QString& valor, bool& con) {
+            valor = t;
+            con = escribe;
+        };
+        if (Igual(campo, QStringLiteral("Costo"))) guardar(costo, conCosto);
+        else if (Igual(campo, QStringLiteral("Precio"))) guardar(precio, conPrecio);
+        else if (Igual(campo, QStringLiteral("Utl_P1"))) guardar(utilidad, conUtilidad);
         else if (Igual(campo, QStringLiteral("Descripcion"))) descripcion = caja.texto;
-        else if (Igual(campo, QStringLiteral("IdRubro"))) rubro = t;
-        else if (Igual(campo, QStringLiteral("IdUnidad"))) unidad = t;
-        // A blank box leaves its column as stored: an article found by its description was
-        // never shown, so its boxes say nothing about what it holds.
-        if (t.isEmpty() || Igual(campo, QStringLiteral("IdArticulo")) || Igual(campo, QStringLiteral("Utl_P1")))
+        else if (Igual(campo, QStringLiteral("IdRubro"))) guardar(rubro, conRubro);
+        else if (Igual(campo, QStringLiteral("IdUnidad"))) guardar(unidad, conUnidad);
+        // A blank box that was not emptied leaves its column as stored: an article found by its
+        // description was never shown, so its blank boxes say nothing about what it holds.
+        if (!escribe || Igual(campo, QStringLiteral("IdArticulo")) || Igual(campo, QStringLiteral("Utl_P1")))
             continue;
         if (Igual(campo, QStringLiteral("Descripcion")) || Igual(campo, QStringLiteral("IdFamilia")) ||
             Igual(campo, QStringLiteral("CuentaProveedor")) || Igual(campo, QStringLiteral("RutaImagen")))
@@ -297,19 +304,19 @@ ListaSentencias SentenciasActualizacion(DB_Dll& db, const DatosActualizacion& d,
     const QString lst = d.lista;
     if (d.filaPrecio) {
         Agregar(db, p, QStringLiteral("NOMBRE"), nombre, "'", true);
-        if (!precio.isEmpty()) Agregar(db, p, QStringLiteral("PRECIO") + c.venta, precio, "@");
+        if (conPrecio) Agregar(db, p, QStringLiteral("PRECIO") + c.venta, precio, "@");
         Agregar(db, p, QStringLiteral("IDMONEDA"), QStringLiteral("   1"), "'");
-        if (!costo.isEmpty()) {
+        if (conCosto) {
             Agregar(db, p, QStringLiteral("Costo"), costo, "@");
             if (!c.proveedor.isEmpty() && c.proveedor != c.venta)
                 Agregar(db, p, QStringLiteral("Precio") + c.proveedor, costo, "@");
         }
         Agregar(db, p, QStringLiteral("DESDETRIGGER"), QStringLiteral("0"), "@");
         Agregar(db, p, QStringLiteral("TIPOLISTA"), QStringLiteral("V"), "'");
-        if (!utilidad.isEmpty()) Agregar(db, p, QStringLiteral("UTILIDAD"), utilidad, "@");
+        if (conUtilidad) Agregar(db, p, QStringLiteral("UTILIDAD"), utilidad, "@");
         if (!descripcion.trimmed().isEmpty()) Agregar(db, p, QStringLiteral("DESCRIPCIONARTICULO"), descripcion, "'");
-        if (!rubro.isEmpty()) Agregar(db, p, QStringLiteral("RUBRO"), Cod4(rubro), "'");
-        if (!unidad.isEmpty()) Agregar(db, p, QStringLiteral("Idunidad"), Cod4(unidad), "'");
+        if (conRubro) Agregar(db, p, QStringLiteral("RUBRO"), Cod4(rubro), "'");
+        if (conUnidad) Agregar(db, p, QStringLiteral("Idunidad"), Cod4(unidad), "'");
         ArmarSentenciaSQL(p, lista, QStringLiteral("V_MA_PRECIOS"), true,
                           QStringLiteral("IdArticulo = ") + db.SQLValue(Variant(id)) +
                               QStringLiteral(" AND IDLISTA = ") + db.SQLValue(Variant(lst)) +

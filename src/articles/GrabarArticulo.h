@@ -91,6 +91,7 @@ ListaSentencias SentenciasAlta(DB_Dll& db, const DatosAlta& d, const Clases& c);
 struct Caja {
     QString campo;   // DataField
     QString texto;
+    bool vaciada = false;  // blank, where the form showed the article's value: saved empty
 };
 struct DatosActualizacion {
     QString id;                      // trimmed
@@ -101,8 +102,8 @@ struct DatosActualizacion {
     QString nombreLista;
     bool filaPrecio = false;         // the article already has a row in the list
 };
-// The article UPDATE by the boxes (a blank box leaves its column as stored) and, with a list,
-// the price-row UPDATE or INSERT.
+// The article UPDATE by the boxes and, with a list, the price-row UPDATE or INSERT. A blank box
+// leaves its column as stored, unless it was emptied: its column is then saved empty (a number 0).
 ListaSentencias SentenciasActualizacion(DB_Dll& db, const DatosActualizacion& d, const Clases& c);
 
 }  // namespace GrabarArticulo

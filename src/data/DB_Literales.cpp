@@ -1,5 +1,6 @@
 // SQL literals and object-name helpers.
 #include "data/DB_Dll.h"
+#include "data/ModGlobal.h"
 #include "support/Q2Util.h"
 
 #include <initializer_list>
@@ -12,10 +13,7 @@ bool En(long v, std::initializer_list<long> lista) {
 }
 
 [[noreturn]] void ArgumentoInvalido() {
-    ado::Error e;
-    e.Number = 5;
-    e.Description = QStringLiteral("Llamada a procedimiento o argumento no válido");
-    throw ado::AdoError(e);
+    throw ado::AdoError(ErrorDelPrograma(5, QStringLiteral("Llamada a procedimiento o argumento no válido")));
 }
 }  // namespace
 

@@ -16,28 +16,25 @@ TrasError SegunRespuesta(int respuesta) {
     return TrasError::Salir;
 }
 
+ado::Error ErrorDelPrograma(long numero, const QString& descripcion) {
+    ado::Error r;
+    r.Number = numero;
+    r.Description = descripcion;
+    r.Source = Sistema::NombreEjecutable();
+    return r;
+}
+
 ado::Error ErrorDe(std::exception_ptr e) {
     try {
         if (e) std::rethrow_exception(e);
     } catch (const ado::AdoError& a) {
         return a.error();
     } catch (const ErrVb& v) {
-        ado::Error r;
-        r.Number = v.Number();
-        r.Description = v.Description();
-        r.Source = Sistema::NombreEjecutable();
-        return r;
+        return ErrorDelPrograma(v.Number(), v.Description());
     } catch (const std::exception& x) {
-        ado::Error r;
-        r.Number = 5;  // invalid procedure call or argument
-        r.Description = QString::fromUtf8(x.what());
-        r.Source = Sistema::NombreEjecutable();
-        return r;
+        return ErrorDelPrograma(5, QString::fromUtf8(x.what()));  // invalid procedure call or argument
     } catch (...) {
-        ado::Error r;
-        r.Number = 5;
-        r.Source = Sistema::NombreEjecutable();
-        return r;
+        return ErrorDelPrograma(5, QString());
     }
     return {};
 }

@@ -76,10 +76,7 @@ void ErroresAuxAlTerminar() {
 }
 
 [[noreturn]] void FueraDeIntervalo() {
-    ado::Error e;
-    e.Number = 9;
-    e.Description = QStringLiteral("Subíndice fuera del intervalo");
-    throw ado::AdoError(e);
+    throw ado::AdoError(ErrorDelPrograma(9, QStringLiteral("Subíndice fuera del intervalo")));
 }
 
 const QString CRLF = QStringLiteral("\r\n");

@@ -26,6 +26,10 @@ TrasError SegunRespuesta(int respuesta);
 // entry; any other exception becomes number 5 with its text).
 ado::Error ErrorDe(std::exception_ptr e);
 
+// An error the program raises itself (a file not found, a subscript out of range, ...): it
+// carries the source the platform gives its run-time errors, the program's name.
+ado::Error ErrorDelPrograma(long numero, const QString& descripcion);
+
 // Runs one step of a routine under the error model: a failure is handed to `dialogo`, whose
 // answer decides (4 runs the step again, 5 skips it). Returns false when the routine must leave.
 bool PasoConErrores(const std::function<void()>& paso, const std::function<int(const ado::Error&)>& dialogo);

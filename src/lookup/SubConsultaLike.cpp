@@ -11,7 +11,6 @@
 #include "startup/ContextoUsuario.h"
 
 #include <QFile>
-#include <cmath>
 
 qint32 gTopConsArt = 0;
 
@@ -60,11 +59,11 @@ QString NombreFamilia(Familia f, const QString& tabla) {
 }
 
 // The row limit: the number "TopConsArt" begins with, to the nearest whole (halves to even);
-// 0 (or no number) is 1000.
+// 0 (or no number) is 1000. A number past the 32-bit limit raises the overflow error.
 qint32 LimiteFilas() {
     const double n = Conv::Val(Cfg(QStringLiteral("TopConsArt"), QStringLiteral("DATOS")));
     if (n == 0) return 1000;
-    return qint32(std::nearbyint(Conv::Val(Cfg(QStringLiteral("TopConsArt"), QStringLiteral("DATOS")))));
+    return Conv::CLng(Variant(Conv::Val(Cfg(QStringLiteral("TopConsArt"), QStringLiteral("DATOS")))));
 }
 
 // How one family words its two statements.

@@ -168,6 +168,9 @@ public:
     void CampoValida(QLineEdit* Texto);
     // The whole movement before saving: the header boxes, then the cells of every filled line.
     bool DatosValidos();
+    // The grid's cell editor still open with a text of its own: confirmed as Enter confirms it
+    // (the cell's rule, then the cell), without moving on. False when the rule refused it.
+    bool ConfirmarCeldaAbierta();
     // A new voucher number for the header after a save met a duplicate.
     void AsignarNumeroComprobante();
     // The rules by field name (the cell rules plug in through ReglasLinea.h).

@@ -117,6 +117,20 @@ void FrmFdx::txtEdit2_KeyDown(int& KeyCode, int Shift) {
     CalcularTotal();
 }
 
+bool FrmFdx::ConfirmarCeldaAbierta() {
+    FlexGrid& g = *MSFlexGrid2;
+    if (txtEdit2->isHidden() || txtEdit2->text() == g.TextMatrix(g.Row(), g.Col())) return true;
+    // The rule runs as for the Enter typed in the cell, not as the save's check of the lines.
+    const bool grabando = Grabando;
+    Grabando = false;
+    CampoValida(txtEdit2);
+    Grabando = grabando;
+    if (HayError) return false;
+    EdicionGrilla::Devolver(g, *txtEdit2);
+    CalcularTotal();
+    return true;
+}
+
 void FrmFdx::txtEdit2_KeyUp(int& KeyCode, int Shift) {
     Q_UNUSED(Shift);
     // The account column searches the payment-means accounts.

@@ -81,6 +81,13 @@ void FrmFdx::CampoValida(QLineEdit* Texto) {
 bool FrmFdx::DatosValidos() {
     HayError = false;
     RechazoDatos.reset();
+    // What is typed in a cell still open belongs to its line: a refused text stops the save there
+    // (the editor keeps it and the focus), instead of the line being saved without it.
+    if (!ConfirmarCeldaAbierta()) {
+        RechazoDatos = RechazoAlGrabar{txtEdit2, 0, -1};
+        HayError = true;
+        return false;
+    }
     const auto dialogo = DialogoError(QStringLiteral("CAMPO_VALIDA"));
     Movimiento movimiento = LeerMovimiento();
     const auto totalLeido = TotalImportes(movimiento.Lineas);

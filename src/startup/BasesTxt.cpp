@@ -132,10 +132,8 @@ std::optional<ConexionRegistrada> DatosBase(const QString& nombre) {
     auto bytes = LeerBytes(ruta);
     if (!bytes) {
         // Whatever the answer, a file that cannot be read has no match.
-        ado::Error e;
-        e.Number = 75;
-        e.Description = QStringLiteral("Error de acceso a la ruta o el archivo");
-        InformarError(e, 18, QStringLiteral("DatosBase"));
+        InformarError(ErrorDelPrograma(75, QStringLiteral("Error de acceso a la ruta o el archivo")), 18,
+                      QStringLiteral("DatosBase"));
         return std::nullopt;
     }
     const QString buscado = Conv::Trim(nombre);

@@ -31,10 +31,7 @@ bool EsEdge(const QString& s) {
 
 // Starting a program failed: the shared error dialog decides (4 again, 5 go on).
 [[noreturn]] void NoSeInicio(const QString& programa) {
-    ado::Error e;
-    e.Number = 53;
-    e.Description = QStringLiteral("No se encontro el archivo: ") + programa;
-    throw ado::AdoError(e);
+    throw ado::AdoError(ErrorDelPrograma(53, QStringLiteral("No se encontro el archivo: ") + programa));
 }
 
 const QString kPrefijoWeb = QStringLiteral("http://localhost:5055/");

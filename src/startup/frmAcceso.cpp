@@ -207,10 +207,7 @@ void frmAcceso::llenarList() {
         [&] {
             const auto nombres = ListaBases();
             if (!nombres) {
-                ado::Error e;
-                e.Number = 75;
-                e.Description = QStringLiteral("Error de acceso a la ruta o el archivo");
-                throw ado::AdoError(e);
+                throw ado::AdoError(ErrorDelPrograma(75, QStringLiteral("Error de acceso a la ruta o el archivo")));
             }
             lstBases->addItems(*nombres);
         },

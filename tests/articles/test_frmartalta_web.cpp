@@ -16,7 +16,6 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QTreeWidgetItem>
@@ -435,22 +434,30 @@ TEST_F(FormaWeb, F7LooksTheBarcodeUpAgain) {
     EXPECT_EQ(Rutas().filter("/articulos/7790077000015").size(), 1);
 }
 
-// Answers that trickle, run past the cap or are cut end the lookup as a failure within the
-// form's time-outs; no cut picture is kept, and the form takes keys and saves afterwards.
+// Answers that never end, run past the cap or are cut end the lookup as a failure; no cut
+// picture is kept, and the form takes keys and saves afterwards. Each answer can meet one bound
+// only: the endless trickle the answer's time-out (the cap is days away), the endless flood the
+// cap (every time-out a day), the cut answer its close.
 TEST_F(FormaWeb, SlowOversizedOrCutAnswersEndAndTheFormStaysUsable) {
-    ServidorHttpPrueba::Respuesta goteo{200, Producto("Lento", "null"), "application/json"};
-    goteo.goteoMs = 40;  // about 20 s for the whole answer
+    const QByteArray cabecera = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n";
+    ServidorHttpPrueba::Respuesta goteo;
+    goteo.crudo = cabecera + "{";
+    goteo.repetir = " ";
+    goteo.repetirMs = 40;
     s.Responder("/pi/ProductInfo/1", goteo);
-    s.Responder("/pi/ProductInfo/2", {200, QByteArray(Http::kMaximoTexto + 1, ' '), "application/json"});
+    ServidorHttpPrueba::Respuesta aluvion;
+    aluvion.crudo = cabecera;
+    aluvion.repetir = QByteArray(64 * 1024, ' ');
+    s.Responder("/pi/ProductInfo/2", aluvion);
     Producir("3", Producto("Cortada", R"("cortada.png")"), false);
     ServidorHttpPrueba::Respuesta cortada{200, Png().left(20), "image/png"};
     cortada.largoDeclarado = 1000;
     s.Responder("/pi/ProductImage/3", cortada);
+    constexpr int kUnDia = 24 * 60 * 60 * 1000;
 
     FrmArtAlta& f = Crear();
     f.DesdeConsulta = true;
     Mostrar(f);
-    f.TiemposWeb = {500, 500, 500, 800};
     f.ChkBaseMaestra->setChecked(true);
     auto usable = [&](const char* descripcion) {
         f.Campo("Codigo")->clear();
@@ -464,14 +471,12 @@ TEST_F(FormaWeb, SlowOversizedOrCutAnswersEndAndTheFormStaysUsable) {
         EXPECT_TRUE(f.LblProceso->text().startsWith("Se ha grabado correctamente el articulo ")) << descripcion;
     };
 
-    QElapsedTimer reloj;
-    reloj.start();
+    f.TiemposWeb = {kUnDia, kUnDia, kUnDia, 800};
     EXPECT_EQ(Lookup(f, "1", false), "");
-    EXPECT_LT(reloj.elapsed(), 5000);
-    EXPECT_TRUE(f.LblProceso->text().startsWith(kFallo));
-    EXPECT_GT(f.LblProceso->text().size(), kFallo.size());
+    EXPECT_EQ(f.LblProceso->text(), kFallo + "Se agoto el tiempo de espera de la respuesta");
     usable("DESPUES DEL GOTEO");
 
+    f.TiemposWeb = {kUnDia, kUnDia, kUnDia, kUnDia};
     EXPECT_EQ(Lookup(f, "2", false), "");
     EXPECT_TRUE(f.LblProceso->text().startsWith(kFallo + "La respuesta excede el tama"));
     usable("DESPUES DE LA GRANDE");

@@ -324,6 +324,45 @@ TEST_F(Grabar, ExistingArticleIsUpdated) {
     EXPECT_EQ(guion.Mostrados().size(), 0u);
 }
 
+// An article shown by its barcode: the boxes the user empties are saved empty (a number 0, a
+// rubro or brand emptied leaves the blank code); the boxes left as shown keep their values.
+TEST_F(Grabar, BoxesEmptiedOnAShownArticleAreSavedEmpty) {
+    FrmArtAlta& f = Crear();
+    f.DesdeConsulta = true;
+    Mostrar(f);
+    Confirmar(f.Campo("Codigo"), "7790001000011");
+    ASSERT_TRUE(f.ArticuloExistente);
+    ASSERT_EQ(f.Campo("CuentaProveedor")->text(), "2101001");
+    ASSERT_FALSE(f.Campo("Utl_P1")->text().trimmed().isEmpty());
+    ASSERT_FALSE(f.Descripcion("IdRubro")->text().trimmed().isEmpty());
+    ASSERT_FALSE(f.Descripcion("idTipo")->text().trimmed().isEmpty());
+    for (const char* campo : {"CuentaProveedor", "CodigoArtProveedor", "Utl_P1"}) f.Campo(campo)->clear();
+    f.Descripcion("IdRubro")->clear();
+    f.Descripcion("idTipo")->clear();
+    F2(f);
+    EXPECT_FALSE(f.HayError);
+    EXPECT_TRUE(f.LblProceso->text().startsWith(kGrabado)) << f.LblProceso->text().toStdString();
+    EXPECT_EQ(guion.Mostrados().size(), 0u);
+    // The blank codes are the 4-character columns' blanks.
+    EXPECT_EQ(Articulo("101", "CuentaProveedor, CodigoArtProveedor, idRubro, idTipo, IDUNIDAD, Costo, PRECIO1, "
+                              "DESCRIPCION").toStdString(),
+              "||    |    |  UD|500|800|ARROZ LARGO FINO 1KG");
+    EXPECT_EQ(Precio("101", "UTILIDAD, RUBRO, COSTO, PRECIO1").toStdString(), "0|    |500|800");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_TA_RUBROS WHERE IDRUBRO = ''"), "1");
+
+    // The same boxes blank on an article the form does not show (found by its description, its
+    // barcode box emptied) leave what it holds.
+    Sql("UPDATE V_MA_ARTICULOS SET CuentaProveedor = '2101001', idRubro = '1000' WHERE IDARTICULO = '" + Id25("101") + "'");
+    f.Campo("Codigo")->clear();
+    Confirmar(f.Campo("Codigo"), "");
+    f.Campo("Descripcion")->setText("ARROZ LARGO FINO 1KG");
+    for (const char* campo : {"CuentaProveedor", "CodigoArtProveedor", "Utl_P1", "IdRubro"}) f.Campo(campo)->clear();
+    f.Descripcion("IdRubro")->clear();
+    F2(f);
+    EXPECT_FALSE(f.HayError);
+    EXPECT_EQ(Articulo("101", "CuentaProveedor, idRubro").toStdString(), "2101001|1000");
+}
+
 // The new number answers as another article's barcode: the message, and nothing is written.
 TEST_F(Grabar, CandidateThatIsABarcode) {
     Sql("INSERT INTO V_MA_ARTICULOS (IDARTICULO, CODIGOBARRA, DESCRIPCION) VALUES ('X1', '" + Id25("107") + "', 'X')");

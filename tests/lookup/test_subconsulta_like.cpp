@@ -4,6 +4,7 @@
 #include "lookup/Lib_FrmCons3.h"
 #include "lookup/SubConsultaLike.h"
 #include "startup/ContextoUsuario.h"
+#include "platform/Sistema.h"
 #include "support/DialogosGuion.h"
 #include "BaseConsultas.h"
 
@@ -12,6 +13,7 @@
 #include <QTreeWidget>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -211,6 +213,47 @@ TEST_F(SubConsulta, TitulosYLimiteDeFilas) {
     Ejecutar("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'TopConsArt'");
     Llamar("MA_CUENTAS", "");
     EXPECT_EQ(gTopConsArt, 1000);
+}
+
+// The limit is a 32-bit number: at and beside its bounds it is taken; past them the overflow
+// goes to the routine's error box, where Abort ends the lookup and Ignore keeps the last limit.
+TEST_F(SubConsulta, LimiteDeFilasEnLosBordesDe32Bits) {
+    struct Caso {
+        const char* valor;
+        std::optional<qint32> n;  // nothing: the overflow
+    };
+    const Caso casos[] = {{"2147483647", 2147483647}, {"2147483647.4", 2147483647}, {"2147483647.5", {}},
+                          {"2147483648", {}},         {"99999999999", {}},          {"1e12", {}},
+                          {"-5", -5},                 {"-2147483648", -2147483647 - 1},
+                          {"-2147483649", {}},        {"0", 1000},                  {"mil", 1000}};
+    const QString titulo = Sistema::NombreEjecutable() + " - SubConsultaLike Aviso al operador!!! - 2 ";
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.valor);
+        Ajustes(false, true, "250");
+        Llamar("MA_CUENTAS", "");
+        ASSERT_EQ(gTopConsArt, 250);
+        Ajustes(false, true, k.valor);
+        pedidos.clear();
+        DialogosGuion d;
+        if (k.n) {
+            const Llamada l = Llamar("MA_CUENTAS", "");
+            EXPECT_EQ(gTopConsArt, *k.n);
+            EXPECT_EQ(Sql(), QString("SELECT top %1 DESCRIPCION,CODIGO FROM MA_CUENTAS  with(nolock) ").arg(*k.n));
+            EXPECT_EQ(l.r1, "");
+            EXPECT_TRUE(d.Mostrados().empty());
+            continue;
+        }
+        d.EsperaMsgBox(vbAbort, "Ha ocurrido el Siguiente Error (6) Desbordamiento", titulo);
+        const Llamada l = Llamar("MA_CUENTAS", "");
+        EXPECT_EQ(d.Pendientes(), 0);
+        EXPECT_TRUE(pedidos.empty());
+        EXPECT_EQ(l.r1, "R1");
+        EXPECT_EQ(gTopConsArt, 250);
+        d.EsperaMsgBox(vbIgnore, "Ha ocurrido el Siguiente Error (6) Desbordamiento", titulo);
+        Llamar("MA_CUENTAS", "");
+        EXPECT_EQ(d.Pendientes(), 0);
+        EXPECT_EQ(Sql(), "SELECT top 250 DESCRIPCION,CODIGO FROM MA_CUENTAS  with(nolock) ");
+    }
 }
 
 TEST_F(SubConsulta, CondicionDeLaMascaraYDeLaFamilia) {

@@ -542,3 +542,41 @@ TEST_F(Recorrido, UnControlDeLaCabeceraDeshabilitadoConElFocoNoLoPasaAOtroCampo)
         for (int i = 0; i <= 5; ++i) EXPECT_NE(QApplication::focusWidget(), f->txtFields(i)) << i;
     }
 }
+
+// Enter held on a cash line's last cell walks the new empty line (taken for a cheque line) on to
+// its due date; a line typed on from there goes into the date's editor, whose rule refuses it.
+// F2 then stops at that cell with the date's message, instead of saving the movement without the
+// line; without anything typed there the walk leaves no line and F2 saves the first one.
+TEST_F(Recorrido, UnaLineaTecleadaEnElVencimientoDeLaLineaVaciaNoSeGrabaSinAviso) {
+    const QString kFecha = "Campo Vencimiento: Se requiere una Fecha";
+    for (const bool teclea : {true, false}) {
+        SCOPED_TRACE(teclea);
+        Abrir();
+        Enter();
+        Encabezado("Debito Caja [E]", "Linea en el vencimiento");
+        const QString numero = f->Campo("NUMERO")->text();
+        Celdas({"CAJA", "100", "4101001"});
+        ASSERT_EQ(g->Row(), 2);
+        for (int i = 0; i < 8; ++i) Enter();  // each cell opened and confirmed, empty
+        ASSERT_EQ(g->Col(), Fecha);
+        if (teclea) {
+            for (int i = 0; i < 2; ++i) guion.EsperaMsgBox(vbOK, kFecha, "Aviso al operador...");
+            Celdas({"50", "4101001"});
+            ASSERT_EQ(g->Col(), Fecha);
+            guion.EsperaMsgBox(vbOK, kFecha, "Aviso al operador...");
+            Grabar();
+            EXPECT_EQ(guion.Pendientes(), 0);
+            EXPECT_EQ(f->Campo("TC")->text(), "IC");  // the movement stays on screen
+            EXPECT_TRUE(Lineas("IC", numero).isEmpty());
+            // Where the date is typed: its cell's editor, or the calendar the key's release opens over it.
+            EXPECT_TRUE(QApplication::focusWidget() == f->txtEdit2 ||
+                        QApplication::focusWidget() == f->BusquedaCodigo2->TxtBusqueda);
+            EXPECT_TRUE(f->txtEdit2->isVisible());
+            EXPECT_EQ(g->TextMatrix(2, Fecha), "");  // the refused text is not taken into the line
+        } else {
+            Guardado();
+            EXPECT_EQ(Lineas("IC", numero), QStringList({"1101001|D|100|100", "4101001|H|100|100"}));
+        }
+        ASSERT_FALSE(HasFailure());
+    }
+}

@@ -2,6 +2,7 @@
 #include "startup/Lanzador.h"
 
 #include "data/DB_Dll.h"
+#include "platform/Sistema.h"
 #include "support/Q2Sistema.h"
 #include "startup/ContextoUsuario.h"
 #include "startup/LineaParametros.h"
@@ -131,6 +132,8 @@ TEST_F(InicioLanzador, ProgramaQueNoArrancaPasaPorElDialogoDeErrores) {
     int32_t r = 0;
     MenuExes("Shell:Digitalizador.exe", extra, r);
     EXPECT_EQ(r, 0);
+    ASSERT_FALSE(guion.Mostrados().empty());
+    EXPECT_EQ(guion.Mostrados().front().titulo, Sistema::NombreEjecutable() + " - MenuExes Aviso al operador!!! - 2 ");
 }
 
 TEST_F(InicioLanzador, EdgeSinNavegadorAvisaUnaSolaVez) {

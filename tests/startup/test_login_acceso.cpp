@@ -1,4 +1,5 @@
 // The log-in and connection dialog, worked through its controls with scripted message boxes.
+#include "platform/Sistema.h"
 #include "startup/BasesTxt.h"
 #include "startup/frmAcceso.h"
 #include "support/DialogosGuion.h"
@@ -193,8 +194,10 @@ TEST_F(LoginAcceso, ArchivoIlegibleSeInformaConSuRutina) {
     EXPECT_FALSE(DatosBase(QStringLiteral("DEMO / SRV01")));
     const auto& m = guion.Mostrados();
     ASSERT_EQ(m.size(), 3u);
-    EXPECT_TRUE(m[0].titulo.contains(QStringLiteral("FormLoad"))) << m[0].titulo.toStdString();
-    EXPECT_TRUE(m[2].titulo.contains(QStringLiteral("DatosBase"))) << m[2].titulo.toStdString();
+    // The program's own error carries the program's name as its source, as the platform's do.
+    const QString fin = QStringLiteral(" Aviso al operador!!! - 2 ");
+    EXPECT_EQ(m[0].titulo, Sistema::NombreEjecutable() + QStringLiteral(" - FormLoad") + fin);
+    EXPECT_EQ(m[2].titulo, Sistema::NombreEjecutable() + QStringLiteral(" - DatosBase") + fin);
 }
 
 TEST_F(LoginAcceso, AccesoDirectoSinClaveYUnaSolaVez) {

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QTreeWidget>
 #include <memory>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -49,7 +50,7 @@ private:
     QByteArray salida_;
 };
 
-class ErroresAuxEnX : public ::testing::TestWithParam<std::tuple<const char*, bool>> {
+class ErroresAuxEnX : public ::testing::TestWithParam<std::tuple<std::string, bool>> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(demo.Ok()) << demo.Error().toStdString();
@@ -129,7 +130,7 @@ protected:
         return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
     }
     QString Extension() const { return std::get<1>(GetParam()) ? QStringLiteral(FONDERO_EXTENSION_TSQL) : QString(); }
-    QString Usuario() const { return QString::fromLatin1(std::get<0>(GetParam())); }
+    QString Usuario() const { return QString::fromStdString(std::get<0>(GetParam())); }
     std::string Estado() const { return "windows: " + programa->Ventanas().join(", ").toStdString(); }
 
     EstadoLimpio estado{EstadoLimpio::Cableado::Programa};
@@ -261,11 +262,11 @@ TEST_P(ErroresAuxEnX, NothingIsLostWhenTheShellLetsGoDuringTheWaitAndTheDisplayG
 
 // Named by the user, and by the shell's engine extension when it holds the lock with it.
 INSTANTIATE_TEST_SUITE_P(UsuariosYShell, ErroresAuxEnX,
-                         ::testing::Combine(::testing::Values("@Usuario=CAJERO; @Password=cajero; @Caja=2;",
-                                                              "@Usuario=ADMIN; @Password=admin; @Caja=1;"),
+                         ::testing::Combine(::testing::Values(std::string("@Usuario=CAJERO; @Password=cajero; @Caja=2;"),
+                                                              std::string("@Usuario=ADMIN; @Password=admin; @Caja=1;")),
                                             ::testing::Bool()),
-                         [](const ::testing::TestParamInfo<std::tuple<const char*, bool>>& p) {
-                             const QString usuario = QString::fromLatin1(std::get<0>(p.param)).section(';', 0, 0).section('=', 1);
+                         [](const ::testing::TestParamInfo<std::tuple<std::string, bool>>& p) {
+                             const QString usuario = QString::fromStdString(std::get<0>(p.param)).section(';', 0, 0).section('=', 1);
                              return usuario.toStdString() + (std::get<1>(p.param) ? "_ConTsql" : "");
                          });
 

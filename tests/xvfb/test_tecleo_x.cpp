@@ -20,6 +20,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <csignal>
+#include <string>
 
 namespace {
 
@@ -164,7 +165,7 @@ protected:
 // manager giving the keyboard to another window: a key typed then is lost unless the program gave
 // the keyboard to its window behind itself (that instant, a few ms wide, is held open by holding
 // the manager still, so that every run types into it).
-class TecleoConGestor : public TecleoEnX, public ::testing::WithParamInterface<std::tuple<const char*, bool>> {
+class TecleoConGestor : public TecleoEnX, public ::testing::WithParamInterface<std::tuple<std::string, bool>> {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(TecleoEnX::SetUp());
@@ -173,7 +174,7 @@ protected:
         }
     }
     QString Usuario() const {
-        return QString::fromLatin1(std::get<0>(GetParam())) == QLatin1String("ADMIN") ? kAdministrador : kCajero;
+        return std::get<0>(GetParam()) == "ADMIN" ? kAdministrador : kCajero;
     }
     // Started, once its main window has the keyboard: a manager gives it to a new window; without
     // one it is given here.
@@ -350,9 +351,9 @@ TEST_P(TecleoConGestor, TheBoxChosenByKeysInThePanelTakesTheNextMovement) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Usuarios, TecleoConGestor,
-                         ::testing::Combine(::testing::Values("CAJERO", "ADMIN"), ::testing::Bool()),
-                         [](const ::testing::TestParamInfo<std::tuple<const char*, bool>>& p) {
-                             return std::string(std::get<0>(p.param)) + (std::get<1>(p.param) ? "_Openbox" : "");
+                         ::testing::Combine(::testing::Values(std::string("CAJERO"), std::string("ADMIN")), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<std::string, bool>>& p) {
+                             return std::get<0>(p.param) + (std::get<1>(p.param) ? "_Openbox" : "");
                          });
 
 // An own cheque due two weeks ago: the notice about the past date comes up while the keys are
