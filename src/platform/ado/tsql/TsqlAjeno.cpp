@@ -253,7 +253,7 @@ long FormaDeSqlite(const std::vector<Tok>& tk, int a, int b, QString& mensaje) {
         const bool operando = antes.k == K::Ident || antes.k == K::Numero || antes.k == K::Cadena || antes.k == K::Cierra ||
                               antes.k == K::Variable || antes.es("NULL") || (antes.k == K::Palabra && !EsReservada(antes));
         if ((x.es("ISNULL") || x.es("NOTNULL")) && operando && !(sig && sig->k == K::Abre)) return CercaDe(x, mensaje);
-        if (x.es("NOT") && sig && sig->es("NULL") && !tabla && !antes.es("IS")) return CercaDe(*sig, mensaje);
+        if (x.es("NOT") && sig && sig->es("NULL") && !tabla && operando) return CercaDe(*sig, mensaje);
         if (x.es("NOT") && sig && sig->es("INDEXED")) return CercaDe(x, mensaje);
         if (x.es("INDEXED") && sig && sig->es("BY")) return CercaDe(*sig, mensaje);
     }
