@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <map>
 #include <random>
 #include <sys/file.h>
@@ -56,6 +57,22 @@ void ArrancaHijo(QProcess& p, const char* hijo, const QString& archivo, const QP
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QCoreApplication::applicationFilePath(),
             {QString("--gtest_filter=BitacoraHijo.DISABLED_%1").arg(hijo), "--gtest_also_run_disabled_tests"});
+}
+
+// Another account of the machine: a user id and the one group it shares with the first.
+struct Cuenta {
+    uid_t uid;
+    gid_t grupo;
+};
+
+// `p` runs as `cuenta` (with its umask 022, as an account's session has it); nothing when null.
+void ComoCuenta(QProcess& p, const Cuenta* cuenta) {
+    if (!cuenta) return;
+    const Cuenta c = *cuenta;
+    p.setChildProcessModifier([c] {
+        if (setgroups(1, &c.grupo) != 0 || setgid(c.grupo) != 0 || setuid(c.uid) != 0) _exit(127);
+        umask(022);
+    });
 }
 
 // Runs BitacoraHijo.DISABLED_<hijo> on `archivo` with `filas` rows (of `largo` characters), and
@@ -132,7 +149,10 @@ long long EscribeSinFinYMuere(const QString& archivo, long long hasta, bool enPu
 // and is killed at the end.
 class Escritor {
 public:
-    explicit Escritor(const QString& archivo) { ArrancaHijo(p_, "EscribeALaOrden", archivo); }
+    explicit Escritor(const QString& archivo, const Cuenta* cuenta = nullptr) {
+        ComoCuenta(p_, cuenta);
+        ArrancaHijo(p_, "EscribeALaOrden", archivo);
+    }
     ~Escritor() { Muere(); }
     // `filas` rows, each its own commit (on its own, or in a transaction when `transaccion`),
     // acknowledged when this returns true (0: once the program has opened the file).
@@ -173,11 +193,12 @@ private:
 
 // Debian's sqlite3 shell runs `sentencias` on `base` (with the engine's extension loaded when
 // `extension`); once it has said they are done and `mientras` has run, it quits (`senal` 0), or
-// gets `senal`.
+// gets `senal`; run as `cuenta` when given.
 bool Shell(const QString& base, const QStringList& sentencias, bool extension, int senal = 0,
-           const std::function<void()>& mientras = [] {}) {
+           const std::function<void()>& mientras = [] {}, const Cuenta* cuenta = nullptr) {
     QProcess p;
     PreparaShell(p);
+    ComoCuenta(p, cuenta);
     QStringList args{"-batch"};
     if (extension) args << "-cmd" << QString(".load %1").arg(FONDERO_EXTENSION_TSQL);
     p.start("sqlite3", args << base);
@@ -1300,6 +1321,99 @@ TEST_F(Bitacora, ElMantenimientoDelShellYUnaEscrituraSinMarcaSonDelArchivo) {
                       "|" + SqliteDirecto(base, "SELECT C FROM T WHERE ID = 3"),
                   "terminal|mantenimiento|sin marca");
     }
+}
+
+// Two accounts of one group share the file in a group folder (2775, the file 0664, each account's
+// umask 022), as a shop's cashier and its administrator do: an administrator's terminal writes, the
+// program saves, the other account's maintenance with the extension (or a second cashier's program
+// as that account saves, and the plain shell checkpoints), a write that gives no mark begins the
+// next log, the program is killed. Every file beside the database has its rights and group, so the
+// other account's marks are recorded; a record left narrower (0644, by an older build or root's
+// shell) is replaced by the account that cannot write it; one it can neither write nor replace (a
+// sticky folder) is left untrusted by the mark that account gives. The file opens with every row;
+// a backup put back under that log is refused while the record can tell. The other account is a
+// child process given another user id: root only.
+TEST_F(Bitacora, DosCuentasDeUnGrupoDejanElRegistroVerdadero) {
+    if (QStandardPaths::findExecutable("sqlite3").isEmpty()) GTEST_FAIL() << "sqlite3 is missing (scripts/deps installs it)";
+    if (geteuid() != 0) GTEST_SKIP() << "a second account is a child process given another user id, which takes root";
+    enum Registro { kComoQueda, kAngosto, kAngostoEnCarpetaFija };
+    struct Caso {
+        const char* nombre;
+        bool programa;  // the other account's program saves, else its maintenance with the extension
+        Registro registro;
+    };
+    const Caso casos[] = {
+        {"the other account's maintenance with tsql.so", false, kComoQueda},
+        {"a second cashier's program as the other account", true, kComoQueda},
+        {"the maintenance, the record left 0644 by an older build", false, kAngosto},
+        {"a second cashier's program, the record left 0644 by an older build", true, kAngosto},
+        {"the maintenance, a 0644 record the other account cannot replace (sticky folder)", false, kAngostoEnCarpetaFija},
+        {"a second cashier's program, a 0644 record it cannot replace (sticky folder)", true, kAngostoEnCarpetaFija},
+    };
+    const Cuenta otra{64124, 64123};
+    const mode_t mascara = umask(022);
+    ASSERT_EQ(chmod(QFile::encodeName(carpeta_.Ruta()).constData(), 0755), 0);
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        const QString carpeta = carpeta_.Archivo("grupo" + QString::number(&k - casos)), base = carpeta + "/base.sqlite";
+        const QByteArray carpetaC = QFile::encodeName(carpeta), baseC = QFile::encodeName(base);
+        ASSERT_TRUE(QDir().mkpath(carpeta));
+        ASSERT_EQ(chown(carpetaC.constData(), 0, otra.grupo), 0);
+        ASSERT_EQ(chmod(carpetaC.constData(), 02775), 0);
+        BaseConFilas(base, 50);
+        ASSERT_EQ(chmod(baseC.constData(), 0664), 0);
+        ASSERT_EQ(chown(baseC.constData(), 0, otra.grupo), 0);
+        const QString copia = carpeta_.Archivo("copia" + QString::number(&k - casos));
+        ASSERT_TRUE(QFile::copy(base, copia));
+        {
+            Terminal t(base, false);
+            ASSERT_TRUE(t.Corre("UPDATE T SET C = 'terminal' WHERE ID = 1"));
+            Escritor e(base);
+            ASSERT_TRUE(e.Escribe(2));
+            if (k.registro != kComoQueda) {
+                ASSERT_EQ(chmod(QFile::encodeName(base + "-bitacora").constData(), 0644), 0);
+                ASSERT_EQ(chown(QFile::encodeName(base + "-bitacora").constData(), 0, 0), 0);
+            }
+            if (k.registro == kAngostoEnCarpetaFija) {
+                ASSERT_EQ(chmod(carpetaC.constData(), 03775), 0);
+            }
+            if (k.programa) {
+                Escritor segundo(base, &otra);
+                ASSERT_TRUE(segundo.Escribe(3));
+                ASSERT_TRUE(Shell(base, {"PRAGMA wal_checkpoint"}, false));
+                segundo.Muere();
+            } else {
+                ASSERT_TRUE(Shell(base, {"UPDATE T SET C = 'mantenimiento' WHERE ID = 2", "PRAGMA wal_checkpoint"}, true, 0,
+                                  [] {}, &otra));
+            }
+            ASSERT_TRUE(LogCopiadoEntero(base));
+            ASSERT_TRUE(Shell(base, {"UPDATE T SET C = 'sin marca' WHERE ID = 3"}, false));
+            ASSERT_FALSE(LogCopiadoEntero(base));
+            e.Muere();
+            t.Muere();
+        }
+        ASSERT_EQ(chmod(carpetaC.constData(), 02775), 0);
+        struct stat r {};
+        ASSERT_EQ(::stat(QFile::encodeName(base + "-bitacora").constData(), &r), 0);
+        if (k.registro != kAngostoEnCarpetaFija) {
+            EXPECT_EQ(r.st_mode & 07777, 0664u);
+            EXPECT_EQ(r.st_gid, otra.grupo);
+        }
+        ASSERT_EQ(QProcess::execute("cp", {"-a", carpeta, carpeta + "-muerto"}), 0);
+        ASSERT_EQ(QProcess::execute("cp", {"-a", carpeta, carpeta + "-respaldo"}), 0);
+        const long long filas = k.programa ? 55 : 52;
+        AbreConTodo(carpeta + "-muerto/base.sqlite", filas);
+        EXPECT_EQ(SqliteDirecto(carpeta + "-muerto/base.sqlite", "SELECT C FROM T WHERE ID = 1") + "|" +
+                      SqliteDirecto(carpeta + "-muerto/base.sqlite", "SELECT C FROM T WHERE ID = 2") + "|" +
+                      SqliteDirecto(carpeta + "-muerto/base.sqlite", "SELECT C FROM T WHERE ID = 3"),
+                  QString("terminal|%1|sin marca").arg(k.programa ? "x" : "mantenimiento"));
+        // Nothing can tell a backup from the file when the record could not be kept: it opens, as
+        // SQLite alone would open it.
+        if (k.registro == kAngostoEnCarpetaFija) continue;
+        ASSERT_TRUE(CopiaEncima(copia, carpeta + "-respaldo/base.sqlite"));
+        RehusadaYLuegoComoQuedo(carpeta + "-respaldo/base.sqlite", "50");
+    }
+    umask(mascara);
 }
 
 // The record names the last mark of its log: when a commit's record is taken as over only after

@@ -39,11 +39,7 @@ bool EscribeCuentaDeBloques(const QByteArray& ruta, const QByteArray& base, quin
     if (fd < 0) return false;
     if (nueva) {
         struct stat b {};
-        if (stat(base.constData(), &b) == 0) {
-            fchmod(fd, b.st_mode & 0666);
-            if (geteuid() == 0) (void)!fchown(fd, b.st_uid, b.st_gid);
-            else (void)!fchown(fd, uid_t(-1), b.st_gid);
-        }
+        if (stat(base.constData(), &b) == 0) DerechosDeLaBase(fd, b);
     }
     unsigned char d[kTamCuenta] = {};
     std::memcpy(d, kMagiaCuenta, sizeof kMagiaCuenta);
