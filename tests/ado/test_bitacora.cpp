@@ -1370,6 +1370,13 @@ TEST_F(Bitacora, DosCuentasDeUnGrupoDejanElRegistroVerdadero) {
             ASSERT_TRUE(t.Corre("UPDATE T SET C = 'terminal' WHERE ID = 1"));
             Escritor e(base);
             ASSERT_TRUE(e.Escribe(2));
+            const auto derechos = [&] {
+                struct stat r {};
+                EXPECT_EQ(::stat(QFile::encodeName(base + "-bitacora").constData(), &r), 0);
+                return QString("%1 %2").arg(r.st_mode & 07777, 0, 8).arg(r.st_gid);
+            };
+            const QString comoLaBase = QString("664 %1").arg(otra.grupo);
+            EXPECT_EQ(derechos(), comoLaBase) << "the program's record";
             if (k.registro != kComoQueda) {
                 ASSERT_EQ(chmod(QFile::encodeName(base + "-bitacora").constData(), 0644), 0);
                 ASSERT_EQ(chown(QFile::encodeName(base + "-bitacora").constData(), 0, 0), 0);
@@ -1391,14 +1398,11 @@ TEST_F(Bitacora, DosCuentasDeUnGrupoDejanElRegistroVerdadero) {
             ASSERT_FALSE(LogCopiadoEntero(base));
             e.Muere();
             t.Muere();
+            if (k.registro != kAngostoEnCarpetaFija) {
+                EXPECT_EQ(derechos(), comoLaBase) << "the record once the other account wrote";
+            }
         }
         ASSERT_EQ(chmod(carpetaC.constData(), 02775), 0);
-        struct stat r {};
-        ASSERT_EQ(::stat(QFile::encodeName(base + "-bitacora").constData(), &r), 0);
-        if (k.registro != kAngostoEnCarpetaFija) {
-            EXPECT_EQ(r.st_mode & 07777, 0664u);
-            EXPECT_EQ(r.st_gid, otra.grupo);
-        }
         ASSERT_EQ(QProcess::execute("cp", {"-a", carpeta, carpeta + "-muerto"}), 0);
         ASSERT_EQ(QProcess::execute("cp", {"-a", carpeta, carpeta + "-respaldo"}), 0);
         const long long filas = k.programa ? 55 : 52;
