@@ -163,6 +163,18 @@ public:
     bool EscribeGrandes(int veces) {
         return Orden(QByteArray::number(veces) + " g", "HECHO " + QByteArray::number(++ordenes_));
     }
+    // Its next row's commit killed right after the record names it, before the commit
+    // (`enLaConfirmacion`: right after the commit, before anything after it); true once it died so.
+    bool MuereAlEscribir(bool enLaConfirmacion) {
+        if (!Orden(enLaConfirmacion ? "k" : "m", "HECHO " + QByteArray::number(++ordenes_))) return false;
+        p_.write("1\n");
+        return p_.waitForFinished(60000) && p_.exitStatus() == QProcess::CrashExit;
+    }
+    // Its next row's commit held right after the record names it, until Sigue.
+    bool DetieneAlAnotar() {
+        return Orden("p", "HECHO " + QByteArray::number(++ordenes_)) && Orden("1", "ANOTADA");
+    }
+    bool Sigue() { return Orden("", "HECHO " + QByteArray::number(++ordenes_)); }
     // Closed as a program closes, and ended.
     bool Cierra() {
         if (!Orden("c", "CERRADA")) return false;
@@ -1420,6 +1432,103 @@ TEST_F(Bitacora, DosCuentasDeUnGrupoDejanElRegistroVerdadero) {
     umask(mascara);
 }
 
+// A program killed in its commit, in a log an administrator's sqlite3 terminal began beside it:
+// right after the record names the commit's mark (the commit never lands, a save of its own in that
+// log before it), or right after the commit lands (its first in that log, before anything after
+// it). The terminal then copies the log into the file and writes, beginning the next log: the file
+// opens with every row the program saw committed, and a backup put back there is refused, the
+// record naming the states the killed commit may have left.
+TEST_F(Bitacora, UnProgramaMuertoEnSuConfirmacionDejaElRegistroVerdadero) {
+    if (QStandardPaths::findExecutable("sqlite3").isEmpty()) GTEST_FAIL() << "sqlite3 is missing (scripts/deps installs it)";
+    for (const bool confirmada : {false, true}) {
+        SCOPED_TRACE(confirmada ? "killed right after the commit of its first save in the log"
+                                : "killed right after the record of its second save, before the commit");
+        const QString base = BaseEnCarpeta(confirmada ? "confirmada" : "anotada", 50);
+        const QString carpeta = QFileInfo(base).absolutePath(), copia = carpeta + "-copia.sqlite";
+        ASSERT_TRUE(QFile::copy(base, copia));
+        Terminal t(base, false);
+        ASSERT_TRUE(t.Corre("SELECT count(*) FROM T"));
+        {
+            // One row more: the first save's, or the killed commit's, which landed.
+            Escritor e(base);
+            ASSERT_TRUE(e.Escribe(0));
+            ASSERT_TRUE(LogCopiadoEntero(base));
+            ASSERT_TRUE(t.Corre("UPDATE T SET C = 'terminal' WHERE ID = 2"));
+            ASSERT_TRUE(e.Escribe(confirmada ? 0 : 1));
+            ASSERT_TRUE(e.MuereAlEscribir(confirmada));
+        }
+        ASSERT_TRUE(t.Corre("PRAGMA wal_checkpoint"));
+        ASSERT_TRUE(LogCopiadoEntero(base));
+        ASSERT_TRUE(t.Corre("UPDATE T SET C = 'sin marca' WHERE ID = 1"));
+        ASSERT_FALSE(LogCopiadoEntero(base));
+        ASSERT_EQ(QProcess::execute("cp", {"-a", carpeta, carpeta + "-muerto"}), 0);
+        t.Muere();
+        AbreConTodo(carpeta + "-muerto/base.sqlite", 51);
+        EXPECT_EQ(SqliteDirecto(carpeta + "-muerto/base.sqlite", "SELECT C FROM T WHERE ID = 1") + "|" +
+                      SqliteDirecto(carpeta + "-muerto/base.sqlite", "SELECT C FROM T WHERE ID = 2"),
+                  "sin marca|terminal");
+        ASSERT_TRUE(CopiaEncima(copia, base));
+        RehusadaYLuegoComoQuedo(base, "50");
+    }
+}
+
+// A commit of ours that gives no mark (the search index made at opening) into a log an
+// administrator's sqlite3 terminal began, and, before that commit is recorded, another program's
+// save recorded in that same log, its commit still to land: the record keeps the other program's
+// newer mark. Its commit lands; the terminal copies the log and writes, beginning the next log: the
+// file opens with every row.
+TEST_F(Bitacora, UnaConfirmacionSinMarcaNoPisaElRegistroMasNuevoDeSuLog) {
+    if (QStandardPaths::findExecutable("sqlite3").isEmpty()) GTEST_FAIL() << "sqlite3 is missing (scripts/deps installs it)";
+    const QString carpeta = carpeta_.Archivo("demo");
+    ASSERT_TRUE(CrearBasesDemo(carpeta));
+    const QString base = carpeta + "/DEMO.sqlite";
+    {
+        Connection c;
+        c.Open(TextoDe(base));
+        c.Execute("CREATE TABLE T (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, C varchar(max) NULL)");
+    }
+    Escritor otro(base);
+    ASSERT_TRUE(otro.Escribe(0));
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(base).constData(), &db), SQLITE_OK);
+        RegistraFuncionesTsql(db);
+        trigramas::Quita(db);
+        sqlite3_close(db);
+    }
+    Terminal t(base, false);
+    ASSERT_TRUE(t.Corre("PRAGMA wal_checkpoint"));
+    ASSERT_TRUE(LogCopiadoEntero(base));
+    int confirmaciones = 0;
+    ado::Bitacora::alConfirmar = [&] {
+        // The first commit marks the file at opening: the terminal then begins the next log, and
+        // reads on in it so that the log goes on. The second builds the search index in it.
+        if (++confirmaciones == 1)
+            ASSERT_TRUE(t.Corre("PRAGMA wal_checkpoint; INSERT INTO T (C) VALUES ('terminal'); BEGIN; SELECT count(*) FROM T"));
+        if (confirmaciones == 2) ASSERT_TRUE(otro.DetieneAlAnotar());
+    };
+    Connection c;
+    c.Open(TextoDe(base));
+    ado::Bitacora::alConfirmar = nullptr;
+    ASSERT_EQ(confirmaciones, 2);
+    ASSERT_TRUE(otro.Sigue());
+    otro.Muere();
+    ASSERT_TRUE(t.Corre("COMMIT; PRAGMA wal_checkpoint"));
+    ASSERT_TRUE(LogCopiadoEntero(base));
+    ASSERT_TRUE(t.Corre("UPDATE T SET C = 'sin marca' WHERE ID = 1"));
+    ASSERT_EQ(QProcess::execute("cp", {"-a", carpeta, carpeta + "-muerto"}), 0);
+    c.Close();
+    t.Muere();
+    Connection muerto;
+    try {
+        muerto.Open(TextoDe(carpeta + "-muerto/DEMO.sqlite"));
+    } catch (const AdoError&) {
+        FAIL() << (muerto.Errors().Count() ? muerto.Errors()[0].Description.toStdString() : "?");
+    }
+    EXPECT_EQ(muerto.ExecuteRecordset("SELECT C FROM T WHERE ID = 1")->Fields()[0].Value().toString(), "sin marca");
+    EXPECT_EQ(muerto.ExecuteRecordset("SELECT COUNT(*) FROM T")->Fields()[0].Value().toInt64(), 2);
+}
+
 // The record names the last mark of its log: when a commit's record is taken as over only after
 // another program's commit (two programs saving one right after the other, in a log the sqlite3
 // shell's terminal began), and when a program's one commit at opening begins its log anew. A checkpoint
@@ -1820,7 +1929,9 @@ TEST(BitacoraHijo, DISABLED_DosConexionesYGuarda) {
 
 // Opens the file as this program does; for each line read ("N", "N t" or "N g") writes N rows,
 // each its own commit (in a transaction with "t"; with "g", N commits of 40 rows of 4000
-// characters), and says so; closes and ends at "c"; else waits to be killed.
+// characters), and says so; closes and ends at "c"; else waits to be killed. At "m" it is killed at
+// its next record written before a commit, at "k" right after its next commit; at "p" its next
+// record written says "ANOTADA" and holds the commit until a line comes.
 TEST(BitacoraHijo, DISABLED_EscribeALaOrden) {
     const QString archivo = QString::fromLocal8Bit(qgetenv(kArchivo));
     if (archivo.isEmpty()) GTEST_SKIP();
@@ -1835,6 +1946,22 @@ TEST(BitacoraHijo, DISABLED_EscribeALaOrden) {
             std::printf("CERRADA\n");
             std::fflush(stdout);
             return;
+        }
+        if (linea[0] == 'm' || linea[0] == 'k' || linea[0] == 'p') {
+            auto& gancho = linea[0] == 'k' ? ado::Bitacora::alConfirmar : ado::Bitacora::alAnotar;
+            if (linea[0] == 'p') {
+                gancho = [] {
+                    std::printf("ANOTADA\n");
+                    std::fflush(stdout);
+                    char espera[8];
+                    (void)!std::fgets(espera, sizeof espera, stdin);
+                };
+            } else {
+                gancho = [] { std::raise(SIGKILL); };
+            }
+            std::printf("HECHO %d\n", orden);
+            std::fflush(stdout);
+            continue;
         }
         const bool transaccion = std::strchr(linea, 't') != nullptr;
         const QString sql = std::strchr(linea, 'g') ? "INSERT INTO T (C) VALUES " + grandes.join(',')

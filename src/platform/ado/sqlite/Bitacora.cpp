@@ -346,6 +346,7 @@ void Bitacora::Toma(const marca::Dada& d, unsigned antes, bool fila) {
     // it again.
     anotada_ = d.dada && d.log;
     registrada_ = d.anotada;
+    if (registrada_ && alAnotar) alAnotar();
     antesAnotada_ = antes;
     nuevaAnotada_ = d.nueva;
     if (!fila) return;
@@ -386,6 +387,7 @@ void Bitacora::Anota(const unsigned char* h) {
 }
 
 std::function<void()> Bitacora::alConfirmar;
+std::function<void()> Bitacora::alAnotar;
 
 void Bitacora::Confirmada(int marcos) {
     if (alConfirmar) alConfirmar();

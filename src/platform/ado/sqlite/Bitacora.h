@@ -65,6 +65,9 @@ public:
     // Tests only: run when a commit of ours is over, before the record takes it as over (another
     // program's checkpoint and write made there land right after the commit).
     static std::function<void()> alConfirmar;
+    // Tests only: run once the record names the mark of the transaction about to commit, before
+    // its commit (a kill there, or another program's work meanwhile).
+    static std::function<void()> alAnotar;
     // After SQLite opened `db` on `real` for writing and the open was accepted: a log begun from
     // now on is marked and recorded; `esperaMs` bounds the waits on the record.
     void Instala(sqlite3* db, const QByteArray& real, int esperaMs);
