@@ -17,9 +17,6 @@ void RegistraFuncionesTsql(sqlite3* db);
 
 namespace {
 
-// The wait for another program's write lock.
-constexpr int kEsperaDelCerrojoMs = 5000;
-
 // The commit is over: the file gets its new mark in a commit of its own (which calls this again).
 int AlConfirmar(void*, sqlite3* db, const char* base, int marcos) {
     thread_local bool marcando = false;
@@ -58,7 +55,7 @@ extern "C" __attribute__((visibility("default"))) int sqlite3_tsql_init(sqlite3*
     sqlite3_wal_hook(db, &AlConfirmar, nullptr);
     // A program's write lock is waited for, as the program waits for another's, instead of failing
     // at once with "database is locked" (the shell's `.timeout` sets another wait).
-    sqlite3_busy_timeout(db, kEsperaDelCerrojoMs);
+    sqlite3_busy_timeout(db, ado::marca::kEsperaDelCerrojoMs);
     // Loaded once, it is there for every database the program opens after (the shell's `.open`
     // closes the database it was loaded into; the library stays loaded: see its link options).
     static bool registrada = false;

@@ -224,7 +224,7 @@ void Bitacora::Instala(sqlite3* db, const QByteArray& real, int esperaMs) {
     db_ = db;
     real_ = real;
     espera_ = esperaMs;
-    marcada_ = marcando_ = filaNueva_ = anotada_ = registrada_ = false;
+    marcada_ = marcando_ = filaNueva_ = anotada_ = registrada_ = falsa_ = false;
     std::memset(sales_, 0, sizeof sales_);
     std::memset(salesConFila_, 0, sizeof salesConFila_);
     std::memset(salesFila_, 0, sizeof salesFila_);
@@ -243,7 +243,7 @@ void Bitacora::Instala(sqlite3* db, const QByteArray& real, int esperaMs) {
         sqlite3_busy_timeout(db_, 0);
         const muralla::Propias propias;
         if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
-            if (Marca() && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+            if (Marca() && Verdadera() && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
                 sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
             else
                 sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -315,11 +315,15 @@ bool Bitacora::Marca() {
     const marca::Dada d = marca::DaMarca(db_, real_.constData(), espera_, antes, true, cabecera_);
     Toma(d, antes, true);
     marcando_ = false;
-    marcada_ = d.dada && !d.falsa;
+    // A mark that could not be made true (its file failing meanwhile) keeps the transaction from
+    // committing: the failure is said by the statements, or the commit, that meet it.
+    falsa_ = d.falsa;
+    marcada_ = d.dada;
     return marcada_;
 }
 
 bool Bitacora::Renueva() {
+    if (std::exchange(falsa_, false)) return false;
     if (!db_ || !pendiente_) return true;
     pendiente_ = false;
     // Nothing written: no new state. A transaction SQLite ended on its own: nothing to renew.
@@ -335,6 +339,8 @@ bool Bitacora::Renueva() {
     if (!conFila_) filaNueva_ = d.dada && !d.falsa;
     return !d.falsa;
 }
+
+bool Bitacora::Verdadera() { return !std::exchange(falsa_, false); }
 
 void Bitacora::Toma(const marca::Dada& d, unsigned antes, bool fila) {
     // Recorded before the commit, under its write lock: a commit of another program cannot land
@@ -363,7 +369,7 @@ void Bitacora::AlDeshacer(void* yo) noexcept {
     // What the transaction marked and recorded is no state of the file: a later commit that gives
     // no mark (one SQLite runs on its own) takes none of it as its own.
     auto* b = static_cast<Bitacora*>(yo);
-    b->marcada_ = b->filaNueva_ = b->anotada_ = b->registrada_ = false;
+    b->marcada_ = b->filaNueva_ = b->anotada_ = b->registrada_ = b->falsa_ = false;
 }
 
 bool Bitacora::CabeceraAbierta(unsigned char h[32]) const { return marca::CabeceraDelLog(db_, h); }

@@ -73,7 +73,8 @@ public:
     void Instala(sqlite3* db, const QByteArray& real, int esperaMs);
     // Right after this connection took the write lock (BEGIN IMMEDIATE), before anything else
     // writes: when this transaction begins a new log, the mark is written in it. False: it could
-    // not be written (the transaction must not go on).
+    // not be written (the transaction must not go on); one written that could not be made true
+    // keeps the commit from landing (see Renueva).
     bool Marca();
     // Right before this connection commits the transaction Marca saw begin: one that wrote gives
     // the file a new mark in the same commit, so that every state the log passes through is named
@@ -85,6 +86,8 @@ public:
     void Cierra();
 
 private:
+    // Whether the transaction Marca began may commit (false: its mark could not be made true).
+    bool Verdadera();
     static int AlConfirmar(void* yo, sqlite3* db, const char* base, int marcos) noexcept;
     static void AlDeshacer(void* yo) noexcept;
     void Confirmada(int marcos);
@@ -107,6 +110,7 @@ private:
     unsigned char sales_[8] = {};  // the log's salts last recorded
     bool marcada_ = false;      // a mark written in the transaction now committing
     bool marcando_ = false;
+    bool falsa_ = false;        // a mark given that could neither be recorded nor say so: no commit
     bool anotada_ = false;      // a new mark given by the transaction now committing, into the log of:
     unsigned char cabecera_[32] = {};
     bool registrada_ = false;   // ... the record naming it with:

@@ -34,8 +34,6 @@ void PonGrande32(unsigned char* p, unsigned v) {
     p[3] = static_cast<unsigned char>(v);
 }
 
-// The write lock waited for by the extension's own transaction, whatever wait the program set.
-constexpr auto kEsperaDelCerrojo = std::chrono::seconds(5);
 
 // The record: "tsql bitacora 4", the log's salts at 16 and checkpoint count (u32) at 24 (as in its
 // header), the mark the file reaches with that log (u32) at 28, the one it may still be at (u32)
@@ -99,7 +97,7 @@ void MarcaTrasConfirmar(sqlite3* db) {
                           sqlite3_step(st) == SQLITE_ROW;
     sqlite3_finalize(st);
     if (!delMotor) return;
-    const auto limite = std::chrono::steady_clock::now() + kEsperaDelCerrojo;
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(kEsperaDelCerrojoMs);
     int rc;
     while ((rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr)) != SQLITE_OK) {
         if ((rc & 0xff) != SQLITE_BUSY || std::chrono::steady_clock::now() >= limite) return;
@@ -110,7 +108,7 @@ void MarcaTrasConfirmar(sqlite3* db) {
     const char* nombre = sqlite3_db_filename(db, "main");
     char real[PATH_MAX];
     const bool conNombre = nombre && realpath(nombre, real);
-    const int espera = int(std::chrono::milliseconds(kEsperaDelCerrojo).count());
+    const int espera = kEsperaDelCerrojoMs;
     unsigned char h[32];
     const Dada d = DaMarca(db, conNombre ? real : nullptr, espera, antes, true, h);
     const bool bien = d.dada && !d.falsa && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -127,9 +125,14 @@ Dada DaMarca(sqlite3* db, const char* real, int esperaMs, unsigned antes, bool f
     d.log = (!fila || sqlite3_db_cacheflush(db) == SQLITE_OK) && CabeceraDelLog(db, h);
     d.anotada = real && d.log && AnotaAntesDeConfirmar(real, esperaMs, h, antes, d.nueva);
     if (d.anotada) return d;
-    // Not recorded: the record may name a state this commit leaves, so the file says it does.
+    // Its pages could not be written into the log (a full disk): the commit cannot land as it
+    // stands, and nothing more is written now (the statements that meet the failure say it).
+    d.falsa = !d.log;
+    if (d.falsa || sqlite3_get_autocommit(db)) return d;
+    // Not recorded: the record may name a state this commit leaves, so the file says it does. (A
+    // transaction SQLite ended on its own meanwhile lands nothing.)
     d.nueva = Nueva(antes, false);
-    d.falsa = !pon(d.nueva);
+    d.falsa = !pon(d.nueva) && !sqlite3_get_autocommit(db);
     return d;
 }
 

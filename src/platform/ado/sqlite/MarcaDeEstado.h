@@ -15,6 +15,9 @@ constexpr size_t kTam = 24;
 
 // Frames in the log past which every writer of ours copies it into the file (SQLite's own default).
 constexpr int kPuntoDeControl = 1000;
+// The wait for another program's write lock in a program that loaded the extension (the sqlite3
+// shell): its own statements and the extension's transaction after them, whatever wait it set.
+constexpr int kEsperaDelCerrojoMs = 5000;
 
 // A mark given by a writer that could not have the record beside the file (see Registro) name it
 // has its first bit set: the file itself then says that the record names no state it has reached
