@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <map>
 #include <random>
 #include <sys/file.h>
@@ -56,6 +57,22 @@ void ArrancaHijo(QProcess& p, const char* hijo, const QString& archivo, const QP
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QCoreApplication::applicationFilePath(),
             {QString("--gtest_filter=BitacoraHijo.DISABLED_%1").arg(hijo), "--gtest_also_run_disabled_tests"});
+}
+
+// Another account of the machine: a user id and the one group it shares with the first.
+struct Cuenta {
+    uid_t uid;
+    gid_t grupo;
+};
+
+// `p` runs as `cuenta` (with its umask 022, as an account's session has it); nothing when null.
+void ComoCuenta(QProcess& p, const Cuenta* cuenta) {
+    if (!cuenta) return;
+    const Cuenta c = *cuenta;
+    p.setChildProcessModifier([c] {
+        if (setgroups(1, &c.grupo) != 0 || setgid(c.grupo) != 0 || setuid(c.uid) != 0) _exit(127);
+        umask(022);
+    });
 }
 
 // Runs BitacoraHijo.DISABLED_<hijo> on `archivo` with `filas` rows (of `largo` characters), and
@@ -132,7 +149,10 @@ long long EscribeSinFinYMuere(const QString& archivo, long long hasta, bool enPu
 // and is killed at the end.
 class Escritor {
 public:
-    explicit Escritor(const QString& archivo) { ArrancaHijo(p_, "EscribeALaOrden", archivo); }
+    explicit Escritor(const QString& archivo, const Cuenta* cuenta = nullptr) {
+        ComoCuenta(p_, cuenta);
+        ArrancaHijo(p_, "EscribeALaOrden", archivo);
+    }
     ~Escritor() { Muere(); }
     // `filas` rows, each its own commit (on its own, or in a transaction when `transaccion`),
     // acknowledged when this returns true (0: once the program has opened the file).
@@ -143,6 +163,18 @@ public:
     bool EscribeGrandes(int veces) {
         return Orden(QByteArray::number(veces) + " g", "HECHO " + QByteArray::number(++ordenes_));
     }
+    // Its next row's commit killed right after the record names it, before the commit
+    // (`enLaConfirmacion`: right after the commit, before anything after it); true once it died so.
+    bool MuereAlEscribir(bool enLaConfirmacion) {
+        if (!Orden(enLaConfirmacion ? "k" : "m", "HECHO " + QByteArray::number(++ordenes_))) return false;
+        p_.write("1\n");
+        return p_.waitForFinished(60000) && p_.exitStatus() == QProcess::CrashExit;
+    }
+    // Its next row's commit held right after the record names it, until Sigue.
+    bool DetieneAlAnotar() {
+        return Orden("p", "HECHO " + QByteArray::number(++ordenes_)) && Orden("1", "ANOTADA");
+    }
+    bool Sigue() { return Orden("", "HECHO " + QByteArray::number(++ordenes_)); }
     // Closed as a program closes, and ended.
     bool Cierra() {
         if (!Orden("c", "CERRADA")) return false;
@@ -173,11 +205,12 @@ private:
 
 // Debian's sqlite3 shell runs `sentencias` on `base` (with the engine's extension loaded when
 // `extension`); once it has said they are done and `mientras` has run, it quits (`senal` 0), or
-// gets `senal`.
+// gets `senal`; run as `cuenta` when given.
 bool Shell(const QString& base, const QStringList& sentencias, bool extension, int senal = 0,
-           const std::function<void()>& mientras = [] {}) {
+           const std::function<void()>& mientras = [] {}, const Cuenta* cuenta = nullptr) {
     QProcess p;
     PreparaShell(p);
+    ComoCuenta(p, cuenta);
     QStringList args{"-batch"};
     if (extension) args << "-cmd" << QString(".load %1").arg(FONDERO_EXTENSION_TSQL);
     p.start("sqlite3", args << base);
@@ -1302,6 +1335,200 @@ TEST_F(Bitacora, ElMantenimientoDelShellYUnaEscrituraSinMarcaSonDelArchivo) {
     }
 }
 
+// Two accounts of one group share the file in a group folder (2775, the file 0664, each account's
+// umask 022), as a shop's cashier and its administrator do: an administrator's terminal writes, the
+// program saves, the other account's maintenance with the extension (or a second cashier's program
+// as that account saves, and the plain shell checkpoints), a write that gives no mark begins the
+// next log, the program is killed. Every file beside the database has its rights and group, so the
+// other account's marks are recorded; a record left narrower (0644, by an older build or root's
+// shell) is replaced by the account that cannot write it; one it can neither write nor replace (a
+// sticky folder) is left untrusted by the mark that account gives. The file opens with every row;
+// a backup put back under that log is refused while the record can tell. The other account is a
+// child process given another user id: root only.
+TEST_F(Bitacora, DosCuentasDeUnGrupoDejanElRegistroVerdadero) {
+    if (QStandardPaths::findExecutable("sqlite3").isEmpty()) GTEST_FAIL() << "sqlite3 is missing (scripts/deps installs it)";
+    if (geteuid() != 0) GTEST_SKIP() << "a second account is a child process given another user id, which takes root";
+    enum Registro { kComoQueda, kAngosto, kAngostoEnCarpetaFija };
+    struct Caso {
+        const char* nombre;
+        bool programa;  // the other account's program saves, else its maintenance with the extension
+        Registro registro;
+    };
+    const Caso casos[] = {
+        {"the other account's maintenance with tsql.so", false, kComoQueda},
+        {"a second cashier's program as the other account", true, kComoQueda},
+        {"the maintenance, the record left 0644 by an older build", false, kAngosto},
+        {"a second cashier's program, the record left 0644 by an older build", true, kAngosto},
+        {"the maintenance, a 0644 record the other account cannot replace (sticky folder)", false, kAngostoEnCarpetaFija},
+        {"a second cashier's program, a 0644 record it cannot replace (sticky folder)", true, kAngostoEnCarpetaFija},
+    };
+    const Cuenta otra{64124, 64123};
+    const mode_t mascara = umask(022);
+    ASSERT_EQ(chmod(QFile::encodeName(carpeta_.Ruta()).constData(), 0755), 0);
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        const QString carpeta = carpeta_.Archivo("grupo" + QString::number(&k - casos)), base = carpeta + "/base.sqlite";
+        const QByteArray carpetaC = QFile::encodeName(carpeta), baseC = QFile::encodeName(base);
+        ASSERT_TRUE(QDir().mkpath(carpeta));
+        ASSERT_EQ(chown(carpetaC.constData(), 0, otra.grupo), 0);
+        ASSERT_EQ(chmod(carpetaC.constData(), 02775), 0);
+        BaseConFilas(base, 50);
+        ASSERT_EQ(chmod(baseC.constData(), 0664), 0);
+        ASSERT_EQ(chown(baseC.constData(), 0, otra.grupo), 0);
+        const QString copia = carpeta_.Archivo("copia" + QString::number(&k - casos));
+        ASSERT_TRUE(QFile::copy(base, copia));
+        {
+            Terminal t(base, false);
+            ASSERT_TRUE(t.Corre("UPDATE T SET C = 'terminal' WHERE ID = 1"));
+            Escritor e(base);
+            ASSERT_TRUE(e.Escribe(2));
+            const auto derechos = [&] {
+                struct stat r {};
+                EXPECT_EQ(::stat(QFile::encodeName(base + "-bitacora").constData(), &r), 0);
+                return QString("%1 %2").arg(r.st_mode & 07777, 0, 8).arg(r.st_gid);
+            };
+            const QString comoLaBase = QString("664 %1").arg(otra.grupo);
+            EXPECT_EQ(derechos(), comoLaBase) << "the program's record";
+            if (k.registro != kComoQueda) {
+                ASSERT_EQ(chmod(QFile::encodeName(base + "-bitacora").constData(), 0644), 0);
+                ASSERT_EQ(chown(QFile::encodeName(base + "-bitacora").constData(), 0, 0), 0);
+            }
+            if (k.registro == kAngostoEnCarpetaFija) {
+                ASSERT_EQ(chmod(carpetaC.constData(), 03775), 0);
+            }
+            if (k.programa) {
+                Escritor segundo(base, &otra);
+                ASSERT_TRUE(segundo.Escribe(3));
+                ASSERT_TRUE(Shell(base, {"PRAGMA wal_checkpoint"}, false));
+                segundo.Muere();
+            } else {
+                ASSERT_TRUE(Shell(base, {"UPDATE T SET C = 'mantenimiento' WHERE ID = 2", "PRAGMA wal_checkpoint"}, true, 0,
+                                  [] {}, &otra));
+            }
+            ASSERT_TRUE(LogCopiadoEntero(base));
+            ASSERT_TRUE(Shell(base, {"UPDATE T SET C = 'sin marca' WHERE ID = 3"}, false));
+            ASSERT_FALSE(LogCopiadoEntero(base));
+            e.Muere();
+            t.Muere();
+            if (k.registro != kAngostoEnCarpetaFija) {
+                EXPECT_EQ(derechos(), comoLaBase) << "the record once the other account wrote";
+            }
+        }
+        ASSERT_EQ(chmod(carpetaC.constData(), 02775), 0);
+        ASSERT_EQ(QProcess::execute("cp", {"-a", carpeta, carpeta + "-muerto"}), 0);
+        ASSERT_EQ(QProcess::execute("cp", {"-a", carpeta, carpeta + "-respaldo"}), 0);
+        const long long filas = k.programa ? 55 : 52;
+        AbreConTodo(carpeta + "-muerto/base.sqlite", filas);
+        EXPECT_EQ(SqliteDirecto(carpeta + "-muerto/base.sqlite", "SELECT C FROM T WHERE ID = 1") + "|" +
+                      SqliteDirecto(carpeta + "-muerto/base.sqlite", "SELECT C FROM T WHERE ID = 2") + "|" +
+                      SqliteDirecto(carpeta + "-muerto/base.sqlite", "SELECT C FROM T WHERE ID = 3"),
+                  QString("terminal|%1|sin marca").arg(k.programa ? "x" : "mantenimiento"));
+        // Nothing can tell a backup from the file when the record could not be kept: it opens, as
+        // SQLite alone would open it.
+        if (k.registro == kAngostoEnCarpetaFija) continue;
+        ASSERT_TRUE(CopiaEncima(copia, carpeta + "-respaldo/base.sqlite"));
+        RehusadaYLuegoComoQuedo(carpeta + "-respaldo/base.sqlite", "50");
+    }
+    umask(mascara);
+}
+
+// A program killed in its commit, in a log an administrator's sqlite3 terminal began beside it:
+// right after the record names the commit's mark (the commit never lands, a save of its own in that
+// log before it), or right after the commit lands (its first in that log, before anything after
+// it). The terminal then copies the log into the file and writes, beginning the next log: the file
+// opens with every row the program saw committed, and a backup put back there is refused, the
+// record naming the states the killed commit may have left.
+TEST_F(Bitacora, UnProgramaMuertoEnSuConfirmacionDejaElRegistroVerdadero) {
+    if (QStandardPaths::findExecutable("sqlite3").isEmpty()) GTEST_FAIL() << "sqlite3 is missing (scripts/deps installs it)";
+    for (const bool confirmada : {false, true}) {
+        SCOPED_TRACE(confirmada ? "killed right after the commit of its first save in the log"
+                                : "killed right after the record of its second save, before the commit");
+        const QString base = BaseEnCarpeta(confirmada ? "confirmada" : "anotada", 50);
+        const QString carpeta = QFileInfo(base).absolutePath(), copia = carpeta + "-copia.sqlite";
+        ASSERT_TRUE(QFile::copy(base, copia));
+        Terminal t(base, false);
+        ASSERT_TRUE(t.Corre("SELECT count(*) FROM T"));
+        {
+            // One row more: the first save's, or the killed commit's, which landed.
+            Escritor e(base);
+            ASSERT_TRUE(e.Escribe(0));
+            ASSERT_TRUE(LogCopiadoEntero(base));
+            ASSERT_TRUE(t.Corre("UPDATE T SET C = 'terminal' WHERE ID = 2"));
+            ASSERT_TRUE(e.Escribe(confirmada ? 0 : 1));
+            ASSERT_TRUE(e.MuereAlEscribir(confirmada));
+        }
+        ASSERT_TRUE(t.Corre("PRAGMA wal_checkpoint"));
+        ASSERT_TRUE(LogCopiadoEntero(base));
+        ASSERT_TRUE(t.Corre("UPDATE T SET C = 'sin marca' WHERE ID = 1"));
+        ASSERT_FALSE(LogCopiadoEntero(base));
+        ASSERT_EQ(QProcess::execute("cp", {"-a", carpeta, carpeta + "-muerto"}), 0);
+        t.Muere();
+        AbreConTodo(carpeta + "-muerto/base.sqlite", 51);
+        EXPECT_EQ(SqliteDirecto(carpeta + "-muerto/base.sqlite", "SELECT C FROM T WHERE ID = 1") + "|" +
+                      SqliteDirecto(carpeta + "-muerto/base.sqlite", "SELECT C FROM T WHERE ID = 2"),
+                  "sin marca|terminal");
+        ASSERT_TRUE(CopiaEncima(copia, base));
+        RehusadaYLuegoComoQuedo(base, "50");
+    }
+}
+
+// A commit of ours that gives no mark (the search index made at opening) into a log an
+// administrator's sqlite3 terminal began, and, before that commit is recorded, another program's
+// save recorded in that same log, its commit still to land: the record keeps the other program's
+// newer mark. Its commit lands; the terminal copies the log and writes, beginning the next log: the
+// file opens with every row.
+TEST_F(Bitacora, UnaConfirmacionSinMarcaNoPisaElRegistroMasNuevoDeSuLog) {
+    if (QStandardPaths::findExecutable("sqlite3").isEmpty()) GTEST_FAIL() << "sqlite3 is missing (scripts/deps installs it)";
+    const QString carpeta = carpeta_.Archivo("demo");
+    ASSERT_TRUE(CrearBasesDemo(carpeta));
+    const QString base = carpeta + "/DEMO.sqlite";
+    {
+        Connection c;
+        c.Open(TextoDe(base));
+        c.Execute("CREATE TABLE T (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, C varchar(max) NULL)");
+    }
+    Escritor otro(base);
+    ASSERT_TRUE(otro.Escribe(0));
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(base).constData(), &db), SQLITE_OK);
+        RegistraFuncionesTsql(db);
+        trigramas::Quita(db);
+        sqlite3_close(db);
+    }
+    Terminal t(base, false);
+    ASSERT_TRUE(t.Corre("PRAGMA wal_checkpoint"));
+    ASSERT_TRUE(LogCopiadoEntero(base));
+    int confirmaciones = 0;
+    ado::Bitacora::alConfirmar = [&] {
+        // The first commit marks the file at opening: the terminal then begins the next log, and
+        // reads on in it so that the log goes on. The second builds the search index in it.
+        if (++confirmaciones == 1)
+            ASSERT_TRUE(t.Corre("PRAGMA wal_checkpoint; INSERT INTO T (C) VALUES ('terminal'); BEGIN; SELECT count(*) FROM T"));
+        if (confirmaciones == 2) ASSERT_TRUE(otro.DetieneAlAnotar());
+    };
+    Connection c;
+    c.Open(TextoDe(base));
+    ado::Bitacora::alConfirmar = nullptr;
+    ASSERT_EQ(confirmaciones, 2);
+    ASSERT_TRUE(otro.Sigue());
+    otro.Muere();
+    ASSERT_TRUE(t.Corre("COMMIT; PRAGMA wal_checkpoint"));
+    ASSERT_TRUE(LogCopiadoEntero(base));
+    ASSERT_TRUE(t.Corre("UPDATE T SET C = 'sin marca' WHERE ID = 1"));
+    ASSERT_EQ(QProcess::execute("cp", {"-a", carpeta, carpeta + "-muerto"}), 0);
+    c.Close();
+    t.Muere();
+    Connection muerto;
+    try {
+        muerto.Open(TextoDe(carpeta + "-muerto/DEMO.sqlite"));
+    } catch (const AdoError&) {
+        FAIL() << (muerto.Errors().Count() ? muerto.Errors()[0].Description.toStdString() : "?");
+    }
+    EXPECT_EQ(muerto.ExecuteRecordset("SELECT C FROM T WHERE ID = 1")->Fields()[0].Value().toString(), "sin marca");
+    EXPECT_EQ(muerto.ExecuteRecordset("SELECT COUNT(*) FROM T")->Fields()[0].Value().toInt64(), 2);
+}
+
 // The record names the last mark of its log: when a commit's record is taken as over only after
 // another program's commit (two programs saving one right after the other, in a log the sqlite3
 // shell's terminal began), and when a program's one commit at opening begins its log anew. A checkpoint
@@ -1702,7 +1929,9 @@ TEST(BitacoraHijo, DISABLED_DosConexionesYGuarda) {
 
 // Opens the file as this program does; for each line read ("N", "N t" or "N g") writes N rows,
 // each its own commit (in a transaction with "t"; with "g", N commits of 40 rows of 4000
-// characters), and says so; closes and ends at "c"; else waits to be killed.
+// characters), and says so; closes and ends at "c"; else waits to be killed. At "m" it is killed at
+// its next record written before a commit, at "k" right after its next commit; at "p" its next
+// record written says "ANOTADA" and holds the commit until a line comes.
 TEST(BitacoraHijo, DISABLED_EscribeALaOrden) {
     const QString archivo = QString::fromLocal8Bit(qgetenv(kArchivo));
     if (archivo.isEmpty()) GTEST_SKIP();
@@ -1717,6 +1946,22 @@ TEST(BitacoraHijo, DISABLED_EscribeALaOrden) {
             std::printf("CERRADA\n");
             std::fflush(stdout);
             return;
+        }
+        if (linea[0] == 'm' || linea[0] == 'k' || linea[0] == 'p') {
+            auto& gancho = linea[0] == 'k' ? ado::Bitacora::alConfirmar : ado::Bitacora::alAnotar;
+            if (linea[0] == 'p') {
+                gancho = [] {
+                    std::printf("ANOTADA\n");
+                    std::fflush(stdout);
+                    char espera[8];
+                    (void)!std::fgets(espera, sizeof espera, stdin);
+                };
+            } else {
+                gancho = [] { std::raise(SIGKILL); };
+            }
+            std::printf("HECHO %d\n", orden);
+            std::fflush(stdout);
+            continue;
         }
         const bool transaccion = std::strchr(linea, 't') != nullptr;
         const QString sql = std::strchr(linea, 'g') ? "INSERT INTO T (C) VALUES " + grandes.join(',')

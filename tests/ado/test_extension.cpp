@@ -74,10 +74,13 @@ TEST_F(Shell, ElShellConLaExtensionLeeYEscribeComoElPrograma) {
 }
 
 // The extension loaded, then a file opened with `.open` (the shell's usual way): the file has the
-// collation, and a write there gives the file a new mark as in a file the extension was loaded
+// collation and the wait for a program's write lock, and a write there gives the file a new mark as in a file the extension was loaded
 // into. A file of SQLite's alone written through the shell with the extension gets no engine
 // table, keeps its application id and gets no record beside it.
 TEST_F(Shell, LaExtensionSirveACadaBaseQueElShellAbre) {
+    // A program's write lock is waited for as the program waits, not met at once with "database is locked".
+    EXPECT_EQ(Sqlite3("PRAGMA busy_timeout"), "5000");
+    EXPECT_EQ(Sqlite3("PRAGMA busy_timeout", archivo_), "5000");
     const QString marca = SqliteDirecto(archivo_, "PRAGMA application_id");
     EXPECT_EQ(Sqlite3("SELECT CODIGO FROM CUENTAS WHERE NOMBRE = 'ñandú' ORDER BY CODIGO", archivo_), "1.1");
     EXPECT_EQ(Sqlite3("UPDATE CUENTAS SET NOMBRE = 'caja chica' WHERE CODIGO = '1.2'; SELECT 'ok'", archivo_), "ok");

@@ -53,6 +53,9 @@ extern "C" __attribute__((visibility("default"))) int sqlite3_tsql_init(sqlite3*
     SQLITE_EXTENSION_INIT2(api);
     ado::RegistraFuncionesTsql(db);
     sqlite3_wal_hook(db, &AlConfirmar, nullptr);
+    // A program's write lock is waited for, as the program waits for another's, instead of failing
+    // at once with "database is locked" (the shell's `.timeout` sets another wait).
+    sqlite3_busy_timeout(db, ado::marca::kEsperaDelCerrojoMs);
     // Loaded once, it is there for every database the program opens after (the shell's `.open`
     // closes the database it was loaded into; the library stays loaded: see its link options).
     static bool registrada = false;

@@ -1,9 +1,10 @@
 #pragma once
 // The small records the engine keeps beside a database file: whole reads and writes at a
 // position (pread and pwrite may do part of the work, or be interrupted, and a short record is a
-// damaged one) and the check sum that tells a record from garbage.
+// damaged one), the check sum that tells a record from garbage, and their rights.
 #include <cerrno>
 #include <cstddef>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -47,6 +48,18 @@ inline bool EscribeTodo(int fd, const unsigned char* p, size_t n, off_t donde) {
         donde += w;
     }
     return true;
+}
+
+// A file beside the database (open at `fd`) takes the database's rights and group, and its owner
+// when root makes it, as far as this account may give them: every account that writes the
+// database writes them too. Left as they are when they already agree.
+inline void DerechosDeLaBase(int fd, const struct stat& base) {
+    struct stat m {};
+    if (fstat(fd, &m) != 0) return;
+    const uid_t yo = geteuid();
+    if (yo == 0 && (m.st_uid != base.st_uid || m.st_gid != base.st_gid)) (void)!fchown(fd, base.st_uid, base.st_gid);
+    else if (yo != 0 && m.st_uid == yo && m.st_gid != base.st_gid) (void)!fchown(fd, uid_t(-1), base.st_gid);
+    if ((yo == 0 || m.st_uid == yo) && (m.st_mode & 07777) != (base.st_mode & 0666)) (void)!fchmod(fd, base.st_mode & 0666);
 }
 
 }  // namespace ado

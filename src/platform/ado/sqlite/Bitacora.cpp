@@ -209,7 +209,10 @@ bool Bitacora::Ajena(const QByteArray& real) {
         // while the record's last commit may not be over). (A log a program of ours committed into
         // names the state it continues in its mark row; and two copies may both go on with one
         // log, so the record of the log now beside the file may be the other copy's.)
-        if (!propia && fd >= 0 && r.Lee(fd) && r.Sigue(h)) estados.insert(estados.end(), {r.marca, r.antes});
+        // A file whose mark was given by a writer that could not record it says that the record may
+        // name a state it has left: the record tells nothing then.
+        if (!propia && !marca::SinRegistro(MarcaDe(c)) && fd >= 0 && r.Lee(fd) && r.Sigue(h))
+            estados.insert(estados.end(), {r.marca, r.antes});
         if (fd >= 0) close(fd);
         return !estados.empty() && std::find(estados.begin(), estados.end(), MarcaDe(c)) == estados.end();
     }
@@ -221,7 +224,7 @@ void Bitacora::Instala(sqlite3* db, const QByteArray& real, int esperaMs) {
     db_ = db;
     real_ = real;
     espera_ = esperaMs;
-    marcada_ = marcando_ = filaNueva_ = anotada_ = false;
+    marcada_ = marcando_ = filaNueva_ = anotada_ = registrada_ = falsa_ = false;
     std::memset(sales_, 0, sizeof sales_);
     std::memset(salesConFila_, 0, sizeof salesConFila_);
     std::memset(salesFila_, 0, sizeof salesFila_);
@@ -240,7 +243,7 @@ void Bitacora::Instala(sqlite3* db, const QByteArray& real, int esperaMs) {
         sqlite3_busy_timeout(db_, 0);
         const muralla::Propias propias;
         if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
-            if (Marca() && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+            if (Marca() && Verdadera() && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
                 sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
             else
                 sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -309,53 +312,52 @@ bool Bitacora::Marca() {
     marcando_ = true;
     const muralla::Propias propias;
     const unsigned antes = marca::Actual(db_);
-    const unsigned nueva = marca::Nueva(antes);
-    const bool bien = marca::EscribeFila(db_, nueva, antes) && marca::Pon(db_, nueva);
-    if (bien && SalesDeLaFila()) AnotaAntes(antes, nueva);
+    const marca::Dada d = marca::DaMarca(db_, real_.constData(), espera_, antes, true, cabecera_);
+    Toma(d, antes, true);
     marcando_ = false;
-    marcada_ = bien;
-    return bien;
+    // A mark that could not be made true (its file failing meanwhile) keeps the transaction from
+    // committing: the failure is said by the statements, or the commit, that meet it.
+    falsa_ = d.falsa;
+    marcada_ = d.dada;
+    return marcada_;
 }
 
-void Bitacora::Renueva() {
-    if (!db_ || !pendiente_) return;
+bool Bitacora::Renueva() {
+    if (std::exchange(falsa_, false)) return false;
+    if (!db_ || !pendiente_) return true;
     pendiente_ = false;
     // Nothing written: no new state. A transaction SQLite ended on its own: nothing to renew.
-    if (sqlite3_total_changes64(db_) == cambios_ || sqlite3_get_autocommit(db_)) return;
+    if (sqlite3_total_changes64(db_) == cambios_ || sqlite3_get_autocommit(db_)) return true;
     const muralla::Propias propias;
     const unsigned antes = marca::Actual(db_);
-    const unsigned nueva = marca::Nueva(antes);
-    if (conFila_) {
-        // The log goes on (it was not begun anew when this transaction took the write lock), so
-        // its header is the one this commit goes into.
-        if (marca::Pon(db_, nueva) && CabeceraAbierta(cabecera_)) AnotaAntes(antes, nueva);
-        return;
-    }
-    // Without its row the new mark would leave the log naming none of the states it continues:
-    // when the row cannot be written, the mark stays as it is.
-    filaNueva_ = marca::EscribeFila(db_, nueva, antes) && marca::Pon(db_, nueva);
-    if (filaNueva_ && SalesDeLaFila()) AnotaAntes(antes, nueva);
+    // The log goes on (it was not begun anew when this transaction took the write lock), so its
+    // header is the one this commit goes into. In a log this connection has written no mark row in,
+    // the row too: without it the new mark would leave the log naming none of the states it
+    // continues (when the row cannot be written, the mark stays as it is).
+    const marca::Dada d = marca::DaMarca(db_, real_.constData(), espera_, antes, !conFila_, cabecera_);
+    Toma(d, antes, !conFila_);
+    if (!conFila_) filaNueva_ = d.dada && !d.falsa;
+    return !d.falsa;
 }
 
-void Bitacora::AnotaAntes(unsigned antes, unsigned nueva) {
-    // Before the commit, under its write lock: a commit of another program cannot land between
-    // the mark read and the record written, and a writer killed in the commit leaves both states
-    // named.
-    marca::AnotaAntesDeConfirmar(real_.constData(), espera_, cabecera_, antes, nueva);
-    anotada_ = true;
+bool Bitacora::Verdadera() { return !std::exchange(falsa_, false); }
+
+void Bitacora::Toma(const marca::Dada& d, unsigned antes, bool fila) {
+    // Recorded before the commit, under its write lock: a commit of another program cannot land
+    // between the mark read and the record written, and a writer killed in the commit leaves both
+    // states named. With the row, its pages were written into the log first, under this write lock:
+    // a log to be begun anew is begun by that write, and its header is then the one the commit goes
+    // on in (read after the commit, it may be a log another program began once the lock was let
+    // go). When they could not be written, no log is known to hold the row: the next commit writes
+    // it again.
+    anotada_ = d.dada && d.log;
+    registrada_ = d.anotada;
+    if (registrada_ && alAnotar) alAnotar();
     antesAnotada_ = antes;
-    nuevaAnotada_ = nueva;
-}
-
-bool Bitacora::SalesDeLaFila() {
-    // The row's pages written into the log now, under this transaction's write lock: a log to be
-    // begun anew is begun by that write, and its header is then the one the commit goes on in. (Read
-    // after the commit, it may be a log another program began once the lock was let go.) When the
-    // pages could not be written, no log is known to hold the row: the next commit writes it again.
-    const bool bien = sqlite3_db_cacheflush(db_) == SQLITE_OK && CabeceraAbierta(cabecera_);
-    if (bien) std::memcpy(salesFila_, cabecera_ + 16, 8);
+    nuevaAnotada_ = d.nueva;
+    if (!fila) return;
+    if (d.dada && d.log) std::memcpy(salesFila_, cabecera_ + 16, 8);
     else std::memset(salesFila_, 0, sizeof salesFila_);
-    return bien;
 }
 
 int Bitacora::AlConfirmar(void* yo, sqlite3*, const char* base, int marcos) noexcept {
@@ -367,7 +369,7 @@ void Bitacora::AlDeshacer(void* yo) noexcept {
     // What the transaction marked and recorded is no state of the file: a later commit that gives
     // no mark (one SQLite runs on its own) takes none of it as its own.
     auto* b = static_cast<Bitacora*>(yo);
-    b->marcada_ = b->filaNueva_ = b->anotada_ = false;
+    b->marcada_ = b->filaNueva_ = b->anotada_ = b->registrada_ = b->falsa_ = false;
 }
 
 bool Bitacora::CabeceraAbierta(unsigned char h[32]) const { return marca::CabeceraDelLog(db_, h); }
@@ -391,6 +393,7 @@ void Bitacora::Anota(const unsigned char* h) {
 }
 
 std::function<void()> Bitacora::alConfirmar;
+std::function<void()> Bitacora::alAnotar;
 
 void Bitacora::Confirmada(int marcos) {
     if (alConfirmar) alConfirmar();
@@ -398,14 +401,14 @@ void Bitacora::Confirmada(int marcos) {
     // continues the state this one ends on.
     unsigned char h[32];
     if (anotada_) {
-        marca::AnotaConfirmada(real_.constData(), espera_, cabecera_, antesAnotada_, nuevaAnotada_);
+        if (registrada_) marca::AnotaConfirmada(real_.constData(), espera_, cabecera_, antesAnotada_, nuevaAnotada_);
         std::memcpy(sales_, cabecera_ + 16, 8);
     } else if (CabeceraAbierta(h) && std::memcmp(h + 16, sales_, 8) != 0) {
         Anota(h);
     }
     // The log this connection has now written a mark row in.
     if (marcada_ || filaNueva_) std::memcpy(salesConFila_, salesFila_, 8);
-    marcada_ = filaNueva_ = anotada_ = false;
+    marcada_ = filaNueva_ = anotada_ = registrada_ = false;
     if (marcos >= marca::kPuntoDeControl) sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 

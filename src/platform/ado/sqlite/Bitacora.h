@@ -15,10 +15,13 @@
 //   and the mark it reaches, written by every writer that gives a mark (the shell's extension
 //   too) under the write lock, before its commit. A copy carries it along or leaves it behind, so
 //   it only ever adds a state the file may be in, for a log another program began right after the
-//   recorded one that names none itself.
+//   recorded one that names none itself; and a writer that cannot write it gives a mark that says
+//   so (marca::SinRegistro), so that a file with such a mark takes no state from it.
 // A log is refused only when it names states and the file's mark is none of them. A log that
 // names nothing (one no program of ours began or committed into, with no first page) opens as
 // SQLite would.
+#include "platform/ado/sqlite/MarcaDeEstado.h"
+
 #include <QByteArray>
 #include <functional>
 #include <utility>
@@ -62,22 +65,29 @@ public:
     // Tests only: run when a commit of ours is over, before the record takes it as over (another
     // program's checkpoint and write made there land right after the commit).
     static std::function<void()> alConfirmar;
+    // Tests only: run once the record names the mark of the transaction about to commit, before
+    // its commit (a kill there, or another program's work meanwhile).
+    static std::function<void()> alAnotar;
     // After SQLite opened `db` on `real` for writing and the open was accepted: a log begun from
     // now on is marked and recorded; `esperaMs` bounds the waits on the record.
     void Instala(sqlite3* db, const QByteArray& real, int esperaMs);
     // Right after this connection took the write lock (BEGIN IMMEDIATE), before anything else
     // writes: when this transaction begins a new log, the mark is written in it. False: it could
-    // not be written (the transaction must not go on).
+    // not be written (the transaction must not go on); one written that could not be made true
+    // keeps the commit from landing (see Renueva).
     bool Marca();
     // Right before this connection commits the transaction Marca saw begin: one that wrote gives
     // the file a new mark in the same commit, so that every state the log passes through is named
     // by its own first-page frame; in a log this connection has written no mark row in, the row too.
-    void Renueva();
+    // False: the mark given could neither be recorded nor say so (the transaction must not commit).
+    bool Renueva();
     // Without a lock: whether the next write transaction would begin a new log.
     bool Fresca() const;
     void Cierra();
 
 private:
+    // Whether the transaction Marca began may commit (false: its mark could not be made true).
+    bool Verdadera();
     static int AlConfirmar(void* yo, sqlite3* db, const char* base, int marcos) noexcept;
     static void AlDeshacer(void* yo) noexcept;
     void Confirmada(int marcos);
@@ -88,10 +98,9 @@ private:
     // The wal-index header as this connection maps it (null: none yet).
     const volatile unsigned char* Indice() const;
     static bool Fresca(const volatile unsigned char* indice);
-    // The salts of the log the transaction now under way writes its mark row in (false: not known).
-    bool SalesDeLaFila();
-    // The record names the mark the transaction now committing gives (`cabecera_`: its log's header).
-    void AnotaAntes(unsigned antes, unsigned nueva);
+    // The mark the transaction now committing gives in place of `antes` (`cabecera_`: its log's
+    // header), with the mark row when `fila` (`salesFila_`: the log it went into, when known).
+    void Toma(const marca::Dada& d, unsigned antes, bool fila);
     // The record names the log whose header is `h`, when no mark of its own was recorded in it.
     void Anota(const unsigned char* h);
 
@@ -101,8 +110,10 @@ private:
     unsigned char sales_[8] = {};  // the log's salts last recorded
     bool marcada_ = false;      // a mark written in the transaction now committing
     bool marcando_ = false;
-    bool anotada_ = false;      // the new mark of the transaction now committing recorded, with:
+    bool falsa_ = false;        // a mark given that could neither be recorded nor say so: no commit
+    bool anotada_ = false;      // a new mark given by the transaction now committing, into the log of:
     unsigned char cabecera_[32] = {};
+    bool registrada_ = false;   // ... the record naming it with:
     unsigned antesAnotada_ = 0, nuevaAnotada_ = 0;
     bool pendiente_ = false;    // a transaction under way whose commit renews the mark if it wrote
     bool conFila_ = true;       // ... in a log this connection has written a mark row in

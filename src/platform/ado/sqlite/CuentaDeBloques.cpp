@@ -30,21 +30,15 @@ quint64 LeeCuentaDeBloques(const QByteArray& ruta) {
     return TomaEntero(d + 16, 8);
 }
 
-// The count file holds `cuenta` on the disk when it returns (made, with the database file's
-// rights, when there is none); errno says why not.
+// The count file holds `cuenta` on the disk when it returns (made when there is none), with the
+// database file's rights; errno says why not.
 bool EscribeCuentaDeBloques(const QByteArray& ruta, const QByteArray& base, quint64 cuenta) {
     int fd = open(ruta.constData(), O_RDWR | O_DSYNC | O_CLOEXEC);
     const bool nueva = fd < 0 && errno == ENOENT;
     if (nueva) fd = open(ruta.constData(), O_RDWR | O_CREAT | O_DSYNC | O_CLOEXEC, 0600);
     if (fd < 0) return false;
-    if (nueva) {
-        struct stat b {};
-        if (stat(base.constData(), &b) == 0) {
-            fchmod(fd, b.st_mode & 0666);
-            if (geteuid() == 0) (void)!fchown(fd, b.st_uid, b.st_gid);
-            else (void)!fchown(fd, uid_t(-1), b.st_gid);
-        }
-    }
+    struct stat b {};
+    if (stat(base.constData(), &b) == 0) DerechosDeLaBase(fd, b);
     unsigned char d[kTamCuenta] = {};
     std::memcpy(d, kMagiaCuenta, sizeof kMagiaCuenta);
     PonEntero(d + 16, cuenta, 8);

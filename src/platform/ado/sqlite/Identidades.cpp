@@ -257,11 +257,8 @@ bool ContadorIdentidad::Abre(bool crear) {
     if (escribible_) fdSync_ = open(archivoMarcas_.constData(), O_RDWR | O_DSYNC | O_CLOEXEC);
     if (escribible_ && fdSync_ < 0) escribible_ = false;
     // It follows the database file's rights and owner, as far as this account may give them.
-    struct stat m {}, b {};
-    if (fstat(fd_, &m) == 0 && stat(archivoBase_.constData(), &b) == 0) {
-        if (m.st_uid == geteuid() && (m.st_mode & 0666) != (b.st_mode & 0666)) fchmod(fd_, b.st_mode & 0666);
-        if (geteuid() == 0 && (m.st_uid != b.st_uid || m.st_gid != b.st_gid)) (void)!fchown(fd_, b.st_uid, b.st_gid);
-    }
+    struct stat b {};
+    if (stat(archivoBase_.constData(), &b) == 0) DerechosDeLaBase(fd_, b);
     return true;
 }
 
@@ -306,11 +303,7 @@ bool ContadorIdentidad::Crea(const std::vector<Registro>& registros, bool reempl
         return false;
     }
     struct stat b {};
-    if (stat(archivoBase_.constData(), &b) == 0) {
-        fchmod(f, b.st_mode & 0666);
-        if (geteuid() == 0) (void)!fchown(f, b.st_uid, b.st_gid);
-        else (void)!fchown(f, uid_t(-1), b.st_gid);
-    }
+    if (stat(archivoBase_.constData(), &b) == 0) DerechosDeLaBase(f, b);
     std::vector<unsigned char> datos(kTam * (1 + registros.size()), 0);
     // A file made anew starts at the count beside it: a removed file is settled by its generation.
     Cabecera(datos.data(), registros.size(), GeneracionNueva(), LeeCuentaDeBloques(archivoCuenta_));

@@ -34,8 +34,6 @@ void PonGrande32(unsigned char* p, unsigned v) {
     p[3] = static_cast<unsigned char>(v);
 }
 
-// The write lock waited for by the extension's own transaction, whatever wait the program set.
-constexpr auto kEsperaDelCerrojo = std::chrono::seconds(5);
 
 // The record: "tsql bitacora 4", the log's salts at 16 and checkpoint count (u32) at 24 (as in its
 // header), the mark the file reaches with that log (u32) at 28, the one it may still be at (u32)
@@ -51,10 +49,10 @@ bool CabeceraDelLog(sqlite3* db, unsigned char h[32]) {
            f->pMethods->xRead(f, h, 32, 0) == SQLITE_OK;
 }
 
-unsigned Nueva(unsigned antes) {
+unsigned Nueva(unsigned antes, bool anotada) {
     thread_local std::mt19937 azar(std::random_device{}());
     unsigned nueva = 0;
-    while (nueva == 0 || nueva == antes) nueva = unsigned(azar());
+    while (nueva == 0 || nueva == antes) nueva = anotada ? unsigned(azar()) & ~kSinRegistro : unsigned(azar()) | kSinRegistro;
     return nueva;
 }
 
@@ -99,7 +97,7 @@ void MarcaTrasConfirmar(sqlite3* db) {
                           sqlite3_step(st) == SQLITE_ROW;
     sqlite3_finalize(st);
     if (!delMotor) return;
-    const auto limite = std::chrono::steady_clock::now() + kEsperaDelCerrojo;
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(kEsperaDelCerrojoMs);
     int rc;
     while ((rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr)) != SQLITE_OK) {
         if ((rc & 0xff) != SQLITE_BUSY || std::chrono::steady_clock::now() >= limite) return;
@@ -107,18 +105,35 @@ void MarcaTrasConfirmar(sqlite3* db) {
     }
     // Whatever the log holds before it: the mark replaced is the state this commit continues.
     const unsigned antes = Actual(db);
-    const unsigned nueva = Nueva(antes);
-    bool bien = EscribeFila(db, nueva, antes) && Pon(db, nueva);
-    // The record names the new mark before the commit, in the log it goes into (its pages
-    // written now: a log to be begun anew is begun by that write).
-    unsigned char h[32];
     const char* nombre = sqlite3_db_filename(db, "main");
     char real[PATH_MAX];
-    const bool anota = bien && nombre && realpath(nombre, real) && sqlite3_db_cacheflush(db) == SQLITE_OK && CabeceraDelLog(db, h);
-    if (anota) AnotaAntesDeConfirmar(real, int(std::chrono::milliseconds(kEsperaDelCerrojo).count()), h, antes, nueva);
-    bien = bien && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    const bool conNombre = nombre && realpath(nombre, real);
+    const int espera = kEsperaDelCerrojoMs;
+    unsigned char h[32];
+    const Dada d = DaMarca(db, conNombre ? real : nullptr, espera, antes, true, h);
+    const bool bien = d.dada && !d.falsa && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!bien) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    else if (anota) AnotaConfirmada(real, int(std::chrono::milliseconds(kEsperaDelCerrojo).count()), h, antes, nueva);
+    else if (d.anotada) AnotaConfirmada(real, espera, h, antes, d.nueva);
+}
+
+Dada DaMarca(sqlite3* db, const char* real, int esperaMs, unsigned antes, bool fila, unsigned char h[32]) {
+    Dada d;
+    const auto pon = [&](unsigned marca) { return (!fila || EscribeFila(db, marca, antes)) && Pon(db, marca); };
+    d.nueva = Nueva(antes);
+    if (!pon(d.nueva)) return d;
+    d.dada = true;
+    d.log = (!fila || sqlite3_db_cacheflush(db) == SQLITE_OK) && CabeceraDelLog(db, h);
+    d.anotada = real && d.log && AnotaAntesDeConfirmar(real, esperaMs, h, antes, d.nueva);
+    if (d.anotada) return d;
+    // Its pages could not be written into the log (a full disk): the commit cannot land as it
+    // stands, and nothing more is written now (the statements that meet the failure say it).
+    d.falsa = !d.log;
+    if (d.falsa || sqlite3_get_autocommit(db)) return d;
+    // Not recorded: the record may name a state this commit leaves, so the file says it does. (A
+    // transaction SQLite ended on its own meanwhile lands nothing.)
+    d.nueva = Nueva(antes, false);
+    d.falsa = !pon(d.nueva) && !sqlite3_get_autocommit(db);
+    return d;
 }
 
 void Registro::DelLog(const unsigned char* h) {
@@ -161,10 +176,9 @@ int BloqueaRegistro(const char* real, int esperaMs) {
     const std::string nombre = std::string(real) + "-bitacora";
     const int fd = open(nombre.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, b.st_mode & 0666);
     if (fd < 0) return -1;
-    // Made with the database file's rights and owner, as the marks file.
-    struct stat m {};
-    if (fstat(fd, &m) == 0 && m.st_size == 0 && geteuid() == 0 && (m.st_uid != b.st_uid || m.st_gid != b.st_gid))
-        (void)!fchown(fd, b.st_uid, b.st_gid);
+    // With the database file's rights and group, as the other files beside it: every account that
+    // writes the file writes its record too.
+    DerechosDeLaBase(fd, b);
     // Within the writer's wait: the record is worth no wait past it.
     const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(esperaMs);
     while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -177,16 +191,42 @@ int BloqueaRegistro(const char* real, int esperaMs) {
     return fd;
 }
 
-void AnotaAntesDeConfirmar(const char* real, int esperaMs, const unsigned char* h, unsigned antes, unsigned nueva) {
+namespace {
+
+// The record put in place whole, as a new file under its name: one this account cannot open (left
+// by an older build or another account with narrower rights than the database's) or lock within
+// the wait (a program hung while it held it). Only a writer holding the write lock, right before
+// its commit, does so; a program that writes the record after its commit meanwhile writes the file
+// replaced, which nothing reads again, and what it would have written is older than this.
+bool Reemplaza(const char* real, const Registro& r) {
+    struct stat b {};
+    if (::stat(real, &b) != 0) return false;
+    const std::string nombre = std::string(real) + "-bitacora";
+    std::string temporal = nombre + ".XXXXXX";
+    const int fd = mkostemp(temporal.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    DerechosDeLaBase(fd, b);
+    bool bien = r.Escribe(fd);
+    bien = close(fd) == 0 && bien && rename(temporal.c_str(), nombre.c_str()) == 0;
+    if (!bien) unlink(temporal.c_str());
+    return bien;
+}
+
+}  // namespace
+
+bool AnotaAntesDeConfirmar(const char* real, int esperaMs, const unsigned char* h, unsigned antes, unsigned nueva) {
     // Under the write lock: no other commit lands meanwhile, so this is the log's newest state.
     Registro r;
     r.DelLog(h);
     r.marca = nueva;
     r.antes = antes;
     const int fd = BloqueaRegistro(real, esperaMs);
-    if (fd < 0) return;
-    r.Escribe(fd);
-    close(fd);
+    if (fd >= 0) {
+        const bool escrito = r.Escribe(fd);
+        close(fd);
+        if (escrito) return true;
+    }
+    return Reemplaza(real, r);
 }
 
 void AnotaConfirmada(const char* real, int esperaMs, const unsigned char* h, unsigned antes, unsigned nueva) {

@@ -44,7 +44,14 @@ int MotorSqlite::fija(const char* sql) {
 }
 
 bool MotorSqlite::exec(const char* sql, Errors& err) {
-    if (std::strcmp(sql, "COMMIT") == 0) bitacora_.Renueva();
+    if (std::strcmp(sql, "COMMIT") == 0 && !bitacora_.Renueva()) {
+        // A mark that would not be true: the transaction is undone, as SQLite undoes one whose
+        // write failed (the caller's transaction is then doomed until rolled back).
+        const int rc = sqlite3_extended_errcode(db_);
+        fija("ROLLBACK");
+        fallo(rc == SQLITE_OK ? SQLITE_IOERR : rc, err);
+        return false;
+    }
     int rc = fija(sql);
     if (rc != SQLITE_OK) {
         fallo(rc, err);
@@ -120,8 +127,7 @@ int MotorSqlite::pasoSolo(sqlite3_stmt* st) {
     }
     rc = HastaElFinal(st);
     if (rc == SQLITE_DONE) {
-        bitacora_.Renueva();
-        rc = fija("COMMIT");
+        rc = bitacora_.Renueva() ? fija("COMMIT") : SQLITE_IOERR;
         if (rc == SQLITE_OK) return SQLITE_DONE;
     }
     // The statement's own error stays with it (its reset gives it back); SQLite may have ended the
