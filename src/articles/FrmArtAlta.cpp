@@ -115,8 +115,8 @@ FrmArtAlta::~FrmArtAlta() {
 void FrmArtAlta::ArmarControles() {
     UtilQuim1 = Poner(new UtilQuim(this), "UtilQuim1", 0, 0, kAnchoTwips, kAltoBarraTwips);
     UtilQuim1->ReadProperties(AlmacenPropiedades{
-        {QStringLiteral("Horizontal"), Variant(true)},
-        {QStringLiteral("ItemHeight"), Variant(600)},
+        {QStringLiteral("Horizontal"), true},
+        {QStringLiteral("ItemHeight"), 600},
     });
     const int y0 = kAltoBarraTwips;
 

@@ -379,8 +379,9 @@ short Dll_Texto::ClsID(const QString& NombreField, const ArregloControles& Texto
     return 0;
 }
 
-void Dll_Texto::ClsEnfoque(QLineEdit* Textos, const std::optional<Variant>& Sel) {
-    if (!Sel) return;
+void Dll_Texto::ClsEnfoque(QLineEdit*) {}
+
+void Dll_Texto::ClsEnfoque(QLineEdit* Textos, const Variant&) {
     const QString t = Conv::Trim(Textos->text());
     if (!t.isEmpty()) Textos->setSelection(0, int(t.size()));
 }

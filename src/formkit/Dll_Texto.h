@@ -29,7 +29,10 @@ public:
     void ClsDatosOk(QLineEdit* Textos, int& KeyAscii);
     QString SimboloDec() const;
     short ClsID(const QString& NombreField, const ArregloControles& Texto, bool MostrarError = true);
-    void ClsEnfoque(QLineEdit* Textos, const std::optional<Variant>& Sel = std::nullopt);
+    // Without `Sel` nothing happens; with it, whatever it holds, the trimmed text is selected.
+    // Two overloads rather than an optional argument: a caller's value is bound, not moved into one.
+    void ClsEnfoque(QLineEdit* Textos);
+    void ClsEnfoque(QLineEdit* Textos, const Variant& Sel);
 
     // Runs a box's key presses through ClsDatosOk: what it cancels is dropped, what it changes
     // is typed in its place.

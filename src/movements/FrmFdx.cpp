@@ -98,14 +98,14 @@ void FrmFdx::ArmarControles() {
     // The toolbar with the form's design settings.
     UtilQuim1 = Poner(new UtilQuim(this), "UtilQuim1", 0, 0, kAnchoTwips, kAltoBarraTwips);
     UtilQuim1->ReadProperties(AlmacenPropiedades{
-        {QStringLiteral("Horizontal"), Variant(true)},
-        {QStringLiteral("ItemHeight"), Variant(600)},
-        {QStringLiteral("PlanillaVisible"), Variant(false)},
-        {QStringLiteral("PlanillaEnabled"), Variant(true)},
-        {QStringLiteral("CajaEnabled"), Variant(false)},
-        {QStringLiteral("CambiarEnabled"), Variant(false)},
-        {QStringLiteral("ChangeEnabled"), Variant(false)},
-        {QStringLiteral("CausEnabled"), Variant(false)},
+        {QStringLiteral("Horizontal"), true},
+        {QStringLiteral("ItemHeight"), 600},
+        {QStringLiteral("PlanillaVisible"), false},
+        {QStringLiteral("PlanillaEnabled"), true},
+        {QStringLiteral("CajaEnabled"), false},
+        {QStringLiteral("CambiarEnabled"), false},
+        {QStringLiteral("ChangeEnabled"), false},
+        {QStringLiteral("CausEnabled"), false},
     });
     UtilQuim1->SetNormalBackColor(2763306);
     UtilQuim1->SetActiveBackColor(3881787);
