@@ -9,6 +9,19 @@
 namespace ado {
 
 namespace {
+// Each row of the catalogue query `q`, its first parameter `a1` and its second `a2` (when not
+// null), read by `fila`.
+template <typename Fila>
+void PorCadaFila(sqlite3* db, const char* q, const QByteArray& a1, const QByteArray& a2, Fila&& fila) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, q, -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, a1.constData(), int(a1.size()), SQLITE_TRANSIENT);
+        if (!a2.isNull()) sqlite3_bind_text(st, 2, a2.constData(), int(a2.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(st) == SQLITE_ROW) fila(st);
+    }
+    sqlite3_finalize(st);
+}
+
 // From a table's definition, the IDENTITY column whose values the INSERTs hand out, as
 // "seed step type column", or "": the check named idn_<type>_<seed>_<step>_<column> that the
 // engine writes last in that column's own definition (the table's INTEGER PRIMARY KEY
@@ -70,28 +83,17 @@ const MotorSqlite::ColumnasTabla& MotorSqlite::columnasDe(const QString& tabla) 
     auto it = columnas_.find(clave);
     if (it != columnas_.end()) return *it;
     ColumnasTabla cols;
-    sqlite3_stmt* st = nullptr;
-    const QByteArray q = "SELECT name, type FROM temp.pragma_table_info(?1, 'main')";
-    if (sqlite3_prepare_v2(db_, q.constData(), -1, &st, nullptr) == SQLITE_OK) {
-        const QByteArray t = tabla.toUtf8();
-        sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            cols.orden << TextoDe(st, 0).toLower();
-            cols.tipos.insert(cols.orden.back(), TextoDe(st, 1));
-        }
-    }
-    sqlite3_finalize(st);
-    st = nullptr;
+    const QByteArray t = tabla.toUtf8();
+    PorCadaFila(db_, "SELECT name, type FROM temp.pragma_table_info(?1, 'main')", t, {}, [&](sqlite3_stmt* st) {
+        cols.orden << TextoDe(st, 0).toLower();
+        cols.tipos.insert(cols.orden.back(), TextoDe(st, 1));
+    });
     // The IDENTITY column: its check's name says how the INSERTs hand out its values.
-    const QByteArray qi = "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE "
-                          "AND sql LIKE '%AUTOINCREMENT%'";
-    if (!cols.orden.isEmpty() && sqlite3_prepare_v2(db_, qi.constData(), -1, &st, nullptr) == SQLITE_OK) {
-        const QByteArray t = tabla.toUtf8();
-        sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(st) == SQLITE_ROW) cols.identidad = IdentidadDeLaTabla(TextoDe(st, 0));
-    }
-    sqlite3_finalize(st);
-    st = nullptr;
+    if (!cols.orden.isEmpty())
+        PorCadaFila(db_,
+                    "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE "
+                    "AND sql LIKE '%AUTOINCREMENT%'",
+                    t, {}, [&](sqlite3_stmt* st) { cols.identidad = IdentidadDeLaTabla(TextoDe(st, 0)); });
     // A view's expression columns have no declared type here: they take the type the server
     // gives them, read from the view's definition (the lookups size their columns by it).
     bool sinTipo = false;
@@ -109,14 +111,8 @@ const MotorSqlite::ColumnasTabla& MotorSqlite::columnasDe(const QString& tabla) 
 
 QString MotorSqlite::definicionDeVista(const QString& nombre) {
     QString definicion;
-    sqlite3_stmt* st = nullptr;
-    const QByteArray qv = "SELECT sql FROM sqlite_master WHERE type = 'view' AND name = ?1 COLLATE NOCASE";
-    if (sqlite3_prepare_v2(db_, qv.constData(), -1, &st, nullptr) == SQLITE_OK) {
-        const QByteArray t = nombre.toUtf8();
-        sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(st) == SQLITE_ROW) definicion = TextoDe(st, 0);
-    }
-    sqlite3_finalize(st);
+    PorCadaFila(db_, "SELECT sql FROM sqlite_master WHERE type = 'view' AND name = ?1 COLLATE NOCASE", nombre.toUtf8(), {},
+                [&](sqlite3_stmt* st) { definicion = TextoDe(st, 0); });
     return definicion;
 }
 
@@ -148,15 +144,7 @@ tsql::ClavesDeTabla MotorSqlite::clavesDe(const QString& tabla) {
     tsql::ClavesDeTabla r;
     const QByteArray t = tabla.toUtf8();
     // Each row of `q` (its first parameter the table, the second an index's name), read by `fila`.
-    const auto lee = [&](const char* q, const QByteArray& indice, auto&& fila) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db_, q, -1, &st, nullptr) == SQLITE_OK) {
-            sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-            if (!indice.isNull()) sqlite3_bind_text(st, 2, indice.constData(), int(indice.size()), SQLITE_TRANSIENT);
-            while (sqlite3_step(st) == SQLITE_ROW) fila(st);
-        }
-        sqlite3_finalize(st);
-    };
+    const auto lee = [&](const char* q, const QByteArray& indice, auto&& fila) { PorCadaFila(db_, q, t, indice, fila); };
     lee("SELECT type = 'view' FROM sqlite_master WHERE type IN ('table', 'view') AND name = ?1 COLLATE NOCASE", {},
         [&](sqlite3_stmt* st) { r.vista = sqlite3_column_int(st, 0) != 0; });
     // The primary key in its own order (SQLite's row id where the table's key is its IDENTITY).
